@@ -1,0 +1,199 @@
+#include "shell/MyUtils.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <string_view>
+#include <utility>
+
+#include "platform/Container.h"
+#include "platform/DisplayObject.h"
+
+namespace {
+
+// xoshiro256** seeded through splitmix64: fast, small, and the same stream on
+// every platform for a given seed.
+class Xoshiro256 {
+ public:
+  void seed(uint64_t value) {
+    uint64_t x = value;
+    for (uint64_t& word : s_) word = splitmix64(x);
+    seeded_ = true;
+  }
+
+  uint64_t next() {
+    if (!seeded_) seed(entropy());
+    const uint64_t result = rotl(s_[1] * 5, 7) * 9;
+    const uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = rotl(s_[3], 45);
+    return result;
+  }
+
+ private:
+  static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+  static uint64_t splitmix64(uint64_t& x) {
+    uint64_t z = (x += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+  }
+
+  static uint64_t entropy() {
+    try {
+      std::random_device device;
+      return (uint64_t(device()) << 32) ^ uint64_t(device());
+    } catch (...) {
+      // No entropy device on this system: the clock is good enough for a game.
+      return uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    }
+  }
+
+  uint64_t s_[4] = {};
+  bool seeded_ = false;
+};
+
+struct RandomState {
+  Xoshiro256 generator;
+  std::function<double()> override;
+};
+
+RandomState& randomState() {
+  static RandomState state;
+  return state;
+}
+
+}  // namespace
+
+nlohmann::json MyUtils::clone(const nlohmann::json& value) {
+  // nlohmann::json copies are deep: objects and arrays own their elements.
+  return nlohmann::json(value);
+}
+
+std::string MyUtils::numberText(double n) {
+  if (std::isnan(n)) return "NaN";
+  if (std::isinf(n)) return n > 0 ? "Infinity" : "-Infinity";
+  if (n == 0) return "0";  // also -0
+
+  // The shortest digits come from the scientific form "d.ddde+XX"; lay them out
+  // as plain digits unless the number is very large or very small.
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, n, std::chars_format::scientific);
+  if (result.ec != std::errc()) return "NaN";
+  const std::string_view text(buffer, size_t(result.ptr - buffer));
+  const size_t e = text.find('e');
+  const bool negative = text[0] == '-';
+  std::string digits;
+  for (char c : text.substr(0, e)) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  int exponent = 0;
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+
+  std::string out = negative ? "-" : "";
+  if (exponent >= 21 || exponent < -7) {
+    out += digits[0];
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    out += exponent < 0 ? "e-" : "e+";
+    out += std::to_string(exponent < 0 ? -exponent : exponent);
+  } else if (exponent >= 0) {
+    const size_t whole = size_t(exponent) + 1;
+    if (digits.size() <= whole) {
+      out += digits + std::string(whole - digits.size(), '0');
+    } else {
+      out += digits.substr(0, whole) + "." + digits.substr(whole);
+    }
+  } else {
+    out += "0." + std::string(size_t(-exponent - 1), '0') + digits;
+  }
+  return out;
+}
+
+double MyUtils::roundHundredths(double x) {
+  return std::floor(x * 100 + 0.5) / 100;
+}
+
+std::string MyUtils::ezNum(double n) {
+  if (n >= 1000000000000.0) return numberText(std::ceil(n / 100000000000.0) / 10) + "T";
+  if (n >= 1000000000.0) return numberText(std::ceil(n / 100000000.0) / 10) + "B";
+  if (n >= 1000000.0) return numberText(std::ceil(n / 100000.0) / 10) + "M";
+  if (n >= 10000.0) return numberText(std::ceil(n / 100.0) / 10) + "K";
+  if (n >= 10.0) return numberText(std::ceil(n));
+  return numberText(std::floor(n * 100) / 100);
+}
+
+std::string MyUtils::ordinal(double n) {
+  const char* suffix = "th";
+  if (n == 1 || n == 21 || n == 31 || n == 41 || n == 51) {
+    suffix = "st";
+  } else if (n == 2 || n == 22 || n == 32 || n == 42 || n == 52) {
+    suffix = "nd";
+  } else if (n == 3 || n == 23 || n == 33 || n == 43 || n == 53) {
+    suffix = "rd";
+  }
+  return numberText(n) + suffix;
+}
+
+double MyUtils::rnd(double min, double max, bool floor) {
+  double r = random() * (max - min) + min;
+  if (floor) r = std::floor(r);
+  return roundHundredths(r);
+}
+
+double MyUtils::lowRnd(double min, double max, bool floor) {
+  const double u1 = random();
+  const double u2 = random();
+  const double r = u1 * u2 * (max - min) + min;
+  return floor ? std::floor(r) : roundHundredths(r);
+}
+
+double MyUtils::rndInt(double a, double b) {
+  return std::floor(random() * (b + 1 - a) + a);
+}
+
+void MyUtils::hideChilds(platform::Container& container) {
+  for (int i = 0; i < container.numChildren(); ++i) {
+    if (const auto& child = container.getChildAt(i)) child->alpha = 0;
+  }
+}
+
+void MyUtils::showChilds(platform::Container& container) {
+  for (int i = 0; i < container.numChildren(); ++i) {
+    if (const auto& child = container.getChildAt(i)) child->alpha = 1;
+  }
+}
+
+double MyUtils::distanceTo(const platform::DisplayObject& a, const platform::DisplayObject& b) {
+  const double dx = double(a.x) - double(b.x);
+  const double dy = double(a.y) - double(b.y);
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+double MyUtils::getAngle(double x1, double y1, double x2, double y2) {
+  return std::atan2(y2 - y1, x2 - x1);
+}
+
+double MyUtils::random() {
+  RandomState& state = randomState();
+  if (state.override) return state.override();
+  // The top 53 bits give every double k / 2^53 in [0, 1) with equal chance.
+  return double(state.generator.next() >> 11) * 0x1.0p-53;
+}
+
+void MyUtils::seed(uint64_t value) {
+  randomState().generator.seed(value);
+}
+
+void MyUtils::setRandomSource(std::function<double()> source) {
+  randomState().override = std::move(source);
+}
+
+void MyUtils::resetRandomSource() {
+  randomState().override = nullptr;
+}
