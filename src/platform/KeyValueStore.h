@@ -1,0 +1,74 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+// The local persistent key-value store: named records of JSON values, kept in
+// memory and written to <dir>/<name>.json as a whole by flush().
+//
+// A write never leaves the store without a readable file: the new contents go
+// to <name>.json.tmp and are synced, the current file becomes the previous
+// generation <name>.json.bak, the temporary is renamed over <name>.json and
+// the folder is synced. Opening reads <name>.json, or <name>.json.bak when the
+// main file is missing or damaged. A damaged file is never overwritten: it is
+// renamed to <name>.json.damaged-<UTC time> and reported in messages.
+class KeyValueStore {
+ public:
+  // The steps of a write, in order; see stepHook.
+  enum class FlushStep { TempWritten, MainToBackup, TempToMain };
+
+  // Opens (or starts) the store called name in the existing folder dir. The
+  // name may hold only letters, digits, '-' and '_' (at most 64 of them).
+  // Returns nullptr for a bad name or folder, with the reason in *error.
+  static std::unique_ptr<KeyValueStore> open(const std::string& name,
+                                             const std::filesystem::path& dir,
+                                             std::string* error = nullptr);
+  static bool isValidName(const std::string& name);
+
+  // The record under key, if any.
+  std::optional<nlohmann::json> get(const std::string& key) const;
+  // Replaces the record under key (in memory until the next flush).
+  void set(const std::string& key, nlohmann::json value);
+
+  // Writes the whole store to disk now. On failure the files on disk are left
+  // as they were, the reason is added to messages and false is returned.
+  bool flush();
+
+  std::filesystem::path mainPath() const { return dir_ / (name_ + ".json"); }
+  std::filesystem::path backupPath() const { return dir_ / (name_ + ".json.bak"); }
+  std::filesystem::path tempPath() const { return dir_ / (name_ + ".json.tmp"); }
+
+  // What went wrong while opening or writing, oldest first, for the caller to
+  // show to the player.
+  std::vector<std::string> messages;
+
+  // For tests: called after each step of a write; returning false stops the
+  // write right there, leaving the files as a process killed at that moment
+  // would.
+  std::function<bool(FlushStep)> stepHook;
+
+ private:
+  KeyValueStore(std::string name, std::filesystem::path dir);
+
+  enum class Load { Ok, Missing, Damaged };
+  Load loadFile(const std::filesystem::path& path, nlohmann::json& out);
+  bool setAside(const std::filesystem::path& path);
+  bool writeTemp(const std::string& bytes);
+  bool step(FlushStep s) { return !stepHook || stepHook(s); }
+
+  std::string name_;
+  std::filesystem::path dir_;
+  nlohmann::json records_ = nlohmann::json::object();
+  // Set when a damaged file could not be moved aside; writing then would
+  // destroy it, so flush() refuses.
+  bool blocked_ = false;
+};
+
+}  // namespace platform

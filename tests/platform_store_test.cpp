@@ -1,0 +1,268 @@
+#include "platform/DataDir.h"
+#include "platform/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using platform::DataDir;
+using platform::KeyValueStore;
+
+// A fresh folder for each test, removed afterwards.
+class TempDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "md-store-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  void write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  // Files in the folder whose names start with prefix.
+  std::vector<fs::path> filesStartingWith(const std::string& prefix) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path());
+    }
+    return out;
+  }
+  std::unique_ptr<KeyValueStore> open() {
+    std::string error;
+    auto store = KeyValueStore::open("marrowdeep", dir, &error);
+    EXPECT_NE(store, nullptr) << error;
+    return store;
+  }
+  // Writes one generation with {"game": {"gold": gold}}.
+  void saveGold(double gold) {
+    auto store = open();
+    store->set("game", {{"gold", gold}});
+    ASSERT_TRUE(store->flush());
+  }
+  std::optional<json> goldAfterReopen(std::vector<std::string>* messages = nullptr) {
+    auto store = open();
+    if (messages) *messages = store->messages;
+    auto game = store->get("game");
+    if (!game) return std::nullopt;
+    return (*game)["gold"];
+  }
+
+  fs::path dir;
+};
+
+using KeyValueStoreTest = TempDirTest;
+
+TEST_F(KeyValueStoreTest, RecordsSurviveAFlushAndAReopen) {
+  json game = {{"gold", 12.5},
+               {"heroes", 3},
+               {"bosses", {true, false}},
+               {"tutorialState", "Ended"},
+               {"Warrior", {{"level", 7}, {"equipment", {{"weapon", {{"texture", "emptyItem"}}}}}}}};
+  {
+    auto store = open();
+    EXPECT_FALSE(store->get("game"));
+    store->set("game", game);
+    store->set("other", "x");
+    store->set("other", 5);  // replaces
+    ASSERT_TRUE(store->flush());
+    EXPECT_TRUE(store->messages.empty());
+    EXPECT_FALSE(fs::exists(store->backupPath()));  // nothing to keep yet
+  }
+  auto store = open();
+  EXPECT_EQ(store->get("game"), game);
+  EXPECT_EQ(store->get("other"), json(5));
+  EXPECT_FALSE(store->get("missing"));
+  EXPECT_TRUE(store->messages.empty());
+
+  // The second write keeps the first one as the previous generation.
+  store->set("game", {{"gold", 1}});
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(json::parse(read(store->backupPath()))["game"], game);
+  EXPECT_FALSE(fs::exists(store->tempPath()));
+}
+
+TEST_F(KeyValueStoreTest, TextThatIsNotUtf8DoesNotStopTheSave) {
+  auto store = open();
+  store->set("name", std::string("bad \xff byte"));
+  EXPECT_TRUE(store->flush());
+  EXPECT_TRUE(open()->get("name")->is_string());
+}
+
+TEST_F(KeyValueStoreTest, BadNamesAndFoldersAreRefused) {
+  for (const std::string& name : std::vector<std::string>{"", "a/b", "..", "save.json", "with space", "\xc3\xbcml", "a\nb",
+                           std::string(65, 'a')}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    EXPECT_EQ(KeyValueStore::open(name, dir, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+  }
+  for (const std::string& name : std::vector<std::string>{"marrowdeep", "Save_2-b", std::string(64, 'z')}) {
+    EXPECT_NE(KeyValueStore::open(name, dir), nullptr) << name;
+  }
+  std::string error;
+  EXPECT_EQ(KeyValueStore::open("marrowdeep", dir / "nowhere", &error), nullptr);
+  EXPECT_FALSE(error.empty());
+}
+
+TEST_F(KeyValueStoreTest, AWriteKilledAtAnyStepLeavesAReadableSave) {
+  // What a reopened store holds when the process died right after each step
+  // of writing gold 2 over gold 1.
+  struct Case {
+    KeyValueStore::FlushStep killedAfter;
+    double expectedGold;
+  };
+  using Step = KeyValueStore::FlushStep;
+  for (Case c : {Case{Step::TempWritten, 1}, Case{Step::MainToBackup, 1}, Case{Step::TempToMain, 2}}) {
+    SCOPED_TRACE(static_cast<int>(c.killedAfter));
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+    saveGold(0);
+    saveGold(1);
+    {
+      auto store = open();
+      store->set("game", {{"gold", 2}});
+      store->stepHook = [&](Step s) { return s != c.killedAfter; };
+      EXPECT_FALSE(store->flush());
+    }
+    EXPECT_EQ(goldAfterReopen(), json(c.expectedGold));
+    // Saving works again afterwards and nothing of the killed write is left.
+    saveGold(3);
+    EXPECT_EQ(goldAfterReopen(), json(3));
+    EXPECT_FALSE(fs::exists(dir / "marrowdeep.json.tmp"));
+    EXPECT_TRUE(filesStartingWith("marrowdeep.json.damaged").empty());
+  }
+}
+
+TEST_F(KeyValueStoreTest, LeftoverTemporaryIsDiscardedAndReported) {
+  saveGold(1);
+  write(dir / "marrowdeep.json.tmp", "{\"game\": {\"gold\": 99");
+  std::vector<std::string> messages;
+  EXPECT_EQ(goldAfterReopen(&messages), json(1));
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_FALSE(fs::exists(dir / "marrowdeep.json.tmp"));
+}
+
+TEST_F(KeyValueStoreTest, DamagedMainFileIsSetAsideAndThePreviousSaveIsRead) {
+  const std::vector<std::string> damages = {"{\"game\": {\"gold\": 2", "", "[1, 2]", "\"text\"",
+                                            std::string("\x00\x01garbage", 9)};
+  for (const std::string& damage : damages) {
+    SCOPED_TRACE(damage);
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+    saveGold(1);
+    saveGold(2);
+    write(dir / "marrowdeep.json", damage);
+
+    std::vector<std::string> messages;
+    EXPECT_EQ(goldAfterReopen(&messages), json(1));
+    EXPECT_FALSE(messages.empty());
+    auto aside = filesStartingWith("marrowdeep.json.damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(read(aside[0]), damage);  // the damaged bytes are kept as they were
+
+    // The next save neither touches the damaged copy nor loses the good one.
+    saveGold(3);
+    EXPECT_EQ(read(aside[0]), damage);
+    EXPECT_EQ(json::parse(read(dir / "marrowdeep.json.bak"))["game"]["gold"], json(1));
+    EXPECT_EQ(goldAfterReopen(), json(3));
+  }
+}
+
+TEST_F(KeyValueStoreTest, WithBothGenerationsDamagedTheStoreStartsEmpty) {
+  write(dir / "marrowdeep.json", "{oops");
+  write(dir / "marrowdeep.json.bak", "nope");
+  auto store = open();
+  EXPECT_FALSE(store->get("game"));
+  EXPECT_GE(store->messages.size(), 3u);  // both set aside, and starting empty
+  EXPECT_EQ(filesStartingWith("marrowdeep.json.damaged-").size(), 1u);
+  EXPECT_EQ(filesStartingWith("marrowdeep.json.bak.damaged-").size(), 1u);
+
+  store->set("game", {{"gold", 4}});
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(goldAfterReopen(), json(4));
+}
+
+TEST_F(KeyValueStoreTest, RepeatedDamageInOneSecondKeepsEveryDamagedCopy) {
+  for (int i = 0; i < 3; ++i) {
+    write(dir / "marrowdeep.json", "broken " + std::to_string(i));
+    open();
+  }
+  EXPECT_EQ(filesStartingWith("marrowdeep.json.damaged-").size(), 3u);
+}
+
+using DataDirTest = TempDirTest;
+
+TEST_F(DataDirTest, PicksTheFolderByOverrideThenXdgThenHome) {
+  const std::string xdg = (dir / "xdg").string();
+  const std::string home = (dir / "home").string();
+  struct Case {
+    const char* name;
+    std::optional<fs::path> override;
+    const char* xdg;
+    const char* home;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {"override wins", dir / "custom" / "deep", xdg.c_str(), home.c_str(), dir / "custom" / "deep"},
+      {"xdg", std::nullopt, xdg.c_str(), home.c_str(), dir / "xdg" / "marrowdeep"},
+      {"relative xdg is ignored", std::nullopt, "relative/xdg", home.c_str(),
+       dir / "home" / ".local" / "share" / "marrowdeep"},
+      {"empty xdg", std::nullopt, "", home.c_str(), dir / "home" / ".local" / "share" / "marrowdeep"},
+      {"no xdg", std::nullopt, nullptr, home.c_str(), dir / "home" / ".local" / "share" / "marrowdeep"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    fs::path got = DataDir::resolveFrom(c.override, c.xdg, c.home, &error);
+    EXPECT_EQ(got, c.expected);
+    EXPECT_TRUE(error.empty()) << error;
+    EXPECT_TRUE(fs::is_directory(c.expected));
+  }
+}
+
+TEST_F(DataDirTest, FailuresComeBackAsAnErrorAndAnEmptyPath) {
+  write(dir / "file", "x");
+  struct Case {
+    const char* name;
+    std::optional<fs::path> override;
+    const char* home;
+  };
+  const Case cases[] = {
+      {"no home", std::nullopt, nullptr},
+      {"empty override", fs::path(), "/tmp"},
+      {"a file is in the way", dir / "file", "/tmp"},
+      {"below a file", dir / "file" / "sub", "/tmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_EQ(DataDir::resolveFrom(c.override, nullptr, c.home, &error), fs::path());
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST_F(DataDirTest, ResolveReadsTheEnvironment) {
+  // Only the override path is exercised, so the user's real folders are left alone.
+  EXPECT_EQ(DataDir::resolve(dir / "env"), dir / "env");
+  EXPECT_TRUE(fs::is_directory(dir / "env"));
+}
+
+}  // namespace
