@@ -34,7 +34,7 @@ void putTag(Bytes& b, const char* tag) {
   for (int i = 0; i < 4; ++i) b.push_back(uint8_t(tag[i]));
 }
 
-struct WavSpec {
+struct WavShape {
   uint32_t rate = 8000;
   uint16_t channels = 1;
   uint16_t bits = 16;
@@ -44,7 +44,7 @@ struct WavSpec {
 };
 
 // A PCM WAV file holding a quiet square wave.
-Bytes wav(const WavSpec& s) {
+Bytes wav(const WavShape& s) {
   const uint32_t blockAlign = s.channels * (s.bits / 8u);
   const uint32_t dataBytes = s.frames * blockAlign;
   Bytes b;
