@@ -20,7 +20,8 @@ void Container::adopt(const Ptr& child) {
 }
 
 const Container::Ptr& Container::addChild(Ptr child) {
-  if (!child || child.get() == this) return kNoChild;
+  // An object cannot hold itself or one of its own ancestors.
+  if (!child || child->isAncestorOf(this)) return kNoChild;
   if (child->parent_ == this) {
     setChildIndex(child.get(), numChildren() - 1);
     return children_.back();
@@ -31,7 +32,7 @@ const Container::Ptr& Container::addChild(Ptr child) {
 }
 
 const Container::Ptr& Container::addChildAt(Ptr child, int index) {
-  if (!child || child.get() == this) return kNoChild;
+  if (!child || child->isAncestorOf(this)) return kNoChild;
   if (child->parent_ == this) {
     setChildIndex(child.get(), index);
     return children_[getChildIndex(child.get())];
@@ -140,7 +141,10 @@ DisplayObject* Container::hitTest(Point local) {
   for (int i = numChildren() - 1; i >= 0; --i) {
     DisplayObject* c = children_[i].get();
     if (!c->visible || !c->touchable) continue;
-    Point p = c->localMatrix().inverted().apply(local.x, local.y);
+    Matrix m = c->localMatrix();
+    // Scaled to nothing: covers no point (the inverse would map every point to the origin).
+    if (m.a * m.d - m.b * m.c == 0) continue;
+    Point p = m.inverted().apply(local.x, local.y);
     if (DisplayObject* hit = c->hitTest(p)) return hit;
   }
   return nullptr;

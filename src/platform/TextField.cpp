@@ -133,7 +133,11 @@ void TextField::layout() {
     while (i < cps.size() && cps[i] != '\n') {
       float adv = advance(cps[i], i > start ? cps[i - 1] : 0);
       if (wordWrap_ && w + adv > boxWidth_ && i > start) {
-        if (lastSpace != std::string::npos) {
+        if (cps[i] == ' ') {
+          // The space itself overflows: break here and drop it.
+          lines.push_back({start, i, w});
+          start = i + 1;
+        } else if (lastSpace != std::string::npos) {
           lines.push_back({start, lastSpace, widthAtSpace});
           start = lastSpace + 1;
         } else {
