@@ -1,0 +1,79 @@
+#include "services/SoundManager.h"
+
+#include "platform/AudioSystem.h"
+#include "platform/Resources.h"
+#include "platform/TimerQueue.h"
+#include "shell/Game.h"
+#include "shell/MyUtils.h"
+
+SoundManager::SoundManager(Game* owner) : game(owner) {
+  platform::AudioSystem* audio = game->services.audio;
+  if (!audio) return;
+  for (const char* t : kTracks) {
+    std::string file = std::string("music/") + t + ".ogg";
+    music[t] = audio->load(file, platform::Resources::get(file));
+  }
+  for (const char* e : kEffects) {
+    std::string file = std::string("sfx/") + e + ".ogg";
+    effects[e] = audio->load(file, platform::Resources::get(file));
+  }
+}
+
+SoundManager::~SoundManager() { cancelTimer(); }
+
+void SoundManager::cancelTimer() {
+  if (restartTimer && game->services.timers) game->services.timers->clear(restartTimer);
+  restartTimer = 0;
+}
+
+void SoundManager::play(const std::string& track, bool fadeIn) {
+  if (!game->soundEnabled) return;
+  lastTrack = track;
+  state = "play";
+  auto it = music.find(track);
+  std::shared_ptr<platform::Sound> sound = it == music.end() ? nullptr : it->second;
+  if (game->services.audio) channel = game->services.audio->play(sound, 25, fadeIn ? 0 : 1);
+  double length = sound ? sound->lengthMs : 0;
+  if (length > 0 && game->services.timers) {
+    double offset = restartOffsets.count(track) ? restartOffsets[track] : 0;
+    restartTimer = game->services.timers->setTimeout(length - offset, [this, track] {
+      restartTimer = 0;
+      play(track);
+    });
+  }
+}
+
+void SoundManager::stop(bool keepPlaying) {
+  cancelTimer();
+  if (!keepPlaying && channel) channel->stop();
+  state = "stop";
+}
+
+void SoundManager::resume() {
+  if (!lastTrack.empty()) play(lastTrack);
+}
+
+std::string SoundManager::sfx(const std::string& requested, double volume) {
+  if (!game->soundEnabled) return "";
+  std::string name = requested;
+  if (name == "hit") name += std::to_string(static_cast<int>(MyUtils::rndInt(1, 4)));
+  if (name == "die" || name == "heal") name += std::to_string(static_cast<int>(MyUtils::rndInt(1, 2)));
+  auto it = effects.find(name);
+  if (it == effects.end()) return "";
+  if (game->services.audio) game->services.audio->play(it->second, 0, volume);
+  return name;
+}
+
+void SoundManager::update() {
+  if (!game->soundEnabled) {
+    state = "stop";
+    return;
+  }
+  if (!channel) return;
+  double v = channel->volume();
+  if (state == "play") {
+    channel->setVolume(v + (1 - v) * 0.1);
+  } else {
+    channel->setVolume(v + (0 - v) * 0.02);
+  }
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/Image.h"
+
+class Game;
+
+// The opaque background picture and the red overlay that lights up whenever
+// anybody is hit; also counts down the critical-hit strength read by the
+// desktop screen filter.
+class Bg {
+ public:
+  explicit Bg(Game* game);
+
+  Game* game;
+  std::shared_ptr<platform::Image> bg;
+  std::shared_ptr<platform::Image> bgRojo;
+  int32_t flashTimer = 0;
+  int32_t critTimer = 0;
+
+  void flash(int32_t frames = 7);
+  void update();
+};

@@ -1,0 +1,101 @@
+#include "shell/Embed.h"
+
+#include "platform/BitmapFont.h"
+#include "platform/ImageCodec.h"
+#include "platform/ParticleConfig.h"
+#include "platform/Resources.h"
+#include "platform/Texture.h"
+
+using platform::Resources;
+
+platform::TextureRegion Embed::loadPicture(const std::string& name, float density, std::string* error) {
+  platform::TextureRegion region;
+  auto bytes = Resources::get(name);
+  if (bytes.empty()) {
+    if (error) *error = "the picture '" + name + "' is missing from the build";
+    return region;
+  }
+  std::string why;
+  auto pixels = platform::ImageCodec::decode(bytes, &why);
+  if (!pixels) {
+    if (error) *error = "the picture '" + name + "' cannot be read: " + why;
+    return region;
+  }
+  region.texture = platform::Texture::create(std::move(*pixels));
+  region.rect = {0, 0, static_cast<float>(region.texture->width()), static_cast<float>(region.texture->height())};
+  region.frameWidth = region.rect.width;
+  region.frameHeight = region.rect.height;
+  region.scale = density;
+  region.name = name;
+  return region;
+}
+
+std::shared_ptr<platform::ParticleConfig> Embed::loadParticles(const std::string& name) {
+  std::string file = "particles/" + name + ".xml";
+  auto text = Resources::text(file);
+  if (text.empty()) {
+    errors.push_back("the particle configuration '" + file + "' is missing from the build");
+    return nullptr;
+  }
+  auto config = std::make_shared<platform::ParticleConfig>();
+  std::string why;
+  if (!config->parse(text, &why)) {
+    errors.push_back("the particle configuration '" + file + "' is broken: " + why);
+    return nullptr;
+  }
+  return config;
+}
+
+Embed::Embed(Game* owner) : game(owner) {
+  // The game data file.
+  auto data = Resources::text("data.json");
+  if (data.empty()) {
+    errors.push_back("the game data file 'data.json' is missing from the build");
+  } else {
+    json = nlohmann::json::parse(data, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+      errors.push_back("the game data file 'data.json' is not a valid JSON object");
+      json = nlohmann::json::object();
+    }
+  }
+
+  // The atlas picture and its description.
+  std::string why;
+  platform::TextureRegion whole = loadPicture("atlas.png", 1, &why);
+  if (!whole.valid()) {
+    errors.push_back(why);
+  } else {
+    atlasTexture = whole.texture;
+    atlasXml = std::string(Resources::text("atlas.xml"));
+    atlas = platform::TextureAtlas(atlasTexture, atlasXml);
+    if (!atlas.ok()) errors.push_back("the atlas description is broken: " + atlas.error());
+  }
+
+  // The two backgrounds and the splash card.
+  bgTexture = loadPicture("bg.png", kScreenDensity, &why);
+  if (!bgTexture.valid()) errors.push_back(why);
+  bgrTexture = loadPicture("bgr.png", kScreenDensity, &why);
+  if (!bgrTexture.valid()) errors.push_back(why);
+  splashTexture = loadPicture("splash.png", kScreenDensity, &why);
+  if (!splashTexture.valid()) errors.push_back(why);
+
+  healConfig = loadParticles("heal");
+  bloodConfig = loadParticles("blood");
+  fireConfig = loadParticles("fire");
+
+  // Fonts, from their descriptions and glyph pages in the atlas.
+  for (const char* font : kFonts) {
+    std::string file = std::string("fonts/") + font + ".fnt";
+    auto description = Resources::text(file);
+    if (description.empty()) {
+      errors.push_back("the font description '" + file + "' is missing from the build");
+      continue;
+    }
+    auto bitmapFont = std::make_shared<platform::BitmapFont>(description, atlas);
+    if (!bitmapFont->ok()) {
+      errors.push_back("the font '" + std::string(font) + "' is broken: " + bitmapFont->error());
+      continue;
+    }
+    platform::BitmapFont::registerFont(font, bitmapFont);
+  }
+}

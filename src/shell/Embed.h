@@ -1,0 +1,46 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/TextureAtlas.h"
+#include "platform/TextureRegion.h"
+
+namespace platform {
+class Texture;
+class ParticleConfig;
+}  // namespace platform
+
+class Game;
+
+// Turns the assets built into the program into usable objects, once, at start:
+// the game data file, the atlas, the two background pictures, the particle
+// configurations and the three bitmap fonts. Anything missing or broken is
+// listed in `errors` and the game refuses to start with that message.
+class Embed {
+ public:
+  explicit Embed(Game* game);
+
+  Game* game;
+  nlohmann::json json;
+  std::shared_ptr<platform::Texture> atlasTexture;
+  std::string atlasXml;
+  platform::TextureAtlas atlas;
+  platform::TextureRegion bgTexture, bgrTexture, splashTexture;
+  std::shared_ptr<platform::ParticleConfig> healConfig, bloodConfig, fireConfig;
+  std::vector<std::string> errors;
+
+  bool ok() const { return errors.empty(); }
+
+  static constexpr const char* kFonts[] = {"AlwaysTogether24", "AlwaysTogether16", "AlwaysTogether50"};
+  // Pixels per unit of the full-screen pictures.
+  static constexpr float kScreenDensity = 1.6f;
+
+  // A picture embedded on its own (not in the atlas), as a region covering it.
+  static platform::TextureRegion loadPicture(const std::string& name, float density, std::string* error);
+
+ private:
+  std::shared_ptr<platform::ParticleConfig> loadParticles(const std::string& name);
+};

@@ -1,0 +1,275 @@
+#include "shell/Game.h"
+
+#include "flow/Confirm.h"
+#include "flow/Director.h"
+#include "flow/Player.h"
+#include "platform/Application.h"
+#include "platform/KeyboardEvent.h"
+#include "platform/TouchEvent.h"
+#include "platform/Resources.h"
+#include "platform/WebOpener.h"
+#include "services/Camera.h"
+#include "services/InputManager.h"
+#include "services/SoundManager.h"
+#include "shell/Bg.h"
+#include "shell/Embed.h"
+#include "shell/ImagePool.h"
+#include "shell/MyUtils.h"
+#include "world/LevelManager.h"
+
+Game::Game(GameServices s, bool mobile, bool dbg) : isMobile(mobile), debug(dbg), services(s) {}
+
+std::shared_ptr<Game> Game::create(GameServices services, bool isMobile, bool debug, float stageWidth,
+                                   float stageHeight) {
+  auto game = std::make_shared<Game>(services, isMobile, debug);
+  game->setStageSize(stageWidth, stageHeight);
+  if (isMobile) {
+    game->state = "splash";
+    std::string why;
+    auto picture = Embed::loadPicture("splash.png", Embed::kScreenDensity, &why);
+    if (picture.valid()) {
+      game->splash = platform::Image::create(picture);
+      game->splash->name = "splash";
+      game->splash->setWidth(stageWidth);
+      game->splash->scaleY = game->splash->scaleX;
+      Game* raw = game.get();
+      game->splash->addEventListener(platform::TouchEvent::kType, [raw](platform::Event& e) {
+        auto& touch = static_cast<platform::TouchEvent&>(e);
+        if (touch.phase != platform::TouchPhase::Began) return;
+        raw->openSponsor();
+        e.stopPropagation();
+      });
+      game->addChild(game->splash);
+    }
+  } else {
+    game->onResize();
+    if (!game->init()) game->state = "failed";
+  }
+  return game;
+}
+
+std::string Game::sponsorUrl() const {
+  if (json && json->contains("SponsorUrl") && (*json)["SponsorUrl"].is_string()) return (*json)["SponsorUrl"];
+  // Before the build the data file has not been read yet: look the address up directly.
+  auto parsed = nlohmann::json::parse(platform::Resources::text("data.json"), nullptr, false);
+  if (parsed.is_object() && parsed.contains("SponsorUrl") && parsed["SponsorUrl"].is_string())
+    return parsed["SponsorUrl"];
+  return "";
+}
+
+void Game::openSponsor() {
+  std::string url = sponsorUrl();
+  if (!url.empty() && services.web) services.web->open(url);
+}
+
+Game::~Game() {
+  // The world goes before the services it uses.
+  director.reset();
+  bg.reset();
+}
+
+void Game::setStageSize(float width, float height) {
+  stageW_ = width;
+  stageH_ = height;
+}
+
+void Game::stageKeys(std::function<void(platform::Event&)> listener) {
+  if (services.app) {
+    auto& stage = services.app->stage();
+    stage.addEventListener(platform::KeyboardEvent::kDown, listener);
+    stage.addEventListener(platform::KeyboardEvent::kUp, listener);
+  } else {
+    addEventListener(platform::KeyboardEvent::kDown, listener);
+    addEventListener(platform::KeyboardEvent::kUp, listener);
+  }
+}
+
+bool Game::init() {
+  // 1. Assets.
+  embed = std::make_unique<Embed>(this);
+  if (!embed->ok()) {
+    initErrors = embed->errors;
+    return false;
+  }
+  json = &embed->json;
+  atlas = &embed->atlas;
+
+  // 2. Layers.
+  auto make = [](const char* layerName) {
+    auto c = std::make_shared<platform::Container>();
+    c->name = "";  // layers carry no name: a touch on them is a touch on nothing in particular
+    (void)layerName;
+    return c;
+  };
+  layerBg = make("bg");
+  layerMain = make("main");
+  layerTile = make("tile");
+  layerTileHolder = make("tileHolder");
+  layerSprite = make("sprite");
+  layerParticle = make("particle");
+  layerShadow = make("shadow");
+  layerMessage = make("message");
+  layerTooltip = make("tooltip");
+  layerUI = make("ui");
+  layerDragged = make("dragged");
+  layerMenu = make("menu");
+  layerPause = make("pause");
+  layerCursor = make("cursor");
+
+  // 3. The floor label.
+  if (debug) {
+    debugTxt = platform::TextField::create(300, 30, "", "AlwaysTogether24", 24, 0xFFFFFF);
+    debugTxt->setHAlign(platform::HAlign::Left);
+    debugTxt->setVAlign(platform::VAlign::Top);
+    debugTxt->touchable = false;
+    debugTxt->x = 6;
+    debugTxt->y = 4;
+    layerUI->addChild(debugTxt);
+  }
+
+  // 4. Services.
+  imagePool = std::make_unique<ImagePool>(this);
+  input = std::make_unique<InputManager>(this);
+  camera = std::make_unique<Camera>(this, layerMain);
+  soundManager = std::make_unique<SoundManager>(this);
+  confirm = std::make_unique<Confirm>(this);
+  director = std::make_unique<Director>(this);
+  bg = std::make_unique<Bg>(this);
+
+  // 5. Layers in their drawing order.
+  addChild(layerBg);
+  addChild(layerMain);
+  layerMain->addChild(layerTile);
+  layerTile->addChildAt(layerTileHolder, 0);
+  layerMain->addChild(layerSprite);
+  layerMain->addChild(layerParticle);
+  layerMain->addChild(layerShadow);
+  layerMain->addChild(layerMessage);
+  layerMain->addChild(layerTooltip);
+  addChild(layerUI);
+  addChild(layerDragged);
+  addChild(layerMenu);
+  addChild(layerPause);
+  addChild(layerCursor);
+
+  // 6. The screen filter instances, built once.
+  cacheFilter.clear();
+  for (int i = 0; i < 10; ++i) cacheFilter.push_back({i / 70.0f, i / 700.0f});
+  appliedFilter = 0;
+
+  // 7.
+  noQualityCheck = 30;
+
+  // Until the title screen exists the game starts in the base.
+  director->goBase();
+  return true;
+}
+
+void Game::onResize() {
+  windowW = stageW_;
+  windowH = stageH_;
+  if (director) director->resize();
+  if (input) input->resize();
+}
+
+void Game::splashStep() {
+  if (state == "splash") {
+    onResize();
+    if (splash) splash->setWidth(windowW), splash->scaleY = splash->scaleX;
+    state = "splash2";
+    return;
+  }
+  if (state == "splash2") {
+    state = "splash3";
+    return;
+  }
+  if (state == "splash3") {
+    if (!init()) {
+      if (splash) splash->removeFromParent();
+      state = "failed";
+      return;
+    }
+    if (splash) addChild(splash);  // lifted above everything built
+    state = "init";
+    return;
+  }
+  if (splash) {
+    if (splash->parent() == this) setChildIndex(splash.get(), numChildren() - 1);
+    splash->alpha *= 0.9f;
+    if (splash->alpha < 0.05f) {
+      splash->removeFromParent();
+      splash.reset();
+    }
+  }
+}
+
+void Game::goLowQuality() {
+  quality = "low";
+  if (bg) bg->bgRojo->visible = false;
+  // Tiles switch to opaque drawing; the tile grid reads `quality` for new tiles.
+  for (const auto& tile : layerTileHolder->children()) tile->blendMode = platform::BlendMode::None;
+}
+
+void Game::qualityCheck(double frameTime) {
+  if (isMobile && noQualityCheck <= 0) {
+    if (frameTime > 0.06 && frameTime < 0.1 && quality == "medium") {
+      goLowQuality();
+      noQualityCheck = 10;
+    }
+  } else {
+    --noQualityCheck;
+  }
+}
+
+void Game::updateFloorLabel() {
+  if (!debug || !debugTxt) return;
+  std::string text;
+  if (!director->inBase()) {
+    text = MyUtils::ordinal(director->levelManager->currentLevel) + " floor";
+    if (director->player->resetLevel > 0) text += " - " + MyUtils::ordinal(director->player->resetLevel) + " reset";
+  }
+  if (debugTxt->text() != text) debugTxt->setText(text);
+}
+
+void Game::screenFilterStep() {
+  if (isMobile) return;
+  bool wanted = windowW > 480 && windowW <= 1024 && director->player->shader;
+  if (wanted) {
+    if (bg->critTimer > 0 || appliedFilter < 0) appliedFilter = std::clamp(bg->critTimer, 0, 9);
+  } else {
+    appliedFilter = -1;
+  }
+  if (services.app) {
+    if (appliedFilter >= 0) {
+      const ScreenFilter& f = cacheFilter[appliedFilter];
+      services.app->setScreenFilter(true, f.strength, f.split);
+    } else {
+      services.app->setScreenFilter(false, 0, 0);
+    }
+  }
+}
+
+void Game::update(double frameTime) {
+  if (state == "failed") return;
+  if (state != "init") {
+    splashStep();
+    return;
+  }
+  if (firstLoopFrame_) {
+    firstLoopFrame_ = false;
+    if (isMobile) {
+      appliedFilter = -1;
+      if (services.app) services.app->setScreenFilter(false, 0, 0);
+    }
+  }
+  splashStep();
+  qualityCheck(frameTime);
+  updateFloorLabel();
+  if (sleep != 0) --sleep;
+  director->update(frameTime);
+  if (quality != "low") bg->update();
+  soundManager->update();
+  camera->update();
+  confirm->update();
+  screenFilterStep();
+}

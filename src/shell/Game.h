@@ -1,0 +1,124 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Container.h"
+#include "platform/Image.h"
+#include "platform/TextField.h"
+
+namespace platform {
+class Application;
+class AudioSystem;
+class TimerQueue;
+class WebOpener;
+class UsageTracker;
+class InterstitialAds;
+class ParticleSystem;
+class TextureAtlas;
+class Event;
+}  // namespace platform
+
+class Embed;
+class ImagePool;
+class InputManager;
+class Camera;
+class SoundManager;
+class Confirm;
+class Director;
+class Bg;
+
+// What the platform hands the game: the services it runs on.
+struct GameServices {
+  platform::Application* app = nullptr;
+  platform::AudioSystem* audio = nullptr;
+  platform::TimerQueue* timers = nullptr;
+  platform::WebOpener* web = nullptr;
+  platform::UsageTracker* tracker = nullptr;
+  platform::InterstitialAds* ads = nullptr;
+  platform::ParticleSystem* particles = nullptr;
+  std::string dataDir;
+};
+
+// The root of the game: owns the shared services, the fourteen display layers
+// and the director, and runs the one per-frame update everything else hangs on.
+class Game : public platform::Container {
+ public:
+  // One of the ten instances of the desktop screen filter.
+  struct ScreenFilter {
+    float strength, split;
+  };
+
+  Game(GameServices services, bool isMobile, bool debug);
+  // Makes the game on a stage of the given size. The phone setting starts with
+  // the splash picture and builds everything in its third frame; the desktop
+  // setting builds at once (state "failed" when an asset is broken).
+  static std::shared_ptr<Game> create(GameServices services, bool isMobile, bool debug, float stageWidth,
+                                      float stageHeight);
+  ~Game() override;
+
+  // Build settings.
+  const bool isMobile;
+  const bool debug;
+
+  GameServices services;
+  std::string state = "init";
+  float windowW = 0, windowH = 0;
+  float mainScale = 1;
+  bool soundEnabled = true;
+  int32_t sleep = 0;
+  int32_t numHealTaps = 0, numDamageTaps = 0;
+  std::string quality = "medium";
+  int32_t noQualityCheck = 0;
+
+  nlohmann::json* json = nullptr;
+  const platform::TextureAtlas* atlas = nullptr;
+
+  std::unique_ptr<Embed> embed;
+  std::unique_ptr<ImagePool> imagePool;
+  std::unique_ptr<InputManager> input;
+  std::unique_ptr<Camera> camera;
+  std::unique_ptr<SoundManager> soundManager;
+  std::unique_ptr<Confirm> confirm;
+  std::unique_ptr<Director> director;
+  std::unique_ptr<Bg> bg;
+
+  std::shared_ptr<platform::TextField> debugTxt;
+  std::vector<ScreenFilter> cacheFilter;
+  int appliedFilter = -1;  // index into cacheFilter, -1 when none
+  std::shared_ptr<platform::Image> splash;
+
+  std::shared_ptr<platform::Container> layerBg, layerMain, layerTile, layerTileHolder, layerSprite, layerParticle,
+      layerShadow, layerMessage, layerTooltip, layerUI, layerDragged, layerMenu, layerPause, layerCursor;
+
+  // Set when init() found broken or missing assets; the game cannot run.
+  std::vector<std::string> initErrors;
+
+  // Builds everything; returns false (with initErrors) when an asset is broken.
+  bool init();
+  void update(double frameTime);
+  void onResize();
+  // The frames the world stands still (freeze counter), for tests and the dump.
+  bool frozen() const { return sleep != 0; }
+  // Listens for key events (they arrive at the stage, above the root).
+  void stageKeys(std::function<void(platform::Event&)> listener);
+  // The sponsor's page, from the data file.
+  std::string sponsorUrl() const;
+  void openSponsor();
+  // Reads the stage size after a resize; called by Main.
+  void setStageSize(float width, float height);
+
+ private:
+  void splashStep();
+  void qualityCheck(double frameTime);
+  void updateFloorLabel();
+  void screenFilterStep();
+  void goLowQuality();
+  bool firstLoopFrame_ = true;
+  float stageW_ = 800, stageH_ = 450;
+};

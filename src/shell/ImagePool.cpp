@@ -1,0 +1,38 @@
+#include "shell/ImagePool.h"
+
+#include "platform/TextureAtlas.h"
+#include "shell/Game.h"
+
+std::shared_ptr<platform::Image> ImagePool::getImage(const std::string& name) {
+  auto& list = map[name];
+  if (!list.empty()) {
+    std::shared_ptr<platform::Image> image = std::move(list.front());
+    list.erase(list.begin());
+    image->scaleX = image->scaleY = 1;
+    image->rotation = 0;
+    image->alpha = 1;
+    image->visible = true;
+    image->touchable = true;
+    return image;
+  }
+  return platform::Image::create(game->atlas->region(name));
+}
+
+void ImagePool::add(const std::shared_ptr<platform::Image>& image, const std::string& name) {
+  if (!image) return;
+  image->alpha = 1;
+  image->visible = false;
+  image->touchable = false;
+  image->removeFromParent();
+  map[name].push_back(image);
+}
+
+void ImagePool::dispose() {
+  for (auto& [name, list] : map) list.clear();
+}
+
+size_t ImagePool::idleCount() const {
+  size_t n = 0;
+  for (const auto& [name, list] : map) n += list.size();
+  return n;
+}

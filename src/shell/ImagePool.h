@@ -1,0 +1,29 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Image.h"
+
+class Game;
+
+// Hands out images of atlas pictures by name and recycles the ones given back
+// (tiles and projectiles come and go by the hundred).
+class ImagePool {
+ public:
+  explicit ImagePool(Game* game) : game(game) {}
+
+  Game* game;
+  std::map<std::string, std::vector<std::shared_ptr<platform::Image>>> map;
+
+  // An idle image of that picture (reset to scale 1, rotation 0, alpha 1,
+  // visible and touchable) or a new one.
+  std::shared_ptr<platform::Image> getImage(const std::string& name);
+  // Takes an image back: made invisible and untouchable and taken out of its
+  // parent, ready for the next getImage of the same name.
+  void add(const std::shared_ptr<platform::Image>& image, const std::string& name);
+  // Releases every idle image.
+  void dispose();
+  size_t idleCount() const;
+};

@@ -1,0 +1,114 @@
+#include "shell/Options.h"
+
+#include <charconv>
+
+namespace {
+
+bool parseUnsigned(const std::string& text, uint64_t& out) {
+  if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+  auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  uint64_t a = 0, b = 0;
+  if (!parseUnsigned(text.substr(0, x), a) || !parseUnsigned(text.substr(x + 1), b)) return false;
+  if (a < 320 || b < 200 || a > 16384 || b > 16384) return false;
+  w = static_cast<int>(a);
+  h = static_cast<int>(b);
+  return true;
+}
+
+}  // namespace
+
+bool Options::parse(const std::vector<std::string>& args, Options& out, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= args.size()) {
+        error = "option " + a + " needs a value";
+        return false;
+      }
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      out.help = true;
+    } else if (a == "--version") {
+      out.version = true;
+    } else if (a == "--headless") {
+      out.headless = true;
+    } else if (a == "--mobile") {
+      out.mobile = true;
+    } else if (a == "--desktop") {
+      out.desktop = true;
+    } else if (a == "--mute") {
+      out.mute = true;
+    } else if (a == "--fullscreen") {
+      out.fullscreen = true;
+    } else if (a == "--ticks" || a == "--seed" || a == "--progress") {
+      if (!value(v)) return false;
+      uint64_t n = 0;
+      if (!parseUnsigned(v, n)) {
+        error = "option " + a + " needs a whole number, not '" + v + "'";
+        return false;
+      }
+      if (a == "--ticks") out.ticks = n;
+      if (a == "--seed") out.seed = n;
+      if (a == "--progress") out.progressEvery = static_cast<int>(std::min<uint64_t>(n, 1u << 30));
+    } else if (a == "--script" || a == "--data-dir" || a == "--usage-log") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "option " + a + " needs a non-empty value";
+        return false;
+      }
+      if (a == "--script") out.script = v;
+      if (a == "--data-dir") out.dataDir = v;
+      if (a == "--usage-log") out.usageLog = v;
+    } else if (a == "--window") {
+      if (!value(v)) return false;
+      if (!parseSize(v, out.width, out.height)) {
+        error = "option --window needs a size like 1280x720, not '" + v + "'";
+        return false;
+      }
+    } else if (a == "--check-data") {
+      out.checkData = true;
+      if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) out.checkDataFile = args[++i];
+    } else {
+      error = "unknown option '" + a + "' (see --help)";
+      return false;
+    }
+  }
+  if (out.mobile && out.desktop) {
+    error = "--mobile and --desktop cannot be used together";
+    return false;
+  }
+  return true;
+}
+
+std::string Options::usage() {
+  return R"(Usage: marrowdeep [options]
+
+An idle dungeon-crawler: your party of heroes explores, fights and loots by itself.
+
+Options:
+  --help               show this help and exit
+  --version            print the version and exit
+  --headless           run without a window, as fast as possible
+  --ticks N            stop after N ticks (frames)
+  --script FILE        feed input from FILE (see README: "at 120 tap 400 300", ...)
+  --seed N             make the run repeatable
+  --data-dir DIR       keep saves in DIR instead of the user's data folder
+  --usage-log FILE     write usage events to FILE as JSON lines
+  --window WxH         window size in pixels (default 1280x720)
+  --fullscreen         start in full screen (F11 toggles)
+  --mobile             run the phone setting (splash, quality step-down)
+  --desktop            run the desktop setting (the default of this build)
+  --mute               no sound
+  --progress N         headless: print a progress line every N ticks (default 600, 0 = never)
+  --check-data [FILE]  check a game data file (the built-in one by default) and exit
+)";
+}

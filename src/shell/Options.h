@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The command line of the game.
+struct Options {
+  bool headless = false;
+  std::optional<uint64_t> ticks;        // stop after this many ticks
+  std::optional<std::string> script;    // input script
+  std::optional<uint64_t> seed;         // repeatable run
+  std::optional<std::string> dataDir;   // where saves go
+  std::optional<std::string> usageLog;  // usage events as JSON lines
+  bool mobile = false;                  // the phone setting
+  bool desktop = false;                 // force the desktop setting
+  bool mute = false;
+  bool fullscreen = false;
+  int width = 1280, height = 720;
+  int progressEvery = 600;              // headless progress line period in ticks
+  bool checkData = false;
+  std::optional<std::string> checkDataFile;
+  bool help = false;
+  bool version = false;
+
+  // Parses argv; on failure returns false with a one-line message in `error`.
+  static bool parse(const std::vector<std::string>& args, Options& out, std::string& error);
+  static std::string usage();
+};

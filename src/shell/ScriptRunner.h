@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Input fed to the game at given ticks, one command a line:
+//   at 120 tap 400 300        a touch that begins and ends at stage coordinates
+//   at 130 down 400 300       begin a touch (also: move X Y, up X Y, hover X Y)
+//   at 200 key space          press and release a key (space, shift, ctrl, left,
+//                             right, up, down, escape, enter, a letter or a code)
+//   at 201 keydown shift      hold a key (keyup releases it)
+//   at 210 tapcell 6 14       tap the centre of a world cell, wherever the camera shows it
+//   at 300 screenshot out.png
+//   at 400 dump state.json
+//   at 500 quit
+// Blank lines and lines starting with # are ignored. Ticks must not go down.
+class ScriptRunner {
+ public:
+  struct Command {
+    uint64_t tick = 0;
+    std::string verb;
+    std::vector<std::string> args;
+    int line = 0;
+  };
+
+  // Parses the script; on error returns false with "FILE:LINE: message".
+  bool parse(const std::string& text, const std::string& fileName, std::string& error);
+  bool load(const std::string& path, std::string& error);
+
+  // Runs every command due at `tick` through `run`, in file order.
+  void runDue(uint64_t tick, const std::function<void(const Command&)>& run);
+  bool finished() const { return next_ >= commands.size(); }
+  uint64_t lastTick() const { return commands.empty() ? 0 : commands.back().tick; }
+
+  // The key code of a key name used in scripts; 0 when unknown.
+  static int keyCode(const std::string& name);
+
+  std::vector<Command> commands;
+
+ private:
+  size_t next_ = 0;
+};

@@ -1,0 +1,283 @@
+// The start-up sequence and the per-frame rules of the game root.
+#include <gtest/gtest.h>
+
+#include "flow/Director.h"
+#include "flow/Player.h"
+#include "platform/AudioSystem.h"
+#include "platform/TimerQueue.h"
+#include "platform/TouchEvent.h"
+#include "platform/SoundChannel.h"
+#include "platform/WebOpener.h"
+#include "services/SoundManager.h"
+#include "shell/Bg.h"
+#include "shell/Game.h"
+#include "shell/ImagePool.h"
+#include "world/LevelManager.h"
+
+namespace {
+
+struct GameFixture : ::testing::Test {
+  platform::AudioSystem audio;
+  platform::TimerQueue timers{[] { return uint64_t{0}; }};
+  platform::WebOpener web;
+  std::shared_ptr<Game> game;
+
+  std::shared_ptr<Game> make(bool mobile, bool debug = true) {
+    GameServices s;
+    s.audio = &audio;
+    s.timers = &timers;
+    s.web = &web;
+    game = Game::create(s, mobile, debug, 800, 450);
+    return game;
+  }
+  // Runs the phone build through its splash frames up to the first frame of the loop.
+  void pastSplash() {
+    for (int i = 0; i < 3; ++i) game->update(1.0 / 60);
+    ASSERT_EQ(game->state, "init");
+  }
+  void frames(int n, double dt = 1.0 / 60) {
+    for (int i = 0; i < n; ++i) game->update(dt);
+  }
+};
+
+TEST_F(GameFixture, DesktopBuildsAtOnceWithLayersInOrder) {
+  make(false);
+  ASSERT_EQ(game->state, "init") << (game->initErrors.empty() ? "" : game->initErrors[0]);
+  EXPECT_EQ(game->windowW, 800);
+  EXPECT_EQ(game->windowH, 450);
+  EXPECT_EQ(game->noQualityCheck, 30);
+  // Background and red overlay first, then the layers bottom to top.
+  ASSERT_EQ(game->numChildren(), 2 + 7);
+  EXPECT_EQ(game->getChildAt(0), game->bg->bg);
+  EXPECT_EQ(game->getChildAt(1), game->bg->bgRojo);
+  const std::shared_ptr<platform::Container> order[] = {game->layerBg,      game->layerMain,  game->layerUI,
+                                                        game->layerDragged, game->layerMenu,  game->layerPause,
+                                                        game->layerCursor};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(game->getChildAt(2 + i), order[i]) << i;
+  EXPECT_EQ(game->layerTile->getChildAt(0), game->layerTileHolder);
+  const std::shared_ptr<platform::Container> world[] = {game->layerTile,    game->layerSprite, game->layerParticle,
+                                                        game->layerShadow,  game->layerMessage, game->layerTooltip};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(game->layerMain->getChildAt(i), world[i]) << i;
+  EXPECT_EQ(game->bg->bg->blendMode, platform::BlendMode::None);
+  EXPECT_EQ(game->debugTxt->parent(), game->layerUI.get());
+}
+
+TEST_F(GameFixture, PhoneSplashBuildsInThirdFrameThenFadesAway) {
+  make(true);
+  EXPECT_EQ(game->state, "splash");
+  ASSERT_TRUE(game->splash);
+  EXPECT_FALSE(game->director);
+  game->update(1.0 / 60);
+  EXPECT_EQ(game->state, "splash2");
+  game->update(1.0 / 60);
+  EXPECT_EQ(game->state, "splash3");
+  EXPECT_FALSE(game->director);
+  game->update(1.0 / 60);
+  EXPECT_EQ(game->state, "init");
+  ASSERT_TRUE(game->director);
+  // Lifted above everything built.
+  EXPECT_EQ(game->getChildAt(game->numChildren() - 1), game->splash);
+  EXPECT_FLOAT_EQ(game->splash->width(), 800);
+  int fadeFrames = 0;
+  while (game->splash && fadeFrames < 100) {
+    game->update(1.0 / 60);
+    ++fadeFrames;
+  }
+  EXPECT_FALSE(game->splash);
+  EXPECT_NEAR(fadeFrames, 29, 1);
+}
+
+TEST_F(GameFixture, TappingTheFadingSplashOpensTheSponsorPage) {
+  make(true);
+  pastSplash();
+  frames(5);
+  ASSERT_TRUE(game->splash);
+  platform::TouchEvent tap(platform::TouchPhase::Began, 400, 200);
+  bool reachedRoot = false;
+  game->addEventListener(platform::TouchEvent::kType, [&](platform::Event&) { reachedRoot = true; });
+  game->splash->dispatchEvent(tap);
+  ASSERT_EQ(web.opened.size(), 1u);
+  EXPECT_EQ(web.opened[0], game->sponsorUrl());
+  EXPECT_FALSE(reachedRoot) << "the touch goes no further";
+}
+
+TEST_F(GameFixture, QualityStepDownOnlyForModeratelySlowFramesAfterTheGrace) {
+  make(true);
+  pastSplash();
+  // The grace frames after the build are never tested.
+  frames(29, 0.08);
+  EXPECT_EQ(game->quality, "medium");
+  frames(1, 1.0 / 60);
+  ASSERT_LE(game->noQualityCheck, 0);
+  for (double dt : {0.06, 0.1, 2.0}) {
+    frames(1, dt);
+    EXPECT_EQ(game->quality, "medium") << dt;
+  }
+  frames(1, 0.07);
+  EXPECT_EQ(game->quality, "low");
+  EXPECT_FALSE(game->bg->bgRojo->visible);
+  EXPECT_EQ(game->noQualityCheck, 10);
+  frames(100, 1.0 / 60);
+  EXPECT_EQ(game->quality, "low");
+}
+
+TEST_F(GameFixture, GraceAfterEnteringAFloorAndNoStepDownOnDesktop) {
+  make(true);
+  pastSplash();
+  frames(40);
+  game->noQualityCheck = 30;  // what entering a dungeon or a next floor does
+  frames(30, 0.08);
+  EXPECT_EQ(game->quality, "medium");
+  frames(1, 0.08);
+  EXPECT_EQ(game->quality, "low");
+
+  make(false);
+  frames(100, 0.08);
+  EXPECT_EQ(game->quality, "medium");
+}
+
+TEST_F(GameFixture, SleepFreezesTheWorldForOneFrameLessThanItsValue) {
+  make(false);
+  struct Case {
+    int32_t sleep;
+    int frozenFrames;
+  };
+  for (Case c : {Case{1, 0}, Case{3, 2}, Case{6, 5}}) {
+    game->sleep = c.sleep;
+    int frozen = 0;
+    for (int i = 0; i < 10; ++i) {
+      int32_t before = game->director->tick;
+      game->update(1.0 / 60);
+      if (game->director->tick == before) ++frozen;
+    }
+    EXPECT_EQ(frozen, c.frozenFrames) << "sleep " << c.sleep;
+  }
+  // A negative value holds the world until somebody sets 0.
+  game->sleep = -1;
+  int32_t before = game->director->tick;
+  bool fired = false;
+  game->director->juggler.delayedCall([&] { fired = true; }, 0.01);
+  frames(200);
+  EXPECT_EQ(game->director->tick, before);
+  EXPECT_FALSE(fired) << "delayed calls wait while the world is frozen";
+  game->sleep = 0;
+  frames(2);
+  EXPECT_GT(game->director->tick, before);
+  EXPECT_TRUE(fired);
+}
+
+TEST_F(GameFixture, FloorLabel) {
+  make(false);
+  frames(1);
+  EXPECT_EQ(game->debugTxt->text(), "") << "empty in the base";
+  struct Case {
+    std::string state;
+    int32_t floor, reset;
+    std::string label;
+  };
+  for (const Case& c : {Case{"dungeon", 1, 0, "1st floor"}, Case{"dungeon", 5, 1, "5th floor - 1st reset"},
+                        Case{"dungeon", 3, 2, "3rd floor - 2nd reset"}, Case{"startGame", 4, 0, ""},
+                        Case{"base", 2, 3, ""}}) {
+    game->director->state = c.state;
+    game->director->levelManager->currentLevel = c.floor;
+    game->director->player->resetLevel = c.reset;
+    frames(1);
+    EXPECT_EQ(game->debugTxt->text(), c.label) << c.state << " " << c.floor << " " << c.reset;
+  }
+}
+
+TEST_F(GameFixture, BgOverlayHoldsSevenFramesAfterAHitAndRestartsOnTheNext) {
+  make(false);
+  game->director->state = "dungeon";
+  Bg& bg = *game->bg;
+  bg.flash();
+  for (int i = 0; i < 7; ++i) {
+    bg.update();
+    EXPECT_GT(bg.bgRojo->alpha, 0.49f);
+  }
+  float peak = bg.bgRojo->alpha;
+  bg.update();
+  EXPECT_NEAR(bg.bgRojo->alpha, peak / 2, 1e-5);
+  bg.flash();
+  bg.update();
+  EXPECT_GT(bg.bgRojo->alpha, peak / 2);
+  EXPECT_EQ(bg.flashTimer, 6);
+  // On the title screen the overlay is left to the title animation.
+  game->director->state = "menu";
+  bg.bgRojo->alpha = 0.3f;
+  bg.update();
+  EXPECT_FLOAT_EQ(bg.bgRojo->alpha, 0.3f);
+}
+
+TEST_F(GameFixture, ScreenFilterStepsDownAfterACriticalAndRestsOnInstanceOne) {
+  make(false);
+  game->director->player->shader = true;
+  frames(1);
+  game->bg->critTimer = 6;
+  std::vector<int> applied;
+  for (int i = 0; i < 8; ++i) {
+    game->update(1.0 / 60);
+    applied.push_back(game->appliedFilter);
+  }
+  EXPECT_EQ(applied, (std::vector<int>{5, 4, 3, 2, 1, 1, 1, 1}));
+  ASSERT_EQ(game->cacheFilter.size(), 10u);
+  for (int i = 1; i < 10; ++i) {
+    EXPECT_GT(game->cacheFilter[i].strength, game->cacheFilter[i - 1].strength);
+    EXPECT_GT(game->cacheFilter[i].split, game->cacheFilter[i - 1].split);
+  }
+  game->director->player->shader = false;
+  frames(1);
+  EXPECT_EQ(game->appliedFilter, -1);
+}
+
+TEST_F(GameFixture, ImagePoolReuseRules) {
+  make(false);
+  ImagePool& pool = *game->imagePool;
+  auto a = pool.getImage("emptyItem");
+  auto b = pool.getImage("emptyItem");
+  EXPECT_NE(a, b) << "two requests with nothing returned give two images";
+  a->scaleX = 3;
+  a->rotation = 1;
+  a->alpha = 0.2f;
+  a->x = 40;
+  game->layerUI->addChild(a);
+  pool.add(a, "emptyItem");
+  EXPECT_EQ(a->parent(), nullptr);
+  EXPECT_FALSE(a->visible);
+  EXPECT_FALSE(a->touchable);
+  auto again = pool.getImage("emptyItem");
+  EXPECT_EQ(again, a);
+  EXPECT_TRUE(again->visible);
+  EXPECT_TRUE(again->touchable);
+  EXPECT_FLOAT_EQ(again->scaleX, 1);
+  EXPECT_FLOAT_EQ(again->rotation, 0);
+  EXPECT_FLOAT_EQ(again->alpha, 1);
+  EXPECT_FLOAT_EQ(again->x, 40) << "the position is the caller's";
+  pool.add(again, "emptyItem");
+  pool.dispose();
+  EXPECT_EQ(pool.idleCount(), 0u);
+  EXPECT_NE(pool.getImage("emptyItem"), a);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameFixture, DelayedCallsRunBeforeTheBackgroundAndSoundInTheSameFrame) {
+  make(false);
+  game->director->state = "dungeon";
+  frames(1);
+  ASSERT_FLOAT_EQ(game->bg->bgRojo->alpha, 0);
+  // A hit scheduled on the world's scheduler shows in the same frame: the
+  // director runs before the background and the sound.
+  game->director->juggler.delayedCall([this] {
+    game->bg->flash();
+    game->soundManager->play("game", true);
+  }, 0);
+  frames(1);
+  EXPECT_FLOAT_EQ(game->bg->bgRojo->alpha, 0.5f);
+  ASSERT_TRUE(game->soundManager->channel);
+  EXPECT_NEAR(game->soundManager->channel->volume(), 0.1, 1e-9);
+}
+
+}  // namespace
