@@ -19,11 +19,11 @@ Canvas Backdrops::stoneWall(const PictureSpec& spec, float density) const {
     float x = -noise.hash(row, 99) * 60;
     for (int col = 0; x < w; ++col) {
       const float bw = 58 + noise.hash(col, row) * 46;
-      const float tone = 0.5f + noise.hash(col + 31, row + 7) * 0.28f;
+      const float tone = 0.42f + noise.hash(col + 31, row + 7) * 0.24f;
       const float gap = 2.2f;
       const Shape block = Shape::roundRect(x + gap, y + gap, bw - 2 * gap, course - 2 * gap, 5 + noise.hash(col, row + 3) * 4);
       c.fill(block, kit_.stonePaint(static_cast<uint32_t>(row * 131 + col * 7 + 1), tone));
-      c.bevel(block, 6, Color::hex(0xAAB8D8, 0.12f), Color::hex(0x000000, 0.55f));
+      c.bevel(block, 6, Color::hex(0xAAB8D8, 0.09f), Color::hex(0x000000, 0.55f));
       // An occasional crack.
       if (noise.hash(col + 5, row + 11) < 0.3f) {
         const float cx = x + bw * (0.3f + 0.4f * noise.hash(col, row + 17)), cy = y + course * 0.3f;
@@ -55,7 +55,7 @@ Canvas Backdrops::bloodRed(const Canvas& wall) const {
   out.fill(Shape::rect(0, 0, wall.width(), wall.height()), Paint([&wall, d](float x, float y) {
     const Color s = wall.pixel(std::min(wall.pixelWidth() - 1, static_cast<int>(x * d)),
                                std::min(wall.pixelHeight() - 1, static_cast<int>(y * d)));
-    const float l = std::clamp((s.r * 0.3f + s.g * 0.5f + s.b * 0.2f) * 2.6f, 0.0f, 1.0f);
+    const float l = std::clamp((s.r * 0.3f + s.g * 0.5f + s.b * 0.2f) * 3.0f, 0.0f, 1.0f);
     const Color dark = Color::hex(0x1A0204), mid = Color::hex(0x8E0E16), light = Color::hex(0xFF6A50);
     return l < 0.55f ? dark.mix(mid, l / 0.55f) : mid.mix(light, (l - 0.55f) / 0.45f);
   }));

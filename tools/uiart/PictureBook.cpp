@@ -80,9 +80,9 @@ Canvas PictureBook::draw(const PictureSpec& spec, float density) const {
 // Shared pieces
 
 void PictureBook::button(Canvas& c, float x, float y, float w, float h, float radius, uint32_t seed,
-                         float tone) const {
+                         float tone, Color base) const {
   c.shadow(Shape::roundRect(x, y, w, h, radius), 0, 1.2f, 1.5f, Color::hex(0x000000, 0.5f));
-  kit_.panel(c, x, y, w, h, radius, 2.6f, seed, tone);
+  kit_.panel(c, x, y, w, h, radius, 2.6f, seed, tone, base);
 }
 
 void PictureBook::iconButton(Canvas& c, const PictureSpec& spec, const Shape& icon) const {
@@ -92,9 +92,9 @@ void PictureBook::iconButton(Canvas& c, const PictureSpec& spec, const Shape& ic
 }
 
 void PictureBook::textButton(Canvas& c, const PictureSpec& spec, const Shape& icon, const Paint& iconFill,
-                             bool lamp, float tone) const {
+                             bool lamp, Color base) const {
   const float w = c.width(), h = c.height();
-  button(c, 1, 0.5f, w - 2, h - 2.5f, 10, seedOf(spec.name), tone);
+  button(c, 1, 0.5f, w - 2, h - 2.5f, 10, seedOf(spec.name), 1, base);
   const float cy = (h - 2) / 2 + 0.5f;
   const float socket = h * 0.34f;
   kit_.well(c, Shape::circle(5 + socket, cy, socket), 2.2f);
@@ -354,9 +354,8 @@ void PictureBook::deleteSave(Canvas& c, const PictureSpec& spec) const {
   const Palette& p = kit_.palette();
   const float h = c.height(), cy = (h - 2) / 2 + 0.5f, r = h * 0.34f;
   textButton(c, spec, IconShapes::trash(5 + r, cy, r * 1.5f),
-             Paint::linear(0, cy - r, 0, cy + r, {{0.0f, p.bloodLight}, {1.0f, p.blood}}), false);
-  // A red wash over the stone marks the button as dangerous.
-  c.multiply(Paint(Color{1.0f, 0.8f, 0.8f, 1}));
+             Paint::linear(0, cy - r, 0, cy + r, {{0.0f, p.bloodLight}, {1.0f, p.blood}}), false,
+             Color::hex(0x4A2630));  // dark red stone: this one destroys the saved game
 }
 
 void PictureBook::confirm(Canvas& c, const PictureSpec& spec) const {
@@ -537,10 +536,11 @@ void PictureBook::bgInfo(Canvas& c, const PictureSpec& spec) const {
 
 void PictureBook::tooltipBg(Canvas& c, const PictureSpec&) const {
   const float w = c.width(), h = c.height();
-  // Body above, tail tip at (w / 2, h - 1): the picture's pivot sits there.
-  const float bodyH = h - 11;
+  // Body above, the tail's tip (with its rim) at (w / 2, h - 2): the
+  // picture's pivot sits there.
+  const float bodyH = h - 12;
   const Shape body = Shape::roundRect(1.5f, 1.5f, w - 3, bodyH, 13)
-                         .unite(Shape::polygon({{w / 2 - 9, bodyH - 2}, {w / 2 + 9, bodyH - 2}, {w / 2, h - 1}}));
+                         .unite(Shape::polygon({{w / 2 - 9, bodyH - 2}, {w / 2 + 9, bodyH - 2}, {w / 2, h - 3}}));
   c.shadow(body, 0, 1.5f, 2, Color::hex(0x000000, 0.5f));
   c.fill(body, Paint::linear(0, 0, 0, bodyH, {{0.0f, Color::hex(0x2C3446, 0.94f)}, {1.0f, Color::hex(0x181C26, 0.94f)}}));
   kit_.goldFrame(c, body, 1.7f);

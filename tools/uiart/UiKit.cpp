@@ -8,8 +8,10 @@
 namespace uiart {
 
 Paint UiKit::stonePaint(uint32_t seed, float tone, Color base) const {
-  const Color stone = base.a > 0 && (base.r + base.g + base.b) > 0 ? base : palette_.stone;
-  const Color light = palette_.stoneLight, dark = palette_.stoneDark;
+  const bool custom = base.a > 0;
+  const Color stone = custom ? base : palette_.stone;
+  const Color light = custom ? base.scaled(1.45f) : palette_.stoneLight;
+  const Color dark = custom ? base.scaled(0.6f) : palette_.stoneDark;
   return Paint([=, noise = Noise(seed)](float x, float y) {
     const float mottle = noise.fractal(x / 9.0f, y / 9.0f, 4);
     const float grit = noise.hash(static_cast<int>(std::floor(x * 1.6f)), static_cast<int>(std::floor(y * 1.6f)));
@@ -45,16 +47,16 @@ void UiKit::goldFrame(Canvas& c, const Shape& outer, float thickness) const {
 }
 
 void UiKit::panel(Canvas& c, float x, float y, float w, float h, float radius, float frame, uint32_t seed,
-                  float tone) const {
+                  float tone, Color base) const {
   const Shape outer = Shape::roundRect(x, y, w, h, radius);
   const Shape inner = outer.grown(-frame);
-  c.fill(inner, stonePaint(seed, tone));
+  c.fill(inner, stonePaint(seed, tone, base));
   c.bevel(inner, 4.0f, Color::hex(0x000000, 0.55f), Color::hex(0xFFFFFF, 0.10f), false);
   goldFrame(c, outer, frame);
 }
 
 void UiKit::well(Canvas& c, const Shape& shape, float depth, Color base) const {
-  const Color fill = base.a > 0 && (base.r + base.g + base.b) > 0 ? base : palette_.recess;
+  const Color fill = base.a > 0 ? base : palette_.recess;
   c.fill(shape, fill);
   c.bevel(shape, depth, Color::hex(0x000000, 0.8f), Color::hex(0x8090B0, 0.28f), true);
 }

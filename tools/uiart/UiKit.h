@@ -17,8 +17,9 @@ class UiKit {
   const Palette& palette() const { return palette_; }
   const TextRenderer& text() const { return text_; }
 
-  // Stone texture: blue-grey with soft mottling and fine grit; `tone` scales it.
-  Paint stonePaint(uint32_t seed, float tone = 1, Color base = {}) const;
+  // Stone texture: blue-grey (or `base` when given) with soft mottling and
+  // fine grit; `tone` scales its brightness.
+  Paint stonePaint(uint32_t seed, float tone = 1, Color base = {0, 0, 0, 0}) const;
   // Polished brass from top (light) to bottom (dark) between y0 and y1.
   Paint goldPaint(float y0, float y1) const;
 
@@ -28,9 +29,9 @@ class UiKit {
   void goldFrame(Canvas& c, const Shape& outer, float thickness) const;
   // A framed stone panel: drop shadow, brass frame and stone inside.
   void panel(Canvas& c, float x, float y, float w, float h, float radius, float frame, uint32_t seed,
-             float tone = 1) const;
+             float tone = 1, Color base = {0, 0, 0, 0}) const;
   // A dark recess sunk into the surface.
-  void well(Canvas& c, const Shape& shape, float depth = 2.5f, Color base = {}) const;
+  void well(Canvas& c, const Shape& shape, float depth = 2.5f, Color base = {0, 0, 0, 0}) const;
   // A round brass stud.
   void stud(Canvas& c, float cx, float cy, float r) const;
   // Studs in the four corners of a rectangle, `inset` from its edges.
