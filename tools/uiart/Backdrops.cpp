@@ -6,8 +6,8 @@
 
 namespace uiart {
 
-Canvas Backdrops::stoneWall(const PictureSpec& spec, float density) const {
-  const float w = spec.width, h = spec.height;
+Canvas Backdrops::stoneWall(const PictureRecipe& pic, float density) const {
+  const float w = pic.width, h = pic.height;
   Canvas c(w, h, density);
   const Noise noise(0xB10C5u);
   // Mortar.
@@ -62,20 +62,20 @@ Canvas Backdrops::bloodRed(const Canvas& wall) const {
   return out;
 }
 
-Canvas Backdrops::splash(const PictureSpec& spec, const Canvas& wall, const Canvas& sponsor) const {
+Canvas Backdrops::splash(const PictureRecipe& pic, const Canvas& wall, const Canvas& sponsor) const {
   const Palette& p = kit_.palette();
-  const float w = spec.width, h = spec.height;
+  const float w = pic.width, h = pic.height;
   Canvas c(w, h, wall.density());
   c.draw(wall, 0, 0);
   // Warm torchlight around the name.
   const float cy = 190;
   c.fill(c.mask(Shape::ellipse(w / 2, cy, w * 0.42f, 150), 110), Color::hex(0xFFB050, 0.18f));
   c.fill(c.mask(Shape::ellipse(w / 2, cy, w * 0.36f, 90), 40), Color::hex(0x000000, 0.45f));
-  kit_.goldLabel(c, spec.get("title", "Marrowdeep"), w / 2, cy, 118, Align::Center, w - 120, 4, 1);
-  kit_.label(c, spec.get("subtitle", "an idle dungeon crawl"), w / 2, cy + 78, 24, Align::Center, Paint(p.ivory), w - 200,
+  kit_.goldLabel(c, pic.get("title", "Marrowdeep"), w / 2, cy, 118, Align::Center, w - 120, 4, 1);
+  kit_.label(c, pic.get("subtitle", "an idle dungeon crawl"), w / 2, cy + 78, 24, Align::Center, Paint(p.ivory), w - 200,
              1.6f, 1.5f);
   const float sx = (w - sponsor.width()) / 2, sy = 345;
-  kit_.label(c, spec.get("presented", "presented by"), w / 2, sy - 12, 13, Align::Center, Paint(p.ivory.withAlpha(0.85f)),
+  kit_.label(c, pic.get("presented", "presented by"), w / 2, sy - 12, 13, Align::Center, Paint(p.ivory.withAlpha(0.85f)),
              w, 1.0f, 0.8f);
   c.draw(sponsor, sx, sy);
   return c;

@@ -12,12 +12,12 @@ class Backdrops {
   explicit Backdrops(const UiKit& kit) : kit_(kit) {}
 
   // Dark stone blocks in courses, with a vignette; opaque.
-  Canvas stoneWall(const PictureSpec& spec, float density) const;
+  Canvas stoneWall(const PictureRecipe& pic, float density) const;
   // The same picture recoloured in blood red.
   Canvas bloodRed(const Canvas& wall) const;
   // The wall with the game's name and the sponsor's logo, laid out so that it
   // reads in the top 450 units that a 16:9 screen shows.
-  Canvas splash(const PictureSpec& spec, const Canvas& wall, const Canvas& sponsor) const;
+  Canvas splash(const PictureRecipe& pic, const Canvas& wall, const Canvas& sponsor) const;
 
  private:
   const UiKit& kit_;

@@ -69,10 +69,10 @@ std::vector<std::string> PictureBook::names() const {
   return out;
 }
 
-Canvas PictureBook::draw(const PictureSpec& spec, float density) const {
-  Canvas c(spec.width, spec.height, density);
-  auto it = painters_.find(spec.name);
-  if (it != painters_.end()) (this->*(it->second))(c, spec);
+Canvas PictureBook::draw(const PictureRecipe& pic, float density) const {
+  Canvas c(pic.width, pic.height, density);
+  auto it = painters_.find(pic.name);
+  if (it != painters_.end()) (this->*(it->second))(c, pic);
   return c;
 }
 
@@ -85,16 +85,16 @@ void PictureBook::button(Canvas& c, float x, float y, float w, float h, float ra
   kit_.panel(c, x, y, w, h, radius, 2.6f, seed, tone, base);
 }
 
-void PictureBook::iconButton(Canvas& c, const PictureSpec& spec, const Shape& icon) const {
+void PictureBook::iconButton(Canvas& c, const PictureRecipe& pic, const Shape& icon) const {
   const float w = c.width(), h = c.height();
-  button(c, 1, 0.5f, w - 2, h - 2.5f, 9, seedOf(spec.name));
+  button(c, 1, 0.5f, w - 2, h - 2.5f, 9, seedOf(pic.name));
   kit_.emblem(c, icon, kit_.goldPaint(icon.bounds().y0, icon.bounds().y1));
 }
 
-void PictureBook::textButton(Canvas& c, const PictureSpec& spec, const Shape& icon, const Paint& iconFill,
+void PictureBook::textButton(Canvas& c, const PictureRecipe& pic, const Shape& icon, const Paint& iconFill,
                              bool lamp, Color base) const {
   const float w = c.width(), h = c.height();
-  button(c, 1, 0.5f, w - 2, h - 2.5f, 10, seedOf(spec.name), 1, base);
+  button(c, 1, 0.5f, w - 2, h - 2.5f, 10, seedOf(pic.name), 1, base);
   const float cy = (h - 2) / 2 + 0.5f;
   const float socket = h * 0.34f;
   kit_.well(c, Shape::circle(5 + socket, cy, socket), 2.2f);
@@ -113,7 +113,7 @@ void PictureBook::textButton(Canvas& c, const PictureSpec& spec, const Shape& ic
     right = gx - r - 7;
   }
   const float left = 10 + socket * 2;
-  lines(c, spec.get("label"), (left + right) / 2, cy, spec.height * 0.34f, Align::Center,
+  lines(c, pic.get("label"), (left + right) / 2, cy, pic.height * 0.34f, Align::Center,
         solid(kit_.palette().ivory), right - left);
 }
 
@@ -167,15 +167,15 @@ void PictureBook::chestIcon(Canvas& c, float cx, float cy, float s) const {
 // ---------------------------------------------------------------------------
 // HUD
 
-void PictureBook::tapPowerBg(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::tapPowerBg(Canvas& c, const PictureRecipe& pic) const {
   const float w = c.width(), h = c.height();
-  button(c, 0.5f, 0.5f, w - 1, h - 2, 9, seedOf(spec.name));
+  button(c, 0.5f, 0.5f, w - 1, h - 2, 9, seedOf(pic.name));
   const float sx = 21, sy = (h - 1.5f) / 2, r = h * 0.3f;
   kit_.well(c, Shape::circle(sx, sy, r), 2.5f);
   const Shape fist = IconShapes::fist(sx, sy + 0.5f, r * 1.45f);
   kit_.emblem(c, fist, kit_.goldPaint(sy - r, sy + r), 1.0f);
   const float left = sx + r + 4, right = w - 6;
-  kit_.label(c, spec.get("label", "TAP POWER"), (left + right) / 2, 10.5f, 8.5f, Align::Center,
+  kit_.label(c, pic.get("label", "TAP POWER"), (left + right) / 2, 10.5f, 8.5f, Align::Center,
              kit_.goldPaint(6, 15), right - left, 0.9f, 0.4f);
   // The price sits in a recessed plate with an up-arrow at its left.
   const float py = h - 21, ph = 14;
@@ -184,10 +184,10 @@ void PictureBook::tapPowerBg(Canvas& c, const PictureSpec& spec) const {
               solid(kit_.palette().emerald), 0.7f);
 }
 
-void PictureBook::autoSell(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::autoSell(Canvas& c, const PictureRecipe& pic) const {
   const float w = c.width(), h = c.height();
-  button(c, 0.5f, 0.5f, w - 1, h - 2, 9, seedOf(spec.name));
-  kit_.label(c, spec.get("label", "AUTO SELL"), w / 2, 9, 8, Align::Center, kit_.goldPaint(5, 13), w - 20, 0.9f, 0.4f);
+  button(c, 0.5f, 0.5f, w - 1, h - 2, 9, seedOf(pic.name));
+  kit_.label(c, pic.get("label", "AUTO SELL"), w / 2, 9, 8, Align::Center, kit_.goldPaint(5, 13), w - 20, 0.9f, 0.4f);
   const float cy = 24.5f, r = 9;
   for (int side = -1; side <= 1; side += 2) {
     const float cx = side < 0 ? 15 : w - 15;
@@ -198,43 +198,43 @@ void PictureBook::autoSell(Canvas& c, const PictureSpec& spec) const {
   kit_.well(c, Shape::roundRect(29, 15, w - 58, 19, 5), 2.0f);
 }
 
-void PictureBook::soundBtn(Canvas& c, const PictureSpec& spec) const {
-  iconButton(c, spec, IconShapes::speaker(c.width() / 2 + 0.5f, c.height() / 2 - 0.8f, c.width() * 0.6f));
+void PictureBook::soundBtn(Canvas& c, const PictureRecipe& pic) const {
+  iconButton(c, pic, IconShapes::speaker(c.width() / 2 + 0.5f, c.height() / 2 - 0.8f, c.width() * 0.6f));
 }
 
-void PictureBook::pauseBtn(Canvas& c, const PictureSpec& spec) const {
-  iconButton(c, spec, IconShapes::pause(c.width() / 2, c.height() / 2 - 0.8f, c.width() * 0.55f));
+void PictureBook::pauseBtn(Canvas& c, const PictureRecipe& pic) const {
+  iconButton(c, pic, IconShapes::pause(c.width() / 2, c.height() / 2 - 0.8f, c.width() * 0.55f));
 }
 
-void PictureBook::autoBtn(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::autoBtn(Canvas& c, const PictureRecipe& pic) const {
   const float w = c.width(), h = c.height();
-  button(c, 1, 0.5f, w - 2, h - 2.5f, 9, seedOf(spec.name));
+  button(c, 1, 0.5f, w - 2, h - 2.5f, 9, seedOf(pic.name));
   const Shape loop = IconShapes::loop(w / 2, h * 0.41f, w * 0.56f);
   kit_.emblem(c, loop, kit_.goldPaint(h * 0.15f, h * 0.7f));
   kit_.emblem(c, IconShapes::sword(w / 2, h * 0.41f, w * 0.36f), solid(kit_.palette().ivory), 0.8f);
-  kit_.label(c, spec.get("label", "AUTO"), w / 2, h * 0.79f, 8, Align::Center, solid(kit_.palette().ivory), w - 12,
+  kit_.label(c, pic.get("label", "AUTO"), w / 2, h * 0.79f, 8, Align::Center, solid(kit_.palette().ivory), w - 12,
              0.9f, 0.5f);
 }
 
-void PictureBook::moreGames(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::moreGames(Canvas& c, const PictureRecipe& pic) const {
   const float w = c.width(), h = c.height();
-  button(c, 1, 0.5f, w - 2, h - 2.5f, 10, seedOf(spec.name));
+  button(c, 1, 0.5f, w - 2, h - 2.5f, 10, seedOf(pic.name));
   const float cy = (h - 2) / 2 + 0.5f;
   const Shape icon = IconShapes::grid(21, cy, 22);
   kit_.emblem(c, icon, kit_.goldPaint(cy - 11, cy + 11));
-  lines(c, spec.get("label", "More games"), (36 + w - 8) / 2, cy, 15, Align::Center, solid(kit_.palette().ivory),
+  lines(c, pic.get("label", "More games"), (36 + w - 8) / 2, cy, 15, Align::Center, solid(kit_.palette().ivory),
         w - 8 - 36);
 }
 
 // ---------------------------------------------------------------------------
 // Title and pause screens
 
-void PictureBook::sponsor(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::sponsor(Canvas& c, const PictureRecipe& pic) const {
   const Palette& p = kit_.palette();
   const float w = c.width(), h = c.height();
   const Shape plate = Shape::roundRect(2, 2, w - 4, h - 5, h * 0.22f);
   c.shadow(plate, 0, 2, 3, Color::hex(0x000000, 0.6f));
-  c.fill(plate, kit_.stonePaint(seedOf(spec.name), 0.75f));
+  c.fill(plate, kit_.stonePaint(seedOf(pic.name), 0.75f));
   c.bevel(plate.grown(-3), 4, Color::hex(0x000000, 0.5f), Color::hex(0xFFFFFF, 0.1f));
   kit_.goldFrame(c, plate, 3);
   // The lantern: a warm glow in a brass cage.
@@ -254,18 +254,18 @@ void PictureBook::sponsor(Canvas& c, const PictureSpec& spec) const {
     c.fill(Shape::rect(lx + i * 5.3f * lu - 0.8f * lu, ly - 15 * lu, 1.6f * lu, 27 * lu), kit_.goldPaint(ly - 15 * lu, ly + 12 * lu));
   }
   const float tx = lx + 22 * lu, tw = w - tx - 12;
-  kit_.goldLabel(c, spec.get("name", "GLOOMLIGHT"), tx + tw / 2, h * 0.42f, h * 0.33f, Align::Center, tw, 1.4f, 0.8f);
-  kit_.label(c, spec.get("tagline", "GAMES"), tx + tw / 2, h * 0.72f, h * 0.16f, Align::Center, solid(p.ivory), tw,
+  kit_.goldLabel(c, pic.get("name", "GLOOMLIGHT"), tx + tw / 2, h * 0.42f, h * 0.33f, Align::Center, tw, 1.4f, 0.8f);
+  kit_.label(c, pic.get("tagline", "GAMES"), tx + tw / 2, h * 0.72f, h * 0.16f, Align::Center, solid(p.ivory), tw,
              1.0f, h * 0.05f);
 }
 
-void PictureBook::title(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::title(Canvas& c, const PictureRecipe& pic) const {
   const Palette& p = kit_.palette();
   const float w = c.width(), h = c.height();
   // A dark haze behind the letters keeps them clear of the busy floor.
   c.fill(c.mask(Shape::ellipse(w / 2, h * 0.45f, w * 0.38f, h * 0.3f), 26), Color::hex(0x000000, 0.5f));
   const float cy = h * 0.40f;
-  kit_.goldLabel(c, spec.get("title", "Marrowdeep"), w / 2, cy, h * 0.62f, Align::Center, w - 24, 2.6f, 0.5f);
+  kit_.goldLabel(c, pic.get("title", "Marrowdeep"), w / 2, cy, h * 0.62f, Align::Center, w - 24, 2.6f, 0.5f);
   // Divider with a gem, then the subtitle.
   const float dy = h * 0.75f;
   for (int side = -1; side <= 1; side += 2) {
@@ -276,15 +276,15 @@ void PictureBook::title(Canvas& c, const PictureSpec& spec) const {
   c.fill(gem.grown(1.2f), p.outline);
   c.fill(gem, Paint::radial(w / 2 - 2, dy - 2.5f, 9, {{0.0f, Color::hex(0xFFC0C0)}, {0.4f, p.blood}, {1.0f, Color::hex(0x3A0508)}}));
   c.bevel(gem, 2, Color::hex(0xFFFFFF, 0.5f), Color::hex(0x000000, 0.4f));
-  kit_.label(c, spec.get("subtitle", "an idle dungeon crawl"), w / 2, h * 0.9f, h * 0.11f, Align::Center, solid(p.ivory),
+  kit_.label(c, pic.get("subtitle", "an idle dungeon crawl"), w / 2, h * 0.9f, h * 0.11f, Align::Center, solid(p.ivory),
              w * 0.7f, 1.1f, 0.6f);
 }
 
-void PictureBook::tap(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::tap(Canvas& c, const PictureRecipe& pic) const {
   const Palette& p = kit_.palette();
   const float w = c.width(), h = c.height();
   c.fill(c.mask(Shape::roundRect(w * 0.08f, h * 0.2f, w * 0.84f, h * 0.6f, h * 0.3f), 8), Color::hex(0x000000, 0.45f));
-  const std::string text = spec.get("label", "Tap to play");
+  const std::string text = pic.get("label", "Tap to play");
   const float size = h * 0.62f;
   kit_.label(c, text, w / 2, h / 2, size, Align::Center,
              Paint::linear(0, h * 0.25f, 0, h * 0.75f, {{0.0f, Color::hex(0xFFFFFF)}, {1.0f, p.ivory.mix(p.gold, 0.35f)}}),
@@ -297,51 +297,51 @@ void PictureBook::tap(Canvas& c, const PictureSpec& spec) const {
   }
 }
 
-void PictureBook::storeAndroid(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::storeAndroid(Canvas& c, const PictureRecipe& pic) const {
   const Palette& p = kit_.palette();
   const float w = c.width(), h = c.height();
-  button(c, 1, 0.5f, w - 2, h - 2.5f, 9, seedOf(spec.name), 0.6f);
+  button(c, 1, 0.5f, w - 2, h - 2.5f, 9, seedOf(pic.name), 0.6f);
   const float cy = (h - 2) / 2 + 0.5f;
   kit_.emblem(c, IconShapes::phone(22, cy, h * 0.62f), solid(p.ivory), 0.9f);
   kit_.emblem(c, IconShapes::play(22, cy - 0.5f, h * 0.28f), solid(p.emerald), 0.7f);
   const float left = 38, right = w - 8;
-  kit_.label(c, spec.get("small", "GET IT ON"), left, cy - h * 0.18f, h * 0.2f, Align::Left, solid(p.ivory), right - left, 0.8f, 0.5f);
-  kit_.label(c, spec.get("big", "Android"), left, cy + h * 0.15f, h * 0.4f, Align::Left, kit_.goldPaint(cy, cy + h * 0.3f), right - left, 1.0f);
+  kit_.label(c, pic.get("small", "GET IT ON"), left, cy - h * 0.18f, h * 0.2f, Align::Left, solid(p.ivory), right - left, 0.8f, 0.5f);
+  kit_.label(c, pic.get("big", "Android"), left, cy + h * 0.15f, h * 0.4f, Align::Left, kit_.goldPaint(cy, cy + h * 0.3f), right - left, 1.0f);
 }
 
-void PictureBook::storeIos(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::storeIos(Canvas& c, const PictureRecipe& pic) const {
   const Palette& p = kit_.palette();
   const float w = c.width(), h = c.height();
-  button(c, 1, 0.5f, w - 2, h - 2.5f, 9, seedOf(spec.name), 0.6f);
+  button(c, 1, 0.5f, w - 2, h - 2.5f, 9, seedOf(pic.name), 0.6f);
   const float cy = (h - 2) / 2 + 0.5f;
   kit_.emblem(c, IconShapes::phone(22, cy, h * 0.62f), solid(p.ivory), 0.9f);
   kit_.emblem(c, IconShapes::downArrow(22, cy - 0.5f, h * 0.3f), solid(p.mana), 0.7f);
   const float left = 38, right = w - 8;
-  kit_.label(c, spec.get("small", "DOWNLOAD FOR"), left, cy - h * 0.18f, h * 0.2f, Align::Left, solid(p.ivory), right - left, 0.8f, 0.5f);
-  kit_.label(c, spec.get("big", "iOS"), left, cy + h * 0.15f, h * 0.4f, Align::Left, kit_.goldPaint(cy, cy + h * 0.3f), right - left, 1.0f);
+  kit_.label(c, pic.get("small", "DOWNLOAD FOR"), left, cy - h * 0.18f, h * 0.2f, Align::Left, solid(p.ivory), right - left, 0.8f, 0.5f);
+  kit_.label(c, pic.get("big", "iOS"), left, cy + h * 0.15f, h * 0.4f, Align::Left, kit_.goldPaint(cy, cy + h * 0.3f), right - left, 1.0f);
 }
 
-void PictureBook::exit(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::exit(Canvas& c, const PictureRecipe& pic) const {
   const float h = c.height(), cy = (h - 2) / 2 + 0.5f, r = h * 0.34f;
-  textButton(c, spec, IconShapes::door(5 + r, cy, r * 1.55f), kit_.goldPaint(cy - r, cy + r), false);
+  textButton(c, pic, IconShapes::door(5 + r, cy, r * 1.55f), kit_.goldPaint(cy - r, cy + r), false);
 }
 
-void PictureBook::shader(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::shader(Canvas& c, const PictureRecipe& pic) const {
   const float h = c.height(), cy = (h - 2) / 2 + 0.5f, r = h * 0.34f;
   const Shape icon = IconShapes::screen(5 + r, cy, r * 1.5f).unite(IconShapes::waves(5 + r, cy - r * 0.1f, r * 1.5f));
-  textButton(c, spec, icon, kit_.goldPaint(cy - r, cy + r), true);
+  textButton(c, pic, icon, kit_.goldPaint(cy - r, cy + r), true);
 }
 
-void PictureBook::screenshake(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::screenshake(Canvas& c, const PictureRecipe& pic) const {
   const float h = c.height(), cy = (h - 2) / 2 + 0.5f, r = h * 0.34f;
   const Shape icon = IconShapes::screen(5 + r, cy, r * 1.25f).rotated(-0.18f, 5 + r, cy)
                          .unite(IconShapes::shakeLines(5 + r, cy, r * 1.25f));
-  textButton(c, spec, icon, kit_.goldPaint(cy - r, cy + r), true);
+  textButton(c, pic, icon, kit_.goldPaint(cy - r, cy + r), true);
 }
 
-void PictureBook::inventoryPause(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::inventoryPause(Canvas& c, const PictureRecipe& pic) const {
   const float h = c.height(), cy = (h - 2) / 2 + 0.5f, r = h * 0.34f;
-  textButton(c, spec, Shape(), kit_.goldPaint(cy - r, cy + r), true);
+  textButton(c, pic, Shape(), kit_.goldPaint(cy - r, cy + r), true);
   chestIcon(c, 5 + r, cy + r * 0.08f, r * 1.45f);
   // A pause badge on the chest's corner.
   const float bx = 5 + r * 1.65f, by = cy - r * 0.55f, br = r * 0.42f;
@@ -350,30 +350,30 @@ void PictureBook::inventoryPause(Canvas& c, const PictureSpec& spec) const {
   c.fill(IconShapes::pause(bx, by, br * 1.5f), kit_.palette().goldDeep);
 }
 
-void PictureBook::deleteSave(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::deleteSave(Canvas& c, const PictureRecipe& pic) const {
   const Palette& p = kit_.palette();
   const float h = c.height(), cy = (h - 2) / 2 + 0.5f, r = h * 0.34f;
-  textButton(c, spec, IconShapes::trash(5 + r, cy, r * 1.5f),
+  textButton(c, pic, IconShapes::trash(5 + r, cy, r * 1.5f),
              Paint::linear(0, cy - r, 0, cy + r, {{0.0f, p.bloodLight}, {1.0f, p.blood}}), false,
              Color::hex(0x4A2630));  // dark red stone: this one destroys the saved game
 }
 
-void PictureBook::confirm(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::confirm(Canvas& c, const PictureRecipe& pic) const {
   const Palette& p = kit_.palette();
   const float w = c.width(), h = c.height();
   c.shadow(Shape::roundRect(1, 1, w - 2, h - 3, 10), 0, 2, 3, Color::hex(0x000000, 0.6f));
-  kit_.panel(c, 1, 1, w - 2, h - 3, 10, 3, seedOf(spec.name));
+  kit_.panel(c, 1, 1, w - 2, h - 3, 10, 3, seedOf(pic.name));
   kit_.well(c, Shape::roundRect(8, 8, w - 16, 45, 6), 2.5f);
   const float by = 58, bh = h - 3 - 6 - by;
   const float bw = (w - 2 - 6 * 2 - 6) / 2;
   for (int i = 0; i < 2; ++i) {
     const float bx = 7 + i * (bw + 6);
-    button(c, bx, by, bw, bh, 8, seedOf(spec.name) + 7 + i);
+    button(c, bx, by, bw, bh, 8, seedOf(pic.name) + 7 + i);
     const float cy = by + bh / 2 - 0.5f;
     const Shape icon = i == 0 ? IconShapes::check(bx + 17, cy, 18)
                               : IconShapes::plus(bx + 17, cy, 17, 4.2f).rotated(kPi / 4, bx + 17, cy);
     kit_.emblem(c, icon, solid(i == 0 ? p.emerald : p.bloodLight), 1.0f);
-    kit_.label(c, spec.get(i == 0 ? "yes" : "no", i == 0 ? "Yes" : "No"), bx + 31 + (bw - 36) / 2, cy, 17,
+    kit_.label(c, pic.get(i == 0 ? "yes" : "no", i == 0 ? "Yes" : "No"), bx + 31 + (bw - 36) / 2, cy, 17,
                Align::Center, solid(p.ivory), bw - 36, 1.3f);
   }
 }
@@ -381,9 +381,9 @@ void PictureBook::confirm(Canvas& c, const PictureSpec& spec) const {
 // ---------------------------------------------------------------------------
 // World
 
-void PictureBook::ceiling(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::ceiling(Canvas& c, const PictureRecipe& pic) const {
   const float w = c.width(), h = c.height();
-  const Noise noise(seedOf(spec.name));
+  const Noise noise(seedOf(pic.name));
   // A shadow that is darkest along the bottom edge and fades out upwards.
   c.fill(Shape::rect(0, 0, w, h), Paint([=](float x, float y) {
            const float t = std::clamp(y / h, 0.0f, 1.0f);
@@ -392,18 +392,18 @@ void PictureBook::ceiling(Canvas& c, const PictureSpec& spec) const {
          }));
 }
 
-void PictureBook::lifeBarBg(Canvas& c, const PictureSpec&) const {
+void PictureBook::lifeBarBg(Canvas& c, const PictureRecipe&) const {
   const float w = c.width(), h = c.height();
   c.fill(Shape::rect(0, 0, w, h), Color::hex(0x07080B, 0.9f));
   c.fill(Shape::rect(1, 1, w - 2, h - 2), Color::hex(0x3A1214, 0.95f));
 }
 
-void PictureBook::lifeBar(Canvas& c, const PictureSpec&) const {
+void PictureBook::lifeBar(Canvas& c, const PictureRecipe&) const {
   const Palette& p = kit_.palette();
   bar(c, c.width(), c.height(), p.bloodLight, p.blood, p.blood.scaled(0.55f));
 }
 
-void PictureBook::experienceBar(Canvas& c, const PictureSpec&) const {
+void PictureBook::experienceBar(Canvas& c, const PictureRecipe&) const {
   const Palette& p = kit_.palette();
   bar(c, c.width(), c.height(), p.manaLight, p.mana, p.mana.scaled(0.55f));
 }
@@ -411,7 +411,7 @@ void PictureBook::experienceBar(Canvas& c, const PictureSpec&) const {
 // ---------------------------------------------------------------------------
 // Inventory, equipment and combining
 
-void PictureBook::emptyItem(Canvas& c, const PictureSpec&) const {
+void PictureBook::emptyItem(Canvas& c, const PictureRecipe&) const {
   const float w = c.width(), h = c.height();
   const Shape slot = Shape::roundRect(1, 1, w - 2, h - 2, 4);
   c.fill(slot.grown(0.8f), Color::hex(0x8C98B8, 0.22f));
@@ -419,10 +419,10 @@ void PictureBook::emptyItem(Canvas& c, const PictureSpec&) const {
   c.bevel(slot, 3, Color::hex(0x000000, 0.7f), Color::hex(0xA0B0D0, 0.18f), true);
 }
 
-void PictureBook::bgInventory(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::bgInventory(Canvas& c, const PictureRecipe& pic) const {
   const Palette& p = kit_.palette();
   const float w = c.width(), h = c.height();
-  kit_.panel(c, 0.5f, 0.5f, w - 1, h + 12, 10, 3.5f, seedOf(spec.name));
+  kit_.panel(c, 0.5f, 0.5f, w - 1, h + 12, 10, 3.5f, seedOf(pic.name));
   // Faint lines between the cells' columns and rows, pitch 33 from 7.
   for (int col = 1; col < 23; ++col) {
     c.fill(Shape::rect(7 + col * 33 - 0.75f, 8, 0.5f, 98), Color::hex(0x000000, 0.25f));
@@ -436,22 +436,22 @@ void PictureBook::bgInventory(Canvas& c, const PictureSpec& spec) const {
   c.fill(coin, Paint::radial(sx + 12, sy + 11, 16, {{0.0f, p.goldLight}, {0.5f, p.gold}, {1.0f, p.goldDark}}));
   c.fill(Shape::circle(sx + 16, sy + 15, 8.5f).subtract(Shape::circle(sx + 16, sy + 15, 7.5f)), p.goldDeep.withAlpha(0.6f));
   kit_.label(c, "$", sx + 16, sy + 15, 14, Align::Center, solid(p.goldDeep), 20, 0);
-  kit_.label(c, spec.get("sell", "SELL ALL"), sx + 16, sy + 38.5f, 6.5f, Align::Center, kit_.goldPaint(sy + 35, sy + 42),
+  kit_.label(c, pic.get("sell", "SELL ALL"), sx + 16, sy + 38.5f, 6.5f, Align::Center, kit_.goldPaint(sy + 35, sy + 42),
              32, 0.7f, 0.2f);
 }
 
-void PictureBook::inventoryBtn(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::inventoryBtn(Canvas& c, const PictureRecipe& pic) const {
   const float w = c.width(), h = c.height();
-  button(c, 1, 0.5f, w - 2, h - 2.5f, 10, seedOf(spec.name));
+  button(c, 1, 0.5f, w - 2, h - 2.5f, 10, seedOf(pic.name));
   chestIcon(c, w / 2, h / 2 - 0.5f, w * 0.7f);
 }
 
-void PictureBook::combinatorIcon(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::combinatorIcon(Canvas& c, const PictureRecipe& pic) const {
   const Palette& p = kit_.palette();
   const float w = c.width(), h = c.height(), cx = w / 2, cy = h / 2 - 0.5f;
   const Shape disc = Shape::circle(cx, cy, w / 2 - 1.5f);
   c.shadow(disc, 0, 1.2f, 1.5f, Color::hex(0x000000, 0.5f));
-  c.fill(disc.grown(-2.6f), kit_.stonePaint(seedOf(spec.name)));
+  c.fill(disc.grown(-2.6f), kit_.stonePaint(seedOf(pic.name)));
   c.bevel(disc.grown(-2.6f), 4, Color::hex(0x000000, 0.55f), Color::hex(0xFFFFFF, 0.1f));
   kit_.goldFrame(c, disc, 2.6f);
   const Shape anvil = IconShapes::anvil(cx, cy + 4, w * 0.55f);
@@ -460,12 +460,12 @@ void PictureBook::combinatorIcon(Canvas& c, const PictureSpec& spec) const {
   c.fill(IconShapes::star(cx - 9, cy - 9, 4.5f, 1.3f, 4), p.goldLight);
 }
 
-void PictureBook::combinator(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::combinator(Canvas& c, const PictureRecipe& pic) const {
   const Palette& p = kit_.palette();
   const float w = c.width(), h = c.height();
   c.shadow(Shape::roundRect(1, 1, w - 2, h - 3, 9), 0, 2, 3, Color::hex(0x000000, 0.6f));
-  kit_.panel(c, 1, 1, w - 2, h - 3, 9, 3, seedOf(spec.name));
-  kit_.goldLabel(c, spec.get("label", "COMBINE"), w / 2, 15, 11, Align::Center, w - 30, 1.0f, 1.0f);
+  kit_.panel(c, 1, 1, w - 2, h - 3, 9, 3, seedOf(pic.name));
+  kit_.goldLabel(c, pic.get("label", "COMBINE"), w / 2, 15, 11, Align::Center, w - 30, 1.0f, 1.0f);
   // Wells under the three slots at (24, 32), (59, 32) and (123, 32).
   for (float x : {24.0f, 59.0f, 123.0f}) kit_.well(c, Shape::roundRect(x - 1.5f, 30.5f, 35, 35, 5), 2.5f);
   kit_.goldFrame(c, Shape::roundRect(123 - 3.5f, 28.5f, 39, 39, 6.5f), 2);
@@ -477,25 +477,25 @@ void PictureBook::combinator(Canvas& c, const PictureSpec& spec) const {
   kit_.emblem(c, IconShapes::arrow(107, by, 22), kit_.goldPaint(by - 8, by + 8), 1.0f);
   // The price row is the buy button.
   const float ry = 69, rh = h - 3 - 4 - ry;
-  button(c, 7, ry, w - 14, rh, 8, seedOf(spec.name) + 3, 0.9f);
+  button(c, 7, ry, w - 14, rh, 8, seedOf(pic.name) + 3, 0.9f);
   kit_.well(c, Shape::roundRect(12, ry + 4.5f, 92, rh - 9, 5), 2);
   kit_.emblem(c, IconShapes::hammer(119, ry + rh / 2, 17), kit_.goldPaint(ry + 4, ry + rh - 4), 0.9f);
-  kit_.label(c, spec.get("buy", "FORGE"), 147, ry + rh / 2, 10.5f, Align::Center, solid(p.ivory), 34, 0.9f, 0.3f);
+  kit_.label(c, pic.get("buy", "FORGE"), 147, ry + rh / 2, 10.5f, Align::Center, solid(p.ivory), 34, 0.9f, 0.3f);
 }
 
-void PictureBook::bgStats(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::bgStats(Canvas& c, const PictureRecipe& pic) const {
   const float w = c.width(), h = c.height();
-  kit_.panel(c, 0.5f, 0.5f, w - 1, h + 12, 10, 3, seedOf(spec.name));
+  kit_.panel(c, 0.5f, 0.5f, w - 1, h + 12, 10, 3, seedOf(pic.name));
   // Header band with the bars' trough; the slots begin at y 27.
   c.fill(Shape::rect(3.5f, 3.5f, w - 7, 22.5f), Color::hex(0x000000, 0.25f));
   kit_.well(c, Shape::roundRect(5, 18.5f, w - 10, 8, 2), 1.4f);
   c.fill(Shape::rect(3.5f, 26.2f, w - 7, 0.8f), kit_.goldPaint(26, 27).operator()(0, 26).withAlpha(0.7f));
 }
 
-void PictureBook::bgExtendedStats(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::bgExtendedStats(Canvas& c, const PictureRecipe& pic) const {
   const Palette& p = kit_.palette();
   const float w = c.width(), h = c.height();
-  kit_.panel(c, 0.5f, 0.5f, w - 1, h + 12, 10, 3, seedOf(spec.name), 0.9f);
+  kit_.panel(c, 0.5f, 0.5f, w - 1, h + 12, 10, 3, seedOf(pic.name), 0.9f);
   const char* keys[6] = {"damage", "attackSpeed", "critical", "critDamage", "lifeSteal", "moveSpeed"};
   const char* fallback[6] = {"DMG", "SPEED", "CRIT", "C.DMG", "STEAL", "MOVE"};
   const float fieldX[2] = {38, 128};
@@ -517,14 +517,14 @@ void PictureBook::bgExtendedStats(Canvas& c, const PictureSpec& spec) const {
     }
     const Paint fill = i == 4 ? solid(p.bloodLight) : i == 3 ? solid(Color::hex(0xFFB347)) : kit_.goldPaint(y + 2, y + 18);
     kit_.emblem(c, icon, fill, 0.8f);
-    kit_.label(c, spec.get(keys[i], fallback[i]), lx, y + 24, 6.2f, Align::Center, solid(p.ivory), 34, 0.7f, 0.2f);
+    kit_.label(c, pic.get(keys[i], fallback[i]), lx, y + 24, 6.2f, Align::Center, solid(p.ivory), 34, 0.7f, 0.2f);
   }
 }
 
-void PictureBook::bgInfo(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::bgInfo(Canvas& c, const PictureRecipe& pic) const {
   const float w = c.width(), h = c.height();
   c.shadow(Shape::roundRect(1, 1, w - 2, h - 2, 10), 0, 2, 3, Color::hex(0x000000, 0.55f));
-  kit_.panel(c, 0.5f, 0.5f, w - 1, h - 1, 10, 3, seedOf(spec.name));
+  kit_.panel(c, 0.5f, 0.5f, w - 1, h - 1, 10, 3, seedOf(pic.name));
   // Title band, then the details well under it.
   c.fill(Shape::rect(3.5f, 3.5f, w - 7, 37), Color::hex(0x000000, 0.22f));
   c.fill(Shape::rect(6, 40.5f, w - 12, 0.9f), kit_.goldPaint(40, 41)(0, 40).withAlpha(0.7f));
@@ -534,7 +534,7 @@ void PictureBook::bgInfo(Canvas& c, const PictureSpec& spec) const {
   kit_.well(c, Shape::roundRect(2.5f, 3.5f, 32, 32, 4.5f), 2.5f);
 }
 
-void PictureBook::tooltipBg(Canvas& c, const PictureSpec&) const {
+void PictureBook::tooltipBg(Canvas& c, const PictureRecipe&) const {
   const float w = c.width(), h = c.height();
   // Body above, the tail's tip (with its rim) at (w / 2, h - 2): the
   // picture's pivot sits there.
@@ -546,10 +546,10 @@ void PictureBook::tooltipBg(Canvas& c, const PictureSpec&) const {
   kit_.goldFrame(c, body, 1.7f);
 }
 
-void PictureBook::bgWallet(Canvas& c, const PictureSpec& spec) const {
+void PictureBook::bgWallet(Canvas& c, const PictureRecipe& pic) const {
   const float w = c.width(), h = c.height();
   c.shadow(Shape::roundRect(1, 1, w - 2, h - 3, 12), 0, 2, 3, Color::hex(0x000000, 0.55f));
-  kit_.panel(c, 1, 1, w - 2, h - 3, 12, 3, seedOf(spec.name));
+  kit_.panel(c, 1, 1, w - 2, h - 3, 12, 3, seedOf(pic.name));
   kit_.well(c, Shape::roundRect(7, 7, w - 14, h - 3 - 12, 8), 3, Color::hex(0x141821));
   kit_.cornerStuds(c, 1, 1, w - 2, h - 3, 4.2f, 1.8f);
 }
@@ -557,7 +557,7 @@ void PictureBook::bgWallet(Canvas& c, const PictureSpec& spec) const {
 // ---------------------------------------------------------------------------
 // Pointer and particles
 
-void PictureBook::glove(Canvas& c, const PictureSpec&) const {
+void PictureBook::glove(Canvas& c, const PictureRecipe&) const {
   const Palette& p = kit_.palette();
   // Drawn pointing straight up with the fingertip at (15, 0.8), then tilted a
   // little to the left about the fingertip, which is the pointer's hot spot.
@@ -588,7 +588,7 @@ void PictureBook::glove(Canvas& c, const PictureSpec&) const {
   c.fill(turn(Shape::rect(tx - 9, 34.6f, 25, 0.8f)), p.goldDeep.withAlpha(0.7f));
 }
 
-void PictureBook::snowflake(Canvas& c, const PictureSpec&) const {
+void PictureBook::snowflake(Canvas& c, const PictureRecipe&) const {
   const float w = c.width(), h = c.height(), cx = w / 2, cy = h / 2, r = std::min(w, h) / 2;
   c.fill(Shape::circle(cx, cy, r), Paint::radial(cx, cy, r, {{0.0f, Color::hex(0xFFFFFF, 0.85f)}, {0.35f, Color::hex(0xFFFFFF, 0.35f)}, {1.0f, Color::hex(0xFFFFFF, 0)}}));
   Shape arms;
@@ -601,7 +601,7 @@ void PictureBook::snowflake(Canvas& c, const PictureSpec&) const {
   c.fill(Shape::circle(cx, cy, r * 0.22f), Color::hex(0xFFFFFF));
 }
 
-void PictureBook::blood(Canvas& c, const PictureSpec&) const {
+void PictureBook::blood(Canvas& c, const PictureRecipe&) const {
   const Palette& p = kit_.palette();
   const float w = c.width(), h = c.height();
   const Shape drop = IconShapes::drop(w / 2, h / 2 + h * 0.04f, std::min(w * 1.2f, h * 0.95f));
@@ -609,7 +609,7 @@ void PictureBook::blood(Canvas& c, const PictureSpec&) const {
   c.fill(Shape::ellipse(w * 0.38f, h * 0.58f, w * 0.1f, h * 0.1f), Color::hex(0xFFD0D0, 0.7f));
 }
 
-void PictureBook::fire(Canvas& c, const PictureSpec&) const {
+void PictureBook::fire(Canvas& c, const PictureRecipe&) const {
   const float w = c.width(), h = c.height(), cx = w / 2, cy = h * 0.58f, r = std::min(w, h) * 0.4f;
   const Shape flame = Shape::circle(cx, cy, r).unite(
       Shape::polygon({{cx, cy - r * 2.1f}, {cx + r * 0.92f, cy - r * 0.35f}, {cx - r * 0.92f, cy - r * 0.35f}}));

@@ -17,16 +17,16 @@ class PictureBook {
 
   bool has(const std::string& name) const { return painters_.count(name) != 0; }
   std::vector<std::string> names() const;
-  Canvas draw(const PictureSpec& spec, float density) const;
+  Canvas draw(const PictureRecipe& pic, float density) const;
 
  private:
-  using Painter = void (PictureBook::*)(Canvas&, const PictureSpec&) const;
+  using Painter = void (PictureBook::*)(Canvas&, const PictureRecipe&) const;
 
   // Shared pieces.
   void button(Canvas& c, float x, float y, float w, float h, float radius, uint32_t seed, float tone = 1,
               Color base = {0, 0, 0, 0}) const;
-  void iconButton(Canvas& c, const PictureSpec& spec, const Shape& icon) const;
-  void textButton(Canvas& c, const PictureSpec& spec, const Shape& icon, const Paint& iconFill,
+  void iconButton(Canvas& c, const PictureRecipe& pic, const Shape& icon) const;
+  void textButton(Canvas& c, const PictureRecipe& pic, const Shape& icon, const Paint& iconFill,
                   bool lamp, Color base = {0, 0, 0, 0}) const;
   void lines(Canvas& c, const std::string& text, float x, float cy, float size, Align align, const Paint& fill,
              float maxWidth) const;
@@ -34,41 +34,41 @@ class PictureBook {
   void chestIcon(Canvas& c, float cx, float cy, float s) const;
 
   // The pictures.
-  void tapPowerBg(Canvas& c, const PictureSpec& spec) const;
-  void autoSell(Canvas& c, const PictureSpec& spec) const;
-  void soundBtn(Canvas& c, const PictureSpec& spec) const;
-  void pauseBtn(Canvas& c, const PictureSpec& spec) const;
-  void moreGames(Canvas& c, const PictureSpec& spec) const;
-  void autoBtn(Canvas& c, const PictureSpec& spec) const;
-  void sponsor(Canvas& c, const PictureSpec& spec) const;
-  void title(Canvas& c, const PictureSpec& spec) const;
-  void tap(Canvas& c, const PictureSpec& spec) const;
-  void storeAndroid(Canvas& c, const PictureSpec& spec) const;
-  void storeIos(Canvas& c, const PictureSpec& spec) const;
-  void exit(Canvas& c, const PictureSpec& spec) const;
-  void shader(Canvas& c, const PictureSpec& spec) const;
-  void screenshake(Canvas& c, const PictureSpec& spec) const;
-  void inventoryPause(Canvas& c, const PictureSpec& spec) const;
-  void deleteSave(Canvas& c, const PictureSpec& spec) const;
-  void confirm(Canvas& c, const PictureSpec& spec) const;
-  void ceiling(Canvas& c, const PictureSpec& spec) const;
-  void lifeBarBg(Canvas& c, const PictureSpec& spec) const;
-  void lifeBar(Canvas& c, const PictureSpec& spec) const;
-  void experienceBar(Canvas& c, const PictureSpec& spec) const;
-  void emptyItem(Canvas& c, const PictureSpec& spec) const;
-  void bgInventory(Canvas& c, const PictureSpec& spec) const;
-  void inventoryBtn(Canvas& c, const PictureSpec& spec) const;
-  void combinatorIcon(Canvas& c, const PictureSpec& spec) const;
-  void combinator(Canvas& c, const PictureSpec& spec) const;
-  void bgStats(Canvas& c, const PictureSpec& spec) const;
-  void bgExtendedStats(Canvas& c, const PictureSpec& spec) const;
-  void bgInfo(Canvas& c, const PictureSpec& spec) const;
-  void tooltipBg(Canvas& c, const PictureSpec& spec) const;
-  void bgWallet(Canvas& c, const PictureSpec& spec) const;
-  void glove(Canvas& c, const PictureSpec& spec) const;
-  void snowflake(Canvas& c, const PictureSpec& spec) const;
-  void blood(Canvas& c, const PictureSpec& spec) const;
-  void fire(Canvas& c, const PictureSpec& spec) const;
+  void tapPowerBg(Canvas& c, const PictureRecipe& pic) const;
+  void autoSell(Canvas& c, const PictureRecipe& pic) const;
+  void soundBtn(Canvas& c, const PictureRecipe& pic) const;
+  void pauseBtn(Canvas& c, const PictureRecipe& pic) const;
+  void moreGames(Canvas& c, const PictureRecipe& pic) const;
+  void autoBtn(Canvas& c, const PictureRecipe& pic) const;
+  void sponsor(Canvas& c, const PictureRecipe& pic) const;
+  void title(Canvas& c, const PictureRecipe& pic) const;
+  void tap(Canvas& c, const PictureRecipe& pic) const;
+  void storeAndroid(Canvas& c, const PictureRecipe& pic) const;
+  void storeIos(Canvas& c, const PictureRecipe& pic) const;
+  void exit(Canvas& c, const PictureRecipe& pic) const;
+  void shader(Canvas& c, const PictureRecipe& pic) const;
+  void screenshake(Canvas& c, const PictureRecipe& pic) const;
+  void inventoryPause(Canvas& c, const PictureRecipe& pic) const;
+  void deleteSave(Canvas& c, const PictureRecipe& pic) const;
+  void confirm(Canvas& c, const PictureRecipe& pic) const;
+  void ceiling(Canvas& c, const PictureRecipe& pic) const;
+  void lifeBarBg(Canvas& c, const PictureRecipe& pic) const;
+  void lifeBar(Canvas& c, const PictureRecipe& pic) const;
+  void experienceBar(Canvas& c, const PictureRecipe& pic) const;
+  void emptyItem(Canvas& c, const PictureRecipe& pic) const;
+  void bgInventory(Canvas& c, const PictureRecipe& pic) const;
+  void inventoryBtn(Canvas& c, const PictureRecipe& pic) const;
+  void combinatorIcon(Canvas& c, const PictureRecipe& pic) const;
+  void combinator(Canvas& c, const PictureRecipe& pic) const;
+  void bgStats(Canvas& c, const PictureRecipe& pic) const;
+  void bgExtendedStats(Canvas& c, const PictureRecipe& pic) const;
+  void bgInfo(Canvas& c, const PictureRecipe& pic) const;
+  void tooltipBg(Canvas& c, const PictureRecipe& pic) const;
+  void bgWallet(Canvas& c, const PictureRecipe& pic) const;
+  void glove(Canvas& c, const PictureRecipe& pic) const;
+  void snowflake(Canvas& c, const PictureRecipe& pic) const;
+  void blood(Canvas& c, const PictureRecipe& pic) const;
+  void fire(Canvas& c, const PictureRecipe& pic) const;
 
   const UiKit& kit_;
   std::map<std::string, Painter> painters_;

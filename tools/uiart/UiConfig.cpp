@@ -18,33 +18,33 @@ bool parseColor(const std::string& text, Color& out) {
   return true;
 }
 
-bool readPictures(const nlohmann::json& list, std::vector<PictureSpec>& out, std::string& error) {
+bool readPictures(const nlohmann::json& list, std::vector<PictureRecipe>& out, std::string& error) {
   if (!list.is_object()) {
     error = "pictures and backdrops must be objects of name to recipe";
     return false;
   }
   for (auto it = list.begin(); it != list.end(); ++it) {
     const nlohmann::json& entry = it.value();
-    PictureSpec spec;
-    spec.name = it.key();
+    PictureRecipe pic;
+    pic.name = it.key();
     const nlohmann::json size = entry.value("size", nlohmann::json());
     if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number() ||
         size[0].get<float>() <= 0 || size[1].get<float>() <= 0) {
-      error = spec.name + ": size must be [width, height] in units";
+      error = pic.name + ": size must be [width, height] in units";
       return false;
     }
-    spec.width = size[0].get<float>();
-    spec.height = size[1].get<float>();
+    pic.width = size[0].get<float>();
+    pic.height = size[1].get<float>();
     if (entry.contains("text")) {
       for (auto t = entry["text"].begin(); t != entry["text"].end(); ++t) {
         if (!t.value().is_string()) {
-          error = spec.name + ": text." + t.key() + " must be a string";
+          error = pic.name + ": text." + t.key() + " must be a string";
           return false;
         }
-        spec.text[t.key()] = t.value().get<std::string>();
+        pic.text[t.key()] = t.value().get<std::string>();
       }
     }
-    out.push_back(std::move(spec));
+    out.push_back(std::move(pic));
   }
   return true;
 }

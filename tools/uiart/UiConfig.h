@@ -8,7 +8,7 @@
 namespace uiart {
 
 // One picture to draw: its name, its size in units and the texts it carries.
-struct PictureSpec {
+struct PictureRecipe {
   std::string name;
   float width = 0, height = 0;
   std::map<std::string, std::string> text;
@@ -24,8 +24,8 @@ struct PictureSpec {
 struct UiConfig {
   float density = 1.6f;
   Palette palette;
-  std::vector<PictureSpec> pictures;
-  std::vector<PictureSpec> backdrops;
+  std::vector<PictureRecipe> pictures;
+  std::vector<PictureRecipe> backdrops;
 
   // Reads the recipe; false with a message in `error` when it is unusable.
   bool load(const std::string& path, std::string& error);

@@ -23,9 +23,9 @@ int usage() {
   return 2;
 }
 
-const PictureSpec* findSpec(const std::vector<PictureSpec>& list, const std::string& name) {
-  for (const PictureSpec& spec : list) {
-    if (spec.name == name) return &spec;
+const PictureRecipe* findPicture(const std::vector<PictureRecipe>& list, const std::string& name) {
+  for (const PictureRecipe& pic : list) {
+    if (pic.name == name) return &pic;
   }
   return nullptr;
 }
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   auto wanted = [&](const std::string& name) { return only.empty() || only.count(name) != 0; };
 
   for (const std::string& name : book.names()) {
-    if (!findSpec(config.pictures, name)) {
+    if (!findPicture(config.pictures, name)) {
       std::fprintf(stderr, "uiart: the recipe has no entry for the picture %s\n", name.c_str());
       return 1;
     }
@@ -71,38 +71,38 @@ int main(int argc, char** argv) {
   char density[32];
   std::snprintf(density, sizeof density, "%g", config.density);
   std::string atlasList;
-  for (const PictureSpec& spec : config.pictures) {
-    if (!book.has(spec.name)) {
-      std::fprintf(stderr, "uiart: no painter for the picture %s\n", spec.name.c_str());
+  for (const PictureRecipe& pic : config.pictures) {
+    if (!book.has(pic.name)) {
+      std::fprintf(stderr, "uiart: no painter for the picture %s\n", pic.name.c_str());
       return 1;
     }
-    const std::filesystem::path file = dir / (spec.name + ".png");
-    atlasList += spec.name + "\t" + file.string() + "\t" + density + "\n";
-    if (!wanted(spec.name)) continue;
+    const std::filesystem::path file = dir / (pic.name + ".png");
+    atlasList += pic.name + "\t" + file.string() + "\t" + density + "\n";
+    if (!wanted(pic.name)) continue;
     std::filesystem::create_directories(file.parent_path());
-    if (!book.draw(spec, config.density).save(file.string())) {
+    if (!book.draw(pic, config.density).save(file.string())) {
       std::fprintf(stderr, "uiart: cannot write %s\n", file.string().c_str());
       return 1;
     }
   }
 
-  const PictureSpec* wallSpec = findSpec(config.backdrops, "bg");
-  const PictureSpec* splashSpec = findSpec(config.backdrops, "splash");
-  const PictureSpec* sponsorSpec = findSpec(config.pictures, "sponsor");
-  if (!wallSpec || !splashSpec || !findSpec(config.backdrops, "bgr") || !sponsorSpec) {
+  const PictureRecipe* wallPic = findPicture(config.backdrops, "bg");
+  const PictureRecipe* splashPic = findPicture(config.backdrops, "splash");
+  const PictureRecipe* sponsorPic = findPicture(config.pictures, "sponsor");
+  if (!wallPic || !splashPic || !findPicture(config.backdrops, "bgr") || !sponsorPic) {
     std::fprintf(stderr, "uiart: the recipe needs the backdrops bg, bgr and splash and the picture sponsor\n");
     return 1;
   }
   if (wanted("bg") || wanted("bgr") || wanted("splash")) {
     const Backdrops backdrops(kit);
-    const Canvas wall = backdrops.stoneWall(*wallSpec, config.density);
+    const Canvas wall = backdrops.stoneWall(*wallPic, config.density);
     std::filesystem::create_directories(dir);
     bool ok = true;
     if (wanted("bg")) ok = ok && wall.save((dir / "bg.png").string());
     if (wanted("bgr")) ok = ok && backdrops.bloodRed(wall).save((dir / "bgr.png").string());
     if (wanted("splash")) {
-      const Canvas logo = book.draw(*sponsorSpec, config.density);
-      ok = ok && backdrops.splash(*splashSpec, wall, logo).save((dir / "splash.png").string());
+      const Canvas logo = book.draw(*sponsorPic, config.density);
+      ok = ok && backdrops.splash(*splashPic, wall, logo).save((dir / "splash.png").string());
     }
     if (!ok) {
       std::fprintf(stderr, "uiart: cannot write the backdrops\n");

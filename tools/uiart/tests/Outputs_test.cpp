@@ -60,13 +60,13 @@ TEST(UiartOutputs, EveryPictureHasItsRecipeSizeAndIsListed) {
     listed[name] = path;
   }
   EXPECT_EQ(listed.size(), config.pictures.size());
-  for (const uiart::PictureSpec& spec : config.pictures) {
-    SCOPED_TRACE(spec.name);
-    ASSERT_TRUE(listed.count(spec.name));
-    EXPECT_EQ(fs::path(listed[spec.name]), outDir() / (spec.name + ".png"));
-    const Picture p = load(listed[spec.name]);
-    EXPECT_EQ(p.width, std::lround(spec.width * 1.6));
-    EXPECT_EQ(p.height, std::lround(spec.height * 1.6));
+  for (const uiart::PictureRecipe& pic : config.pictures) {
+    SCOPED_TRACE(pic.name);
+    ASSERT_TRUE(listed.count(pic.name));
+    EXPECT_EQ(fs::path(listed[pic.name]), outDir() / (pic.name + ".png"));
+    const Picture p = load(listed[pic.name]);
+    EXPECT_EQ(p.width, std::lround(pic.width * 1.6));
+    EXPECT_EQ(p.height, std::lround(pic.height * 1.6));
     int opaque = 0;
     for (int y = 0; y < p.height; ++y) {
       for (int x = 0; x < p.width; ++x) opaque += p.alpha(x, y) > 0;
