@@ -116,7 +116,10 @@ TEST(EndToEnd, WindowUnderXvfbShowsAPicture) {
   fs::path shot = dir.path / "window.png";
   writeFile(dir.path / "s.txt", "at 30 screenshot " + shot.string() + "\nat 31 quit\n");
   RunResult r = runGame("--seed 1 --data-dir '" + dir.path.string() + "' --script '" + (dir.path / "s.txt").string() + "'",
-                  "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' ");
+                  // The GL driver that X loads and unloads leaves allocations the leak
+                  // checker can no longer attribute; the headless runs check our own code.
+                  "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" "
+                  "xvfb-run -a -s '-screen 0 1280x720x24' ");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_GT(distinctColours(shot), 8u);
 }

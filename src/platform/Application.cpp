@@ -5,6 +5,7 @@
 
 #include "platform/ImageCodec.h"
 #include "platform/SdlWindow.h"
+#include "platform/SoftwareRenderBackend.h"
 #include "platform/TouchEvent.h"
 
 namespace platform {
@@ -86,13 +87,11 @@ bool Application::screenshot(const std::filesystem::path& path, std::string* err
       return false;
     }
   } else {
-    auto offscreen = SdlRenderBackend::offscreen(stage_->pixelWidth, stage_->pixelHeight, error);
-    if (!offscreen) return false;
-    offscreen->setScreenFilter(filterOn_, filterStrength_, filterSplit_);
-    render_.setBackend(offscreen.get());
+    SoftwareRenderBackend offscreen;
+    render_.setBackend(&offscreen);
     stage_->render(render_);
     render_.setBackend(&nullBackend_);
-    if (!offscreen->readPixels(pixels)) {
+    if (!offscreen.readPixels(pixels)) {
       if (error) *error = "the off-screen renderer gave no pixels";
       return false;
     }

@@ -31,34 +31,11 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::forWindow(SDL_Window* window
   return b;
 }
 
-std::unique_ptr<SdlRenderBackend> SdlRenderBackend::offscreen(int width, int height, std::string* error) {
-  std::unique_ptr<SdlRenderBackend> b(new SdlRenderBackend());
-  b->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
-  if (!b->surface_) {
-    if (error) *error = SDL_GetError();
-    return nullptr;
-  }
-  b->renderer_ = SDL_CreateSoftwareRenderer(b->surface_);
-  if (!b->renderer_) {
-    if (error) *error = SDL_GetError();
-    return nullptr;
-  }
-  b->releaseListener_ = Texture::addReleaseListener([raw = b.get()](uint64_t serial) {
-    auto it = raw->textures_.find(serial);
-    if (it != raw->textures_.end()) {
-      SDL_DestroyTexture(it->second);
-      raw->textures_.erase(it);
-    }
-  });
-  return b;
-}
-
 SdlRenderBackend::~SdlRenderBackend() {
   if (releaseListener_) Texture::removeReleaseListener(releaseListener_);
   for (auto& [serial, tex] : textures_) SDL_DestroyTexture(tex);
   if (target_) SDL_DestroyTexture(target_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (surface_) SDL_FreeSurface(surface_);
 }
 
 const char* SdlRenderBackend::rendererName() const {
@@ -159,7 +136,7 @@ void SdlRenderBackend::drawFiltered() {
 
 void SdlRenderBackend::endFrame() {
   if (filter_ && target_) drawFiltered();
-  if (surface_ || keepNext_) {
+  if (keepNext_) {
     kept_.width = width_;
     kept_.height = height_;
     kept_.rgba.assign(static_cast<size_t>(width_) * height_ * 4, 0);
@@ -167,7 +144,7 @@ void SdlRenderBackend::endFrame() {
     SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ABGR8888, kept_.rgba.data(), width_ * 4);
     keepNext_ = false;
   }
-  if (!surface_) SDL_RenderPresent(renderer_);
+  SDL_RenderPresent(renderer_);
 }
 
 bool SdlRenderBackend::readPixels(PixelBuffer& out) {

@@ -12,14 +12,11 @@ struct SDL_Window;
 
 namespace platform {
 
-// Draws batches with SDL's renderer: the window's GPU renderer, or a software
-// renderer on an in-memory surface for screenshots without a window.
+// Draws batches with SDL's renderer for the window (GPU when there is one).
 class SdlRenderBackend : public RenderBackend {
  public:
   // Renders into the window (GPU when available).
   static std::unique_ptr<SdlRenderBackend> forWindow(SDL_Window* window, std::string* error);
-  // Renders into memory; needs no display.
-  static std::unique_ptr<SdlRenderBackend> offscreen(int width, int height, std::string* error);
   ~SdlRenderBackend() override;
 
   void beginFrame(int pixelWidth, int pixelHeight) override;
@@ -28,7 +25,7 @@ class SdlRenderBackend : public RenderBackend {
   bool readPixels(PixelBuffer& out) override;
   void setScreenFilter(bool enabled, float strength, float split) override;
 
-  // Keep a copy of the next finished frame for readPixels (window renderer).
+  // Keep a copy of the next finished frame for readPixels.
   void keepNextFrame() { keepNext_ = true; }
   const char* rendererName() const;
 
@@ -37,7 +34,6 @@ class SdlRenderBackend : public RenderBackend {
   SDL_Texture* upload(const Texture& texture);
   void drawFiltered();
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Surface* surface_ = nullptr;  // offscreen only
   SDL_Texture* target_ = nullptr;   // screen filter
   int targetW_ = 0, targetH_ = 0;
   int width_ = 0, height_ = 0;
