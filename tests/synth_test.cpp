@@ -1,6 +1,7 @@
 // The score reader and timing of the music synthesizer (tools/synth).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <optional>
