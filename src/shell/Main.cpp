@@ -22,6 +22,7 @@
 #include "shell/MyUtils.h"
 #include "shell/Options.h"
 #include "shell/ScriptRunner.h"
+#include "shell/Showcase.h"
 #include "shell/StateDump.h"
 #include "world/LevelManager.h"
 
@@ -128,6 +129,8 @@ int Main::run(int argc, char** argv) {
     return 1;
   }
   if (!mobile) app.setSystemCursorVisible(false);
+  std::unique_ptr<Showcase> showcase;
+  if (opt.showcase) showcase = std::make_unique<Showcase>(game.get());
 
   uint64_t tick = 0;
   int failures = 0;
@@ -214,6 +217,7 @@ int Main::run(int argc, char** argv) {
   };
 
   app.run();
+  showcase.reset();
   tracker.setLogFile({});
   app.stage().removeChildren();
   return failures ? 1 : 0;

@@ -47,6 +47,8 @@ bool Options::parse(const std::vector<std::string>& args, Options& out, std::str
       out.desktop = true;
     } else if (a == "--mute") {
       out.mute = true;
+    } else if (a == "--showcase") {
+      out.showcase = true;
     } else if (a == "--fullscreen") {
       out.fullscreen = true;
     } else if (a == "--ticks" || a == "--seed" || a == "--progress") {
@@ -109,6 +111,7 @@ Options:
   --desktop            run the desktop setting (the default of this build)
   --mute               no sound
   --progress N         headless: print a progress line every N ticks (default 600, 0 = never)
+  --showcase           show a still scene of the game's art (tiles, heroes, fonts, panels)
   --check-data [FILE]  check a game data file (the built-in one by default) and exit
 )";
 }

@@ -18,6 +18,7 @@ struct Options {
   bool fullscreen = false;
   int width = 1280, height = 720;
   int progressEvery = 600;              // headless progress line period in ticks
+  bool showcase = false;                // show the art preview scene instead of the game
   bool checkData = false;
   std::optional<std::string> checkDataFile;
   bool help = false;
