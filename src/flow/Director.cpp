@@ -1,25 +1,86 @@
 #include "flow/Director.h"
 
+#include <cmath>
+#include <string>
+
 #include "flow/Player.h"
+#include "services/SoundManager.h"
 #include "shell/Game.h"
 #include "shell/ImagePool.h"
 #include "world/LevelManager.h"
+#include "world/Pathfinder.h"
+#include "world/SpriteEntityManager.h"
+#include "world/TileEntity.h"
+#include "world/TileEntityManager.h"
 
-Director::Director(Game* owner)
-    : game(owner), levelManager(std::make_unique<LevelManager>(this)), player(std::make_unique<Player>(this)) {
+Director::Director(Game* owner) : game(owner) {
+  pathFinder = std::make_unique<Pathfinder>();
+  levelManager = std::make_unique<LevelManager>(this);
+  tileEntityManager = std::make_unique<TileEntityManager>(this, levelManager->levelWidth, levelManager->levelHeight);
+  spriteEntityManager = std::make_unique<SpriteEntityManager>(this);
+  player = std::make_unique<Player>(this);
   init();
 }
 
-Director::~Director() = default;
+Director::~Director() {
+  // Entities and tiles hand their pictures back to the pool on the way out.
+  spriteEntityManager->clear();
+  spriteEntityManager->heroes.clear();
+  tileEntityManager->clear();
+}
 
 void Director::init() { state = "menu"; }
 
 void Director::goBase() {
   game->imagePool->dispose();
   juggler.advanceTime(10000);
-  state = "base";
+  state = (tutorialState == "Intro" || tutorialState == "Reset") ? "startGame" : "base";
+  reset();
   game->noQualityCheck = 30;
-  levelManager->currentLevel = 0;
+  levelManager->init(0);
+  if (game->soundManager) {
+    game->soundManager->stop();
+    game->soundManager->play("shop", true);
+  }
+}
+
+void Director::enterDungeon(int index) {
+  tick = 0;
+  game->noQualityCheck = 30;
+  state = "dungeon";
+  reset();
+  levelManager->init(index);
+  tileEntityManager->hideAll();
+  player->lastEnteredDungeon = index;
+  if (game->soundManager) {
+    game->soundManager->stop();
+    game->soundManager->play("game");
+  }
+}
+
+void Director::reset() {
+  player->goingNext = false;
+  levelManager->clear();
+}
+
+bool Director::isUnlocked(int index) const {
+  if (index == 0) return true;
+  std::string digits = std::to_string(player->dungeons);
+  if (index < 1 || index > 5 || static_cast<int>(digits.size()) <= index) return false;
+  return digits[index] == '1';
+}
+
+double Director::dungeonPrice(int index) const {
+  const nlohmann::json* rec = levelManager->dungeon(index);
+  return rec && rec->contains("price") && (*rec)["price"].is_number() ? (*rec)["price"].get<double>() : INFINITY;
+}
+
+void Director::unlockDungeon(TileEntity& door) {
+  int i = door.data.value("index", 0);
+  if (i < 0 || i > 5) return;
+  player->dungeons += static_cast<int32_t>(std::pow(10, 5 - i));
+  player->getGold(-dungeonPrice(i));
+  if (game->soundManager) game->soundManager->sfx("sell");
 }
 
 void Director::pause() {
@@ -37,6 +98,8 @@ void Director::update(double frameTime) {
   if (state == "pause") return;
   if (game->sleep == 0) {
     ++tick;
+    spriteEntityManager->update();
+    tileEntityManager->update();
     juggler.advanceTime(frameTime);
   }
 }

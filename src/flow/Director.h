@@ -8,10 +8,14 @@
 class Game;
 class Player;
 class LevelManager;
+class Pathfinder;
+class TileEntityManager;
+class TileEntity;
+class SpriteEntityManager;
 
-// The game-state machine and owner of the world. For now it keeps the state,
-// the tick, the delayed-call scheduler and the few world objects the shell
-// reads; the floors, the party and the screens hang off it as they arrive.
+// The game-state machine and owner of the world: the path search, the level
+// generator, the tile grid, the entities and the player's party, the world's
+// delayed-call scheduler, and the move between the base and the dungeons.
 class Director {
  public:
   explicit Director(Game* game);
@@ -21,15 +25,29 @@ class Director {
   std::string state = "menu";
   int32_t tick = 0;
   platform::Juggler juggler;
+  std::unique_ptr<Pathfinder> pathFinder;
   std::unique_ptr<LevelManager> levelManager;
+  std::unique_ptr<TileEntityManager> tileEntityManager;
+  std::unique_ptr<SpriteEntityManager> spriteEntityManager;
   std::unique_ptr<Player> player;
   bool hideUI = false;
+  // The tutorial's stage and step; the tutorial itself comes with its screens.
+  std::string tutorialState = "Ended";
+  int32_t tutorialStep = 0;
 
   void init();
   void goBase();
+  void enterDungeon(int index = 0);
   void pause();
   void resume();
   void resize();
+  void reset();
   bool inBase() const { return state == "base" || state == "startGame"; }
+  // The unlock record: dungeon i is open when digit i of the player's
+  // six-digit `dungeons` number is 1 (dungeon 0 always).
+  bool isUnlocked(int index) const;
+  double dungeonPrice(int index) const;
+  void unlockDungeon(TileEntity& door);
+  void closeInventory() {}
   void update(double frameTime);
 };

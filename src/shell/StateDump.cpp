@@ -5,6 +5,49 @@
 #include "shell/Bg.h"
 #include "shell/Game.h"
 #include "world/LevelManager.h"
+#include "world/SpriteEntity.h"
+#include "world/SpriteEntityManager.h"
+#include "world/TileEntity.h"
+#include "world/TileEntityManager.h"
+
+namespace {
+
+// The tile grid as text rows ('.' floor, '#' wall, 'D' door, '>' stairs down,
+// '<' stairs up, 'G' a gate half, ' ' empty), counts per type and the doors
+// of the base with their dungeon.
+nlohmann::json tiles(const Director& d) {
+  nlohmann::json out;
+  nlohmann::json counts = nlohmann::json::object();
+  nlohmann::json rows = nlohmann::json::array();
+  nlohmann::json doors = nlohmann::json::array();
+  const auto& grid = d.tileEntityManager->tiles;
+  for (int y = 0; y < grid.height(); ++y) {
+    std::string row;
+    for (int x = 0; x < grid.width(); ++x) {
+      const auto& t = grid.get(x, y);
+      char c = ' ';
+      if (t) {
+        counts[t->type] = counts.value(t->type, 0) + 1;
+        if (t->type == "floor") c = '.';
+        if (t->type == "wall") c = t->texture.rfind("doorBig", 0) == 0 ? 'G' : '#';
+        if (t->type == "door") c = 'D';
+        if (t->type == "stair") c = t->texture == "stone_stairs_up" ? '<' : '>';
+        if (t->data.contains("index")) {
+          doors.push_back({{"cell", {x, y}}, {"index", t->data["index"]}, {"name", t->image->name},
+                           {"texture", t->texture}});
+        }
+      }
+      row += c;
+    }
+    rows.push_back(row);
+  }
+  out["counts"] = counts;
+  out["rows"] = rows;
+  out["doors"] = doors;
+  return out;
+}
+
+}  // namespace
 
 nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
   nlohmann::json out;
@@ -12,7 +55,7 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
   out["gameState"] = game.state;
   const Director* d = game.director.get();
   out["state"] = d ? d->state : "";
-  out["dungeon"] = d ? d->levelManager->currentDungeon : 0;
+  out["dungeon"] = d ? d->levelManager->currentDungeonIndex : 0;
   out["floor"] = d ? d->levelManager->currentLevel : 0;
   out["gold"] = d ? d->player->gold : 0;
   out["resetLevel"] = d ? d->player->resetLevel : 0;
@@ -33,6 +76,7 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
   out["floorLabel"] = game.debugTxt ? game.debugTxt->text() : "";
   out["screenFilter"] = game.appliedFilter;
   out["splash"] = game.splash != nullptr;
+  if (d) out["tiles"] = tiles(*d);
   nlohmann::json layers = nlohmann::json::object();
   auto count = [](const std::shared_ptr<platform::Container>& c) { return c ? c->numChildren() : 0; };
   layers["main"] = count(game.layerMain);

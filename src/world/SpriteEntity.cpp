@@ -1,0 +1,163 @@
+#include "world/SpriteEntity.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "flow/Director.h"
+#include "platform/TouchEvent.h"
+#include "shell/Game.h"
+#include "shell/ImagePool.h"
+#include "shell/MyUtils.h"
+#include "world/SpriteEntityManager.h"
+#include "world/TileEntity.h"
+#include "world/TileEntityManager.h"
+
+SpriteEntity::SpriteEntity(SpriteEntityManager* owner, std::string tex, int cx, int cy, Kind k)
+    : manager(owner), texture(std::move(tex)), kind(k), posX(cx), posY(cy),
+      tick(static_cast<int>(MyUtils::rndInt(0, 9999))) {
+  image = std::make_shared<platform::Container>();
+  image->name = texture;
+  bodyImage = std::make_shared<platform::Container>();
+  bodyImage->name = texture;
+  bodyImage->pivotX = 16;
+  bodyImage->pivotY = 32;
+  Game* game = manager->director->game;
+  bodyImage->addChild(game->imagePool->getImage(texture));
+  image->addChild(bodyImage);
+  bodyImage->touchable = kind == Kind::Enemy;
+}
+
+SpriteEntity::~SpriteEntity() {
+  // Never leave a dangling entry on a tile.
+  leaveTile();
+}
+
+void SpriteEntity::attach() {
+  updateTiledPosition();
+  image->x = static_cast<float>(dx);
+  image->y = static_cast<float>(dy);
+  x = image->x;
+  y = image->y;
+  manager->sprites.push_back(shared_from_this());
+  manager->director->game->layerSprite->addChild(image);
+  std::weak_ptr<SpriteEntity> weak = shared_from_this();
+  touchListener_ = bodyImage->addEventListener(platform::TouchEvent::kType, [weak](platform::Event& e) {
+    if (auto self = weak.lock()) self->touch(e);
+  });
+}
+
+TileEntity* SpriteEntity::tile() const {
+  return manager->director->tileEntityManager->tiles.get(posX, posY).get();
+}
+
+bool SpriteEntity::onTileList() const {
+  TileEntity* t = tile();
+  return t && std::find(t->sprites.begin(), t->sprites.end(), this) != t->sprites.end();
+}
+
+void SpriteEntity::leaveTile() {
+  if (!manager || !manager->director || !manager->director->tileEntityManager) return;
+  if (TileEntity* t = tile()) std::erase(t->sprites, this);
+}
+
+bool SpriteEntity::moveTo(int nx, int ny) {
+  nx = std::clamp(nx, 0, 29);
+  ny = std::clamp(ny, 0, 29);
+  TileEntity* dest = manager->director->tileEntityManager->tiles.get(nx, ny).get();
+  if (!dest || !dest->walkable) return false;
+  if (isEnemy() && dest->sprites.size() >= 6) return false;
+  leaveTile();
+  if (ny == posY) bodyImage->scaleX = nx > posX ? -1.0f : 1.0f;
+  posX = nx;
+  posY = ny;
+  dest->sprites.push_back(this);
+  for (SpriteEntity* e : dest->sprites) e->updateTiledPosition();
+  return true;
+}
+
+void SpriteEntity::addTo(int nx, int ny) {
+  TileEntity* dest = manager->director->tileEntityManager->tiles.get(nx, ny).get();
+  if (!dest) return;
+  if (std::find(dest->sprites.begin(), dest->sprites.end(), this) == dest->sprites.end()) dest->sprites.push_back(this);
+  auto self = shared_from_this();
+  if (std::find(manager->sprites.begin(), manager->sprites.end(), self) == manager->sprites.end())
+    manager->sprites.push_back(self);
+  image->addChild(bodyImage);
+  manager->director->game->layerSprite->addChild(image);
+  posX = nx;
+  posY = ny;
+  for (SpriteEntity* e : dest->sprites) e->updateTiledPosition();
+  image->x = static_cast<float>(dx);
+  image->y = static_cast<float>(dy);
+  x = image->x;
+  y = image->y;
+}
+
+void SpriteEntity::remove() {
+  auto self = shared_from_this();  // the lists may hold the last reference
+  std::erase(manager->sprites, self);
+  image->removeChildren();
+  image->removeFromParent();
+  leaveTile();
+}
+
+void SpriteEntity::updateTiledPosition() {
+  TileEntity* t = tile();
+  int n = 0, i = -1;
+  if (t) {
+    n = static_cast<int>(t->sprites.size());
+    auto it = std::find(t->sprites.begin(), t->sprites.end(), this);
+    if (it != t->sprites.end()) i = static_cast<int>(it - t->sprites.begin());
+  }
+  if (i > 4) i = static_cast<int>(i / 4.0 + 0.25);
+  const double X = 32.0 * posX, Y = 32.0 * posY;
+  double fx, fy;
+  if (n <= 1) {
+    fx = X + 16;
+    fy = Y + 32 * 0.7;
+  } else if (n == 2) {
+    fx = X + 32 * (0.3 + 0.4 * i);
+    fy = Y + 32 * 0.6 + 10 * i;
+  } else if (n == 3) {
+    if (i < 2) {
+      fx = X + 32 * (0.3 + 0.4 * i);
+      fy = Y + 32 * 0.6 + 5 * i;
+    } else {
+      fx = X + 16;
+      fy = Y + 32 * 0.9;
+    }
+  } else if (i < 2) {
+    fx = X + 32 * (0.3 + 0.3 * i);
+    fy = Y + 32 * 0.45 + 3 * i;
+  } else {
+    fx = X + 32 * (0.3 + 0.3 * (i - 2)) + 5;
+    fy = Y + 32 * 0.8 + 6 * (i - 2);
+  }
+  dx = static_cast<int>(fx);
+  dy = static_cast<int>(fy);
+}
+
+void SpriteEntity::faceTarget(const SpriteEntity& other) {
+  bodyImage->scaleX = other.image->x > image->x ? -1.0f : 1.0f;
+}
+
+void SpriteEntity::updateGraphics() {
+  image->x += (dx - image->x) * 0.05f;
+  image->y += (dy - image->y) * 0.05f;
+  x = image->x;
+  y = image->y;
+}
+
+void SpriteEntity::update() {
+  ++tick;
+  updateGraphics();
+}
+
+void SpriteEntity::touch(platform::Event& event) {
+  auto& t = static_cast<platform::TouchEvent&>(event);
+  if (t.phase != platform::TouchPhase::Began) return;
+  auto self = shared_from_this();
+  onBodyTapped();
+  bodyImage->dispatchEventWith("spriteClick", true, self);
+  manager->director->closeInventory();
+}

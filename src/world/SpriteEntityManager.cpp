@@ -1,0 +1,93 @@
+#include "world/SpriteEntityManager.h"
+
+#include <algorithm>
+
+#include "flow/Director.h"
+#include "shell/Game.h"
+#include "shell/MyUtils.h"
+#include "world/LevelManager.h"
+#include "world/SpriteEntity.h"
+
+SpriteEntityManager::~SpriteEntityManager() {
+  // Entities that are still around must not reach back into a dying world.
+  sprites.clear();
+  enemies.clear();
+  heroes.clear();
+  items.clear();
+}
+
+const char* SpriteEntityManager::rarityName(int rank) {
+  static const char* names[] = {"common", "uncommon", "epic", "legendary"};
+  return rank >= 1 && rank <= 4 ? names[rank - 1] : "";
+}
+
+int SpriteEntityManager::rollRarity(int level) {
+  const double L = level;
+  int cap = std::min(level, 4);
+  if (level > 1 && cap < 4 && MyUtils::random() > 0.5) ++cap;
+  int r = static_cast<int>(MyUtils::rndInt(1, std::max(cap - 1, 1)));
+  if (MyUtils::random() < 0.035 * L && r < cap) ++r;
+  if (MyUtils::random() < 0.0002 * L * L && r < cap) ++r;
+  return r;
+}
+
+std::string SpriteEntityManager::pickEnemy(const std::string& family, int rank) const {
+  const nlohmann::json& data = *director->game->json;
+  if (!data.contains("Enemies") || !data["Enemies"].is_object()) return "";
+  std::vector<std::string> candidates;
+  for (const auto& [key, rec] : data["Enemies"].items()) {
+    if (rec.value("family", "") == family && rec.value("rarity", "") == rarityName(rank)) candidates.push_back(key);
+  }
+  if (candidates.empty()) return "";
+  return candidates[static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(candidates.size()) - 1))];
+}
+
+std::shared_ptr<SpriteEntity> SpriteEntityManager::add(const std::string& kind, int x, int y,
+                                                       const std::string& key) {
+  const nlohmann::json& data = *director->game->json;
+  if (kind == "hero") {
+    std::string texture = key;
+    if (data.contains("Heroes") && data["Heroes"].contains(key)) texture = data["Heroes"][key].value("texture", key);
+    auto hero = SpriteEntity::make<SpriteEntity>(this, texture, x, y, SpriteEntity::Kind::Hero);
+    heroes.push_back(hero);
+    return hero;
+  }
+  if (kind == "enemy") {
+    int rank = rollRarity(director->levelManager->currentLevel);
+    std::string enemyKey = pickEnemy(key, rank);
+    if (enemyKey.empty()) return nullptr;
+    const nlohmann::json& rec = data["Enemies"][enemyKey];
+    auto enemy = SpriteEntity::make<SpriteEntity>(
+        this, "enemies/" + rec.value("family", "") + "/" + rec.value("texture", ""), x, y, SpriteEntity::Kind::Enemy);
+    enemies.push_back(enemy);
+    return enemy;
+  }
+  return nullptr;
+}
+
+void SpriteEntityManager::clear() {
+  for (int i = static_cast<int>(enemies.size()) - 1; i >= 0; --i) {
+    if (i < static_cast<int>(enemies.size())) enemies[i]->remove();
+  }
+  for (int i = static_cast<int>(sprites.size()) - 1; i >= 0; --i) {
+    if (i < static_cast<int>(sprites.size())) sprites[i]->remove();
+  }
+  enemies.clear();
+  items.clear();
+}
+
+void SpriteEntityManager::update() {
+  std::stable_sort(sprites.begin(), sprites.end(),
+                   [](const std::shared_ptr<SpriteEntity>& a, const std::shared_ptr<SpriteEntity>& b) {
+                     return a->y < b->y;
+                   });
+  // A copy: an entity may remove itself during its own update.
+  std::vector<std::shared_ptr<SpriteEntity>> order = sprites;
+  for (int i = static_cast<int>(order.size()) - 1; i >= 0; --i) {
+    SpriteEntity& e = *order[i];
+    platform::Container* layer = e.image->parent();
+    if (!layer) continue;
+    layer->setChildIndex(e.image.get(), i);
+    e.update();
+  }
+}

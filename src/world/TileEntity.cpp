@@ -1,0 +1,132 @@
+#include "world/TileEntity.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "flow/Director.h"
+#include "flow/Player.h"
+#include "platform/TextureAtlas.h"
+#include "platform/TouchEvent.h"
+#include "shell/Game.h"
+#include "shell/ImagePool.h"
+#include "world/TileEntityManager.h"
+
+TileEntity::TileEntity(TileEntityManager* owner, std::string tileType, int x, int y, std::string tex)
+    : manager(owner), type(std::move(tileType)), walkable(type == "floor" || type == "stair" || type == "door"),
+      texture(std::move(tex)), posX(x), posY(y) {}
+
+TileEntity::~TileEntity() = default;
+
+std::shared_ptr<TileEntity> TileEntity::create(TileEntityManager* manager, const std::string& type, int x, int y,
+                                               const std::string& texture) {
+  auto tile = std::make_shared<TileEntity>(manager, type, x, y, texture);
+  Game* game = manager->director->game;
+  tile->image = game->imagePool->getImage(texture);
+  tile->image->blendMode = game->quality == "low" ? platform::BlendMode::None : platform::BlendMode::Normal;
+  tile->image->name = "";
+  tile->image->x = static_cast<float>(manager->tileWidth * x);
+  tile->image->y = static_cast<float>(manager->tileHeight * y);
+  tile->image->touchable = false;
+  tile->image->alpha = 1;
+  tile->image->rotation = 0;
+  game->layerTileHolder->addChild(tile->image);
+  manager->tiles.set(x, y, tile);
+  std::weak_ptr<TileEntity> weak = tile;
+  tile->touchListener_ = tile->image->addEventListener(platform::TouchEvent::kType, [weak](platform::Event& e) {
+    if (auto t = weak.lock()) t->touch(e);
+  });
+  return tile;
+}
+
+void TileEntity::setShadow() {
+  if (type != "wall") return;
+  Game* game = manager->director->game;
+  if (shadows) shadows->removeFromParent();
+  shadows = std::make_shared<platform::Container>();
+  shadows->touchable = false;
+  auto& grid = manager->tiles;
+  auto open = [&](int x, int y) {
+    const auto& t = grid.get(x, y);
+    return !t || t->type == "floor";
+  };
+  auto isDoor = [&](int x, int y) {
+    const auto& t = grid.get(x, y);
+    return t && t->type == "door";
+  };
+  const float X = static_cast<float>(manager->tileWidth * posX), Y = static_cast<float>(manager->tileHeight * posY);
+  auto strip = [&]() {
+    auto s = platform::Image::create(game->atlas->region("ceiling"));
+    s->touchable = false;
+    shadows->addChild(s);
+    return s;
+  };
+  const platform::TextureRegion& ceiling = game->atlas->region("ceiling");
+  const float W = ceiling.width(), H = ceiling.height();
+  const float pi = std::numbers::pi_v<float>;
+  if (open(posX, posY - 1)) {
+    auto s = strip();
+    s->x = X;
+    s->y = Y - H + 2;
+  }
+  if (open(posX, posY + 1)) {
+    auto s = strip();
+    s->rotation = pi;
+    s->x = X + W;
+    s->y = Y + 2 * H - 2;
+    auto t = strip();
+    t->x = X;
+    t->y = Y;
+  } else if (isDoor(posX, posY + 1)) {
+    auto s = strip();
+    s->x = X;
+    s->y = Y;
+  }
+  if (open(posX + 1, posY)) {
+    auto s = strip();
+    s->scaleY = 0.75f;
+    s->rotation = pi / 2;
+    s->x = std::floor(X + 2.25f * 0.75f * H + 1);
+    s->y = Y;
+  }
+  if (open(posX - 1, posY)) {
+    auto s = strip();
+    s->scaleY = 0.75f;
+    s->rotation = -pi / 2;
+    s->x = std::floor(X - 0.75f * H + 1);
+    s->y = Y + W;
+  }
+  game->layerTile->addChild(shadows);
+}
+
+void TileEntity::remove() {
+  auto keep = shared_from_this();
+  Game* game = manager->director->game;
+  if (image) {
+    image->removeEventListener(platform::TouchEvent::kType, touchListener_);
+    image->name = "";
+    image->touchable = false;
+    game->imagePool->add(image, texture);
+  }
+  if (shadows) {
+    shadows->removeFromParent();
+    shadows.reset();
+  }
+  if (manager->tiles.get(posX, posY).get() == this) manager->tiles.set(posX, posY, nullptr);
+}
+
+void TileEntity::touch(platform::Event& event) {
+  auto& t = static_cast<platform::TouchEvent&>(event);
+  if (t.phase != platform::TouchPhase::Began) return;
+  if (!image || image->name.empty()) return;
+  Director& d = *manager->director;
+  if (d.tutorialState == "Intro" && d.tutorialStep != 5) return;
+  if (!data.contains("index") || !data["index"].is_number_integer()) return;
+  int index = data["index"].get<int>();
+  if (d.isUnlocked(index)) {
+    d.enterDungeon(index);
+  } else if (d.dungeonPrice(index) <= d.player->gold) {
+    d.unlockDungeon(*this);
+  } else {
+    d.player->sayFirstHero("Not enough gold");
+  }
+}

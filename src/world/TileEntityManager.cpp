@@ -1,0 +1,112 @@
+#include "world/TileEntityManager.h"
+
+#include <cmath>
+
+#include "flow/Director.h"
+#include "shell/Game.h"
+#include "shell/MyUtils.h"
+#include "world/LevelManager.h"
+#include "world/TileEntity.h"
+
+TileEntityManager::TileEntityManager(Director* owner, int width, int height)
+    : director(owner), tiles(width, height) {}
+
+TileEntityManager::~TileEntityManager() { clear(); }
+
+std::shared_ptr<TileEntity> TileEntityManager::addTile(const std::string& kind, int x, int y, bool alternative,
+                                                       const nlohmann::json* record) {
+  if (!tiles.inside(x, y)) return nullptr;
+  std::string type, texture;
+  const nlohmann::json* rec = nullptr;
+  if (kind == "floor" || kind == "wall") {
+    type = kind;
+    LevelManager& level = *director->levelManager;
+    if (record) {
+      rec = record;
+    } else if (kind == "floor") {
+      rec = alternative ? &level.alternativeFloor : &level.currentFloor;
+    } else {
+      rec = alternative ? &level.alternativeWall : &level.currentWall;
+    }
+    std::string name = rec->is_object() ? rec->value("name", "") : "";
+    int variations = rec->is_object() ? rec->value("variations", 1) : 1;
+    int n = static_cast<int>(MyUtils::rndInt(0, std::max(1, variations) - 1));
+    texture = kind + "/" + name + std::to_string(n);
+  } else if (kind == "door" || kind == "doorRotatedLeft" || kind == "doorRotatedRight") {
+    type = "door";
+    texture = kind;
+  } else if (kind == "doorBigLeft" || kind == "doorBigRight") {
+    type = "wall";
+    texture = kind;
+  } else if (kind == "stairsUp") {
+    type = "stair";
+    texture = "stone_stairs_up";
+  } else if (kind == "stairsDown") {
+    type = "stair";
+    texture = "stone_stairs_down";
+  } else {
+    return nullptr;
+  }
+  auto tile = TileEntity::create(this, type, x, y, texture);
+  if (rec && rec->is_object()) tile->rotable = rec->value("rotable", false);
+  return tile;
+}
+
+void TileEntityManager::removeTileAt(int x, int y) {
+  auto tile = tiles.get(x, y);
+  if (tile) tile->remove();
+}
+
+bool TileEntityManager::isAreaEmpty(int x, int y, int w, int h) const {
+  for (int cx = x; cx < x + w; ++cx) {
+    for (int cy = y; cy < y + h; ++cy) {
+      if (tiles.get(cx, cy)) return false;
+    }
+  }
+  return true;
+}
+
+void TileEntityManager::clear() {
+  tiles.walk([](int, int, std::shared_ptr<TileEntity>& cell) {
+    if (cell) {
+      auto keep = cell;
+      keep->remove();
+    }
+  });
+}
+
+void TileEntityManager::setBlendNone() {
+  tiles.walk([](int, int, std::shared_ptr<TileEntity>& cell) {
+    if (cell) cell->image->blendMode = platform::BlendMode::None;
+  });
+}
+
+void TileEntityManager::hideAll() {
+  if (director->game->isMobile) return;
+  tiles.walk([this](int x, int y, std::shared_ptr<TileEntity>& cell) {
+    if (!cell) return;
+    cell->image->alpha = 0;
+    cell->image->x = static_cast<float>(tileWidth * x);
+    cell->image->y = static_cast<float>(tileHeight * y - 10);
+    cell->image->rotation = -0.15f;
+  });
+}
+
+void TileEntityManager::update() {
+  if (director->tick >= 120) return;
+  const double tick = director->tick;
+  tiles.walk([&](int x, int y, std::shared_ptr<TileEntity>& cell) {
+    if (!cell || x * y * 0.07 >= tick) return;
+    platform::Image& im = *cell->image;
+    im.alpha += (1 - im.alpha) * 0.2f;
+    im.rotation += (0 - im.rotation) * 0.2f;
+    im.x += (tileWidth * x - im.x) * 0.2f;
+    im.y += (tileHeight * y - im.y) * 0.2f;
+  });
+}
+
+int TileEntityManager::count() const {
+  int n = 0;
+  for (const auto& t : tiles.flat()) n += t != nullptr;
+  return n;
+}

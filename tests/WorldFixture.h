@@ -1,0 +1,57 @@
+#pragma once
+// A game built without a window, for tests of the world.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "flow/Director.h"
+#include "flow/Player.h"
+#include "platform/AudioSystem.h"
+#include "platform/TimerQueue.h"
+#include "platform/WebOpener.h"
+#include "shell/Game.h"
+#include "world/LevelManager.h"
+#include "world/SpriteEntityManager.h"
+#include "world/TileEntity.h"
+#include "world/TileEntityManager.h"
+
+struct WorldFixture : ::testing::Test {
+  platform::AudioSystem audio;
+  platform::TimerQueue timers{[] { return uint64_t{0}; }};
+  platform::WebOpener web;
+  std::shared_ptr<Game> game;
+  Director* director = nullptr;
+  TileEntityManager* grid = nullptr;
+  SpriteEntityManager* sprites = nullptr;
+
+  void SetUp() override { build(false); }
+
+  void build(bool mobile) {
+    GameServices s;
+    s.audio = &audio;
+    s.timers = &timers;
+    s.web = &web;
+    game = Game::create(s, mobile, true, 800, 450);
+    if (mobile) {
+      for (int i = 0; i < 3; ++i) game->update(1.0 / 60);
+    }
+    ASSERT_EQ(game->state, "init") << (game->initErrors.empty() ? "" : game->initErrors[0]);
+    director = game->director.get();
+    grid = director->tileEntityManager.get();
+    sprites = director->spriteEntityManager.get();
+    // An empty floor to build on, with known records.
+    director->state = "dungeon";
+    director->levelManager->clear();
+    director->levelManager->currentFloor = {{"name", "bog_green"}, {"variations", 4}, {"tileMapId", 1}};
+    director->levelManager->alternativeFloor = {{"name", "sandstone_floor"}, {"variations", 9}, {"tileMapId", 13}};
+    director->levelManager->currentWall = {{"name", "brick_brown"}, {"variations", 8}, {"tileMapId", 17}};
+    director->levelManager->alternativeWall = director->levelManager->currentWall;
+  }
+
+  // A rectangle of floor tiles.
+  void floorArea(int x0, int y0, int w, int h) {
+    for (int x = x0; x < x0 + w; ++x) {
+      for (int y = y0; y < y0 + h; ++y) grid->addTile("floor", x, y);
+    }
+  }
+};
