@@ -12,6 +12,7 @@ class Pathfinder;
 class TileEntityManager;
 class TileEntity;
 class SpriteEntityManager;
+class SpriteEntity;
 
 // The game-state machine and owner of the world: the path search, the level
 // generator, the tile grid, the entities and the player's party, the world's
@@ -31,6 +32,10 @@ class Director {
   std::unique_ptr<SpriteEntityManager> spriteEntityManager;
   std::unique_ptr<Player> player;
   bool hideUI = false;
+  // The hero who died last; the camera looks at it when the whole party is dead.
+  std::weak_ptr<SpriteEntity> lastDeadHero;
+  // The title screen's update counter (its backdrop drift follows it).
+  int32_t menuTick = 0;
   // The tutorial's stage and step; the tutorial itself comes with its screens.
   std::string tutorialState = "Ended";
   int32_t tutorialStep = 0;

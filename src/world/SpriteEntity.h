@@ -41,6 +41,8 @@ class SpriteEntity : public std::enable_shared_from_this<SpriteEntity> {
   bool isEnemy() const { return kind == Kind::Enemy; }
   bool isHero() const { return kind == Kind::Hero; }
   bool isItem() const { return kind == Kind::Item; }
+  // Life above 0 and not dead; plain entities are always "alive".
+  virtual bool alive() const { return true; }
 
   virtual bool moveTo(int x, int y);
   virtual void addTo(int x, int y);
