@@ -164,6 +164,8 @@ const std::vector<std::vector<int>>& LevelManager::getPathMap(const std::vector<
 }
 
 void LevelManager::clear() {
+  currentLowestHealthHero.reset();
+  currentLowestHealthEnemy.reset();
   roomList.clear();
   pathList.clear();
   upStairs.reset();

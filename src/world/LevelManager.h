@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+class Actor;
 class Director;
 class Room;
 class TileEntity;
@@ -30,6 +31,8 @@ class LevelManager {
   std::vector<std::shared_ptr<TileEntity>> pathList;
   std::shared_ptr<TileEntity> upStairs, downStairs;
   std::vector<std::vector<int>> pathMap;
+  // The most hurt hero and enemy, preferred by healing and by the heroes' choice of target.
+  std::weak_ptr<Actor> currentLowestHealthHero, currentLowestHealthEnemy;
 
   void init(int index = 0);
   void createBase();
