@@ -5,6 +5,7 @@
 #include "platform/ParticleConfig.h"
 #include "platform/Resources.h"
 #include "platform/Texture.h"
+#include "world/DataChecker.h"
 
 using platform::Resources;
 
@@ -49,6 +50,7 @@ std::shared_ptr<platform::ParticleConfig> Embed::loadParticles(const std::string
 Embed::Embed(Game* owner) : game(owner) {
   // The game data file.
   auto data = Resources::text("data.json");
+  bool dataParsed = false;
   if (data.empty()) {
     errors.push_back("the game data file 'data.json' is missing from the build");
   } else {
@@ -56,6 +58,8 @@ Embed::Embed(Game* owner) : game(owner) {
     if (json.is_discarded() || !json.is_object()) {
       errors.push_back("the game data file 'data.json' is not a valid JSON object");
       json = nlohmann::json::object();
+    } else {
+      dataParsed = true;
     }
   }
 
@@ -69,6 +73,13 @@ Embed::Embed(Game* owner) : game(owner) {
     atlasXml = std::string(Resources::text("atlas.xml"));
     atlas = platform::TextureAtlas(atlasTexture, atlasXml);
     if (!atlas.ok()) errors.push_back("the atlas description is broken: " + atlas.error());
+  }
+
+  // The data file's content, with the pictures it names.
+  if (dataParsed) {
+    for (const auto& v : DataChecker(json, atlas.ok() ? &atlas : nullptr).check()) {
+      errors.push_back("data file: " + v.path + ": " + v.message);
+    }
   }
 
   // The two backgrounds and the splash card.

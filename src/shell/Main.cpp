@@ -24,6 +24,7 @@
 #include "shell/ScriptRunner.h"
 #include "shell/Showcase.h"
 #include "shell/StateDump.h"
+#include "world/DataChecker.h"
 #include "world/LevelManager.h"
 
 namespace {
@@ -61,6 +62,7 @@ int Main::run(int argc, char** argv) {
     std::printf("marrowdeep %s\n", MD_VERSION);
     return 0;
   }
+  if (opt.checkData) return DataChecker::commandLine(opt.checkDataFile);
 
   ScriptRunner script;
   if (opt.script && !script.load(*opt.script, error)) {

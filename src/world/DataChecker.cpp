@@ -1,0 +1,698 @@
+#include "world/DataChecker.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "platform/ImageCodec.h"
+#include "platform/Resources.h"
+#include "platform/Texture.h"
+#include "platform/TextureAtlas.h"
+
+using nlohmann::json;
+
+namespace {
+
+// Most rules report every offending value; the per-cell rules of a map stop
+// after a few lines so that one wrong layer does not bury the rest.
+constexpr int kCellReportsPerRule = 5;
+
+// Records the first parse error of a text that did not parse.
+struct ParseErrorProbe : nlohmann::json_sax<json> {
+  std::string message;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    message = ex.what();
+    return false;
+  }
+};
+
+}  // namespace
+
+std::vector<DataChecker::Violation> DataChecker::check() {
+  violations.clear();
+  if (!data.is_object()) {
+    fail("(document)", "must be one JSON object of sections, not " + typeName(data));
+    return violations;
+  }
+  checkGame();
+  checkWebAddresses();
+  checkDungeons();
+  checkTiles();
+  checkTileMap("BaseTileMap", baseSpots());
+  checkTileMap("EndTileMap", endSpots());
+  checkHeroes();
+  checkEnemies();
+  checkBosses();
+  checkEffects();
+  checkItems();
+  checkItemOrder();
+  checkRarityColors();
+  checkDrops();
+  checkMessages();
+  return violations;
+}
+
+std::vector<DataChecker::Spot> DataChecker::baseSpots() {
+  return {{14, 11, "where the heroes are placed", true, true},
+          {15, 11, "where the heroes are placed", true, true},
+          {14, 12, "where the heroes are placed", true, true},
+          {15, 12, "where the heroes are placed", true, true},
+          {6, 14, "the door to dungeon 0", false, true},
+          {23, 14, "the door to dungeon 1", false, true},
+          {11, 7, "the door to dungeon 2", false, true},
+          {18, 7, "the door to dungeon 3", false, true},
+          {14, 19, "the left half of the gate", false, false},
+          {15, 19, "the right half of the gate", false, false}};
+}
+
+std::vector<DataChecker::Spot> DataChecker::endSpots() {
+  return {{15, 1, "where the heroes start", true, true}, {16, 16, "where the final boss stands", true, true}};
+}
+
+// ---------------------------------------------------------------------------
+// The sections of the dungeon world.
+
+void DataChecker::checkGame() {
+  const json* game = section("Game", Form::Object, true);
+  if (!game) return;
+  if (const json* res = field(*game, "Game", "resolution", Form::Array)) {
+    if (res->size() != 2) {
+      fail("Game.resolution", "must hold two integers (width, height), not " + std::to_string(res->size()) + " values");
+    } else {
+      for (size_t i = 0; i < 2; ++i) {
+        const json& v = (*res)[i];
+        if (!v.is_number_integer() || v.get<long long>() <= 0) {
+          fail(index("Game.resolution", i), "must be a positive integer, not " + typeName(v));
+        }
+      }
+    }
+  }
+  if (const json* bg = field(*game, "Game", "bg", Form::String)) {
+    const std::string& s = bg->get_ref<const std::string&>();
+    bool ok = s.size() == 8 && s.compare(0, 2, "0x") == 0 &&
+              s.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos;
+    if (!ok) fail("Game.bg", "must be a colour written as \"0xRRGGBB\", not \"" + s + "\"");
+  }
+}
+
+void DataChecker::checkWebAddresses() {
+  for (const char* key : {"SponsorUrl", "androidUrl", "iosUrl"}) {
+    const json* url = section(key, Form::String, true);
+    if (!url) continue;
+    const std::string& s = url->get_ref<const std::string&>();
+    bool ok = (s.rfind("https://", 0) == 0 && s.size() > 8) || (s.rfind("http://", 0) == 0 && s.size() > 7);
+    if (!ok) fail(key, "must be a web address starting with https:// or http://, not \"" + s + "\"");
+  }
+}
+
+void DataChecker::checkDungeons() {
+  const json* list = section("Dungeons", Form::Array, true);
+  if (!list) return;
+  if (list->size() != kDungeons) {
+    fail("Dungeons", "must hold " + std::to_string(kDungeons) + " dungeon records, one per dungeon index, not " +
+                         std::to_string(list->size()));
+  }
+  // The families that the enemy records carry, when they are there to compare with.
+  std::set<std::string> families;
+  bool haveEnemies = data.contains("Enemies") && data["Enemies"].is_object();
+  if (haveEnemies) {
+    for (const auto& [key, rec] : data["Enemies"].items()) {
+      if (rec.is_object() && rec.contains("family") && rec["family"].is_string()) {
+        families.insert(rec["family"].get<std::string>());
+      }
+    }
+  }
+  for (size_t i = 0; i < list->size(); ++i) {
+    const json& rec = (*list)[i];
+    std::string path = index("Dungeons", i);
+    if (!rec.is_object()) {
+      fail(path, "must be a dungeon record (an object), not " + typeName(rec));
+      continue;
+    }
+    if (const json* name = field(rec, path, "name", Form::String)) {
+      if (name->get_ref<const std::string&>().empty()) fail(join(path, "name"), "must not be empty");
+    }
+    if (const json* enemies = field(rec, path, "enemies", Form::String)) {
+      const std::string& family = enemies->get_ref<const std::string&>();
+      if (family.empty()) {
+        fail(join(path, "enemies"), "must not be empty");
+      } else if (haveEnemies && !families.count(family)) {
+        fail(join(path, "enemies"), "no record in Enemies has the family \"" + family + "\"");
+      }
+    }
+    if (const json* price = field(rec, path, "price", Form::Number)) {
+      if (price->get<double>() < 0) fail(join(path, "price"), "must not be negative");
+    }
+  }
+}
+
+void DataChecker::checkTiles() {
+  const json* tiles = section("Tiles", Form::Object, true);
+  if (!tiles) return;
+  for (const char* kind : {"floor", "wall"}) {
+    std::string listPath = join("Tiles", kind);
+    const json* list = field(*tiles, "Tiles", kind, Form::Array);
+    if (!list) continue;
+    std::map<long long, size_t> firstWithCode;
+    std::vector<int> listedBy(kDungeons, 0);
+    for (size_t i = 0; i < list->size(); ++i) {
+      const json& rec = (*list)[i];
+      std::string path = index(listPath, i);
+      if (!rec.is_object()) {
+        fail(path, "must be a tile record (an object), not " + typeName(rec));
+        continue;
+      }
+      if (const json* id = field(rec, path, "id", Form::Integer)) {
+        if (id->get<long long>() != static_cast<long long>(i)) {
+          fail(join(path, "id"), "must be " + std::to_string(i) + ", the record's position in its array");
+        }
+      }
+      if (const json* code = field(rec, path, "tileMapId", Form::Integer)) {
+        long long c = code->get<long long>();
+        if (c <= 0) {
+          fail(join(path, "tileMapId"), "must be above 0 (0 marks a cell left alone in a map)");
+        } else if (auto [it, fresh] = firstWithCode.emplace(c, i); !fresh) {
+          fail(join(path, "tileMapId"), std::to_string(c) + " is already the tileMapId of " +
+                                            index(listPath, it->second) + "; codes must be unique within " +
+                                            listPath);
+        }
+      }
+      const json* name = field(rec, path, "name", Form::String);
+      if (name && name->get_ref<const std::string&>().empty()) {
+        fail(join(path, "name"), "must not be empty");
+        name = nullptr;
+      }
+      const json* variations = field(rec, path, "variations", Form::Integer);
+      if (variations && variations->get<long long>() < 1) {
+        fail(join(path, "variations"), "must be at least 1");
+        variations = nullptr;
+      }
+      if (const json* dungeons = field(rec, path, "dungeons", Form::Array)) {
+        std::string dPath = join(path, "dungeons");
+        if (dungeons->empty()) fail(dPath, "must list at least one dungeon index, or the single entry -1");
+        std::set<int> listed;
+        for (size_t k = 0; k < dungeons->size(); ++k) {
+          const json& d = (*dungeons)[k];
+          if (!d.is_number_integer()) {
+            fail(index(dPath, k), "must be a dungeon index (an integer), not " + typeName(d));
+          } else if (d.get<long long>() == -1) {
+            if (dungeons->size() != 1) fail(index(dPath, k), "-1 (no generated floor) must be the only entry");
+          } else if (d.get<long long>() < 0 || d.get<long long>() >= kDungeons) {
+            fail(index(dPath, k), std::to_string(d.get<long long>()) + " is not a dungeon index (0 to " +
+                                      std::to_string(kDungeons - 1) + ")");
+          } else {
+            listed.insert(d.get<int>());
+          }
+        }
+        for (int d : listed) ++listedBy[d];
+      }
+      field(rec, path, "rotable", Form::Boolean);
+      if (atlas && name && variations) {
+        std::vector<std::string> missing;
+        for (long long v = 0; v < variations->get<long long>(); ++v) {
+          std::string picture = std::string(kind) + "/" + name->get<std::string>() + std::to_string(v);
+          if (!atlas->has(picture)) missing.push_back(picture);
+        }
+        if (!missing.empty()) {
+          std::string more = missing.size() > 1 ? " (nor " + std::to_string(missing.size() - 1) +
+                                                      " more of its variants)"
+                                                : "";
+          fail(path, "the atlas has no picture '" + missing.front() + "'" + more);
+        }
+      }
+    }
+    // Every generated floor draws two different floor records and a wall
+    // record of its dungeon; the hidden floor (dungeon 7) only needs a wall.
+    for (int d = 0; d < kDungeons; ++d) {
+      int needed = std::string(kind) == "floor" ? (d < kDungeons - 1 ? 2 : 0) : 1;
+      if (listedBy[d] >= needed) continue;
+      fail(listPath, dungeonLabel(d) + " is listed by " +
+                         (listedBy[d] == 0 ? std::string("no") : std::to_string(listedBy[d])) + " " + kind +
+                         " record" + (listedBy[d] == 1 ? "" : "s") + "; it needs at least " + std::to_string(needed));
+    }
+  }
+}
+
+void DataChecker::checkTileMap(const std::string& key, const std::vector<Spot>& spots) {
+  const json* map = section(key, Form::Object, true);
+  if (!map) return;
+  const int cells = kMapSize * kMapSize;
+  const char* kinds[] = {"floor", "wall"};
+  for (const auto& [layerKey, layer] : map->items()) {
+    if (layerKey != "floor" && layerKey != "wall") {
+      fail(join(key, layerKey), "is not a tile kind: a map's layers are \"floor\" and \"wall\"");
+    }
+  }
+  // codes[kind][cell]: the cell's code when it names a record of that kind, else 0.
+  std::vector<std::vector<int>> codes;
+  bool complete = true;
+  for (const char* kind : kinds) {
+    std::string path = join(key, kind);
+    std::vector<int> layerCodes;
+    const json* layer = field(*map, key, kind, Form::Array);
+    if (!layer) {
+      complete = false;
+      codes.push_back(layerCodes);
+      continue;
+    }
+    if (static_cast<int>(layer->size()) != cells) {
+      fail(path, "must hold " + std::to_string(cells) + " cell codes (30 by 30, row by row), not " +
+                     std::to_string(layer->size()));
+      complete = false;
+    }
+    // The tile codes of this kind, when the records are there to compare with.
+    std::set<long long> known;
+    bool haveRecords = data.contains("Tiles") && data["Tiles"].is_object() && data["Tiles"].contains(kind) &&
+                       data["Tiles"][kind].is_array();
+    if (haveRecords) {
+      for (const json& rec : data["Tiles"][kind]) {
+        if (rec.is_object() && rec.contains("tileMapId") && rec["tileMapId"].is_number_integer()) {
+          known.insert(rec["tileMapId"].get<long long>());
+        }
+      }
+    }
+    int badForm = 0, unknown = 0;
+    for (size_t k = 0; k < layer->size(); ++k) {
+      const json& v = (*layer)[k];
+      int code = 0;
+      int x = static_cast<int>(k % kMapSize), y = static_cast<int>(k / kMapSize);
+      if (!v.is_number_integer() || v.get<long long>() < 0) {
+        if (badForm++ < kCellReportsPerRule) {
+          fail(index(path, k), "must be a cell code (an integer, 0 for none), not " + typeName(v));
+        }
+      } else if (v.get<long long>() != 0 && haveRecords && !known.count(v.get<long long>())) {
+        if (unknown++ < kCellReportsPerRule) {
+          fail(index(path, k), "code " + v.dump() + " at " + cellText(x, y) + " names no record in Tiles." + kind);
+        }
+      } else {
+        code = v.get<int>();
+      }
+      layerCodes.push_back(code);
+    }
+    if (badForm > kCellReportsPerRule) {
+      fail(path, std::to_string(badForm - kCellReportsPerRule) + " more cell codes are not integers of 0 or more");
+    }
+    if (unknown > kCellReportsPerRule) {
+      fail(path, std::to_string(unknown - kCellReportsPerRule) + " more cell codes name no record in Tiles." + kind);
+    }
+    codes.push_back(layerCodes);
+  }
+  if (!complete) return;  // the cell rules below need both layers whole
+
+  const std::vector<int>& floor = codes[0];
+  const std::vector<int>& wall = codes[1];
+  int both = 0;
+  for (int k = 0; k < cells; ++k) {
+    if (floor[k] && wall[k] && both++ < kCellReportsPerRule) {
+      fail(index(join(key, "wall"), k), cellText(k % kMapSize, k / kMapSize) +
+                                            " is set in both layers; a cell takes one tile");
+    }
+  }
+  if (both > kCellReportsPerRule) {
+    fail(key, std::to_string(both - kCellReportsPerRule) + " more cells are set in both layers");
+  }
+
+  for (const Spot& s : spots) {
+    int k = s.y * kMapSize + s.x;
+    std::string where = cellText(s.x, s.y) + ", " + s.what + ",";
+    if (s.mustBeFloor && (!floor[k] || wall[k])) {
+      fail(index(join(key, "floor"), k), where + " must be floor; it is " + (wall[k] ? "wall" : "empty"));
+    } else if (!floor[k] && !wall[k]) {
+      fail(index(join(key, "floor"), k), where + " must hold a tile for the game to replace");
+    }
+  }
+
+  // The heroes must be able to walk from the first spot to all the others:
+  // to a walkable spot itself, to a cell next to one they cannot enter.
+  if (spots.empty()) return;
+  std::vector<char> open(cells, 0);
+  for (int k = 0; k < cells; ++k) open[k] = floor[k] && !wall[k];
+  for (const Spot& s : spots) open[s.y * kMapSize + s.x] = s.walkable;
+  const Spot& start = spots.front();
+  int startCell = start.y * kMapSize + start.x;
+  if (!open[startCell]) return;  // reported above
+  std::vector<char> reached(cells, 0);
+  std::deque<int> queue{startCell};
+  reached[startCell] = 1;
+  const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  while (!queue.empty()) {
+    int k = queue.front();
+    queue.pop_front();
+    for (const auto& d : steps) {
+      int x = k % kMapSize + d[0], y = k / kMapSize + d[1];
+      if (x < 0 || y < 0 || x >= kMapSize || y >= kMapSize) continue;
+      int n = y * kMapSize + x;
+      if (open[n] && !reached[n]) {
+        reached[n] = 1;
+        queue.push_back(n);
+      }
+    }
+  }
+  for (size_t i = 1; i < spots.size(); ++i) {
+    const Spot& s = spots[i];
+    bool ok = reached[s.y * kMapSize + s.x];
+    if (!s.walkable) {
+      for (const auto& d : steps) {
+        int x = s.x + d[0], y = s.y + d[1];
+        if (x >= 0 && y >= 0 && x < kMapSize && y < kMapSize && reached[y * kMapSize + x]) ok = true;
+      }
+    }
+    if (!ok) {
+      fail(key, cellText(s.x, s.y) + ", " + s.what + ", cannot be reached on foot from " +
+                    cellText(start.x, start.y) + ", " + start.what);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The sections of the actors and items: their fixed keys and pictures.
+
+void DataChecker::checkHeroes() {
+  const json* heroes = section("Heroes", Form::Object, false);
+  if (!heroes) return;
+  for (const char* key : {"warrior", "healer", "archer", "wizard"}) {
+    std::string path = join("Heroes", key);
+    const json* rec = field(*heroes, "Heroes", key, Form::Object);
+    if (!rec) continue;
+    if (const json* texture = field(*rec, path, "texture", Form::String)) {
+      needPicture(join(path, "texture"), texture->get<std::string>());
+    }
+    checkBulletPicture(*rec, path);
+  }
+}
+
+void DataChecker::checkEnemies() {
+  const json* enemies = section("Enemies", Form::Object, false);
+  if (!enemies) return;
+  for (const char* key : {"rat", "hellwing", "halberdine", "none", "whiskerlord"}) {
+    if (!enemies->contains(key)) fail(join("Enemies", key), "is missing (the game looks this enemy up by name)");
+  }
+  for (const auto& [key, rec] : enemies->items()) {
+    std::string path = join("Enemies", key);
+    if (!rec.is_object()) {
+      fail(path, "must be an enemy record (an object), not " + typeName(rec));
+      continue;
+    }
+    checkEnemyRecord(rec, path);
+  }
+}
+
+void DataChecker::checkBosses() {
+  const json* bosses = section("Bosses", Form::Array, false);
+  if (!bosses) return;
+  if (bosses->size() < 4) {
+    fail("Bosses", "must hold the bosses of dungeons 0 to 3, not " + std::to_string(bosses->size()) + " records");
+  }
+  for (size_t i = 0; i < bosses->size(); ++i) {
+    const json& rec = (*bosses)[i];
+    if (!rec.is_object()) {
+      fail(index("Bosses", i), "must be an enemy record (an object), not " + typeName(rec));
+      continue;
+    }
+    checkEnemyRecord(rec, index("Bosses", i));
+  }
+}
+
+void DataChecker::checkEffects() {
+  const json* effects = section("Effects", Form::Object, false);
+  if (!effects) return;
+  for (const auto& [key, rec] : effects->items()) {
+    if (!rec.is_object()) fail(join("Effects", key), "must be an effect record (an object), not " + typeName(rec));
+  }
+}
+
+void DataChecker::checkItems() {
+  const json* items = section("Items", Form::Object, false);
+  if (!items) return;
+  for (const char* key : {"gold_pile", "ring_looter", "ring_heal", "ring_ranger", "weapon_bow", "ring_night",
+                          "boots_assassin"}) {
+    if (!items->contains(key)) fail(join("Items", key), "is missing (the game looks this item up by name)");
+  }
+  const std::set<std::string> worn{"weapon", "chest", "head", "shield", "boots"};
+  for (const auto& [key, rec] : items->items()) {
+    std::string path = join("Items", key);
+    if (!rec.is_object()) {
+      fail(path, "must be an item record (an object), not " + typeName(rec));
+      continue;
+    }
+    const json* texture = optionalField(rec, path, "texture", Form::String);
+    const json* family = optionalField(rec, path, "family", Form::String);
+    if (texture && family && texture->get_ref<const std::string&>() != "emptyItem") {
+      std::string name = family->get<std::string>() + "/" + texture->get<std::string>();
+      needPicture(join(path, "texture"), "items/" + name);
+      if (worn.count(family->get<std::string>())) needPicture(join(path, "texture"), "overlayItems/" + name);
+    }
+    checkBulletPicture(rec, path);
+  }
+}
+
+void DataChecker::checkItemOrder() {
+  const json* order = section("ItemOrder", Form::Object, false);
+  if (!order) return;
+  for (const auto& [family, rank] : order->items()) {
+    if (!rank.is_number()) fail(join("ItemOrder", family), "must be a sort rank (a number), not " + typeName(rank));
+  }
+}
+
+void DataChecker::checkRarityColors() {
+  const json* colours = section("RarityColors", Form::Object, false);
+  if (!colours) return;
+  for (const auto& [rarity, colour] : colours->items()) {
+    if (!colour.is_number_integer() && !colour.is_string()) {
+      fail(join("RarityColors", rarity), "must be a colour (a 24-bit number or a text), not " + typeName(colour));
+    }
+  }
+}
+
+void DataChecker::checkDrops() {
+  const json* drops = section("Drops", Form::Object, false);
+  if (!drops) return;
+  const json* items = data.contains("Items") && data["Items"].is_object() ? &data["Items"] : nullptr;
+  for (const auto& [family, byRarity] : drops->items()) {
+    std::string familyPath = join("Drops", family);
+    if (!byRarity.is_object()) {
+      fail(familyPath, "must map rarities to lists of item keys (an object), not " + typeName(byRarity));
+      continue;
+    }
+    for (const auto& [rarity, list] : byRarity.items()) {
+      std::string listPath = join(familyPath, rarity);
+      if (!list.is_array()) {
+        fail(listPath, "must be a list of item keys (an array), not " + typeName(list));
+        continue;
+      }
+      for (size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].is_string()) {
+          fail(index(listPath, i), "must be an item key (a text), not " + typeName(list[i]));
+        } else if (items && !items->contains(list[i].get<std::string>())) {
+          fail(index(listPath, i), "\"" + list[i].get<std::string>() + "\" names no record in Items");
+        }
+      }
+    }
+  }
+}
+
+void DataChecker::checkMessages() {
+  for (const auto& [key, value] : data.items()) {
+    if (key.size() < 3 || key.compare(key.size() - 3, 3, "Msg") != 0) continue;
+    if (!value.is_array()) {
+      fail(key, "must be a list of texts (an array), not " + typeName(value));
+      continue;
+    }
+    for (size_t i = 0; i < value.size(); ++i) {
+      if (!value[i].is_string()) fail(index(key, i), "must be a text, not " + typeName(value[i]));
+    }
+  }
+}
+
+void DataChecker::checkEnemyRecord(const json& record, const std::string& path) {
+  const json* texture = field(record, path, "texture", Form::String);
+  const json* family = field(record, path, "family", Form::String);
+  if (texture && family) {
+    needPicture(join(path, "texture"), "enemies/" + family->get<std::string>() + "/" + texture->get<std::string>());
+  }
+  checkBulletPicture(record, path);
+}
+
+void DataChecker::checkBulletPicture(const json& record, const std::string& path) {
+  if (!record.contains("stats") || !record["stats"].is_object()) return;
+  const json& stats = record["stats"];
+  if (!stats.contains("bullet")) return;
+  std::string bulletPath = join(join(path, "stats"), "bullet");
+  if (!stats["bullet"].is_string()) {
+    fail(bulletPath, "must be a projectile name (a text), not " + typeName(stats["bullet"]));
+  } else if (!stats["bullet"].get_ref<const std::string&>().empty()) {
+    needPicture(bulletPath, "bullet/" + stats["bullet"].get<std::string>());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Helpers.
+
+void DataChecker::fail(const std::string& path, const std::string& message) { violations.push_back({path, message}); }
+
+const json* DataChecker::field(const json& object, const std::string& path, const std::string& key, Form form) {
+  if (!object.is_object() || !object.contains(key)) {
+    fail(join(path, key), "is missing (must be " + formName(form) + ")");
+    return nullptr;
+  }
+  return optionalField(object, path, key, form);
+}
+
+const json* DataChecker::optionalField(const json& object, const std::string& path, const std::string& key,
+                                       Form form) {
+  if (!object.is_object() || !object.contains(key)) return nullptr;
+  const json& value = object[key];
+  if (!hasForm(value, form)) {
+    fail(join(path, key), "must be " + formName(form) + ", not " + typeName(value));
+    return nullptr;
+  }
+  return &value;
+}
+
+const json* DataChecker::section(const std::string& key, Form form, bool required) {
+  if (!data.contains(key)) {
+    if (required) fail(key, "section is missing (must be " + formName(form) + ")");
+    return nullptr;
+  }
+  return optionalField(data, "", key, form);
+}
+
+bool DataChecker::hasForm(const json& value, Form form) const {
+  switch (form) {
+    case Form::Object: return value.is_object();
+    case Form::Array: return value.is_array();
+    case Form::String: return value.is_string();
+    case Form::Integer: return value.is_number_integer();
+    case Form::Number: return value.is_number();
+    case Form::Boolean: return value.is_boolean();
+  }
+  return false;
+}
+
+void DataChecker::needPicture(const std::string& path, const std::string& name) {
+  if (atlas && !atlas->has(name)) fail(path, "the atlas has no picture '" + name + "'");
+}
+
+std::string DataChecker::dungeonLabel(int i) const {
+  std::string label = "dungeon " + std::to_string(i);
+  if (data.contains("Dungeons") && data["Dungeons"].is_array() && i < static_cast<int>(data["Dungeons"].size())) {
+    const json& rec = data["Dungeons"][i];
+    if (rec.is_object() && rec.contains("name") && rec["name"].is_string()) {
+      label += " (" + rec["name"].get<std::string>() + ")";
+    }
+  }
+  return label;
+}
+
+std::string DataChecker::join(const std::string& path, const std::string& key) {
+  return path.empty() ? key : path + "." + key;
+}
+
+std::string DataChecker::index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+
+std::string DataChecker::formName(Form form) {
+  switch (form) {
+    case Form::Object: return "an object";
+    case Form::Array: return "an array";
+    case Form::String: return "a text";
+    case Form::Integer: return "an integer";
+    case Form::Number: return "a number";
+    case Form::Boolean: return "true or false";
+  }
+  return "?";
+}
+
+std::string DataChecker::typeName(const json& value) {
+  if (value.is_object()) return "an object";
+  if (value.is_array()) return "an array";
+  if (value.is_string()) return "a text";
+  if (value.is_number_integer()) return "the integer " + value.dump();
+  if (value.is_number()) return "the number " + value.dump();
+  if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+  return "null";
+}
+
+std::string DataChecker::cellText(int x, int y) {
+  return "cell (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+// ---------------------------------------------------------------------------
+// The command line.
+
+int DataChecker::commandLine(const std::optional<std::string>& file) {
+  std::string text;
+  std::string what = file ? "the data file '" + *file + "'" : std::string("the built-in data file");
+  if (file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(*file, ec)) {
+      std::fprintf(stderr, "marrowdeep: cannot read %s: it is a folder\n", what.c_str());
+      return 1;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "marrowdeep: cannot read %s: %s\n", what.c_str(), std::strerror(errno));
+      return 1;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) {
+      std::fprintf(stderr, "marrowdeep: cannot read %s\n", what.c_str());
+      return 1;
+    }
+    text = bytes.str();
+  } else {
+    text = std::string(platform::Resources::text("data.json"));
+    if (text.empty()) {
+      std::fprintf(stderr, "marrowdeep: %s is missing from the build\n", what.c_str());
+      return 1;
+    }
+  }
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    ParseErrorProbe probe;
+    json::sax_parse(text, &probe);
+    std::fprintf(stderr, "marrowdeep: %s is not valid JSON: %s\n", what.c_str(), probe.message.c_str());
+    return 1;
+  }
+  if (!doc.is_object()) {
+    std::fprintf(stderr, "marrowdeep: %s must be one JSON object of sections, not %s\n", what.c_str(),
+                 typeName(doc).c_str());
+    return 1;
+  }
+
+  // The pictures are looked up in the atlas built into this program.
+  platform::TextureAtlas atlas;
+  std::string why;
+  auto pixels = platform::ImageCodec::decode(platform::Resources::get("atlas.png"), &why);
+  if (pixels) atlas = platform::TextureAtlas(platform::Texture::create(std::move(*pixels)),
+                                             platform::Resources::text("atlas.xml"));
+  if (!atlas.ok()) {
+    std::fprintf(stderr, "marrowdeep: the built-in atlas cannot be loaded (%s); pictures are not checked\n",
+                 pixels ? atlas.error().c_str() : why.c_str());
+  }
+
+  DataChecker checker(doc, atlas.ok() ? &atlas : nullptr);
+  auto found = checker.check();
+  for (const auto& v : found) std::fprintf(stderr, "%s: %s\n", v.path.c_str(), v.message.c_str());
+  if (!found.empty()) return 1;
+  std::printf("data file OK\n");
+  return 0;
+}

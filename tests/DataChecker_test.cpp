@@ -1,0 +1,276 @@
+// The data file checker: the shipped file passes, broken copies of it fail
+// with the right path, and `marrowdeep --check-data` reports both.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "shell/Embed.h"
+#include "world/DataChecker.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+Embed& shipped() {
+  static Embed e(nullptr);
+  return e;
+}
+
+int cell(int x, int y) { return y * 30 + x; }
+
+std::string describe(const std::vector<DataChecker::Violation>& found) {
+  std::string out;
+  for (const auto& v : found) out += "  " + v.path + ": " + v.message + "\n";
+  return out.empty() ? "  (none)\n" : out;
+}
+
+bool reports(const std::vector<DataChecker::Violation>& found, const std::string& path, const std::string& message) {
+  for (const auto& v : found) {
+    if (v.path == path && v.message.find(message) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(DataChecker, ShippedDataPassesWithTheAtlas) {
+  Embed& e = shipped();
+  for (const auto& err : e.errors) ADD_FAILURE() << err;
+  ASSERT_TRUE(e.atlas.ok());
+  auto found = DataChecker(e.json, &e.atlas).check();
+  EXPECT_TRUE(found.empty()) << describe(found);
+
+  // The gate stands in the base's wall line: walls on both sides, floor in front.
+  const json& base = e.json["BaseTileMap"];
+  EXPECT_NE(base["wall"][cell(13, 19)], 0);
+  EXPECT_NE(base["wall"][cell(16, 19)], 0);
+  EXPECT_NE(base["floor"][cell(14, 18)], 0);
+}
+
+struct BrokenCase {
+  const char* what;
+  std::function<void(json&)> edit;
+  const char* path;
+  const char* message;
+};
+
+TEST(DataChecker, BrokenCopiesOfTheShippedFile) {
+  const BrokenCase cases[] = {
+      {"floor record lost", [](json& d) { d["Tiles"]["floor"].erase(15); },  // volcanic_floor
+       "Tiles.floor", "dungeon 4 (Draco's Lair) is listed by 1 floor record; it needs at least 2"},
+      {"lost record's code still in a map", [](json& d) { d["Tiles"]["floor"].erase(15); },
+       "EndTileMap.floor[45]", "code 16 at cell (15, 1) names no record in Tiles.floor"},
+      {"dungeon with one floor record", [](json& d) { d["Tiles"]["floor"][13]["dungeons"] = {0}; },
+       "Tiles.floor", "dungeon 6 (Dragon Nest) is listed by 1 floor record"},
+      {"dungeon without a wall", [](json& d) { d["Tiles"]["wall"][3]["dungeons"] = {2}; },
+       "Tiles.wall", "dungeon 3 (King's Keep) is listed by no wall record"},
+      {"duplicate tileMapId", [](json& d) { d["Tiles"]["wall"][3]["tileMapId"] = 17; },
+       "Tiles.wall[3].tileMapId", "17 is already the tileMapId of Tiles.wall[0]"},
+      {"id out of place", [](json& d) { d["Tiles"]["floor"].erase(0); },
+       "Tiles.floor[0].id", "must be 0, the record's position"},
+      {"wrong type", [](json& d) { d["Tiles"]["floor"][3]["variations"] = "6"; },
+       "Tiles.floor[3].variations", "must be an integer, not a text"},
+      {"field missing", [](json& d) { d["Tiles"]["wall"][2].erase("rotable"); },
+       "Tiles.wall[2].rotable", "is missing (must be true or false)"},
+      {"-1 with other indices", [](json& d) { d["Tiles"]["floor"][5]["dungeons"] = {-1, 2}; },
+       "Tiles.floor[5].dungeons[0]", "-1 (no generated floor) must be the only entry"},
+      {"not a dungeon index", [](json& d) { d["Tiles"]["floor"][5]["dungeons"] = {8}; },
+       "Tiles.floor[5].dungeons[0]", "8 is not a dungeon index (0 to 7)"},
+      {"missing section", [](json& d) { d.erase("Dungeons"); }, "Dungeons", "section is missing (must be an array)"},
+      {"seven dungeons", [](json& d) { d["Dungeons"].erase(7); }, "Dungeons", "must hold 8 dungeon records"},
+      {"dungeon without a price", [](json& d) { d["Dungeons"][2].erase("price"); },
+       "Dungeons[2].price", "is missing (must be a number)"},
+      {"resolution of three", [](json& d) { d["Game"]["resolution"] = {900, 700, 1}; },
+       "Game.resolution", "must hold two integers"},
+      {"colour not in 0x form", [](json& d) { d["Game"]["bg"] = "#A7DBD8"; }, "Game.bg", "\"0xRRGGBB\""},
+      {"web address without scheme", [](json& d) { d["iosUrl"] = "marrowdeep.example"; },
+       "iosUrl", "must be a web address"},
+      {"map with 899 codes", [](json& d) { d["BaseTileMap"]["floor"].erase(899); },
+       "BaseTileMap.floor", "must hold 900 cell codes (30 by 30, row by row), not 899"},
+      {"map without its wall layer", [](json& d) { d["EndTileMap"].erase("wall"); },
+       "EndTileMap.wall", "is missing (must be an array)"},
+      {"layer of an unknown kind", [](json& d) { d["EndTileMap"]["door"] = json::array(); },
+       "EndTileMap.door", "is not a tile kind"},
+      {"code naming no record", [](json& d) { d["EndTileMap"]["wall"][0] = 99; },
+       "EndTileMap.wall[0]", "code 99 at cell (0, 0) names no record in Tiles.wall"},
+      {"code that is not an integer", [](json& d) { d["EndTileMap"]["wall"][3] = 17.5; },
+       "EndTileMap.wall[3]", "must be a cell code (an integer, 0 for none), not the number 17.5"},
+      {"cell in both layers", [](json& d) { d["BaseTileMap"]["wall"][cell(7, 8)] = 17; },
+       "BaseTileMap.wall[247]", "cell (7, 8) is set in both layers"},
+      {"party cell made wall",
+       [](json& d) {
+         d["BaseTileMap"]["floor"][cell(15, 12)] = 0;
+         d["BaseTileMap"]["wall"][cell(15, 12)] = 17;
+       },
+       "BaseTileMap.floor[375]", "cell (15, 12), where the heroes are placed, must be floor; it is wall"},
+      {"boss cell made empty", [](json& d) { d["EndTileMap"]["floor"][cell(16, 16)] = 0; },
+       "EndTileMap.floor[496]", "cell (16, 16), where the final boss stands, must be floor; it is empty"},
+      {"door cell without a tile", [](json& d) { d["BaseTileMap"]["floor"][cell(23, 14)] = 0; },
+       "BaseTileMap.floor[443]", "cell (23, 14), the door to dungeon 1, must hold a tile"},
+      {"door walled in",
+       [](json& d) {
+         d["BaseTileMap"]["floor"][cell(11, 8)] = 0;
+         d["BaseTileMap"]["wall"][cell(11, 8)] = 17;
+       },
+       "BaseTileMap", "cell (11, 7), the door to dungeon 2, cannot be reached on foot from cell (14, 11)"},
+      {"gate walled in",
+       [](json& d) {
+         for (int x : {14, 15}) {
+           d["BaseTileMap"]["floor"][cell(x, 18)] = 0;
+           d["BaseTileMap"]["wall"][cell(x, 18)] = 17;
+         }
+       },
+       "BaseTileMap", "cell (15, 19), the right half of the gate, cannot be reached on foot"},
+      {"end corridor blocked",
+       [](json& d) {
+         for (int x : {14, 15, 16}) d["EndTileMap"]["floor"][cell(x, 4)] = 0;
+       },
+       "EndTileMap", "cell (16, 16), where the final boss stands, cannot be reached on foot from cell (15, 1)"},
+      {"fixed enemy missing",
+       [](json& d) { d["Enemies"] = {{"rat", {{"texture", "rat"}, {"family", "animal"}}}}; },
+       "Enemies.whiskerlord", "is missing (the game looks this enemy up by name)"},
+      {"dungeon family without enemies",
+       [](json& d) { d["Enemies"] = {{"rat", {{"texture", "rat"}, {"family", "animal"}}}}; },
+       "Dungeons[1].enemies", "no record in Enemies has the family \"weird\""},
+      {"fixed item missing", [](json& d) { d["Items"] = json::object(); },
+       "Items.ring_night", "is missing (the game looks this item up by name)"},
+      {"drop naming no item",
+       [](json& d) {
+         d["Items"] = json::object();
+         d["Drops"] = {{"animal", {{"common", {"sword"}}}}};
+       },
+       "Drops.animal.common[0]", "\"sword\" names no record in Items"},
+      {"message list with a number", [](json& d) { d["IntroMsg"] = {"Hello", 3}; },
+       "IntroMsg[1]", "must be a text, not the integer 3"},
+  };
+  const json& good = shipped().json;
+  auto baseline = DataChecker(good).check();
+  ASSERT_TRUE(baseline.empty()) << describe(baseline);
+  for (const auto& c : cases) {
+    json broken = good;
+    c.edit(broken);
+    auto found = DataChecker(broken).check();
+    EXPECT_TRUE(reports(found, c.path, c.message))
+        << c.what << ": expected " << c.path << ": " << c.message << "\ngot:\n" << describe(found);
+  }
+}
+
+TEST(DataChecker, PicturesAreCheckedOnlyWithAnAtlas) {
+  Embed& e = shipped();
+  json broken = e.json;
+  broken["Tiles"]["floor"][0]["variations"] = 6;  // bog_green has four pictures
+  broken["Heroes"] = {{"warrior", {{"texture", "warrior"}}},
+                      {"healer", {{"texture", "nobody"}}},
+                      {"archer", {{"texture", "archer"}, {"stats", {{"bullet", "pebble"}}}}},
+                      {"wizard", {{"texture", "wizard"}}}};
+  auto found = DataChecker(broken, &e.atlas).check();
+  EXPECT_TRUE(reports(found, "Tiles.floor[0]", "the atlas has no picture 'floor/bog_green4' (nor 1 more"))
+      << describe(found);
+  EXPECT_TRUE(reports(found, "Heroes.healer.texture", "the atlas has no picture 'nobody'")) << describe(found);
+  EXPECT_TRUE(reports(found, "Heroes.archer.stats.bullet", "the atlas has no picture 'bullet/pebble'"))
+      << describe(found);
+  EXPECT_EQ(found.size(), 3u) << describe(found);
+  EXPECT_TRUE(DataChecker(broken).check().empty());
+}
+
+TEST(DataChecker, BrokenCellLayerIsReportedBriefly) {
+  json broken = shipped().json;
+  for (auto& code : broken["BaseTileMap"]["wall"]) code = 99;
+  auto found = DataChecker(broken).check();
+  int lines = 0;
+  for (const auto& v : found) lines += v.path.rfind("BaseTileMap.wall", 0) == 0;
+  EXPECT_LE(lines, 6) << describe(found);
+  EXPECT_TRUE(reports(found, "BaseTileMap.wall", "895 more cell codes name no record in Tiles.wall"))
+      << describe(found);
+}
+
+TEST(DataChecker, DocumentThatIsNotAnObject) {
+  auto found = DataChecker(json::array({1, 2})).check();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].path, "(document)");
+  EXPECT_EQ(found[0].message, "must be one JSON object of sections, not an array");
+}
+
+namespace {
+
+struct CheckRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+CheckRun checkData(const std::string& args) {
+  std::string cmd = "'" + std::string(MD_TEST_EXE) + "' --check-data " + args + " 2>&1";
+  CheckRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+struct DataFolder {
+  fs::path path = fs::temp_directory_path() / ("marrowdeep-data-" + std::to_string(::getpid()));
+  DataFolder() { fs::create_directories(path); }
+  ~DataFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  std::string write(const std::string& name, const std::string& text) {
+    std::ofstream(path / name, std::ios::binary) << text;
+    return "'" + (path / name).string() + "'";
+  }
+};
+
+}  // namespace
+
+TEST(DataChecker, CommandLine) {
+  DataFolder dir;
+  json good = shipped().json;
+
+  CheckRun builtIn = checkData("");
+  EXPECT_EQ(builtIn.exitCode, 0) << builtIn.output;
+  EXPECT_EQ(builtIn.output, "data file OK\n");
+
+  CheckRun file = checkData(dir.write("good.json", good.dump()));
+  EXPECT_EQ(file.exitCode, 0) << file.output;
+  EXPECT_EQ(file.output, "data file OK\n");
+
+  json broken = good;
+  broken["Tiles"]["floor"][3]["variations"] = "6";
+  broken["BaseTileMap"]["floor"][cell(14, 11)] = 0;
+  CheckRun bad = checkData(dir.write("broken.json", broken.dump()));
+  EXPECT_EQ(bad.exitCode, 1);
+  std::string lines = "\n" + bad.output;
+  EXPECT_NE(lines.find("\nTiles.floor[3].variations: must be an integer, not a text\n"), std::string::npos)
+      << bad.output;
+  EXPECT_NE(lines.find("\nBaseTileMap.floor[344]: cell (14, 11), where the heroes are placed, must be floor"),
+            std::string::npos)
+      << bad.output;
+  EXPECT_EQ(bad.output.find("data file OK"), std::string::npos);
+
+  // Files that cannot be checked at all: one line each.
+  struct Unusable {
+    std::string arg, message;
+  } unusable[] = {
+      {"'" + (dir.path / "absent.json").string() + "'", "cannot read the data file"},
+      {"'" + dir.path.string() + "'", "it is a folder"},
+      {dir.write("cut.json", good.dump().substr(0, 200)), "is not valid JSON: "},
+      {dir.write("list.json", "[1, 2]"), "must be one JSON object of sections, not an array"},
+  };
+  for (const auto& u : unusable) {
+    CheckRun r = checkData(u.arg);
+    EXPECT_EQ(r.exitCode, 1) << u.arg;
+    EXPECT_EQ(r.output.rfind("marrowdeep: ", 0), 0u) << r.output;
+    EXPECT_NE(r.output.find(u.message), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+  }
+}
