@@ -1,19 +1,65 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <optional>
+
+#include "platform/Geometry.h"
 
 namespace platform {
 class Container;
-}
+class DisplayObject;
+}  // namespace platform
 class Game;
 
-// Moves, scales and shakes the world layer.
+// Moves, scales, turns and shakes the world layer so the living heroes stay in
+// view: closer in a dungeon, closer still on the way to the next floor, farther
+// out as the party spreads; drifts over the title backdrop, keeps the base and
+// the end map inside the screen and jumps to a point when a floor begins.
 class Camera {
  public:
-  Camera(Game* game, std::shared_ptr<platform::Container> world) : game(game), world(std::move(world)) {}
+  Camera(Game* game, std::shared_ptr<platform::Container> world);
 
   Game* game;
-  std::shared_ptr<platform::Container> world;
-  int shakeTimer = 0;
+  std::shared_ptr<platform::Container> layer;
+  // Goal position, rotation (radians) and scale of the layer.
+  double dx = 0, dy = 0, dr = 0, ds = 1;
+  // The layer's size as last measured, in its parent's pixels.
+  int32_t layerWidth = 0, layerHeight = 0;
+  // frame() keeps the layer inside the screen.
+  bool limit = true;
+  int32_t shakeTime = 0;
+  double shakeStrengh = 10;
+  double shakeX = 0, shakeY = 0, shakeR = 0;
+  // Shakes stronger than this also turn the view.
+  int32_t shakeRotationThreshold = 25;
+  int32_t tick = 0;
+  // The drawing the Director follows (the first hero's); the movement itself
+  // only looks at the party.
+  std::weak_ptr<platform::DisplayObject> target;
 
-  void update() {}
+  // Once per frame, in every state.
+  void update();
+  // Puts the view on the world point (x, y) at once.
+  void frame(double x, double y);
+  void setScale(double s);
+  void updateLayerSize();
+  // Starts a shake of `duration` updates; nothing when the option is off.
+  void shake(int duration, double strength = 10);
+
+ private:
+  struct Box {
+    int left = 9999, right = 0, top = 9999, bottom = 0;
+    int count = 0;
+  };
+  double spreadFactor() const;
+  Box livingHeroBox(double f) const;
+  // The point the view centres on; none when nobody is left to look at.
+  std::optional<platform::Point> centreAndGoalScale(Box& box);
+  void spreadCorrection(const Box& box);
+  void zoom();
+  void follow(const platform::Point& c);
+  void drift();
+  void shakeStep();
+  void clampToWorld();
+  void glide();
 };

@@ -1,0 +1,187 @@
+#include "services/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "flow/Director.h"
+#include "flow/Player.h"
+#include "platform/Application.h"
+#include "platform/Container.h"
+#include "shell/Game.h"
+#include "shell/MyUtils.h"
+#include "world/LevelManager.h"
+#include "world/SpriteEntity.h"
+#include "world/SpriteEntityManager.h"
+
+namespace {
+// The dungeon whose end map is kept inside the screen like the base.
+constexpr int kEndDungeon = 5;
+}  // namespace
+
+Camera::Camera(Game* owner, std::shared_ptr<platform::Container> world) : game(owner), layer(std::move(world)) {}
+
+void Camera::shake(int duration, double strength) {
+  Director* director = game->director.get();
+  if (!director || !director->player || !director->player->screenshake) return;
+  shakeTime = duration;
+  shakeStrengh = strength;
+  shakeX = -strength / 2 + MyUtils::random() * strength;
+  shakeY = -strength / 2 + MyUtils::random() * strength;
+  shakeR = strength > shakeRotationThreshold ? -0.1 + MyUtils::random() * 0.2 : 0;
+}
+
+void Camera::setScale(double s) {
+  if (layer) layer->setScale(static_cast<float>(s));
+}
+
+void Camera::updateLayerSize() {
+  if (!layer) return;
+  // width()/height() are the bounds in the parent's space, the scale included.
+  layerWidth = static_cast<int32_t>(layer->width());
+  layerHeight = static_cast<int32_t>(layer->height());
+}
+
+void Camera::frame(double x, double y) {
+  if (!layer) return;
+  // The viewport is measured in device pixels while the layer (and windowW,
+  // windowH, layerWidth, layerHeight) live in stage units; on a device whose
+  // pixels are not stage units the jump lands off centre and update() glides
+  // the rest of the way.
+  double viewW = game->windowW, viewH = game->windowH;
+  if (game->services.app) {
+    viewW = game->services.app->stage().pixelWidth;
+    viewH = game->services.app->stage().pixelHeight;
+  }
+  double nx = std::trunc(viewW / 2 - x * layer->scaleX);
+  double ny = std::trunc(viewH / 2 - y * layer->scaleY);
+  if (limit) {
+    if (nx < game->windowW - layerWidth) nx = game->windowW - layerWidth;
+    if (nx > 0) nx = 0;
+    if (ny < game->windowH - layerHeight) ny = game->windowH - layerHeight;
+    if (ny > 0) ny = 0;
+  }
+  layer->x = static_cast<float>(nx);
+  layer->y = static_cast<float>(ny);
+  dx = nx;
+  dy = ny;
+}
+
+void Camera::update() {
+  ++tick;
+  if (!layer || !game->director) return;
+  Box box = livingHeroBox(spreadFactor());
+  dr = 0;
+  ds = game->mainScale;
+  std::optional<platform::Point> c = centreAndGoalScale(box);
+  spreadCorrection(box);
+  zoom();
+  if (c) follow(*c);
+  drift();
+  shakeStep();
+  clampToWorld();
+  glide();
+}
+
+double Camera::spreadFactor() const { return game->windowW >= 800 ? 1.0 : game->windowW / 800.0; }
+
+Camera::Box Camera::livingHeroBox(double f) const {
+  Box box;
+  for (const auto& hero : game->director->spriteEntityManager->heroes) {
+    if (!hero || !hero->alive()) continue;
+    int px = 32 * hero->posX + 16, py = 32 * hero->posY + 16;
+    // The spread factor scales what is stored, not what is compared.
+    if (px < box.left) box.left = static_cast<int>(px * f);
+    if (px > box.right) box.right = static_cast<int>(px * f);
+    if (py < box.top) box.top = static_cast<int>(py * f);
+    if (py > box.bottom) box.bottom = static_cast<int>(py * f);
+    ++box.count;
+  }
+  return box;
+}
+
+std::optional<platform::Point> Camera::centreAndGoalScale(Box& box) {
+  Director* director = game->director.get();
+  double sx = layer->scaleX != 0 ? layer->scaleX : 1.0;
+  std::optional<platform::Point> c = platform::Point{static_cast<float>((box.left + box.right) / 2.0),
+                                                     static_cast<float>((box.top + box.bottom) / 2.0 + 20 / sx)};
+  if (box.count == 0) {
+    // The whole party is down: look at the hero who fell last, closer in.
+    auto last = director->lastDeadHero.lock();
+    if (last && last->image) {
+      c = platform::Point{last->image->x, last->image->y};
+    } else {
+      c.reset();
+    }
+    ds = 3;
+    box = Box{0, 0, 0, 0, 0};
+  }
+  if (director->state == "dungeon") ds = 1.5;
+  if (director->player && director->player->goingNext) ds = 2.75;
+  return c;
+}
+
+void Camera::spreadCorrection(const Box& box) {
+  double w = box.right - box.left, h = box.bottom - box.top;
+  if (w * 0.8 > h) {
+    ds -= w * 0.0008;
+  } else {
+    ds -= h * 0.001;
+  }
+}
+
+void Camera::zoom() {
+  double e = ds - layer->scaleX;
+  if (e > 0) {
+    // Zooming in is slow and pushes the goal out with it.
+    dx += dx * e * 0.005;
+    dy += dy * e * 0.005;
+    layer->scaleX = static_cast<float>(layer->scaleX + e * 0.01);
+  } else {
+    layer->scaleX = static_cast<float>(layer->scaleX + e * 0.05);
+  }
+  layer->scaleY = layer->scaleX;
+}
+
+void Camera::follow(const platform::Point& c) {
+  double gx = std::trunc(game->windowW / 2 - c.x * layer->scaleX);
+  double gy = std::trunc(game->windowH / 2 - c.y * layer->scaleX);
+  dx += (gx - dx) * 0.045;
+  dy += (gy - dy) * 0.045;
+}
+
+void Camera::drift() {
+  const std::string& state = game->director->state;
+  if (state == "menu") {
+    double t = game->director->menuTick;
+    dx = std::sin(t * 0.01) * 100;
+    dy = -200 + std::sin(t * 0.005) * 100;
+  }
+  if (state == "base" || state == "startGame") dy += 2;
+}
+
+void Camera::shakeStep() {
+  if (shakeTime <= 0) return;
+  if (shakeTime % 3 == 0) shake(shakeTime, shakeStrengh);
+  // A frozen world keeps its shake for later.
+  if (game->sleep == 0) --shakeTime;
+  dx += shakeX;
+  dy += shakeY;
+  dr += shakeR;
+}
+
+void Camera::clampToWorld() {
+  Director* director = game->director.get();
+  bool endMap = director->levelManager && director->levelManager->currentDungeonIndex == kEndDungeon;
+  if (!endMap && director->state != "base") return;
+  dx = std::max(dx, static_cast<double>(game->windowW - layerWidth));
+  dx = std::min(dx, 0.0);
+  dy = std::max(dy, static_cast<double>(game->windowH - layerHeight));
+  dy = std::min(dy, 0.0);
+}
+
+void Camera::glide() {
+  // Whole pixels, halves going up.
+  layer->x = static_cast<float>(std::floor(layer->x + (dx - layer->x) * 0.3 + 0.5));
+  layer->y = static_cast<float>(std::floor(layer->y + (dy - layer->y) * 0.3 + 0.5));
+  layer->rotation = static_cast<float>(layer->rotation + (dr - layer->rotation) * 0.2);
+}

@@ -1,0 +1,355 @@
+// The camera: following the party, zooming, the title drift, shaking, the
+// clamp in the base and the end map, and jumping to a point.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "WorldFixture.h"
+#include "services/Camera.h"
+#include "world/SpriteEntity.h"
+
+namespace {
+
+// A hero whose life has run out.
+struct FallenHero : SpriteEntity {
+  using SpriteEntity::SpriteEntity;
+  bool alive() const override { return false; }
+};
+
+struct CameraTest : WorldFixture {
+  Camera* camera = nullptr;
+
+  void SetUp() override {
+    WorldFixture::SetUp();
+    camera = game->camera.get();
+    sprites->heroes.clear();
+    floorArea(0, 0, 30, 30);
+  }
+
+  std::shared_ptr<SpriteEntity> hero(int x, int y) {
+    auto h = sprites->add("hero", x, y, "warrior");
+    h->addTo(x, y);
+    return h;
+  }
+
+  std::shared_ptr<SpriteEntity> fallenHero(int x, int y) {
+    auto h = SpriteEntity::make<FallenHero>(sprites, std::string("warrior"), x, y, SpriteEntity::Kind::Hero);
+    h->addTo(x, y);
+    sprites->heroes.push_back(h);
+    return h;
+  }
+
+  void run(int updates) {
+    for (int i = 0; i < updates; ++i) camera->update();
+  }
+
+  // The world point shown in the middle of the stage.
+  platform::Point viewCentre() const {
+    const auto& l = *game->layerMain;
+    return {(game->windowW / 2 - l.x) / l.scaleX, (game->windowH / 2 - l.y) / l.scaleY};
+  }
+};
+
+TEST_F(CameraTest, FollowsThePartyWithTheCentreTwentyScreenPixelsBelowItsMiddle) {
+  hero(8, 6);
+  hero(12, 9);
+  run(3000);
+  // Middle of the cells' centres: x (272 + 400) / 2, y (208 + 304) / 2.
+  float s = game->layerMain->scaleX;
+  EXPECT_NEAR(s, 1.5 - 128 * 0.0008, 1e-3);
+  EXPECT_FLOAT_EQ(game->layerMain->scaleY, s);
+  platform::Point c = viewCentre();
+  EXPECT_NEAR(c.x, 336, 2);
+  EXPECT_NEAR(c.y, 256 + 20 / s, 2);
+  EXPECT_EQ(game->layerMain->x, std::round(game->layerMain->x)) << "whole pixels";
+  EXPECT_EQ(game->layerMain->y, std::round(game->layerMain->y));
+}
+
+TEST_F(CameraTest, OneUpdateMovesTheGoalAndTheLayerTheirShareOfTheWay) {
+  director->state = "pause";  // goal scale 1: no zoom
+  hero(10, 5);
+  camera->update();
+  // Centre (336, 176 + 20); goal point (400 - 336, 225 - 196) = (64, 29).
+  EXPECT_DOUBLE_EQ(camera->dx, 64 * 0.045);
+  EXPECT_DOUBLE_EQ(camera->dy, 29 * 0.045);
+  // 30% of 2.88 and of 1.305, rounded.
+  EXPECT_EQ(game->layerMain->x, 1);
+  EXPECT_EQ(game->layerMain->y, 0);
+  EXPECT_EQ(camera->tick, 1);
+}
+
+TEST_F(CameraTest, GoalScaleFollowsStateAndSpreadAndZoomsInSlowlyOutFast) {
+  struct Case {
+    const char* state;
+    bool goingNext;
+    std::vector<std::pair<int, int>> cells;
+    float startScale;
+    double goal;
+  };
+  const Case cases[] = {
+      {"pause", false, {{5, 5}}, 1, 1},
+      {"dungeon", false, {{5, 5}}, 1, 1.5},
+      {"dungeon", true, {{5, 5}}, 1, 2.75},
+      {"pause", true, {{5, 5}}, 1, 2.75},
+      // 320 pixels wide: 0.0008 per pixel off.
+      {"dungeon", false, {{2, 5}, {12, 5}}, 1, 1.5 - 320 * 0.0008},
+      // 320 pixels tall and no wider: 0.001 per pixel off.
+      {"dungeon", false, {{5, 2}, {5, 12}}, 1, 1.5 - 320 * 0.001},
+      // Width 320, height 256 = 0.8 of it: the height rules.
+      {"dungeon", false, {{2, 2}, {12, 10}}, 1, 1.5 - 256 * 0.001},
+      {"dungeon", false, {{5, 5}}, 3, 1.5},
+      {"pause", false, {{5, 5}}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.state << " goingNext " << c.goingNext << " start " << c.startScale);
+    sprites->heroes.clear();
+    for (auto [x, y] : c.cells) hero(x, y);
+    director->state = c.state;
+    director->player->goingNext = c.goingNext;
+    camera->setScale(c.startScale);
+    camera->update();
+    EXPECT_NEAR(camera->ds, c.goal, 1e-9);
+    double e = c.goal - c.startScale;
+    double rate = e > 0 ? 0.01 : 0.05;
+    EXPECT_NEAR(game->layerMain->scaleX, c.startScale + e * rate, 1e-5);
+    EXPECT_FLOAT_EQ(game->layerMain->scaleY, game->layerMain->scaleX);
+  }
+}
+
+TEST_F(CameraTest, ZoomingInPushesTheGoalOutward) {
+  hero(5, 5);  // dungeon: goal scale 1.5 against 1
+  camera->dx = -100;
+  camera->dy = -40;
+  camera->update();
+  // -100 - 0.25 = -100.25, then 4.5% toward the goal point.
+  double gx = std::trunc(400 - 176 * 1.005), gy = std::trunc(225 - (176 + 20) * 1.005);
+  EXPECT_NEAR(camera->dx, -100.25 + (gx + 100.25) * 0.045, 1e-9);
+  EXPECT_NEAR(camera->dy, -40.1 + (gy + 40.1) * 0.045, 1e-9);
+}
+
+TEST_F(CameraTest, WithTheWholePartyDeadTheViewGoesToTheHeroWhoFellLast) {
+  struct Case {
+    const char* state;
+    double goal;
+  };
+  for (const Case& c : {Case{"pause", 3}, Case{"dungeon", 1.5}}) {
+    SCOPED_TRACE(c.state);
+    sprites->heroes.clear();
+    fallenHero(3, 3);
+    auto last = fallenHero(20, 14);
+    fallenHero(26, 4);
+    director->lastDeadHero = last;
+    director->state = c.state;
+    camera->setScale(1);
+    camera->update();
+    EXPECT_DOUBLE_EQ(camera->ds, c.goal) << "no spread correction";
+    run(3000);
+    EXPECT_NEAR(game->layerMain->scaleX, c.goal, 1e-3);
+    platform::Point centre = viewCentre();
+    EXPECT_NEAR(centre.x, last->image->x, 2);
+    EXPECT_NEAR(centre.y, last->image->y, 2) << "the drawing itself, not 20 pixels below";
+  }
+}
+
+TEST_F(CameraTest, NobodyToLookAtLeavesTheGoalWhereItIs) {
+  director->state = "pause";
+  fallenHero(3, 3);
+  director->lastDeadHero.reset();
+  camera->setScale(3);  // already at the goal scale: no zoom push
+  camera->dx = -120;
+  camera->dy = -80;
+  run(5);
+  EXPECT_DOUBLE_EQ(camera->dx, -120);
+  EXPECT_DOUBLE_EQ(camera->dy, -80);
+  EXPECT_DOUBLE_EQ(camera->ds, 3);
+}
+
+TEST_F(CameraTest, TitleScreenDriftsAndTheBaseSinks) {
+  hero(14, 11);
+  director->state = "menu";
+  director->menuTick = 157;
+  camera->update();
+  EXPECT_DOUBLE_EQ(camera->dx, std::sin(1.57) * 100);
+  EXPECT_DOUBLE_EQ(camera->dy, -200 + std::sin(0.785) * 100);
+
+  // In the tutorial's base (no clamp in "startGame") the goal sits 2 / 0.045
+  // pixels below the follow point.
+  director->state = "startGame";
+  run(3000);
+  double followY = std::trunc(225 - (368 + 20) * game->layerMain->scaleX);
+  EXPECT_NEAR(camera->dy, followY + 2 / 0.045, 0.5);
+}
+
+TEST_F(CameraTest, BaseAndEndMapKeepTheViewInsideTheWorld) {
+  camera->updateLayerSize();
+  ASSERT_EQ(camera->layerWidth, 960);
+  ASSERT_EQ(camera->layerHeight, 960);
+  struct Case {
+    const char* state;
+    int dungeon;
+    bool clamped;
+  };
+  const Case cases[] = {{"base", 0, true}, {"dungeon", 5, true}, {"pause", 5, true}, {"dungeon", 0, false}};
+  for (const Case& c : cases) {
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{29, 29}}) {
+      SCOPED_TRACE(testing::Message() << c.state << " dungeon " << c.dungeon << " hero at " << x << "," << y);
+      sprites->heroes.clear();
+      hero(x, y);
+      director->state = c.state;
+      director->levelManager->currentDungeonIndex = c.dungeon;
+      camera->setScale(1);
+      camera->frame(480, 480);
+      run(600);
+      const auto& l = *game->layerMain;
+      bool inside = l.x <= 0 && l.x >= 800 - 960 && l.y <= 0 && l.y >= 450 - 960;
+      EXPECT_EQ(inside, c.clamped) << l.x << "," << l.y;
+      if (c.clamped) {
+        EXPECT_TRUE(camera->dx <= 0 && camera->dx >= -160);
+        EXPECT_TRUE(camera->dy <= 0 && camera->dy >= -510);
+      }
+    }
+  }
+}
+
+TEST_F(CameraTest, LayerSizeIsMeasuredWithItsScale) {
+  camera->setScale(2);
+  game->layerMain->x = -300;
+  camera->updateLayerSize();
+  EXPECT_EQ(camera->layerWidth, 1920);
+  EXPECT_EQ(camera->layerHeight, 1920);
+  EXPECT_FLOAT_EQ(game->layerMain->scaleY, 2);
+}
+
+TEST_F(CameraTest, FrameJumpsToAPointAndStaysInsideTheWorld) {
+  camera->updateLayerSize();
+  struct Case {
+    double x, y, scale;
+    bool limit;
+    float ex, ey;
+  };
+  const Case cases[] = {
+      {480, 480, 1, true, -80, -255},     // middle: untouched
+      {940, 300, 1, true, -160, -75},     // right edge: 800 - 960
+      {480, 940, 1, true, -80, -510},     // bottom edge: 450 - 960
+      {10, 10, 1, true, 0, 0},            // top-left corner
+      {940, 940, 1, false, -540, -715},   // no limit
+      {10.7, 10.7, 1, false, 389, 214},   // cut toward zero
+      {400.3, 200.3, 1.5, true, -200, -75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " scale " << c.scale << " limit " << c.limit);
+    camera->limit = c.limit;
+    camera->setScale(c.scale);
+    camera->updateLayerSize();
+    camera->frame(c.x, c.y);
+    EXPECT_FLOAT_EQ(game->layerMain->x, c.ex);
+    EXPECT_FLOAT_EQ(game->layerMain->y, c.ey);
+    EXPECT_DOUBLE_EQ(camera->dx, c.ex);
+    EXPECT_DOUBLE_EQ(camera->dy, c.ey);
+  }
+}
+
+TEST_F(CameraTest, ShakeDrawsOffsetsWithinHalfTheStrengthAndTurnsOnlyAboveTwentyFive) {
+  for (double s : {3.0, 7.0, 20.0, 25.0, 26.0, 40.0}) {
+    SCOPED_TRACE(s);
+    bool turned = false;
+    for (int i = 0; i < 200; ++i) {
+      camera->shake(10, s);
+      EXPECT_EQ(camera->shakeTime, 10);
+      EXPECT_DOUBLE_EQ(camera->shakeStrengh, s);
+      EXPECT_GE(camera->shakeX, -s / 2);
+      EXPECT_LT(camera->shakeX, s / 2);
+      EXPECT_GE(camera->shakeY, -s / 2);
+      EXPECT_LT(camera->shakeY, s / 2);
+      EXPECT_GE(camera->shakeR, -0.1);
+      EXPECT_LT(camera->shakeR, 0.1);
+      turned = turned || camera->shakeR != 0;
+    }
+    EXPECT_EQ(turned, s > 25);
+  }
+  camera->shake(4);
+  EXPECT_DOUBLE_EQ(camera->shakeStrengh, 10);
+}
+
+TEST_F(CameraTest, ShakesOfStrengthTwentyFiveOrLessNeverTurnTheView) {
+  director->state = "pause";
+  hero(10, 7);
+  for (double s : {3.0, 20.0, 25.0}) {
+    camera->shake(30, s);
+    for (int i = 0; i < 40; ++i) {
+      camera->update();
+      ASSERT_EQ(game->layerMain->rotation, 0) << "strength " << s;
+    }
+  }
+  camera->shake(30, 40);
+  bool turned = false;
+  for (int i = 0; i < 30; ++i) {
+    camera->update();
+    turned = turned || game->layerMain->rotation != 0;
+  }
+  EXPECT_TRUE(turned);
+}
+
+TEST_F(CameraTest, WithTheOptionOffShakeChangesNothing) {
+  director->state = "pause";
+  hero(10, 7);
+  director->player->screenshake = false;
+  camera->shake(30, 40);
+  EXPECT_EQ(camera->shakeTime, 0);
+  EXPECT_DOUBLE_EQ(camera->shakeStrengh, 10);
+  EXPECT_EQ(camera->shakeX, 0);
+  EXPECT_EQ(camera->shakeY, 0);
+  EXPECT_EQ(camera->shakeR, 0);
+
+  // The view moves exactly as an unshaken one does.
+  std::vector<std::pair<float, float>> shaken;
+  for (int i = 0; i < 20; ++i) {
+    camera->update();
+    shaken.emplace_back(game->layerMain->x, game->layerMain->y);
+    EXPECT_EQ(game->layerMain->rotation, 0);
+  }
+  game->layerMain->x = game->layerMain->y = 0;
+  camera->dx = camera->dy = 0;
+  for (int i = 0; i < 20; ++i) {
+    camera->update();
+    EXPECT_EQ(shaken[i], std::make_pair(game->layerMain->x, game->layerMain->y)) << i;
+  }
+}
+
+TEST_F(CameraTest, ShakeRedrawsEveryThirdUpdateAndAddsItsOffsetsToTheGoal) {
+  director->state = "pause";  // no party: the goal only moves by the shake
+  camera->setScale(3);        // already at the goal scale: no zoom push
+  camera->shake(9, 10);
+  for (int left = 9; left > 0; --left) {
+    double oldX = camera->shakeX, oldY = camera->shakeY, oldDx = camera->dx, oldDy = camera->dy;
+    camera->update();
+    EXPECT_EQ(camera->shakeTime, left - 1);
+    EXPECT_EQ(camera->shakeX != oldX, left % 3 == 0) << "at " << left;
+    EXPECT_EQ(camera->shakeY != oldY, left % 3 == 0) << "at " << left;
+    EXPECT_DOUBLE_EQ(camera->dx, oldDx + camera->shakeX);
+    EXPECT_DOUBLE_EQ(camera->dy, oldDy + camera->shakeY);
+  }
+  double dx = camera->dx;
+  camera->update();
+  EXPECT_DOUBLE_EQ(camera->dx, dx) << "done: no more offsets";
+  EXPECT_EQ(camera->shakeTime, 0);
+}
+
+TEST_F(CameraTest, AFrozenWorldKeepsTheShakesRemainingTime) {
+  director->state = "pause";
+  camera->shake(8, 10);
+  camera->update();
+  ASSERT_EQ(camera->shakeTime, 7);
+  for (int sleep : {3, -1}) {
+    game->sleep = sleep;
+    double dx = camera->dx;
+    run(5);
+    EXPECT_EQ(camera->shakeTime, 7) << "sleep " << sleep;
+    EXPECT_NE(camera->dx, dx) << "the view still shakes";
+  }
+  game->sleep = 0;
+  run(7);
+  EXPECT_EQ(camera->shakeTime, 0);
+}
+
+}  // namespace
