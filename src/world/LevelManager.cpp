@@ -1,9 +1,14 @@
 #include "world/LevelManager.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <tuple>
 
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "platform/UsageTracker.h"
+#include "services/Camera.h"
+#include "services/SoundManager.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"
 #include "world/Pathfinder.h"
@@ -29,9 +34,188 @@ void LevelManager::init(int index) {
   currentDungeonIndex = index;
   if (director->inBase()) {
     createBase();
-  } else if (index == 5) {
-    createEnd();
+  } else if (director->state == "dungeon" || director->state == "menu") {
+    if (platform::UsageTracker* tracker = director->game->services.tracker) {
+      const nlohmann::json* rec = dungeon(index);
+      tracker->beginGame(0, "Entering " + (rec ? rec->value("name", "") : std::string()));
+    }
+    if (index == 5) {
+      createEnd();
+    } else {
+      createLevel();
+    }
   }
+}
+
+void LevelManager::nextLevel() {
+  ++currentLevel;
+  const int D = currentDungeonIndex;
+  bossLevel = D != 4 && D != 6 && currentLevel >= 5 + 2 * director->player->resetLevel;
+  Game& game = *director->game;
+  if (bossLevel && game.soundManager) {
+    game.soundManager->stop();
+    game.soundManager->play("boss", true);
+  }
+  if (platform::UsageTracker* tracker = game.services.tracker) {
+    const nlohmann::json* rec = dungeon(D);
+    const std::string name = rec ? rec->value("name", "") : "";
+    // The tracker's values are numbers: the floor and the dungeon's index.
+    tracker->alert("---- Entering floor " + std::to_string(currentLevel) + " ---- " + name, currentLevel, D);
+  }
+  if (game.camera) game.camera->setScale(1);
+  createLevel();
+}
+
+void LevelManager::createLevel() {
+  do {
+    clear();
+    rerollConfig();
+  } while (!placeRooms());
+  for (size_t i = 1; i < roomList.size(); ++i) joinRooms(*roomList[i - 1], *roomList[i]);
+  addCorridorWalls();
+  addCornerWalls();
+  placeStairs();
+  if (std::string key = freedHeroKey(); !key.empty()) placeFreedHero(key);
+  if (director->game->isMobile) director->game->layerTileHolder->flatten();
+  setShadows();
+}
+
+bool LevelManager::placeRooms() {
+  int placed = 0, failures = 0;
+  while (placed < roomsNum) {
+    if (createRoom()) {
+      ++placed;
+      failures = 0;
+    } else if (++failures == 51) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool LevelManager::createRoom() {
+  const int w = static_cast<int>(MyUtils::rndInt(roomsSize[0], roomsSize[1]));
+  const int h = static_cast<int>(MyUtils::rndInt(roomsSize[0], roomsSize[1]));
+  const int x = static_cast<int>(MyUtils::rndInt(2, levelWidth - 3 - w));
+  const int y = static_cast<int>(MyUtils::rndInt(2, levelHeight - 3 - h));
+  // One empty cell stays between the new wall ring and anything built before.
+  if (!director->tileEntityManager->isAreaEmpty(x - 1, y - 1, w + 2, h + 2)) return false;
+  // The first room is where the party arrives; a boss floor fights only in its second.
+  const bool populate = !roomList.empty() && !(bossLevel && roomList.size() >= 2);
+  roomList.push_back(std::make_unique<Room>(this, x, y, w, h, populate));
+  return true;
+}
+
+void LevelManager::joinRooms(Room& a, Room& b) {
+  TileEntityManager& grid = *director->tileEntityManager;
+  const int dx = a.centerX - b.centerX, dy = a.centerY - b.centerY;
+  const bool sideways = std::abs(dx) > std::abs(dy);
+  // The exit: the wall of a that faces b.
+  Cell exit;
+  std::string exitKind;
+  if (sideways) {
+    exitKind = dx < 0 ? "doorRotatedRight" : "doorRotatedLeft";
+    exit = {dx < 0 ? a.posX + a.width - 1 : a.posX, a.centerY};
+  } else {
+    exitKind = "door";
+    exit = {a.centerX, dy < 0 ? a.posY + a.height - 1 : a.posY};
+  }
+  grid.removeTileAt(exit.x, exit.y);
+  // The entry: mostly the wall of b that faces a, now and then a side or the far wall.
+  Cell entry;
+  std::string entryKind;
+  if (sideways && MyUtils::random() < 0.8) {
+    const bool right = dx > 0 && MyUtils::random() < 0.9;
+    entryKind = right ? "doorRotatedRight" : "doorRotatedLeft";
+    entry = {right ? b.posX + b.width - 1 : b.posX, b.centerY};
+  } else {
+    const bool bottom = dy > 0 && MyUtils::random() < 0.9;
+    entryKind = "door";
+    entry = {b.centerX, bottom ? b.posY + b.height - 1 : b.posY};
+  }
+  grid.removeTileAt(entry.x, entry.y);
+  getPathMap({"wall", "door"}, true);
+  const std::vector<Cell> path = director->pathFinder->getPath(exit, entry);
+  const bool alternative = MyUtils::random() > 0.5;
+  for (const Cell& c : path) {
+    if (grid.tiles.get(c.x, c.y)) continue;  // an earlier corridor
+    if (auto tile = grid.addTile("floor", c.x, c.y, alternative)) pathList.push_back(tile);
+  }
+  for (auto [room, cell, kind] : {std::tuple{&a, exit, exitKind}, std::tuple{&b, entry, entryKind}}) {
+    if (auto door = replaceTile(kind, cell.x, cell.y)) {
+      door->room = room;
+      room->doors.push_back(door);
+    }
+  }
+}
+
+void LevelManager::addCorridorWalls() {
+  TileEntityManager& grid = *director->tileEntityManager;
+  // The list is copied: walls made here are not corridor tiles.
+  const auto corridor = pathList;
+  for (const auto& tile : corridor) {
+    for (auto [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+      const int x = tile->posX + dx, y = tile->posY + dy;
+      if (grid.tiles.inside(x, y) && !grid.tiles.get(x, y)) grid.addTile("wall", x, y);
+    }
+  }
+}
+
+void LevelManager::addCornerWalls() {
+  TileEntityManager& grid = *director->tileEntityManager;
+  auto wall = [&](int x, int y) {
+    const auto& t = grid.tiles.get(x, y);
+    return t && t->type == "wall";
+  };
+  std::vector<Cell> noted;
+  for (int x = 0; x < levelWidth; ++x) {
+    for (int y = 0; y < levelHeight; ++y) {
+      if (grid.tiles.get(x, y)) continue;
+      if ((wall(x, y - 1) || wall(x, y + 1)) && (wall(x - 1, y) || wall(x + 1, y))) noted.push_back({x, y});
+    }
+  }
+  for (const Cell& c : noted) grid.addTile("wall", c.x, c.y);
+}
+
+void LevelManager::placeStairs() {
+  if (roomList.empty()) return;
+  const Room& first = *roomList.front();
+  const Room& last = *roomList.back();
+  upStairs = replaceTile("stairsUp", first.centerX, first.centerY);
+  downStairs = replaceTile("stairsDown", last.centerX, last.centerY);
+  for (auto [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+    replaceTile("floor", last.centerX + dx, last.centerY + dy, true);
+  }
+}
+
+std::string LevelManager::freedHeroKey() const {
+  static const char* const keys[] = {"healer", "archer", "wizard"};
+  const int D = currentDungeonIndex;
+  if (currentLevel != 3 || D < 0 || D > 2) return "";
+  if (director->player->partySize() > D + 1) return "";
+  return keys[D];
+}
+
+void LevelManager::placeFreedHero(const std::string& key) {
+  // Heroes are made by the player. Once it can free one, this is where the
+  // hero `key` joins: AI state "captured", sleep 100, stood with addTo on the
+  // cell above the first room's centre.
+  (void)key;
+}
+
+std::shared_ptr<TileEntity> LevelManager::replaceTile(const std::string& kind, int x, int y, bool alternative) {
+  TileEntityManager& grid = *director->tileEntityManager;
+  std::vector<SpriteEntity*> standing;
+  if (const auto& old = grid.tiles.get(x, y)) standing = old->sprites;
+  grid.removeTileAt(x, y);
+  auto tile = grid.addTile(kind, x, y, alternative);
+  if (tile) tile->sprites = std::move(standing);
+  return tile;
+}
+
+Room* LevelManager::getRandomRoom() {
+  if (roomList.empty()) return nullptr;
+  return roomList[static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(roomList.size()) - 1))].get();
 }
 
 void LevelManager::rerollConfig() {

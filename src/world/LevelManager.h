@@ -34,9 +34,20 @@ class LevelManager {
   // The most hurt hero and enemy, preferred by healing and by the heroes' choice of target.
   std::weak_ptr<Actor> currentLowestHealthHero, currentLowestHealthEnemy;
 
+  // Starts a run in dungeon `index` on floor 1 (or builds the base).
   void init(int index = 0);
+  // The party went down the stairs: one floor deeper, perhaps the boss floor.
+  void nextLevel();
+  // A new random floor: rooms in a chain, corridors, walls and stairs.
+  void createLevel();
   void createBase();
   void createEnd();
+  // One attempt to place a room on the grid; true when it fits.
+  bool createRoom();
+  // Carves a corridor from room a to room b with a door at each end.
+  void joinRooms(Room& a, Room& b);
+  // A room drawn uniformly from roomList; null when there is none.
+  Room* getRandomRoom();
   void rerollConfig();
   void loadLevel(const nlohmann::json& map);
   void setShadows();
@@ -45,4 +56,27 @@ class LevelManager {
   void update() {}
   // The record of a dungeon by index; null when there is none.
   const nlohmann::json* dungeon(int index) const;
+
+  // The later steps of createLevel, in the order it runs them.
+  //
+  // A wall on every empty cell beside a corridor tile.
+  void addCorridorWalls();
+  // A wall on every empty cell with a wall above or below it and one to its
+  // left or right; cells walled by this step do not count for the others.
+  void addCornerWalls();
+  // Up stairs in the first room's centre, down stairs in the last room's,
+  // with alternative floor on the four cells around the down stairs.
+  void placeStairs();
+  // The hero waiting to be freed on this floor ("healer", "archer", "wizard"),
+  // "" when there is none.
+  std::string freedHeroKey() const;
+
+  // Puts a new tile of that kind in place of whatever lies at (x, y); the
+  // entities standing there stay on the new tile.
+  std::shared_ptr<TileEntity> replaceTile(const std::string& kind, int x, int y, bool alternative = false);
+
+ private:
+  // Places roomsNum rooms; false after 51 failed attempts in a row.
+  bool placeRooms();
+  void placeFreedHero(const std::string& key);
 };

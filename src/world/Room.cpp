@@ -1,0 +1,172 @@
+#include "world/Room.h"
+
+#include <cmath>
+#include <string>
+
+#include "flow/Director.h"
+#include "flow/Player.h"
+#include "shell/Game.h"
+#include "shell/MyUtils.h"
+#include "world/LevelManager.h"
+#include "world/SpriteEntity.h"
+#include "world/SpriteEntityManager.h"
+#include "world/TileEntity.h"
+#include "world/TileEntityManager.h"
+
+Room::Room(LevelManager* owner, int x, int y, int w, int h, bool populate)
+    : manager(owner), posX(x), posY(y), width(w), height(h), centerX(x + w / 2), centerY(y + h / 2) {
+  layOut();
+  if (populate) drawPopulation();
+  // On a boss floor the fight is in view from the start. There are no doors
+  // yet, so the room still counts as closed until one is used.
+  if (manager->bossLevel) open();
+}
+
+void Room::layOut() {
+  TileEntityManager& grid = *manager->director->tileEntityManager;
+  ringed = MyUtils::random() > 0.65;
+  const int left = posX + 1, right = posX + width - 2, top = posY + 1, bottom = posY + height - 2;
+  for (int x = left; x <= right; ++x) {
+    for (int y = top; y <= bottom; ++y) {
+      const bool outer = x == left || x == right || y == top || y == bottom;
+      grid.addTile("floor", x, y, ringed && outer);
+    }
+  }
+  for (int x = posX; x < posX + width; ++x) {
+    for (int y = posY; y < posY + height; ++y) {
+      if (!grid.tiles.get(x, y)) grid.addTile("wall", x, y);
+    }
+  }
+}
+
+void Room::drawPopulation() {
+  const double L = manager->currentLevel;
+  const int followerLevels = L > 1 ? static_cast<int>(L - 1) : 0;
+  double k = 0;
+  while (MyUtils::random() < (L + 1) / (k * k * k + 1)) {
+    std::shared_ptr<SpriteEntity> enemy = addEnemy();
+    if (!enemy) return;  // the data has no enemy to offer
+    ++k;
+    const nlohmann::json* record = recordOf(*enemy);
+    const double herd =
+        record && record->contains("herd") && (*record)["herd"].is_number() ? (*record)["herd"].get<double>() : 0;
+    if (herd > 1) {
+      const int followers = static_cast<int>(MyUtils::rndInt(1, herd)) - 1;
+      std::shared_ptr<SpriteEntity> leader = enemy;
+      for (int i = 0; i < followers; ++i) {
+        const nlohmann::json* from = recordOf(*leader);
+        if (!from) break;
+        std::shared_ptr<SpriteEntity> follower = makeEnemy(*from, centerX, centerY);
+        if (!follower) break;
+        adopt(follower, followerLevels);
+        ++k;
+        if (isChampion(*follower)) break;
+        leader = follower;
+      }
+    }
+    if (manager->bossLevel) return;  // the boss comes alone, in one pass
+  }
+}
+
+std::shared_ptr<SpriteEntity> Room::addEnemy(const nlohmann::json* record, int x, int y) {
+  LevelManager& level = *manager;
+  const double L = level.currentLevel;
+  const int levels = L > 1 ? static_cast<int>((L - 1) * 1.5) : 0;
+  if (record) {
+    std::shared_ptr<SpriteEntity> enemy = makeEnemy(*record, x, y);
+    if (enemy) adopt(enemy, levels);
+    return enemy;
+  }
+  if (level.bossLevel) {
+    std::shared_ptr<SpriteEntity> last = makeBoss();
+    if (last) adopt(last, levels);
+    const nlohmann::json& data = *level.director->game->json;
+    if (level.currentDungeonIndex == 3 && data.contains("Enemies") && data["Enemies"].contains("halberdine")) {
+      const nlohmann::json& guard = data["Enemies"]["halberdine"];
+      const int guards = 4 + static_cast<int>(std::floor(0.5 * level.director->player->resetLevel));
+      for (int i = 0; i < guards; ++i) {
+        std::shared_ptr<SpriteEntity> enemy = makeEnemy(guard, centerX - 1, centerY - 1);
+        if (!enemy) break;
+        adopt(enemy, levels);
+        last = enemy;
+      }
+    }
+    return last;
+  }
+  std::shared_ptr<SpriteEntity> enemy =
+      level.director->spriteEntityManager->add("enemy", centerX - 1, centerY, level.currentEnemyFamily);
+  if (enemy) adopt(enemy, levels);
+  return enemy;
+}
+
+void Room::open() {
+  for (const auto& member : population) {
+    if (auto enemy = member.lock(); enemy && enemy->image) enemy->image->visible = true;
+  }
+  Game& game = *manager->director->game;
+  for (const auto& door : doors) {
+    manager->replaceTile("floor", door->posX, door->posY);
+    if (game.isMobile) game.layerTileHolder->flatten();
+    opened = true;
+  }
+}
+
+// Enemy hooks ---------------------------------------------------------------
+
+std::shared_ptr<SpriteEntity> Room::makeEnemy(const nlohmann::json& record, int x, int y, bool boss) {
+  // Enemy hook: becomes the enemy's own constructor (record, cell, boss flag).
+  (void)boss;
+  if (!record.is_object()) return nullptr;
+  SpriteEntityManager* sprites = manager->director->spriteEntityManager.get();
+  auto enemy = SpriteEntity::make<SpriteEntity>(
+      sprites, "enemies/" + record.value("family", "") + "/" + record.value("texture", ""), x, y,
+      SpriteEntity::Kind::Enemy);
+  sprites->enemies.push_back(enemy);
+  return enemy;
+}
+
+const nlohmann::json* Room::recordOf(const SpriteEntity& enemy) const {
+  // Enemy hook: becomes the enemy's `data`. Until then the record is the one
+  // whose picture the enemy wears.
+  const nlohmann::json& data = *manager->director->game->json;
+  auto wears = [&](const nlohmann::json& rec) {
+    return rec.is_object() &&
+           "enemies/" + rec.value("family", "") + "/" + rec.value("texture", "") == enemy.texture;
+  };
+  if (data.contains("Enemies") && data["Enemies"].is_object()) {
+    for (const auto& rec : data["Enemies"]) {
+      if (wears(rec)) return &rec;
+    }
+  }
+  if (data.contains("Bosses") && data["Bosses"].is_array()) {
+    for (const auto& rec : data["Bosses"]) {
+      if (wears(rec)) return &rec;
+    }
+  }
+  return nullptr;
+}
+
+bool Room::isChampion(const SpriteEntity& enemy) const {
+  // Enemy hook: becomes the enemy's `champion` flag.
+  (void)enemy;
+  return false;
+}
+
+std::shared_ptr<SpriteEntity> Room::makeBoss() {
+  // Enemy hook: the boss of this dungeon is entry D of the Bosses list.
+  const nlohmann::json& data = *manager->director->game->json;
+  const int D = manager->currentDungeonIndex;
+  if (!data.contains("Bosses") || !data["Bosses"].is_array()) return nullptr;
+  if (D < 0 || D >= static_cast<int>(data["Bosses"].size())) return nullptr;
+  return makeEnemy(data["Bosses"][D], centerX - 1, centerY, true);
+}
+
+void Room::adopt(const std::shared_ptr<SpriteEntity>& enemy, int levels) {
+  // Enemy hook: the enemy's `room` becomes this room, it gains `levels`
+  // uncounted levels, its life is filled to its health stat and its life bar
+  // refreshed.
+  (void)levels;
+  // Hidden until the room opens, except on a boss floor.
+  if (enemy->image) enemy->image->visible = manager->bossLevel;
+  population.push_back(enemy);
+}
