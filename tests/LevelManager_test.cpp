@@ -592,6 +592,7 @@ TEST_F(Floors, BossFloorsComeAtFivePlusTwicetheResetLevelExceptInDungeonsFourAnd
       ASSERT_EQ(level->currentLevel, 1);
       EXPECT_FALSE(level->bossLevel);
       for (int f = 2; f <= bossFloor + 1; ++f) {
+        game->layerMain->setScale(2);
         level->nextLevel();
         SCOPED_TRACE(testing::Message() << "reset " << reset << " dungeon " << d << " floor " << f);
         ASSERT_EQ(level->currentLevel, f);
