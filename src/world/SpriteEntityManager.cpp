@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "actors/Enemy.h"
+#include "actors/Hero.h"
 #include "flow/Director.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"
@@ -46,9 +48,8 @@ std::shared_ptr<SpriteEntity> SpriteEntityManager::add(const std::string& kind, 
                                                        const std::string& key) {
   const nlohmann::json& data = *director->game->json;
   if (kind == "hero") {
-    std::string texture = key;
-    if (data.contains("Heroes") && data["Heroes"].contains(key)) texture = data["Heroes"][key].value("texture", key);
-    auto hero = SpriteEntity::make<SpriteEntity>(this, texture, x, y, SpriteEntity::Kind::Hero);
+    if (!data.contains("Heroes") || !data["Heroes"].contains(key)) return nullptr;
+    auto hero = SpriteEntity::make<Hero>(this, data["Heroes"][key], x, y);
     heroes.push_back(hero);
     return hero;
   }
@@ -56,9 +57,7 @@ std::shared_ptr<SpriteEntity> SpriteEntityManager::add(const std::string& kind, 
     int rank = rollRarity(director->levelManager->currentLevel);
     std::string enemyKey = pickEnemy(key, rank);
     if (enemyKey.empty()) return nullptr;
-    const nlohmann::json& rec = data["Enemies"][enemyKey];
-    auto enemy = SpriteEntity::make<SpriteEntity>(
-        this, "enemies/" + rec.value("family", "") + "/" + rec.value("texture", ""), x, y, SpriteEntity::Kind::Enemy);
+    auto enemy = SpriteEntity::make<Enemy>(this, data["Enemies"][enemyKey], x, y);
     enemies.push_back(enemy);
     return enemy;
   }

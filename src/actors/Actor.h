@@ -1,0 +1,104 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "actors/AI.h"
+#include "actors/ActorStats.h"
+#include "actors/LifeBar.h"
+#include "actors/StatModifier.h"
+#include "platform/Geometry.h"
+#include "world/SpriteEntity.h"
+
+namespace platform {
+class ParticleConfig;
+class ParticleEmitter;
+}  // namespace platform
+
+// Everything that fights or lies about in the dungeon: a sprite entity with a
+// record, stats, timed modifiers, a level and experience, life, an AI, effects
+// and three particle emitters (heal, blood, fire). Heroes, enemies and loot
+// derive from it.
+class Actor : public SpriteEntity {
+ public:
+  Actor(SpriteEntityManager* manager, std::string texture, int x, int y, Kind kind);
+  ~Actor() override;
+
+  std::string name = "Hero";
+  nlohmann::json data = nlohmann::json::object();
+  int level = 1;
+  int experience = 0;
+  std::unique_ptr<AI> ai;
+  std::unique_ptr<LifeBar> lifeBar;
+  ActorStats stats;
+  StatModifier statModifier;
+  int lifeMax = 10;
+  int life = 10;
+  bool dead = false;
+  bool attacking = false;
+  double animateHurt = 0;
+  double animateAttack = 0;
+  bool critical = false;
+  std::shared_ptr<platform::ParticleEmitter> particleHeal, particleBlood, particleFire;
+  int sleep;
+  // The record's effect entries ({type, amount, coolDown}) whose type names an
+  // Effects record; they become running effects once effects exist.
+  std::vector<nlohmann::json> effectList;
+
+  bool alive() const override { return !dead && life > 0; }
+
+  // Experience and levels.
+  static double need(int level) { return level * static_cast<double>(level) / 2 + 10; }
+  virtual void getExperience(double points);
+  // Gains at most one level when the experience exceeds the need.
+  void checkLevelUp();
+  // An uncounted level-up costs no experience and shows no text.
+  virtual void levelUp(int levels = 1, bool counted = true);
+  void setEffects();
+
+  // Life and death.
+  virtual void revive();
+  void remove() override;
+  void updateGraphics() override;
+
+  // The per-tick update and moving.
+  void update() override;
+  void updateEffects();
+  void addTo(int x, int y) override;
+  bool moveTo(int x, int y) override;
+  void moveRandom();
+
+  // Distances and searches; kind is "hero", "enemy" or "item".
+  int getDistTo(const SpriteEntity& other) const;
+  // Steps of the path to the other's cell on the loaded path map; 0 when there is none.
+  int pathLength(const SpriteEntity& other) const;
+  std::shared_ptr<Actor> findClosest(const std::string& kind, bool unlimited = false);
+  std::vector<std::shared_ptr<Actor>> findClosestList(const std::string& kind, bool unlimited = false);
+  std::shared_ptr<Actor> findLowestHealth(const std::string& kind);
+
+  // What subclasses tell about themselves.
+  virtual bool isBoss() const { return false; }
+  virtual bool isPicked() const { return false; }
+
+  // The middle of the body, in the sprite layer.
+  platform::Point bodyCentre() const;
+  float bodyHeight() const;
+
+ protected:
+  // Where the counted level-up's "level up!" text goes once floating texts exist.
+  virtual void showLevelUpText() {}
+
+ private:
+  std::shared_ptr<platform::ParticleEmitter> makeEmitter(const std::shared_ptr<platform::ParticleConfig>& config,
+                                                         const std::string& picture);
+  void openDoor(int x, int y);
+  void updateDeadBody();
+  void setTint(uint32_t colour);
+  // Loads the path map the searches of that kind walk on.
+  void loadSearchMap(const std::string& kind);
+  std::vector<std::shared_ptr<Actor>> candidates(const std::string& kind) const;
+
+  uint32_t tint_ = 0xFFFFFF;
+};

@@ -1,0 +1,242 @@
+// Actors in the world: distances, the searches for the nearest hero, enemy or
+// loot measured in path steps, random steps and doors that open their rooms.
+#include <algorithm>
+
+#include "WorldFixture.h"
+#include "actors/Actor.h"
+#include "actors/Enemy.h"
+#include "actors/Hero.h"
+#include "shell/MyUtils.h"
+#include "world/Room.h"
+
+namespace {
+
+// Loot whose pick-up can be faked.
+struct Loot : Actor {
+  Loot(SpriteEntityManager* manager, int x, int y) : Actor(manager, "items/gold/pile", x, y, Kind::Item) {}
+  bool picked = false;
+  bool isPicked() const override { return picked; }
+};
+
+struct Searches : WorldFixture {
+  void TearDown() override { MyUtils::resetRandomSource(); }
+
+  std::shared_ptr<Actor> actor(int x, int y, SpriteEntity::Kind kind = SpriteEntity::Kind::Hero) {
+    return SpriteEntity::make<Actor>(sprites, "warrior", x, y, kind);
+  }
+  std::shared_ptr<Actor> enemyAt(int x, int y) {
+    auto e = actor(x, y, SpriteEntity::Kind::Enemy);
+    sprites->enemies.push_back(e);
+    return e;
+  }
+  std::shared_ptr<Loot> lootAt(int x, int y) {
+    auto l = SpriteEntity::make<Loot>(sprites, x, y);
+    sprites->items.push_back(l);
+    return l;
+  }
+  void wall(int x, int y) {
+    grid->removeTileAt(x, y);
+    grid->addTile("wall", x, y);
+  }
+  // Walls all round a cell, so nothing can walk to it.
+  void enclose(int x, int y) {
+    for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) wall(x + dx, y + dy);
+  }
+};
+
+TEST_F(Searches, DistanceIsTheLargerOfColumnAndRowDistance) {
+  floorArea(0, 0, 30, 30);
+  struct Case {
+    int ax, ay, bx, by, dist;
+  };
+  for (const Case& c : {Case{2, 3, 5, 4, 3}, Case{5, 4, 2, 3, 3}, Case{0, 0, 0, 0, 0}, Case{7, 1, 1, 2, 6},
+                        Case{3, 9, 4, 1, 8}}) {
+    auto a = actor(c.ax, c.ay), b = actor(c.bx, c.by);
+    EXPECT_EQ(a->getDistTo(*b), c.dist) << c.ax << "," << c.ay << " to " << c.bx << "," << c.by;
+  }
+}
+
+TEST_F(Searches, LootFartherThanEightStepsIsIgnoredUnlessUnlimited) {
+  floorArea(0, 0, 30, 30);
+  auto hero = actor(0, 0);
+  struct Case {
+    int steps;
+    bool unlimited, found;
+  };
+  for (const Case& c : {Case{7, false, true}, Case{8, false, false}, Case{8, true, true}, Case{25, true, true}}) {
+    auto loot = lootAt(c.steps, 0);
+    EXPECT_EQ(hero->findClosest("item", c.unlimited) == loot, c.found)
+        << c.steps << " steps, unlimited " << c.unlimited;
+    loot->remove();
+    sprites->items.clear();
+  }
+  auto picked = lootAt(3, 0);
+  picked->picked = true;
+  auto free = lootAt(5, 0);
+  EXPECT_EQ(hero->findClosest("item"), free) << "loot already picked up is passed over";
+}
+
+TEST_F(Searches, ClosestTakesTheFirstShortestAndStopsAtTwoStepsOrNoPath) {
+  floorArea(0, 0, 30, 30);
+  enclose(20, 20);
+  auto hero = actor(0, 0);
+  // Candidates by their path length from (0, 0); -1 stands for "no path".
+  auto place = [&](int length) { return length < 0 ? enemyAt(20, 20) : enemyAt(length, 0); };
+  struct Case {
+    std::vector<int> lengths;
+    int expected;  // index of the candidate found
+  };
+  const Case cases[] = {
+      {{6, 4, 5}, 1},       // the shortest
+      {{4, 7, 4}, 0},       // the first of equals
+      {{6, -1, 1}, 1},      // no path counts as the nearest of all, and the scan stops there
+      {{-1, 1}, 0},
+      {{5, 2, 1}, 1},       // two steps or less stops the scan
+      {{3, 9, 2, 1}, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::shared_ptr<Actor>> made;
+    for (int length : c.lengths) made.push_back(place(length));
+    EXPECT_EQ(hero->findClosest("enemy"), made[c.expected]) << "case " << &c - cases;
+    for (auto& e : made) e->remove();
+    sprites->enemies.clear();
+  }
+  // The dead are not candidates and do not stop the scan.
+  auto dead = enemyAt(1, 0);
+  dead->dead = true;
+  auto far = enemyAt(6, 0);
+  EXPECT_EQ(hero->findClosest("enemy"), far);
+  far->dead = true;
+  EXPECT_EQ(hero->findClosest("enemy"), nullptr);
+  EXPECT_EQ(hero->findClosest("hero"), nullptr) << "no heroes listed";
+}
+
+TEST_F(Searches, ClosestListIsSortedAndLimited) {
+  floorArea(0, 0, 30, 30);
+  auto hero = actor(0, 0);
+  for (int length : {3, 12, 1, 9, 10}) enemyAt(length, 0);
+  std::vector<int> found;
+  for (auto& e : hero->findClosestList("enemy")) found.push_back(e->posX);
+  EXPECT_EQ(found, (std::vector<int>{1, 3, 9})) << "fewer than 10 steps, nearest first";
+
+  for (int length : {15, 16, 4}) lootAt(length, 0);
+  found.clear();
+  for (auto& e : hero->findClosestList("item")) found.push_back(e->posX);
+  EXPECT_EQ(found, (std::vector<int>{4, 15})) << "loot: fewer than 16 steps";
+  found.clear();
+  for (auto& e : hero->findClosestList("item", true)) found.push_back(e->posX);
+  EXPECT_EQ(found, (std::vector<int>{4})) << "unlimited loot: 10 steps";
+}
+
+TEST_F(Searches, LootSearchesTreatDoorsAsWalls) {
+  floorArea(0, 0, 10, 10);
+  grid->removeTileAt(3, 5);
+  grid->addTile("door", 3, 5);
+  grid->removeTileAt(7, 7);  // an empty cell
+  auto hero = actor(0, 5);
+  const auto& map = director->levelManager->pathMap;
+  hero->findClosest("item");
+  EXPECT_EQ(map[3][5], 1) << "door";
+  EXPECT_EQ(map[7][7], 1) << "empty";
+  hero->findClosest("enemy");
+  EXPECT_EQ(map[3][5], 0) << "fighters walk through doors";
+  EXPECT_EQ(map[7][7], 1);
+}
+
+TEST_F(Searches, LowestHealthRecordOrElseTheClosest) {
+  floorArea(0, 0, 30, 30);
+  auto hero = actor(0, 0);
+  auto near = enemyAt(1, 0), hurt = enemyAt(20, 0);
+  EXPECT_EQ(hero->findLowestHealth("enemy"), near) << "no record: the nearest";
+  director->levelManager->currentLowestHealthEnemy = hurt;
+  EXPECT_EQ(hero->findLowestHealth("enemy"), hurt);
+  hurt->remove();
+  sprites->enemies.pop_back();
+  hurt.reset();
+  EXPECT_EQ(hero->findLowestHealth("enemy"), near) << "a record that is gone counts as none";
+  director->levelManager->currentLowestHealthHero = hero;
+  director->levelManager->clear();
+  EXPECT_FALSE(director->levelManager->currentLowestHealthHero.lock()) << "a new floor forgets the records";
+}
+
+TEST_F(Searches, RandomStepsNextToWallsMayStayPut) {
+  floorArea(0, 0, 10, 10);
+  wall(4, 5);               // left
+  grid->removeTileAt(5, 4);  // up: empty
+  auto a = actor(5, 5);
+  struct Case {
+    double draw;
+    int x, y;
+  };
+  for (const Case& c : {Case{0.1, 5, 5}, Case{0.3, 5, 5}, Case{0.6, 6, 5}, Case{0.9, 5, 6}}) {
+    a->moveTo(5, 5);
+    MyUtils::setRandomSource([&] { return c.draw; });
+    a->moveRandom();
+    EXPECT_EQ(std::pair(a->posX, a->posY), std::pair(c.x, c.y)) << "draw " << c.draw;
+  }
+  // Off the grid's edge is no tile at all.
+  MyUtils::resetRandomSource();
+  auto corner = actor(0, 0);
+  for (double draw : {0.1, 0.3}) {
+    MyUtils::setRandomSource([&] { return draw; });
+    corner->moveRandom();
+    EXPECT_EQ(std::pair(corner->posX, corner->posY), std::pair(0, 0)) << "draw " << draw;
+  }
+}
+
+TEST_F(Searches, SteppingOnADoorOpensItsRoom) {
+  Room room(director->levelManager.get(), 10, 10, 5, 5);
+  // Floor inside, walls around (whatever the room laid itself), a door on top.
+  for (int x = 10; x < 15; ++x) {
+    for (int y = 10; y < 15; ++y) {
+      if (grid->tiles.get(x, y)) continue;
+      bool ring = x == 10 || x == 14 || y == 10 || y == 14;
+      grid->addTile(ring ? "wall" : "floor", x, y);
+    }
+  }
+  grid->removeTileAt(12, 10);
+  auto door = grid->addTile("door", 12, 10);
+  door->room = &room;
+  room.doors.push_back(door);
+  door.reset();
+  floorArea(12, 8, 1, 2);
+  auto inside = SpriteEntity::make<Enemy>(
+      sprites, nlohmann::json{{"texture", "rat"}, {"family", "animal"}, {"stats", {{"health", 5}}}}, 12, 12);
+  room.population.push_back(inside);
+  ASSERT_FALSE(inside->image->visible);
+
+  auto hero = actor(12, 9);
+  hero->attacking = true;
+  hero->sleep = 0;
+  EXPECT_TRUE(hero->moveTo(12, 10));
+  const auto& tile = grid->tiles.get(12, 10);
+  ASSERT_TRUE(tile);
+  EXPECT_EQ(tile->type, "floor") << "the door became floor";
+  EXPECT_TRUE(hero->onTileList());
+  EXPECT_TRUE(room.opened);
+  EXPECT_TRUE(inside->image->visible) << "the room's enemies show";
+  EXPECT_EQ(hero->sleep, 60);
+  EXPECT_FALSE(hero->attacking) << "a move ends the wind-up";
+
+  // A door without a room still turns into floor.
+  grid->removeTileAt(12, 8);
+  grid->addTile("door", 12, 8);
+  hero->sleep = 0;
+  EXPECT_TRUE(hero->moveTo(12, 8));
+  EXPECT_EQ(grid->tiles.get(12, 8)->type, "floor");
+  EXPECT_EQ(hero->sleep, 60);
+}
+
+TEST_F(Searches, StaticActorsNeverMove) {
+  floorArea(0, 0, 10, 10);
+  auto turret = SpriteEntity::make<Enemy>(
+      sprites, nlohmann::json{{"texture", "eye"}, {"family", "weird"}, {"ai", "static"}, {"stats", {{"health", 5}}}},
+      3, 3);
+  turret->attacking = true;
+  EXPECT_FALSE(turret->moveTo(4, 3));
+  EXPECT_EQ(std::pair(turret->posX, turret->posY), std::pair(3, 3));
+  EXPECT_FALSE(turret->attacking);
+  EXPECT_TRUE(turret->onTileList()) << "placed on its tile when made, all the same";
+}
+
+}  // namespace

@@ -1,0 +1,421 @@
+// Actors: stats and their scaling and clamps, timed modifiers, experience and
+// levels, construction of heroes and enemies, the life bar, the per-tick
+// update, revival, removal and placing again.
+#include <algorithm>
+#include <cmath>
+
+#include "WorldFixture.h"
+#include "actors/Actor.h"
+#include "actors/Enemy.h"
+#include "actors/Hero.h"
+#include "platform/ParticleEmitter.h"
+#include "platform/ParticleSystem.h"
+#include "shell/MyUtils.h"
+
+namespace {
+
+// An actor that counts its "level up!" texts.
+struct Probe : Actor {
+  using Actor::Actor;
+  int texts = 0;
+  void showLevelUpText() override { ++texts; }
+};
+
+struct Actors : WorldFixture {
+  void SetUp() override {
+    WorldFixture::SetUp();
+    floorArea(0, 0, 30, 30);
+  }
+  void TearDown() override { MyUtils::resetRandomSource(); }
+
+  std::shared_ptr<Probe> probe(SpriteEntity::Kind kind = SpriteEntity::Kind::Other, int x = 5, int y = 5) {
+    return SpriteEntity::make<Probe>(sprites, "warrior", x, y, kind);
+  }
+  std::shared_ptr<Enemy> enemy(const nlohmann::json& record, int x = 5, int y = 5) {
+    auto e = SpriteEntity::make<Enemy>(sprites, record, x, y);
+    sprites->enemies.push_back(e);
+    return e;
+  }
+  static nlohmann::json ratRecord(nlohmann::json stats) {
+    return {{"texture", "rat"}, {"family", "animal"}, {"name", "Rat"}, {"rarity", "common"}, {"stats", stats}};
+  }
+};
+
+// ---------------------------------------------------------------- stats
+
+TEST(ActorStatsTest, DefaultsAreReplacedByTheRecord) {
+  ActorStats fresh(nullptr);
+  EXPECT_EQ(fresh.get("range"), 1);
+  EXPECT_EQ(fresh.text("bullet"), "");
+  for (const char* stat : {"attackDamage", "attackSpeed", "health", "moveSpeed", "knockback", "healthGrowth"}) {
+    EXPECT_TRUE(fresh.has(stat)) << stat;
+    EXPECT_EQ(fresh.get(stat), 0) << stat;
+  }
+  nlohmann::json record = {{"health", 30}, {"bullet", "arrow"}};
+  ActorStats loaded(nullptr, &record);
+  EXPECT_EQ(loaded.map, record) << "exactly the record's stats, defaults gone";
+  EXPECT_FALSE(loaded.has("range"));
+  loaded.add("critChance", 5);
+  EXPECT_EQ(loaded.get("critChance"), 5) << "an absent stat counts as 0";
+}
+
+TEST(ActorStatsTest, ClampsApplyOnlyWhenSomethingIsAdded) {
+  struct Case {
+    const char* stat;
+    double start, added, expected;
+  };
+  const Case cases[] = {
+      {"moveSpeed", 0, 20, 15},      {"moveSpeed", 1, -5, 0.25}, {"attackSpeed", 1, -5, 0.25},
+      {"range", 1, 10, 8},           {"range", 1, 2, 3},         {"attackSpeed", 1, 0.5, 1.5},
+      {"health", 10, -30, -20},      {"critChance", 0, 250, 250},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json record = {{c.stat, c.start}};
+    ActorStats stats(nullptr, &record);
+    stats.add(c.stat, c.added);
+    EXPECT_DOUBLE_EQ(stats.get(c.stat), c.expected) << c.stat << " " << c.start << " + " << c.added;
+  }
+  nlohmann::json record = {{"range", 12}, {"moveSpeed", 40}};
+  ActorStats loaded(nullptr, &record);
+  EXPECT_EQ(loaded.get("range"), 12) << "loaded values are not clamped";
+  EXPECT_EQ(loaded.get("moveSpeed"), 40);
+  loaded.add("range", 0);
+  EXPECT_EQ(loaded.get("range"), 8) << "until something is added";
+}
+
+TEST(ActorStatsTest, TextStatsReplaceAndSetToOverwrites) {
+  ActorStats stats(nullptr);
+  stats.add("bullet", "arrow");
+  EXPECT_EQ(stats.text("bullet"), "arrow");
+  stats.add("bullet", "bolt");
+  EXPECT_EQ(stats.text("bullet"), "bolt") << "whatever it was";
+  stats.setTo("range", 20);
+  EXPECT_EQ(stats.get("range"), 20) << "no clamp";
+  stats.add("attackDamage");
+  EXPECT_EQ(stats.get("attackDamage"), 1) << "adds 1 by default";
+}
+
+TEST_F(Actors, EnemyStatsScaleWithTheResetLevel) {
+  struct Case {
+    int resetLevel;
+    int health;            // loaded from a record health of 100
+    double attackDamage;   // loaded from 10
+    double healthAdded;    // +10 health through add
+    double moveSpeedAdded; // +1 moveSpeed through add
+  };
+  const Case cases[] = {{0, 100, 10, 10, 1}, {1, 789, 78.9, 40, 1.2}, {2, 1229, 122.9, 90, 1.3},
+                        {3, 1869, 186.9, 160, 1.4}, {4, 2709, 270.9, 250, 1.5}};
+  for (const Case& c : cases) {
+    director->player->resetLevel = c.resetLevel;
+    auto e = enemy(ratRecord({{"health", 100}, {"attackDamage", 10}, {"moveSpeed", 0}, {"range", 2}}));
+    EXPECT_EQ(e->lifeMax, c.health) << "r " << c.resetLevel;
+    EXPECT_EQ(e->life, c.health);
+    EXPECT_NEAR(e->stats.get("attackDamage"), c.attackDamage, 1e-9);
+    EXPECT_EQ(e->stats.get("range"), 2) << "other stats load unchanged";
+    const double health = e->stats.get("health");
+    e->stats.add("health", 10);
+    EXPECT_NEAR(e->stats.get("health") - health, c.healthAdded, 1e-9);
+    e->stats.add("moveSpeed", 1);
+    EXPECT_NEAR(e->stats.get("moveSpeed"), c.moveSpeedAdded, 1e-9);
+    e->remove();
+  }
+  // Heroes never scale.
+  director->player->resetLevel = 2;
+  auto hero = sprites->add("hero", 5, 5, "warrior");
+  auto& h = static_cast<Hero&>(*hero);
+  EXPECT_EQ(h.stats.get("health"),
+            (*game->json)["Heroes"]["warrior"]["stats"]["health"].get<double>() +
+                (*game->json)["Heroes"]["warrior"]["stats"]["healthGrowth"].get<double>());
+}
+
+TEST_F(Actors, ModifierStaysActiveForItsDuration) {
+  auto a = probe();
+  EXPECT_FALSE(a->statModifier.active("protection")) << "never added";
+  a->statModifier.add("protection", 0.5, 300);
+  a->sleep = 1000;  // the AI sleeps; the modifier counts all the same
+  for (int t = 1; t < 300; ++t) {
+    a->update();
+    ASSERT_TRUE(a->statModifier.active("protection")) << "tick " << t;
+  }
+  a->update();
+  EXPECT_FALSE(a->statModifier.active("protection")) << "inactive from the 300th tick";
+  a->update();
+  EXPECT_EQ(a->statModifier.duration("protection"), -1) << "keeps counting below 0";
+  a->statModifier.add("protection", 0.25, 2);
+  EXPECT_TRUE(a->statModifier.active("protection"));
+  EXPECT_EQ(a->statModifier.amount("protection"), 0.25) << "adding overwrites";
+}
+
+// ---------------------------------------------------------------- experience and levels
+
+TEST_F(Actors, ExperienceNeededAndThresholds) {
+  const double needs[] = {10.5, 12, 14.5, 18, 22.5, 28, 34.5, 42, 50.5, 60};
+  for (int level = 1; level <= 10; ++level) EXPECT_DOUBLE_EQ(Actor::need(level), needs[level - 1]) << level;
+
+  struct Case {
+    int level, experience, levelAfter, experienceAfter;
+  };
+  const Case cases[] = {
+      {2, 12, 2, 12},  // the need must be exceeded
+      {2, 13, 3, 1},
+      {1, 11, 2, 0},   // 11 - 10.5 = 0.5, cut to 0
+      {1, 10, 1, 10},
+      {3, 40, 4, 25},  // covers two thresholds: one level now
+  };
+  for (const Case& c : cases) {
+    auto a = probe();
+    a->level = c.level;
+    a->experience = c.experience;
+    a->checkLevelUp();
+    EXPECT_EQ(a->level, c.levelAfter) << c.level << "/" << c.experience;
+    EXPECT_EQ(a->experience, c.experienceAfter) << c.level << "/" << c.experience;
+    a->remove();
+  }
+  // The carried experience levels up at the next check.
+  auto a = probe();
+  a->level = 3;
+  a->getExperience(40.9);
+  EXPECT_EQ(a->experience, 40) << "whole points";
+  a->checkLevelUp();
+  a->checkLevelUp();
+  EXPECT_EQ(a->level, 5);
+  EXPECT_EQ(a->experience, 7);  // 40 - 14.5 = 25 (cut), 25 - 18 = 7
+  EXPECT_EQ(a->texts, 2);
+}
+
+TEST_F(Actors, LevelUpsAddGrowthCountedOrNot) {
+  auto a = probe();
+  a->stats.loadData({{"health", 20},       {"healthGrowth", 2.5}, {"attackDamage", 3}, {"attackDamageGrowth", 1},
+                     {"moveSpeed", 14},    {"moveSpeedGrowth", 0.6}, {"attackSpeed", 1}, {"attackSpeedGrowth", 0.1},
+                     {"critChance", 0},    {"critChanceGrowth", 1}, {"range", 1}});
+  a->life = 10;
+  a->experience = 5;
+  a->levelUp(3, false);
+  EXPECT_EQ(a->level, 4);
+  EXPECT_EQ(a->experience, 5) << "uncounted: no experience used";
+  EXPECT_EQ(a->texts, 0) << "and no text";
+  EXPECT_DOUBLE_EQ(a->stats.get("health"), 27.5);
+  EXPECT_DOUBLE_EQ(a->stats.get("attackDamage"), 6);
+  EXPECT_DOUBLE_EQ(a->stats.get("attackSpeed"), 1.3);
+  EXPECT_DOUBLE_EQ(a->stats.get("critChance"), 3);
+  EXPECT_DOUBLE_EQ(a->stats.get("moveSpeed"), 15) << "clamped at each step";
+  EXPECT_EQ(a->stats.get("range"), 1) << "range has no growth";
+  EXPECT_EQ(a->life, 16) << "each level adds the cut growth: 2 per level";
+  EXPECT_EQ(a->lifeMax, 27) << "an enemy-like actor: the cut health";
+  a->levelUp();
+  EXPECT_EQ(a->texts, 1);
+  EXPECT_EQ(a->experience, 0) << "5 - 18 is negative: 0";
+  a->dead = true;
+  a->levelUp();
+  EXPECT_EQ(a->texts, 1) << "the dead show no text";
+
+  // A hero's maximum life is one more than its health.
+  auto h = probe(SpriteEntity::Kind::Hero);
+  h->stats.loadData({{"health", 20}, {"healthGrowth", 4}});
+  h->levelUp();
+  EXPECT_EQ(h->lifeMax, 25);
+}
+
+TEST_F(Actors, EffectsKeepOnlyEntriesNamingAnEffectsRecord) {
+  (*game->json)["Effects"]["poison"] = {{"effect", "dot"}, {"target", "enemy"}};
+  nlohmann::json record = ratRecord({{"health", 10}});
+  record["effects"] = {{{"type", "poison"}, {"amount", 4}, {"coolDown", 240}},
+                       {{"type", "noSuchEffect"}, {"amount", 1}, {"coolDown", 10}}};
+  auto e = enemy(record);
+  ASSERT_EQ(e->effectList.size(), 1u);
+  EXPECT_EQ(e->effectList[0]["type"], "poison");
+  EXPECT_EQ(e->effectList[0]["coolDown"], 240);
+}
+
+// ---------------------------------------------------------------- construction
+
+TEST_F(Actors, ConstructionPutsTheActorOnItsTileWithEmitters) {
+  platform::ParticleSystem particles;
+  game->services.particles = &particles;
+  auto a = probe(SpriteEntity::Kind::Other, 7, 8);
+  EXPECT_TRUE(a->onTileList()) << "moved onto its tile";
+  EXPECT_EQ(a->name, "Hero");
+  EXPECT_EQ(std::pair(a->level, a->experience), std::pair(1, 0));
+  EXPECT_EQ(std::pair(a->life, a->lifeMax), std::pair(10, 10));
+  EXPECT_GE(a->sleep, 0);
+  EXPECT_LE(a->sleep, 100);
+  EXPECT_TRUE(platform::ParticleSystem::initialised());
+  struct Emitter {
+    std::shared_ptr<platform::ParticleEmitter> emitter;
+    const char* picture;
+  };
+  for (const Emitter& e : {Emitter{a->particleHeal, "bullet/snowflake"}, Emitter{a->particleBlood, "bullet/blood"},
+                           Emitter{a->particleFire, "bullet/fire"}}) {
+    ASSERT_TRUE(e.emitter);
+    EXPECT_EQ(e.emitter->parent(), game->layerParticle.get()) << e.picture;
+    EXPECT_FALSE(e.emitter->touchable);
+    EXPECT_EQ(e.emitter->texture().name, e.picture);
+  }
+  EXPECT_EQ(particles.liveEmitters(), 3u);
+  EXPECT_FALSE(a->lifeBar->shown()) << "the life bar is hidden at first";
+  EXPECT_EQ(a->lifeBar->bg->parent(), a->image.get());
+  game->services.particles = nullptr;
+}
+
+TEST_F(Actors, HeroFromItsRecord) {
+  const nlohmann::json& rec = (*game->json)["Heroes"]["archer"];
+  auto made = sprites->add("hero", 3, 3, "archer");
+  ASSERT_TRUE(made);
+  auto hero = std::dynamic_pointer_cast<Hero>(made);
+  ASSERT_TRUE(hero);
+  EXPECT_EQ(sprites->heroes.back(), made);
+  EXPECT_EQ(hero->texture, rec["texture"]);
+  EXPECT_EQ(hero->data["name"], "Archer");
+  EXPECT_EQ(hero->ai->targetType, "enemy");
+  const nlohmann::json& s = rec["stats"];
+  // Level 1: the record plus one growth step; maximum life one above health.
+  const double health = s["health"].get<double>() + s["healthGrowth"].get<double>();
+  EXPECT_EQ(hero->lifeMax, static_cast<int>(1 + health));
+  EXPECT_EQ(hero->life, hero->lifeMax);
+  EXPECT_DOUBLE_EQ(hero->stats.get("attackDamage"),
+                   s["attackDamage"].get<double>() + s["attackDamageGrowth"].get<double>() + 1);
+  EXPECT_EQ(hero->stats.text("bullet"), "arrow");
+  EXPECT_FALSE(hero->bodyImage->touchable) << "no taps at full life";
+  EXPECT_FALSE(sprites->add("hero", 3, 3, "bard")) << "no such record";
+}
+
+TEST_F(Actors, EnemyFromACopyOfItsRecord) {
+  nlohmann::json record = ratRecord({{"health", 12.7}, {"attackDamage", 2}});
+  record["ai"] = "static*taunt";
+  auto e = enemy(record);
+  EXPECT_EQ(e->texture, "enemies/animal/rat");
+  EXPECT_EQ(std::pair(e->life, e->lifeMax), std::pair(12, 12));
+  EXPECT_FALSE(e->image->visible) << "hidden until its room opens";
+  EXPECT_EQ(e->ai->modules, (std::vector<std::string>{"static", "taunt"}));
+  EXPECT_EQ(e->ai->targetType, "hero");
+  e->data["stats"]["health"] = 1000;
+  EXPECT_EQ(record["stats"]["health"], 12.7) << "the template is never changed";
+  director->levelManager->bossLevel = true;
+  EXPECT_TRUE(enemy(record)->image->visible) << "shown at once on a boss floor";
+
+  // The spawn roll makes enemies of the family.
+  director->levelManager->currentLevel = 1;
+  auto rolled = std::dynamic_pointer_cast<Enemy>(sprites->add("enemy", 4, 4, "animal"));
+  ASSERT_TRUE(rolled);
+  EXPECT_EQ(rolled->data["family"], "animal");
+  EXPECT_EQ(rolled->data["rarity"], "common");
+  EXPECT_EQ(sprites->enemies.back(), rolled);
+}
+
+// ---------------------------------------------------------------- life bar, update, revival, removal
+
+TEST_F(Actors, LifeBarShowsOnlyWhileHurtButAlive) {
+  auto a = probe();
+  struct Case {
+    int life, lifeMax;
+    bool shown;
+  };
+  for (const Case& c : {Case{10, 10, false}, Case{5, 10, true}, Case{1, 10, true}, Case{0, 10, false},
+                        Case{-5, 10, false}, Case{12, 10, false}}) {
+    a->life = c.life;
+    a->lifeMax = c.lifeMax;
+    a->lifeBar->update();
+    EXPECT_EQ(a->lifeBar->bg->visible, c.shown) << c.life << "/" << c.lifeMax;
+    EXPECT_EQ(a->lifeBar->bar->visible, c.shown) << c.life << "/" << c.lifeMax;
+    if (c.shown) {
+      EXPECT_FLOAT_EQ(a->lifeBar->bar->scaleX, c.life / float(c.lifeMax));
+    }
+  }
+}
+
+TEST_F(Actors, UpdateRunsTheAIOnlyWhenAwakeAndAlive) {
+  auto e = enemy(ratRecord({{"health", 10}, {"range", 1}}));
+  e->sleep = 2;
+  e->update();
+  e->update();
+  EXPECT_EQ(e->ai->tick, 1) << "sleep 2: counted down, the AI runs on the second tick";
+  e->update();
+  EXPECT_EQ(e->ai->tick, 2);
+  e->dead = true;
+  e->update();
+  EXPECT_EQ(e->ai->tick, 2) << "the dead do not think";
+}
+
+TEST_F(Actors, AnAttackIsDroppedWhenTheTargetLeavesItsRange) {
+  auto attacker = enemy(ratRecord({{"health", 10}, {"range", 2}}), 5, 5);
+  auto target = probe(SpriteEntity::Kind::Hero, 7, 6);
+  attacker->sleep = 50;
+  attacker->ai->target = target;
+  attacker->attacking = true;
+  attacker->update();
+  EXPECT_TRUE(attacker->attacking) << "2 columns away: in range";
+  target->moveTo(8, 6);
+  attacker->update();
+  EXPECT_FALSE(attacker->attacking);
+  EXPECT_FALSE(attacker->ai->target.lock());
+  attacker->attacking = true;
+  attacker->update();
+  EXPECT_FALSE(attacker->attacking) << "no target at all";
+}
+
+TEST_F(Actors, BodyTintAndTheFloatingDead) {
+  auto a = probe();
+  auto* body = a->bodyImage->getChildAt(0).get();
+  a->animateHurt = 1;
+  a->updateGraphics();
+  EXPECT_EQ(body->color, 0xFF0000u) << "hurt: red";
+  for (int i = 0; i < 10; ++i) a->updateGraphics();
+  EXPECT_EQ(body->color, 0xFFFFFFu) << "recovered: white";
+  a->animateAttack = 1;
+  a->updateGraphics();
+  EXPECT_EQ(body->color, 0xFFFF00u) << "follow-through: yellow";
+  a->dead = true;
+  const int dy = a->dy;
+  const float alpha = a->image->alpha;
+  for (int i = 0; i < 5; ++i) a->updateGraphics();
+  EXPECT_EQ(a->dy, dy - 5) << "the body floats up";
+  EXPECT_LT(a->image->alpha, alpha);
+  EXPECT_GT(a->image->scaleX, 1);
+  EXPECT_EQ(body->color, 0xFF0000u);
+}
+
+TEST_F(Actors, ReviveRestoresTheDeadAndSparesTheLiving) {
+  auto e = enemy(ratRecord({{"health", 30}}));
+  e->ai->state = "attack";
+  e->life = -4;
+  e->dead = true;
+  e->image->alpha = 0.2f;
+  e->image->setScale(1.2f);
+  e->image->rotation = 0.7f;
+  e->revive();
+  EXPECT_FALSE(e->dead);
+  EXPECT_EQ(e->life, 30);
+  EXPECT_EQ(e->ai->state, "init");
+  EXPECT_EQ(std::tuple(e->image->alpha, e->image->scaleX, e->image->rotation), std::tuple(1.f, 1.f, 0.f));
+  e->life = 12;
+  e->revive();
+  EXPECT_EQ(e->life, 12) << "a living actor keeps its life";
+}
+
+TEST_F(Actors, RemoveAndPlaceAgain) {
+  auto hero = std::static_pointer_cast<Hero>(sprites->add("hero", 5, 5, "warrior"));
+  auto foe = enemy(ratRecord({{"health", 10}}), 6, 6);
+  hero->ai->state = "attack";
+  hero->ai->target = foe;
+  hero->remove();
+  foe->remove();
+  EXPECT_FALSE(hero->onTileList());
+  EXPECT_EQ(hero->image->parent(), nullptr);
+  EXPECT_EQ(hero->particleBlood->parent(), game->layerParticle.get()) << "heroes keep their emitters";
+  EXPECT_FALSE(hero->particleBlood->isDisposed());
+  EXPECT_EQ(foe->particleBlood->parent(), nullptr) << "others lose theirs";
+  EXPECT_TRUE(foe->particleBlood->isDisposed());
+  EXPECT_TRUE(foe->particleHeal->isDisposed());
+
+  hero->addTo(10, 12);
+  EXPECT_TRUE(hero->onTileList());
+  EXPECT_EQ(std::pair(hero->posX, hero->posY), std::pair(10, 12));
+  EXPECT_EQ(hero->image->parent(), game->layerSprite.get());
+  EXPECT_EQ(hero->lifeBar->bg->parent(), hero->image.get()) << "the life bar is back";
+  EXPECT_EQ(hero->lifeBar->bar->parent(), hero->image.get());
+  EXPECT_EQ(hero->ai->state, "init") << "the AI starts afresh";
+  EXPECT_FALSE(hero->ai->target.lock());
+  EXPECT_TRUE(std::count(sprites->sprites.begin(), sprites->sprites.end(), hero) == 1);
+}
+
+}  // namespace
