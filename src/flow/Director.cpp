@@ -4,6 +4,8 @@
 #include <string>
 
 #include "flow/Player.h"
+#include "items/Message.h"
+#include "items/Tooltip.h"
 #include "services/SoundManager.h"
 #include "shell/Game.h"
 #include "shell/ImagePool.h"
@@ -101,5 +103,23 @@ void Director::update(double frameTime) {
     spriteEntityManager->update();
     tileEntityManager->update();
     juggler.advanceTime(frameTime);
+  }
+  updateTexts();
+}
+
+void Director::removeTooltips() {
+  for (auto t : std::vector<std::shared_ptr<Tooltip>>(tooltipList)) t->remove();
+}
+
+void Director::updateTexts() {
+  for (int i = static_cast<int>(messageList.size()) - 1; i >= 0; --i) {
+    if (i >= static_cast<int>(messageList.size())) continue;
+    auto m = messageList[i];  // held: it may leave the list during its update
+    m->update();
+  }
+  for (int i = static_cast<int>(tooltipList.size()) - 1; i >= 0; --i) {
+    if (i >= static_cast<int>(tooltipList.size())) continue;
+    auto t = tooltipList[i];
+    t->update();
   }
 }

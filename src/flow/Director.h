@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Juggler.h"
 
@@ -13,6 +14,8 @@ class TileEntityManager;
 class TileEntity;
 class SpriteEntityManager;
 class SpriteEntity;
+class Message;
+class Tooltip;
 
 // The game-state machine and owner of the world: the path search, the level
 // generator, the tile grid, the entities and the player's party, the world's
@@ -39,6 +42,10 @@ class Director {
   // The tutorial's stage and step; the tutorial itself comes with its screens.
   std::string tutorialState = "Ended";
   int32_t tutorialStep = 0;
+  // Live floating texts and tooltips; each adds itself when made and leaves
+  // when it ends.
+  std::vector<std::shared_ptr<Message>> messageList;
+  std::vector<std::shared_ptr<Tooltip>> tooltipList;
 
   void init();
   void goBase();
@@ -54,5 +61,10 @@ class Director {
   double dungeonPrice(int index) const;
   void unlockDungeon(TileEntity& door);
   void closeInventory() {}
+  // Asks every tooltip to fade out (each leaves the list 30 frames later).
+  void removeTooltips();
+  // Every floating text, then every tooltip, each list from its last entry
+  // to its first (entries leave while it is walked).
+  void updateTexts();
   void update(double frameTime);
 };

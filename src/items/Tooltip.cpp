@@ -1,0 +1,183 @@
+#include "items/Tooltip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "flow/Director.h"
+#include "platform/TouchEvent.h"
+#include "services/InputManager.h"
+#include "services/SoundManager.h"
+#include "shell/Game.h"
+#include "shell/ImagePool.h"
+#include "world/SpriteEntity.h"
+#include "world/TileEntity.h"
+
+namespace {
+// Frames a bubble takes to fade out after remove().
+constexpr int32_t kFadeFrames = 30;
+}  // namespace
+
+Tooltip::Target Tooltip::Target::of(const std::shared_ptr<SpriteEntity>& entity) {
+  Target t;
+  if (!entity) return t;
+  std::weak_ptr<SpriteEntity> weak = entity;
+  t.image = entity->image;
+  t.actor = true;
+  t.owner = weak;
+  t.dead = [weak] {
+    auto e = weak.lock();
+    return !e || !e->alive();
+  };
+  t.touch = [weak](platform::Event& event) {
+    if (auto e = weak.lock()) e->touch(event);
+  };
+  return t;
+}
+
+Tooltip::Target Tooltip::Target::of(const std::shared_ptr<TileEntity>& tile) {
+  Target t;
+  if (!tile) return t;
+  std::weak_ptr<TileEntity> weak = tile;
+  t.image = tile->image;
+  t.owner = weak;
+  t.touch = [weak](platform::Event& event) {
+    // Held for the call: a tap on a door may clear the floor the door is on.
+    if (auto tl = weak.lock()) tl->touch(event);
+  };
+  return t;
+}
+
+Tooltip::Tooltip(Director* owner, std::string txt, Target tgt)
+    : director(owner), text(std::move(txt)), target(std::move(tgt)) {
+  Game* game = director->game;
+  ownerGiven_ = !target.owner.expired();
+  // Bubbles made together bob out of step.
+  tick = static_cast<int32_t>(director->tooltipList.size()) * 4;
+
+  holder = std::make_shared<platform::Container>();
+  holder->alpha = 0;
+  holder->setScale(director->state == "dungeon" ? 0.5f : 0.8f);
+
+  if (target.actor) {
+    setActorPos();
+  } else if (auto image = target.image.lock()) {
+    dx = image->x + image->width() / 2;
+    dy = image->y;
+  }
+
+  const bool small = text.size() >= 14;
+  field = platform::TextField::create(120, 50, text, small ? "AlwaysTogether16" : "AlwaysTogether24",
+                                      small ? 16.0f : 24.0f, 0xFFFFFF);
+  field->setHAlign(platform::HAlign::Center);
+  field->setVAlign(platform::VAlign::Center);
+  field->x = 2;
+  bg = game->imagePool->getImage("tooltipBg");
+  holder->addChild(bg);
+  holder->addChild(field);
+  holder->pivotX = 62;
+  holder->pivotY = 60;
+  holder->x = dx;
+  holder->y = dy;
+}
+
+std::shared_ptr<Tooltip> Tooltip::create(Director* director, const std::string& text, Target target) {
+  auto t = std::make_shared<Tooltip>(director, text, std::move(target));
+  t->attach();
+  return t;
+}
+
+std::shared_ptr<Tooltip> Tooltip::create(Director* director, const std::string& text,
+                                         const std::shared_ptr<SpriteEntity>& actor) {
+  return create(director, text, Target::of(actor));
+}
+
+std::shared_ptr<Tooltip> Tooltip::create(Director* director, const std::string& text,
+                                         const std::shared_ptr<TileEntity>& tile) {
+  return create(director, text, Target::of(tile));
+}
+
+void Tooltip::attach() {
+  director->game->layerTooltip->addChild(holder);
+  director->tooltipList.push_back(shared_from_this());
+  std::weak_ptr<Tooltip> weak = shared_from_this();
+  holder->addEventListener(platform::TouchEvent::kType, [weak](platform::Event& e) {
+    // Kept alive for the call: the forwarded tap may clear every bubble.
+    if (auto self = weak.lock()) self->touch(e);
+  });
+}
+
+bool Tooltip::targetDead() const { return target.actor && target.dead && target.dead(); }
+
+bool Tooltip::targetGone() const {
+  return target.image.expired() || (ownerGiven_ && target.owner.expired());
+}
+
+bool Tooltip::hangsOver(const platform::DisplayObject* drawing) const {
+  auto image = target.image.lock();
+  return image && image.get() == drawing;
+}
+
+void Tooltip::touch(platform::Event& event) {
+  auto& t = static_cast<platform::TouchEvent&>(event);
+  if (!target.actor && t.phase == platform::TouchPhase::Hover) hovered = true;
+  if (target.touch && holder->alpha > 0.5f) {
+    Game* game = director->game;
+    if (t.phase == platform::TouchPhase::Began && game->soundManager) game->soundManager->sfx("button");
+    target.touch(event);
+  }
+}
+
+void Tooltip::remove() {
+  dueRemove = true;
+  tick = 0;
+}
+
+void Tooltip::doRemove() {
+  if (removed_) return;
+  removed_ = true;
+  auto self = weak_from_this().lock();  // the list may hold the last reference
+  std::erase_if(director->tooltipList, [this](const auto& entry) { return entry.get() == this; });
+  holder->removeFromParent();
+}
+
+void Tooltip::setActorPos() {
+  if (!target.actor) return;
+  auto image = target.image.lock();
+  if (!image) return;
+  dx = image->x;
+  dy = image->y - image->height();
+  if (targetDead()) holder->alpha = 0;
+}
+
+void Tooltip::update() {
+  // A target that went away counts as a remove() asked before this frame.
+  if (!dueRemove && targetGone()) remove();
+  ++tick;
+  if (dueRemove && tick > kFadeFrames) doRemove();
+
+  setActorPos();
+
+  const float alphaGoal = (dueRemove || targetDead()) ? 0.0f : 1.0f;
+  holder->alpha += (alphaGoal - holder->alpha) * 0.3f;
+
+  holder->x = dx + (text == "Exit" ? 15.0f : 0.0f);
+
+  my *= 0.95f;
+  const float bob = target.actor ? 0.0f : static_cast<float>(std::sin(tick * 0.1) * 3);
+  holder->y += (dy + bob + my - holder->y) * 0.4f;
+
+  if (hovered) {
+    // The pointer left the bubble.
+    const InputManager* input = director->game->input.get();
+    if (!input || !holder->hitTest(holder->globalToLocal(
+                      {static_cast<float>(input->globalX), static_cast<float>(input->globalY)}))) {
+      hovered = false;
+    }
+  }
+  const bool inDungeon = director->state == "dungeon";
+  const float scaleGoal = hovered ? (inDungeon ? 0.8f : 1.1f) : (inDungeon ? 0.7f : 1.0f);
+  const float d = scaleGoal - holder->scaleX;
+  spring += d * 0.075f;
+  holder->scaleX += d * 0.2f + spring;
+  holder->scaleY = holder->scaleX;
+}

@@ -1,0 +1,87 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Container.h"
+#include "platform/Image.h"
+#include "platform/TextField.h"
+
+class Director;
+class SpriteEntity;
+class TileEntity;
+namespace platform {
+class Event;
+}
+
+// A speech bubble over an actor or a label over a tile (the base's dungeon
+// doors). It lives in the tooltip layer, inside the world, so it moves with
+// the camera; it sits in the director's tooltipList from creation until it
+// has faded out after remove().
+class Tooltip : public std::enable_shared_from_this<Tooltip> {
+ public:
+  // What the bubble hangs over. Only weak handles: the actor or tile may go
+  // away at any time and the bubble then fades out on its own.
+  struct Target {
+    // The drawing the tip points at (an actor's image or a tile's picture).
+    std::weak_ptr<platform::DisplayObject> image;
+    // An actor's bubble follows its drawing every frame; a tile's stays put
+    // and bobs.
+    bool actor = false;
+    // The object whose life the bubble hangs on; when set and gone, so is
+    // the bubble.
+    std::weak_ptr<const void> owner;
+    // True while the actor is dead: the bubble turns transparent.
+    std::function<bool()> dead;
+    // The target's own touch handler; taps on the bubble are passed on to it.
+    std::function<void(platform::Event&)> touch;
+
+    // Over a sprite entity (alive() decides dead); taps go to its touch().
+    static Target of(const std::shared_ptr<SpriteEntity>& entity);
+    // Over a tile's picture; taps go to the tile's touch().
+    static Target of(const std::shared_ptr<TileEntity>& tile);
+  };
+
+  Tooltip(Director* director, std::string text, Target target);
+  // Makes the bubble, puts it on screen and into the director's tooltipList.
+  static std::shared_ptr<Tooltip> create(Director* director, const std::string& text, Target target);
+  static std::shared_ptr<Tooltip> create(Director* director, const std::string& text,
+                                         const std::shared_ptr<SpriteEntity>& actor);
+  static std::shared_ptr<Tooltip> create(Director* director, const std::string& text,
+                                         const std::shared_ptr<TileEntity>& tile);
+
+  Director* director;
+  std::string text;
+  std::shared_ptr<platform::Container> holder;
+  std::shared_ptr<platform::TextField> field;
+  std::shared_ptr<platform::Image> bg;
+  Target target;
+  int32_t tick = 0;
+  float dx = 0, dy = 0;
+  float my = -20;
+  bool dueRemove = false;
+  bool hovered = false;
+  float spring = 0;
+
+  void touch(platform::Event& event);
+  // Starts the fade-out (again, when asked again); the bubble leaves 30
+  // frames later.
+  void remove();
+  // Takes the bubble out of tooltipList and off the screen at once.
+  void doRemove();
+  // Re-anchors an actor's bubble over its drawing.
+  void setActorPos();
+  void update();
+
+  bool removed() const { return removed_; }
+  // True when the bubble points at that drawing.
+  bool hangsOver(const platform::DisplayObject* drawing) const;
+
+ private:
+  void attach();
+  bool targetDead() const;
+  bool targetGone() const;
+  bool removed_ = false;
+  bool ownerGiven_ = false;
+};

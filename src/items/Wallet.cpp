@@ -1,0 +1,32 @@
+#include "items/Wallet.h"
+
+#include <cmath>
+
+#include "shell/Game.h"
+#include "shell/ImagePool.h"
+#include "shell/MyUtils.h"
+
+Wallet::Wallet(Game* owner, Player* playerOwner) : game(owner), player(playerOwner) {
+  holder = std::make_shared<platform::Container>();
+  holder->x = 11;
+  holder->y = 8;
+  bg = game->imagePool->getImage("bgWallet");
+  holder->addChild(bg);
+  moneyTxt = platform::TextField::create(121, 70, "0$", "AlwaysTogether50", 50, 0xFFC040);
+  moneyTxt->setBold(true);
+  moneyTxt->setHAlign(platform::HAlign::Center);
+  moneyTxt->setVAlign(platform::VAlign::Center);
+  holder->addChild(moneyTxt);
+  game->layerUI->addChild(holder);
+}
+
+void Wallet::add(double amount) {
+  gold += std::trunc(amount);
+  if (gold < 0) gold = -gold;
+  update();
+}
+
+void Wallet::update() {
+  std::string text = MyUtils::ezNum(gold) + "$";
+  if (moneyTxt->text() != text) moneyTxt->setText(text);
+}

@@ -1,0 +1,256 @@
+// Speech bubbles and door labels: fading in and out, leaving the director's
+// list, hanging over actors that die, move or vanish, and passing taps on.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "WorldFixture.h"
+#include "items/Tooltip.h"
+#include "platform/Stage.h"
+#include "platform/TouchEvent.h"
+#include "world/SpriteEntity.h"
+
+namespace {
+
+// An entity that can be made to die and come back.
+struct Body : SpriteEntity {
+  using SpriteEntity::SpriteEntity;
+  bool dead = false;
+  bool alive() const override { return !dead; }
+};
+
+struct Bubbles : WorldFixture {
+  std::shared_ptr<Body> body(int x = 5, int y = 5) {
+    return SpriteEntity::make<Body>(sprites, "warrior", x, y, SpriteEntity::Kind::Hero);
+  }
+  // A base door as the base builder makes it.
+  std::shared_ptr<TileEntity> door(int x, int y, int index) {
+    grid->removeTileAt(x, y);
+    auto t = grid->addTile("stairsDown", x, y);
+    t->image->touchable = true;
+    t->image->name = "door";
+    t->data["index"] = index;
+    return t;
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) director->updateTexts();
+  }
+  bool listed(const std::shared_ptr<Tooltip>& t) const {
+    return std::find(director->tooltipList.begin(), director->tooltipList.end(), t) != director->tooltipList.end();
+  }
+};
+
+TEST_F(Bubbles, FadesInThenLeavesThirtyFramesAfterRemove) {
+  auto hero = body();
+  auto tip = Tooltip::create(director, "Hello", hero);
+  ASSERT_TRUE(listed(tip));
+  EXPECT_EQ(tip->holder->parent(), game->layerTooltip.get());
+  EXPECT_FLOAT_EQ(tip->holder->alpha, 0);
+  frames(15);
+  EXPECT_GT(tip->holder->alpha, 0.99f);
+
+  tip->remove();
+  EXPECT_TRUE(tip->dueRemove);
+  EXPECT_EQ(tip->tick, 0);
+  frames(30);
+  EXPECT_TRUE(listed(tip)) << "still fading at frame 30";
+  EXPECT_LT(tip->holder->alpha, 0.01f);
+  frames(1);
+  EXPECT_FALSE(listed(tip));
+  EXPECT_EQ(tip->holder->parent(), nullptr);
+  frames(5);  // nothing left to update, nothing breaks
+}
+
+TEST_F(Bubbles, RemoveTooltipsEmptiesTheListAfterTheFade) {
+  const size_t before = director->tooltipList.size();
+  auto hero = body();
+  auto a = Tooltip::create(director, "one", hero);
+  auto b = Tooltip::create(director, "two", hero);
+  EXPECT_EQ(b->tick - a->tick, 4) << "bubbles made together bob out of step";
+  frames(10);
+  director->removeTooltips();
+  frames(31);
+  EXPECT_FALSE(listed(a));
+  EXPECT_FALSE(listed(b));
+  EXPECT_LE(director->tooltipList.size(), before);
+}
+
+TEST_F(Bubbles, FontByTextLengthScaleByState) {
+  struct Case {
+    std::string text;
+    const char* state;
+    const char* font;
+    float size;
+    float startScale, restScale;
+  };
+  const Case cases[] = {
+      {"Thirteen char", "base", "AlwaysTogether24", 24, 0.8f, 1.0f},
+      {"Fourteen chars", "base", "AlwaysTogether16", 16, 0.8f, 1.0f},
+      {"Hi", "dungeon", "AlwaysTogether24", 24, 0.5f, 0.7f},
+      {"Not enough gold", "dungeon", "AlwaysTogether16", 16, 0.5f, 0.7f},
+  };
+  auto hero = body();
+  for (const Case& c : cases) {
+    director->state = c.state;
+    auto tip = Tooltip::create(director, c.text, hero);
+    EXPECT_EQ(tip->field->fontName(), c.font) << c.text;
+    EXPECT_FLOAT_EQ(tip->field->fontSize(), c.size) << c.text;
+    EXPECT_FLOAT_EQ(tip->holder->scaleX, c.startScale) << c.text;
+    frames(120);
+    EXPECT_NEAR(tip->holder->scaleX, c.restScale, 0.005) << c.text;
+    EXPECT_FLOAT_EQ(tip->holder->scaleY, tip->holder->scaleX);
+    tip->doRemove();
+  }
+}
+
+TEST_F(Bubbles, FollowsItsActorAndHidesWhileItIsDead) {
+  auto hero = body();
+  auto tip = Tooltip::create(director, "Look", hero);
+  frames(100);
+  EXPECT_NEAR(tip->holder->x, hero->image->x, 0.01);
+  EXPECT_NEAR(tip->holder->y, hero->image->y - hero->image->height(), 0.5);
+  hero->image->x += 64;
+  hero->image->y -= 32;
+  frames(1);
+  EXPECT_FLOAT_EQ(tip->holder->x, hero->image->x) << "x jumps with the actor";
+  frames(40);
+  EXPECT_NEAR(tip->holder->y, hero->image->y - hero->image->height(), 0.05) << "y eases after it";
+
+  hero->dead = true;
+  frames(20);
+  EXPECT_LT(tip->holder->alpha, 0.01f);
+  EXPECT_TRUE(listed(tip)) << "a dead actor's bubble waits for a revival";
+  hero->dead = false;
+  frames(20);
+  EXPECT_GT(tip->holder->alpha, 0.99f);
+
+  hero->dead = true;
+  auto late = Tooltip::create(director, "Too late", hero);
+  frames(10);
+  EXPECT_FLOAT_EQ(late->holder->alpha, 0) << "made over a dead actor: transparent";
+}
+
+TEST_F(Bubbles, TargetsThatGoAwayTakeTheirBubbleWithThem) {
+  // A bare drawing that is freed.
+  auto drawing = std::make_shared<platform::Container>();
+  Tooltip::Target bare;
+  bare.image = drawing;
+  auto overDrawing = Tooltip::create(director, "bare", bare);
+  // An actor that is taken off the floor and dropped.
+  auto hero = body();
+  auto overActor = Tooltip::create(director, "gone", hero);
+  // A door whose tile is replaced (its picture goes back to the pool).
+  auto label = Tooltip::create(director, "Enter dungeon", door(6, 14, 0));
+  frames(5);
+
+  drawing.reset();
+  hero->remove();
+  hero.reset();
+  grid->removeTileAt(6, 14);
+  frames(1);
+  for (const auto& t : {overDrawing, overActor, label}) EXPECT_TRUE(t->dueRemove) << t->text;
+  frames(30);
+  for (const auto& t : {overDrawing, overActor, label}) {
+    EXPECT_FALSE(listed(t)) << t->text;
+    EXPECT_EQ(t->holder->parent(), nullptr) << t->text;
+  }
+}
+
+TEST_F(Bubbles, DoorLabelSitsOnTheDoorAndBobs) {
+  auto tile = door(6, 14, 0);
+  auto enter = Tooltip::create(director, "Enter dungeon", tile);
+  auto exit = Tooltip::create(director, "Exit", door(14, 19, 5));
+  EXPECT_FLOAT_EQ(enter->dx, 6 * 32 + 16);
+  EXPECT_FLOAT_EQ(enter->dy, 14 * 32);
+  EXPECT_TRUE(enter->hangsOver(tile->image.get()));
+  EXPECT_FALSE(exit->hangsOver(tile->image.get()));
+  frames(100);
+  EXPECT_FLOAT_EQ(enter->holder->x, 6 * 32 + 16);
+  EXPECT_FLOAT_EQ(exit->holder->x, 14 * 32 + 16 + 15) << "the gate's Exit stands a little to the right";
+  float low = 1e9f, high = -1e9f;
+  for (int i = 0; i < 63; ++i) {
+    frames(1);
+    low = std::min(low, enter->holder->y);
+    high = std::max(high, enter->holder->y);
+  }
+  EXPECT_GT(high - low, 3.0f) << "bobs";
+  EXPECT_LT(high - low, 6.5f);
+  EXPECT_NEAR((high + low) / 2, 14 * 32, 0.6);
+}
+
+TEST_F(Bubbles, LabelPassesTapsOnToItsDoor) {
+  auto stage = std::make_shared<platform::Stage>();
+  stage->addChild(game);
+  director->state = "base";
+  director->player->gold = 0;
+  auto locked = Tooltip::create(director, "Unlock for 5K$", door(23, 14, 1));
+  auto at = [](const std::shared_ptr<Tooltip>& t) { return t->holder->localToGlobal({62, 25}); };
+
+  platform::Point p = at(locked);
+  stage->touch(platform::TouchPhase::Began, p.x, p.y);
+  stage->touch(platform::TouchPhase::Ended, p.x, p.y);
+  EXPECT_EQ(director->player->lastSpeech, "") << "a label still fading in takes no taps";
+
+  frames(30);
+  p = at(locked);
+  stage->touch(platform::TouchPhase::Began, p.x, p.y);
+  stage->touch(platform::TouchPhase::Ended, p.x, p.y);
+  EXPECT_EQ(director->player->lastSpeech, "Not enough gold");
+
+  // An open door: the tap enters the dungeon, which clears the floor with the
+  // door on it while its label's handler is still running.
+  auto open = Tooltip::create(director, "Enter dungeon", door(6, 14, 0));
+  frames(30);
+  p = at(open);
+  stage->touch(platform::TouchPhase::Began, p.x, p.y);
+  EXPECT_EQ(director->state, "dungeon");
+  frames(31);
+  EXPECT_FALSE(listed(open)) << "the label went with its door";
+  stage->removeChildren();
+}
+
+TEST_F(Bubbles, EveryPhaseIsForwardedAndHoverGrowsTheLabel) {
+  auto stage = std::make_shared<platform::Stage>();
+  stage->addChild(game);
+  director->state = "base";
+  std::vector<platform::TouchPhase> seen;
+  auto tile = door(10, 10, 0);
+  Tooltip::Target target = Tooltip::Target::of(tile);
+  target.touch = [&](platform::Event& e) { seen.push_back(static_cast<platform::TouchEvent&>(e).phase); };
+  auto tip = Tooltip::create(director, "Enter dungeon", target);
+  frames(60);
+  platform::Point p = tip->holder->localToGlobal({62, 25});
+  stage->touch(platform::TouchPhase::Hover, p.x, p.y);
+  EXPECT_TRUE(tip->hovered);
+  frames(80);
+  EXPECT_NEAR(tip->holder->scaleX, 1.1, 0.005);
+  EXPECT_TRUE(tip->hovered) << "the pointer is still over it";
+  stage->touch(platform::TouchPhase::Began, p.x, p.y);
+  stage->touch(platform::TouchPhase::Moved, p.x + 1, p.y);
+  stage->touch(platform::TouchPhase::Ended, p.x + 1, p.y);
+  EXPECT_EQ(seen, (std::vector{platform::TouchPhase::Hover, platform::TouchPhase::Began, platform::TouchPhase::Moved,
+                               platform::TouchPhase::Ended}));
+
+  stage->touch(platform::TouchPhase::Hover, 5, 5);  // over nothing of the label
+  frames(1);
+  EXPECT_FALSE(tip->hovered);
+  frames(80);
+  EXPECT_NEAR(tip->holder->scaleX, 1.0, 0.005);
+  stage->removeChildren();
+}
+
+TEST_F(Bubbles, MovesWhileTheWorldIsFrozenButNotWhilePaused) {
+  auto hero = body();
+  auto tip = Tooltip::create(director, "Wait", hero);
+  game->sleep = -1;
+  director->update(1.0 / 60);
+  EXPECT_EQ(tip->tick, 1);
+  game->sleep = 0;
+  director->update(1.0 / 60);
+  EXPECT_EQ(tip->tick, 2);
+  director->state = "pause";
+  director->update(1.0 / 60);
+  EXPECT_EQ(tip->tick, 2);
+}
+
+}  // namespace
