@@ -165,18 +165,23 @@ TEST(DataChecker, PicturesAreCheckedOnlyWithAnAtlas) {
   Embed& e = shipped();
   json broken = e.json;
   broken["Tiles"]["floor"][0]["variations"] = 6;  // bog_green has four pictures
-  broken["Heroes"] = {{"warrior", {{"texture", "warrior"}}},
-                      {"healer", {{"texture", "nobody"}}},
-                      {"archer", {{"texture", "archer"}, {"stats", {{"bullet", "pebble"}}}}},
-                      {"wizard", {{"texture", "wizard"}}}};
-  auto found = DataChecker(broken, &e.atlas).check();
+  broken["Heroes"]["healer"]["texture"] = "nobody";
+  broken["Heroes"]["archer"]["stats"]["bullet"] = "pebble";
+  auto pictureFaults = [](const auto& all) {
+    std::vector<std::decay_t<decltype(all[0])>> out;
+    for (const auto& v : all) {
+      if (v.message.find("the atlas has no picture") != std::string::npos) out.push_back(v);
+    }
+    return out;
+  };
+  auto found = pictureFaults(DataChecker(broken, &e.atlas).check());
   EXPECT_TRUE(reports(found, "Tiles.floor[0]", "the atlas has no picture 'floor/bog_green4' (nor 1 more"))
       << describe(found);
   EXPECT_TRUE(reports(found, "Heroes.healer.texture", "the atlas has no picture 'nobody'")) << describe(found);
   EXPECT_TRUE(reports(found, "Heroes.archer.stats.bullet", "the atlas has no picture 'bullet/pebble'"))
       << describe(found);
   EXPECT_EQ(found.size(), 3u) << describe(found);
-  EXPECT_TRUE(DataChecker(broken).check().empty());
+  EXPECT_TRUE(pictureFaults(DataChecker(broken).check()).empty());
 }
 
 TEST(DataChecker, BrokenCellLayerIsReportedBriefly) {

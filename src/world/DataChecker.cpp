@@ -1,5 +1,6 @@
 #include "world/DataChecker.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +62,7 @@ std::vector<DataChecker::Violation> DataChecker::check() {
   checkHeroes();
   checkEnemies();
   checkBosses();
+  checkActorRecords();
   checkEffects();
   checkItems();
   checkItemOrder();
@@ -428,6 +430,139 @@ void DataChecker::checkBosses() {
       continue;
     }
     checkEnemyRecord(rec, index("Bosses", i));
+  }
+}
+
+void DataChecker::checkActorRecords() {
+  static const std::pair<const char*, const char*> kHeroNames[] = {
+      {"warrior", "Warrior"}, {"healer", "Healer"}, {"archer", "Archer"}, {"wizard", "Necro"}};
+  if (data.contains("Heroes") && data["Heroes"].is_object()) {
+    const json& heroes = data["Heroes"];
+    for (auto [key, name] : kHeroNames) {
+      if (!heroes.contains(key) || !heroes[key].is_object()) continue;  // reported by checkHeroes
+      const json& rec = heroes[key];
+      std::string path = join("Heroes", key);
+      if (const json* n = field(rec, path, "name", Form::String); n && *n != name) {
+        fail(join(path, "name"), std::string("must be \"") + name + "\" (it picks the starting equipment)");
+      }
+      if (rec.contains("texture") && rec["texture"].is_string() && rec["texture"] != key) {
+        fail(join(path, "texture"), std::string("must be the record's own key \"") + key + "\"");
+      }
+      if (const json* greetings = field(rec, path, "hiMsg", Form::Array)) {
+        if (greetings->empty()) fail(join(path, "hiMsg"), "must hold at least one greeting");
+        for (size_t i = 0; i < greetings->size(); ++i) {
+          if (!(*greetings)[i].is_string()) fail(index(join(path, "hiMsg"), i), "must be a text");
+        }
+      }
+      checkActorStats(rec, path);
+    }
+  }
+  const json* enemies = data.contains("Enemies") && data["Enemies"].is_object() ? &data["Enemies"] : nullptr;
+  if (enemies) {
+    for (const auto& [key, rec] : enemies->items()) {
+      if (rec.is_object()) checkEnemyFields(rec, join("Enemies", key));
+    }
+    if (enemies->contains("whiskerlord") && (*enemies)["whiskerlord"].is_object() &&
+        (*enemies)["whiskerlord"].value("name", "") != "Mr. Big Stache") {
+      fail("Enemies.whiskerlord.name", "must be \"Mr. Big Stache\" (killing it plays the ending)");
+    }
+  }
+  if (data.contains("Bosses") && data["Bosses"].is_array()) {
+    for (size_t i = 0; i < data["Bosses"].size(); ++i) {
+      if (data["Bosses"][i].is_object()) checkEnemyFields(data["Bosses"][i], index("Bosses", i));
+    }
+  }
+  // Every family a dungeon spawns from needs an enemy of every rarity.
+  if (!enemies || !data.contains("Dungeons") || !data["Dungeons"].is_array()) return;
+  std::set<std::string> checked;
+  for (size_t d = 0; d < data["Dungeons"].size(); ++d) {
+    const json& dungeon = data["Dungeons"][d];
+    if (!dungeon.is_object() || !dungeon.contains("enemies") || !dungeon["enemies"].is_string()) continue;
+    const std::string family = dungeon["enemies"].get<std::string>();
+    if (!checked.insert(family).second) continue;
+    for (const char* rarity : {"common", "uncommon", "epic", "legendary"}) {
+      bool found = false;
+      for (const auto& [key, rec] : enemies->items()) {
+        found = found || (rec.is_object() && rec.value("family", "") == family && rec.value("rarity", "") == rarity);
+      }
+      if (!found) {
+        fail("Enemies", "family \"" + family + "\" (spawned in " + dungeonLabel(static_cast<int>(d)) + ") has no " +
+                            rarity + " enemy");
+      }
+    }
+  }
+}
+
+void DataChecker::checkEnemyFields(const json& record, const std::string& path) {
+  static const std::vector<std::string> kRarities = {"common", "uncommon", "epic", "legendary"};
+  static const std::vector<std::string> kModules = {"static", "flee",     "potion", "loot",
+                                                    "random", "range",    "teleport", "taunt"};
+  field(record, path, "name", Form::String);
+  if (const json* rarity = field(record, path, "rarity", Form::String)) {
+    if (std::find(kRarities.begin(), kRarities.end(), rarity->get<std::string>()) == kRarities.end()) {
+      fail(join(path, "rarity"), "must be common, uncommon, epic or legendary, not \"" +
+                                     rarity->get<std::string>() + "\"");
+    }
+  }
+  checkActorStats(record, path);
+  if (const json* herd = optionalField(record, path, "herd", Form::Integer); herd && herd->get<long long>() < 1) {
+    fail(join(path, "herd"), "must be 1 or more");
+  }
+  if (const json* ai = optionalField(record, path, "ai", Form::String)) {
+    const std::string text = ai->get<std::string>();
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t end = std::min(text.find('*', start), text.size());
+      std::string module = text.substr(start, end - start);
+      if (std::find(kModules.begin(), kModules.end(), module) == kModules.end()) {
+        fail(join(path, "ai"), "names an unknown module \"" + module + "\"");
+      }
+      start = end + 1;
+    }
+  }
+  const json* effects = optionalField(record, path, "effects", Form::Array);
+  if (!effects) return;
+  const json* known = data.contains("Effects") && data["Effects"].is_object() ? &data["Effects"] : nullptr;
+  for (size_t i = 0; i < effects->size(); ++i) {
+    const json& entry = (*effects)[i];
+    std::string entryPath = index(join(path, "effects"), i);
+    if (!entry.is_object()) {
+      fail(entryPath, "must be an effect entry (an object), not " + typeName(entry));
+      continue;
+    }
+    const json* type = field(entry, entryPath, "type", Form::String);
+    field(entry, entryPath, "amount", Form::Number);
+    field(entry, entryPath, "coolDown", Form::Number);
+    if (type && known && !known->contains(type->get<std::string>())) {
+      fail(join(entryPath, "type"), "names no Effects record \"" + type->get<std::string>() + "\"");
+    }
+  }
+}
+
+void DataChecker::checkActorStats(const json& record, const std::string& path) {
+  static const std::vector<std::string> kStats = {
+      "health",           "attackDamage",       "attackSpeed",       "critChance",       "critDamage",
+      "lifeSteal",        "moveSpeed",          "range",             "knockback",        "bullet",
+      "pathRange",        "healthGrowth",       "attackDamageGrowth", "attackSpeedGrowth", "critChanceGrowth",
+      "critDamageGrowth", "lifeStealGrowth",    "moveSpeedGrowth"};
+  const json* stats = field(record, path, "stats", Form::Object);
+  if (!stats) return;
+  std::string statsPath = join(path, "stats");
+  for (const auto& [name, value] : stats->items()) {
+    if (std::find(kStats.begin(), kStats.end(), name) == kStats.end()) {
+      fail(join(statsPath, name), "is not a stat name");
+    } else if (name != "bullet" && !value.is_number()) {
+      fail(join(statsPath, name), "must be a number, not " + typeName(value));
+    }
+  }
+  // Forms were told above; here what must be there.
+  for (const char* stat : {"health", "attackSpeed", "moveSpeed"}) {
+    if (!stats->contains(stat)) fail(join(statsPath, stat), "is missing (must be a number)");
+  }
+  for (const char* speed : {"attackSpeed", "moveSpeed"}) {
+    if (stats->contains(speed) && (*stats)[speed].is_number() && (*stats)[speed].get<double>() <= 0) {
+      fail(join(statsPath, speed), "must be above 0 (steps and attacks are timed by it)");
+    }
   }
 }
 

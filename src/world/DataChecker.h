@@ -63,6 +63,10 @@ class DataChecker {
   void checkHeroes();
   void checkEnemies();
   void checkBosses();
+  // Heroes, Enemies and Bosses beyond their pictures: the fields every actor
+  // record needs and their forms, the heroes' names and greetings, the final
+  // enemy's name, and all four rarities for every family a dungeon names.
+  void checkActorRecords();
   void checkEffects();
   void checkItems();
   void checkItemOrder();
@@ -84,6 +88,11 @@ class DataChecker {
   // The actor pictures of an enemy record: "enemies/<family>/<texture>" and its bullet.
   void checkEnemyRecord(const nlohmann::json& record, const std::string& path);
   void checkBulletPicture(const nlohmann::json& record, const std::string& path);
+  // The stat map of an actor record: known names, numbers (a text for `bullet`),
+  // health and speeds present, speeds above 0.
+  void checkActorStats(const nlohmann::json& record, const std::string& path);
+  // name, rarity, stats, herd, ai modules and effect entries of an enemy or boss.
+  void checkEnemyFields(const nlohmann::json& record, const std::string& path);
   std::string dungeonLabel(int index) const;
 
   static std::string join(const std::string& path, const std::string& key);
