@@ -106,7 +106,7 @@ TEST_F(Actors, EnemyStatsScaleWithTheResetLevel) {
   const Case cases[] = {{0, 100, 10, 10, 1}, {1, 789, 78.9, 40, 1.2}, {2, 1229, 122.9, 90, 1.3},
                         {3, 1869, 186.9, 160, 1.4}, {4, 2709, 270.9, 250, 1.5}};
   for (const Case& c : cases) {
-    director->player->resetLevel = c.resetLevel;
+    director->player->reset = c.resetLevel;
     auto e = enemy(ratRecord({{"health", 100}, {"attackDamage", 10}, {"moveSpeed", 0}, {"range", 2}}));
     EXPECT_EQ(e->lifeMax, c.health) << "r " << c.resetLevel;
     EXPECT_EQ(e->life, c.health);
@@ -120,7 +120,7 @@ TEST_F(Actors, EnemyStatsScaleWithTheResetLevel) {
     e->remove();
   }
   // Heroes never scale.
-  director->player->resetLevel = 2;
+  director->player->reset = 2;
   auto hero = sprites->add("hero", 5, 5, "warrior");
   auto& h = static_cast<Hero&>(*hero);
   EXPECT_EQ(h.stats.get("health"),

@@ -180,7 +180,7 @@ TEST_F(GameFixture, FloorLabel) {
                         Case{"base", 2, 3, ""}}) {
     game->director->state = c.state;
     game->director->levelManager->currentLevel = c.floor;
-    game->director->player->resetLevel = c.reset;
+    game->director->player->reset = c.reset;
     frames(1);
     EXPECT_EQ(game->debugTxt->text(), c.label) << c.state << " " << c.floor << " " << c.reset;
   }

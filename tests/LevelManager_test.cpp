@@ -583,7 +583,7 @@ TEST_F(Floors, BossFloorsComeAtFivePlusTwicetheResetLevelExceptInDungeonsFourAnd
   platform::UsageTracker tracker;
   game->services.tracker = &tracker;
   for (int reset : {0, 1, 2}) {
-    director->player->resetLevel = reset;
+    director->player->reset = reset;
     const int bossFloor = 5 + 2 * reset;
     for (int d : {0, 1, 2, 3, 4, 6}) {
       director->state = "dungeon";
@@ -627,7 +627,7 @@ TEST_F(Floors, BossFloorsFightInTheSecondRoomOnlyWithTheBossInViewAtOnce) {
   const Case cases[] = {{0, 0, 2, 0}, {1, 0, 3, 0}, {2, 2, 2, 0}, {3, 0, 2, 4},
                         {3, 1, 2, 4}, {3, 2, 2, 5}, {3, 5, 2, 6}};
   for (const Case& c : cases) {
-    director->player->resetLevel = c.reset;
+    director->player->reset = c.reset;
     for (int rep = 0; rep < 4; ++rep) {
       build(c.dungeon, 5 + 2 * c.reset, true);
       SCOPED_TRACE(testing::Message() << "dungeon " << c.dungeon << " reset " << c.reset);
@@ -703,14 +703,14 @@ TEST_F(Floors, AHeroWaitsToBeFreedOnTheThirdFloorOfTheFirstThreeDungeons) {
                         {1, 3, 3, ""},       {2, 3, 3, "wizard"}, {2, 3, 4, ""},       {3, 3, 1, ""},
                         {0, 2, 1, ""},       {0, 4, 1, ""},       {6, 3, 1, ""}};
   for (const Case& c : cases) {
+    director->player->heroes.clear();
     sprites->heroes.clear();
-    for (int i = 0; i < c.party; ++i) {
-      sprites->heroes.push_back(SpriteEntity::make<SpriteEntity>(sprites, "hero", 0, 0, SpriteEntity::Kind::Hero));
-    }
+    for (int i = 0; i < c.party; ++i) director->player->createHero("warrior");
     level->currentDungeonIndex = c.dungeon;
     level->currentLevel = c.floor;
     EXPECT_EQ(level->freedHeroKey(), c.key) << c.dungeon << " " << c.floor << " " << c.party;
   }
+  director->player->heroes.clear();
   sprites->heroes.clear();
 }
 

@@ -203,8 +203,8 @@ TEST_F(TileGrid, DoorTapsEnterUnlockOrRefuse) {
   for (const Case& c : cases) {
     director->state = "base";
     director->levelManager->clear();
-    director->tutorialState = c.tutorial;
-    director->tutorialStep = c.step;
+    director->player->tutorialState = c.tutorial;
+    director->player->tutorial = c.step;
     director->player->dungeons = c.dungeons;
     director->player->gold = c.gold;
     director->player->lastSpeech = "";
@@ -218,7 +218,7 @@ TEST_F(TileGrid, DoorTapsEnterUnlockOrRefuse) {
   // A tile without a name does not answer.
   director->state = "base";
   director->levelManager->clear();
-  director->tutorialState = "Ended";
+  director->player->tutorialState = "Ended";
   auto plain = door(grid, 0, "");
   tap(plain);
   EXPECT_EQ(director->state, "base");

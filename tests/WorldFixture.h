@@ -9,6 +9,7 @@
 #include "platform/AudioSystem.h"
 #include "platform/TimerQueue.h"
 #include "platform/WebOpener.h"
+#include "services/Camera.h"
 #include "shell/Game.h"
 #include "world/LevelManager.h"
 #include "world/SpriteEntityManager.h"
@@ -39,9 +40,17 @@ struct WorldFixture : ::testing::Test {
     director = game->director.get();
     grid = director->tileEntityManager.get();
     sprites = director->spriteEntityManager.get();
-    // An empty floor to build on, with known records.
+    // An empty floor to build on, with known records, no party and the
+    // camera at rest.
     director->state = "dungeon";
     director->levelManager->clear();
+    director->juggler.purge();
+    director->player->heroes.clear();
+    sprites->heroes.clear();
+    game->layerMain->x = game->layerMain->y = 0;
+    game->layerMain->setScale(1);
+    game->camera->dx = game->camera->dy = 0;
+    game->camera->ds = 1;
     director->levelManager->currentFloor = {{"name", "bog_green"}, {"variations", 4}, {"tileMapId", 1}};
     director->levelManager->alternativeFloor = {{"name", "sandstone_floor"}, {"variations", 9}, {"tileMapId", 13}};
     director->levelManager->currentWall = {{"name", "brick_brown"}, {"variations", 8}, {"tileMapId", 17}};

@@ -1,5 +1,7 @@
 #include "actors/Actor.h"
 
+#include "items/Tooltip.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -322,4 +324,20 @@ std::shared_ptr<Actor> Actor::findLowestHealth(const std::string& kind) {
   if (kind == "hero") record = level.currentLowestHealthHero.lock();
   if (kind == "enemy") record = level.currentLowestHealthEnemy.lock();
   return record ? record : findClosest(kind);
+}
+
+std::shared_ptr<Tooltip> Actor::say(const std::string& text, bool autoRemove, double keep) {
+  Director* director = manager->director;
+  auto bubble = Tooltip::create(director, text, std::static_pointer_cast<SpriteEntity>(shared_from_this()));
+  if (!bubble) return nullptr;
+  if (bubble->holder) bubble->holder->touchable = false;
+  if (autoRemove) {
+    std::weak_ptr<Tooltip> weak = bubble;
+    director->juggler.delayedCall(
+        [weak] {
+          if (auto b = weak.lock()) b->remove();
+        },
+        keep);
+  }
+  return bubble;
 }

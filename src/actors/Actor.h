@@ -21,6 +21,8 @@ class ParticleEmitter;
 // record, stats, timed modifiers, a level and experience, life, an AI, effects
 // and three particle emitters (heal, blood, fire). Heroes, enemies and loot
 // derive from it.
+class Tooltip;
+
 class Actor : public SpriteEntity {
  public:
   Actor(SpriteEntityManager* manager, std::string texture, int x, int y, Kind kind);
@@ -60,6 +62,9 @@ class Actor : public SpriteEntity {
 
   // Life and death.
   virtual void revive();
+  // A speech bubble over the actor; with autoRemove it goes after `keep`
+  // seconds on the world's scheduler, otherwise it stays (the tutorial's).
+  std::shared_ptr<Tooltip> say(const std::string& text, bool autoRemove = true, double keep = 2.25);
   void remove() override;
   void updateGraphics() override;
 

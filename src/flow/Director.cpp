@@ -3,46 +3,138 @@
 #include <cmath>
 #include <string>
 
+#include "actors/AI.h"
+#include "actors/Enemy.h"
+#include "actors/Hero.h"
 #include "flow/Player.h"
 #include "items/Message.h"
 #include "items/Tooltip.h"
+#include "platform/InterstitialAds.h"
+#include "services/Camera.h"
 #include "services/SoundManager.h"
 #include "shell/Game.h"
 #include "shell/ImagePool.h"
+#include "shell/MyUtils.h"
 #include "world/LevelManager.h"
 #include "world/Pathfinder.h"
+#include "world/Room.h"
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
 
 Director::Director(Game* owner) : game(owner) {
+  if (platform::InterstitialAds* ads = game->services.ads) {
+    ads->onDismissed = [this] { adEnd(); };
+    ads->onLeaveApplication = [this] { adEnd(); };
+  }
   pathFinder = std::make_unique<Pathfinder>();
   levelManager = std::make_unique<LevelManager>(this);
   tileEntityManager = std::make_unique<TileEntityManager>(this, levelManager->levelWidth, levelManager->levelHeight);
   spriteEntityManager = std::make_unique<SpriteEntityManager>(this);
   player = std::make_unique<Player>(this);
+  player->createHero("warrior");
   init();
 }
 
 Director::~Director() {
+  if (platform::InterstitialAds* ads = game->services.ads) {
+    ads->onDismissed = nullptr;
+    ads->onLeaveApplication = nullptr;
+  }
   // Entities and tiles hand their pictures back to the pool on the way out.
+  juggler.purge();
+  tooltipList.clear();
+  messageList.clear();
   spriteEntityManager->clear();
+  player->heroes.clear();
   spriteEntityManager->heroes.clear();
   tileEntityManager->clear();
 }
 
 void Director::init() { state = "menu"; }
 
+std::string Director::dungeonName(int index) const {
+  const nlohmann::json* rec = levelManager->dungeon(index);
+  return rec ? rec->value("name", "") : "";
+}
+
+std::string Director::message(const std::string& list, int i) const {
+  const nlohmann::json& data = *game->json;
+  if (!data.contains(list) || !data[list].is_array() || i < 0 || i >= static_cast<int>(data[list].size()))
+    return "";
+  return data[list][i].is_string() ? data[list][i].get<std::string>() : "";
+}
+
+void Director::sayLater(const std::string& text, double delay) {
+  juggler.delayedCall([this, text] { player->sayFirstHero(text); }, delay);
+}
+
+void Director::sayRandom(const std::string& list, double keep) {
+  const nlohmann::json& data = *game->json;
+  if (!data.contains(list) || !data[list].is_array() || data[list].empty()) return;
+  int i = static_cast<int>(MyUtils::rndInt(0, static_cast<double>(data[list].size()) - 1));
+  std::string text = message(list, i);
+  auto hero = player->firstLivingHero();
+  if (hero && !text.empty()) hero->say(text, true, keep);
+}
+
+void Director::placeParty(int x, int y, bool revive) {
+  player->deployHeroesAt(x, y, revive);
+  if (!player->heroes.empty()) game->camera->target = player->heroes.front()->image;
+}
+
 void Director::goBase() {
+  // 1. Adverts: show one when loaded, else ask for one for a later return.
+  if (platform::InterstitialAds* ads = game->services.ads) {
+    ads->setIds(kAdPublisherId, kAdUnitId);
+    if (ads->isLoaded()) {
+      pause();
+      ads->show();
+    } else {
+      ads->load();
+    }
+  }
+  // 2-3. Release idle pictures; run every pending delayed action now.
   game->imagePool->dispose();
   juggler.advanceTime(10000);
-  state = (tutorialState == "Intro" || tutorialState == "Reset") ? "startGame" : "base";
+  // 4-5.
+  const std::string& tut = player->tutorialState;
+  state = (tut == "Intro" || tut == "Reset") ? "startGame" : "base";
   reset();
   game->noQualityCheck = 30;
+  // 6. The base map with its doors.
   levelManager->init(0);
-  if (game->soundManager) {
-    game->soundManager->stop();
-    game->soundManager->play("shop", true);
+  // 7. The party on its cells, revived and healed.
+  placeParty(14, 11, true);
+  const std::pair<int, int> cells[] = {{14, 11}, {15, 11}, {14, 12}, {15, 12}};
+  for (size_t i = 0; i < player->heroes.size() && i < 4; ++i) {
+    auto& hero = player->heroes[i];
+    hero->life = hero->lifeMax;
+    if (hero->lifeBar) hero->lifeBar->update();
+    if (i > 0) hero->addTo(cells[i].first, cells[i].second);
+  }
+  // 8. Camera on a point 150 units below the first hero's cell.
+  game->camera->setScale(1);
+  game->camera->updateLayerSize();
+  if (!player->heroes.empty()) {
+    auto& first = *player->heroes.front();
+    game->camera->frame(32.0 * first.posX + 16, 32.0 * first.posY + 16 + 150);
+  }
+  // 9. Automatic re-entry.
+  if (player->autoRaid && player->lastDungeonIndex != 4) {
+    juggler.delayedCall([this] { enterDungeon(player->lastDungeonIndex); }, 2);
+  }
+  // 10. Music.
+  game->soundManager->stop();
+  game->soundManager->play("shop", true);
+  // 12. A word after a lost raid.
+  if (player->tutorialState == "Dead") {
+    player->tutorialState = "Ended";
+    const nlohmann::json& data = *game->json;
+    if (data.contains("AfterDeadMsg") && data["AfterDeadMsg"].is_array() && !data["AfterDeadMsg"].empty()) {
+      int i = static_cast<int>(MyUtils::rndInt(0, static_cast<double>(data["AfterDeadMsg"].size()) - 1));
+      sayLater(message("AfterDeadMsg", i), 1.5);
+    }
   }
 }
 
@@ -53,11 +145,98 @@ void Director::enterDungeon(int index) {
   reset();
   levelManager->init(index);
   tileEntityManager->hideAll();
-  player->lastEnteredDungeon = index;
-  if (game->soundManager) {
-    game->soundManager->stop();
-    game->soundManager->play("game");
+  int sx = 15, sy = 1;
+  if (!levelManager->roomList.empty()) {
+    sx = levelManager->roomList.front()->centerX;
+    sy = levelManager->roomList.front()->centerY;
   }
+  placeParty(sx, sy, true);
+  player->lastDungeonIndex = index;
+  game->soundManager->stop();
+  game->soundManager->play("game");
+  if (player->tutorialState == "Intro") {
+    player->tutorialState = "Dungeon0";
+    player->tutorial = -1;
+    game->camera->setScale(1.5);
+  } else if (player->tutorialState == "Reset") {
+    player->tutorialState = "Ended";
+    MyUtils::showChilds(*game->layerUI);
+  }
+  if (index != 5 && player->tutorialState != "Dungeon0") showBanner(dungeonName(index) + "\n 1st floor");
+  game->camera->frame(32.0 * sx + 16, 32.0 * sy + 16);
+  if (index == 5) {
+    juggler.delayedCall(
+        [this] {
+          game->camera->updateLayerSize();
+          for (auto& h : player->heroes) {
+            if (h->ai) h->ai->state = "wait";
+          }
+          player->sayFirstHero(message("EndMsg", 0));
+          juggler.delayedCall(
+              [this] {
+                player->sayFirstHero(message("EndMsg", 1));
+                for (auto& h : player->heroes) {
+                  if (h->ai) h->ai->state = "attack";
+                }
+              },
+              4);
+          juggler.delayedCall([this] { player->sayFirstHero(message("EndMsg", 2)); }, 8);
+        },
+        1.5);
+  }
+}
+
+void Director::nextLevel() {
+  tick = 0;
+  game->noQualityCheck = 30;
+  const int dungeon = levelManager->currentDungeonIndex;
+  if (dungeon == 7) return;
+  if (!levelManager->bossLevel) {
+    player->goingNext = false;
+    levelManager->clear();
+    levelManager->nextLevel();
+    tileEntityManager->hideAll();
+    int sx = 15, sy = 1;
+    if (!levelManager->roomList.empty()) {
+      sx = levelManager->roomList.front()->centerX;
+      sy = levelManager->roomList.front()->centerY;
+    }
+    placeParty(sx, sy, false);
+    game->camera->frame(32.0 * sx + 16, 32.0 * sy + 16);
+    if (levelManager->bossLevel) {
+      showBanner("BEWARE\nEvil draws near...");
+    } else {
+      showBanner(dungeonName(dungeon) + "\n " + MyUtils::ordinal(levelManager->currentLevel) + " floor");
+    }
+    if (player->tutorialState == "Dungeon0_1") {
+      juggler.delayedCall([this] { player->sayFirstHero(message("Dungeon0_1Msg", 0)); }, 4);
+      juggler.delayedCall(
+          [this] {
+            player->sayFirstHero(message("Dungeon0_1Msg", 1));
+            player->tutorialState = "Ended";
+          },
+          8);
+    }
+  } else {
+    goBase();
+    sayLater("Dungeon cleared!\nGood job!", 1);
+  }
+}
+
+void Director::goSecret() {
+  goBase();
+  const nlohmann::json& data = *game->json;
+  if (data.contains("Enemies") && data["Enemies"].contains("none")) {
+    auto enemy = SpriteEntity::make<Enemy>(spriteEntityManager.get(), data["Enemies"]["none"], 16, 16);
+    spriteEntityManager->enemies.push_back(enemy);
+    enemy->life = enemy->lifeMax = static_cast<int>(enemy->stats.get("health"));
+    enemy->image->visible = true;
+    if (enemy->lifeBar) enemy->lifeBar->update();
+  }
+  levelManager->currentDungeonIndex = 7;
+  state = "dungeon";
+  showBanner("UNKNOWN\n NaNth floor");
+  sayLater("What did you do???", 1);
 }
 
 void Director::reset() {
@@ -80,32 +259,33 @@ double Director::dungeonPrice(int index) const {
 void Director::unlockDungeon(TileEntity& door) {
   int i = door.data.value("index", 0);
   if (i < 0 || i > 5) return;
+  if (inBase()) {
+    for (auto& t : std::vector<std::shared_ptr<Tooltip>>(tooltipList)) {
+      if (t->hangsOver(door.image.get())) t->remove();
+    }
+    Tooltip::create(this, i == 5 ? "Exit" : "Enter dungeon", door.shared_from_this());
+  }
   player->dungeons += static_cast<int32_t>(std::pow(10, 5 - i));
   player->getGold(-dungeonPrice(i));
-  if (game->soundManager) game->soundManager->sfx("sell");
+  game->soundManager->sfx("sell");
 }
 
 void Director::pause() {
   if (state == "pause") return;
+  game->soundManager->stop();
+  game->layerPause->touchable = true;
+  pausedState = state;
   state = "pause";
 }
 
 void Director::resume() {
-  if (state == "pause") state = "base";
+  if (state != "pause") return;
+  game->soundManager->resume();
+  game->layerPause->touchable = false;
+  state = pausedState;
 }
 
 void Director::resize() {}
-
-void Director::update(double frameTime) {
-  if (state == "pause") return;
-  if (game->sleep == 0) {
-    ++tick;
-    spriteEntityManager->update();
-    tileEntityManager->update();
-    juggler.advanceTime(frameTime);
-  }
-  updateTexts();
-}
 
 void Director::removeTooltips() {
   for (auto t : std::vector<std::shared_ptr<Tooltip>>(tooltipList)) t->remove();
@@ -122,4 +302,17 @@ void Director::updateTexts() {
     auto t = tooltipList[i];
     t->update();
   }
+}
+
+void Director::update(double frameTime) {
+  if (game->sleep == 0) ++tick;
+  if (state != "pause") {
+    if (game->sleep == 0) {
+      spriteEntityManager->update();
+      tileEntityManager->update();
+    }
+    if (game->sleep == 0) juggler.advanceTime(frameTime);
+    updateTexts();
+  }
+  player->update();
 }

@@ -16,10 +16,11 @@ class SpriteEntityManager;
 class SpriteEntity;
 class Message;
 class Tooltip;
+class Actor;
 
 // The game-state machine and owner of the world: the path search, the level
 // generator, the tile grid, the entities and the player's party, the world's
-// delayed-call scheduler, and the move between the base and the dungeons.
+// delayed-call scheduler, and the moves between the base and the dungeons.
 class Director {
  public:
   explicit Director(Game* game);
@@ -27,6 +28,8 @@ class Director {
 
   Game* game;
   std::string state = "menu";
+  // The state to come back to from the pause screen.
+  std::string pausedState = "base";
   int32_t tick = 0;
   platform::Juggler juggler;
   std::unique_ptr<Pathfinder> pathFinder;
@@ -39,19 +42,25 @@ class Director {
   std::weak_ptr<SpriteEntity> lastDeadHero;
   // The title screen's update counter (its backdrop drift follows it).
   int32_t menuTick = 0;
-  // The tutorial's stage and step; the tutorial itself comes with its screens.
-  std::string tutorialState = "Ended";
-  int32_t tutorialStep = 0;
   // Live floating texts and tooltips; each adds itself when made and leaves
   // when it ends.
   std::vector<std::shared_ptr<Message>> messageList;
   std::vector<std::shared_ptr<Tooltip>> tooltipList;
+  // The floor banner's last text (the banner itself comes with the screens).
+  std::string bannerText;
+
+  // The advertising publisher and interstitial unit: settings of the build.
+  static constexpr const char* kAdPublisherId = "marrowdeep";
+  static constexpr const char* kAdUnitId = "marrowdeep-interstitial";
 
   void init();
   void goBase();
   void enterDungeon(int index = 0);
+  void nextLevel();
+  void goSecret();
   void pause();
   void resume();
+  void adEnd() { resume(); }
   void resize();
   void reset();
   bool inBase() const { return state == "base" || state == "startGame"; }
@@ -59,6 +68,7 @@ class Director {
   // six-digit `dungeons` number is 1 (dungeon 0 always).
   bool isUnlocked(int index) const;
   double dungeonPrice(int index) const;
+  std::string dungeonName(int index) const;
   void unlockDungeon(TileEntity& door);
   void closeInventory() {}
   // Asks every tooltip to fade out (each leaves the list 30 frames later).
@@ -66,5 +76,16 @@ class Director {
   // Every floating text, then every tooltip, each list from its last entry
   // to its first (entries leave while it is walked).
   void updateTexts();
+  void showBanner(const std::string& text) { bannerText = text; }
+  // The first living hero says the text (after `delay` seconds when given).
+  void sayLater(const std::string& text, double delay);
+  // The first living hero says a random line of a message list of the data
+  // file; the bubble goes after `keep` seconds.
+  void sayRandom(const std::string& list, double keep = 2.25);
+  // Entry i of a message list of the data file ("" when there is none).
+  std::string message(const std::string& list, int i) const;
   void update(double frameTime);
+
+ private:
+  void placeParty(int x, int y, bool revive);
 };

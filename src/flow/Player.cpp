@@ -1,6 +1,139 @@
 #include "flow/Player.h"
 
+#include "actors/Hero.h"
 #include "flow/Director.h"
+#include "items/Cursor.h"
+#include "items/Message.h"
+#include "items/Wallet.h"
+#include "platform/UsageTracker.h"
+#include "services/SoundManager.h"
+#include "shell/Game.h"
+#include "shell/MyUtils.h"
+#include "world/LevelManager.h"
 #include "world/SpriteEntityManager.h"
 
-int Player::partySize() const { return static_cast<int>(director->spriteEntityManager->heroes.size()); }
+Player::Player(Director* owner) : director(owner) {
+  dungeons = 100000;
+  wallet = std::make_unique<Wallet>(director->game, this);
+  resetBosses();
+  cursor = std::make_unique<Cursor>(director->game, this);
+  setNextClickPower();
+}
+
+Player::~Player() = default;
+
+std::shared_ptr<Hero> Player::createHero(const std::string& key) {
+  auto entity = director->spriteEntityManager->add("hero", 0, 0, key);
+  auto hero = std::dynamic_pointer_cast<Hero>(entity);
+  if (hero) heroes.push_back(hero);
+  return hero;
+}
+
+void Player::deployHeroesAt(int x, int y, bool revive) {
+  for (auto& hero : heroes) {
+    if (hero->ai && hero->ai->state == "captured") continue;
+    if (!hero->alive() && !revive) continue;
+    hero->tick = static_cast<int>(MyUtils::rndInt(0, 999));
+    if (hero->ai) hero->ai->state = "init";
+    hero->addTo(x, y);
+    if (revive) hero->revive();
+  }
+}
+
+std::shared_ptr<Hero> Player::firstLivingHero() const {
+  for (const auto& h : heroes) {
+    if (h->alive()) return h;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Hero> Player::firstDeadHero() const {
+  for (const auto& h : heroes) {
+    if (!h->alive()) return h;
+  }
+  return nullptr;
+}
+
+void Player::getGold(double amount) {
+  amount = std::trunc(amount);
+  wallet->gold = gold;
+  wallet->add(amount);
+  gold = wallet->gold;
+  if (auto hero = firstLivingHero()) {
+    Message::show(director, MyUtils::ezNum(amount) + "$", hero->image->x - 10, hero->image->y - 40, 24, 30,
+                  0xFFFF00);
+  }
+}
+
+void Player::getExperience(int32_t amount) {
+  if (heroes.empty()) return;
+  double share = std::floor(static_cast<double>(amount) / heroes.size() + 0.5);
+  for (auto& h : heroes) {
+    h->getExperience(share);
+    h->checkLevelUp();
+  }
+}
+
+void Player::setNextClickPower() {
+  clickPowerLevelText = std::to_string(clickPower);
+  clickPowerPriceText = MyUtils::ezNum(clickPowerPrice()) + "$";
+}
+
+void Player::upgradeClickPower() {
+  double price = clickPowerPrice();
+  if (gold >= price) {
+    if (director->game->soundManager) director->game->soundManager->sfx("sell");
+    getGold(-price);
+    ++clickPower;
+    setNextClickPower();
+    if (director->game->services.tracker)
+      director->game->services.tracker->customEvent(std::to_string(clickPower), "UPGRADE TAP");
+  } else {
+    sayFirstHero("Not enough gold", true);
+  }
+}
+
+void Player::everybodyDead() {
+  if (!goingNext) {
+    Game* game = director->game;
+    if (game->soundManager) game->soundManager->stop(true);
+    if (tutorialState == "Ended") tutorialState = "Dead";
+    int floor = director->levelManager->currentLevel;
+    if (game->services.tracker) game->services.tracker->endGame(floor, "RAID OVER AT floor " + std::to_string(floor));
+    director->showBanner("Raid Over");
+    director->juggler.delayedCall([d = director] { d->goBase(); }, 3);
+  }
+  goingNext = true;
+}
+
+void Player::nextFloor() {
+  if (!goingNext) {
+    director->juggler.delayedCall([d = director] { d->nextLevel(); }, 3);
+    director->sayRandom("NextLevelMsg", 2.5);
+  }
+  goingNext = true;
+}
+
+void Player::resetData(bool) {
+  dungeons = 100000;
+  resetBosses();
+  clickPower = 1;
+  wallet->gold = 0;
+  wallet->update();
+  gold = 0;
+  setNextClickPower();
+  tutorial = -1;
+  tutorialState = "Intro";
+}
+
+void Player::raiseResetLevel() { ++reset; }
+
+void Player::sayFirstHero(const std::string& text, bool warrior) {
+  lastSpeech = text;
+  std::shared_ptr<Hero> hero = warrior ? (heroes.empty() ? nullptr : heroes.front()) : firstLivingHero();
+  if (hero) hero->say(text);
+}
+
+void Player::update() {
+  if (cursor) cursor->update();
+}

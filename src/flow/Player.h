@@ -1,28 +1,68 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class Director;
+class Hero;
+class Wallet;
+class Cursor;
 
-// The player's party, purse, progress and options.
+// Everything that belongs to the player rather than to a floor: the party, the
+// gold, the tap power, the unlock record, the boss trophies, the reset level,
+// the options and the tutorial progress.
 class Player {
  public:
-  explicit Player(Director* director) : director(director) {}
+  explicit Player(Director* director);
+  ~Player();
 
   Director* director;
-  double gold = 0;
-  int32_t resetLevel = 0;
-  // Dungeon unlock record: six decimal digits, the first always 1.
+  std::vector<std::shared_ptr<Hero>> heroes;
+  std::unique_ptr<Wallet> wallet;
+  std::unique_ptr<Cursor> cursor;
+  double gold = 0;  // mirrors the wallet's gold
   int32_t dungeons = 100000;
-  int32_t lastEnteredDungeon = 0;
+  std::vector<bool> bosses{false, false, false, false};
+  int32_t reset = 0;
+  int32_t clickDamage = 6;
+  int32_t clickHeal = 6;
+  int32_t clickPower = 1;
+  int32_t autoSellLevel = 0;
+  bool autoRaid = false;
+  int32_t lastDungeonIndex = 0;
   bool goingNext = false;
-  bool shader = false;
-  bool screenshake = true;
+  int32_t lastItemUID = 0;
   bool inventoryPause = false;
-  // The last refusal spoken by the party's first hero ("Not enough gold").
+  bool screenshake = true;
+  bool shader = false;
+  int32_t tutorial = -1;
+  std::string tutorialState = "Ended";
+  // The tap-power panel's two texts (level, price).
+  std::string clickPowerLevelText, clickPowerPriceText;
+  // The last refusal spoken by the party ("Not enough gold"), for the dump.
   std::string lastSpeech;
 
-  int partySize() const;
-  void getGold(double amount) { gold += amount; }
-  void sayFirstHero(const std::string& text) { lastSpeech = text; }
+  std::shared_ptr<Hero> createHero(const std::string& key = "warrior");
+  void deployHeroesAt(int x, int y, bool revive = false);
+  std::shared_ptr<Hero> firstLivingHero() const;
+  std::shared_ptr<Hero> firstDeadHero() const;
+  int partySize() const { return static_cast<int>(heroes.size()); }
+  void getGold(double amount);
+  void getExperience(int32_t amount);
+  double clickPowerPrice() const { return static_cast<double>(clickPower) * clickPower * 300; }
+  void setNextClickPower();
+  void upgradeClickPower();
+  void everybodyDead();
+  void nextFloor();
+  void resetBosses() { bosses.assign(4, false); }
+  void resetData(bool clearAll = false);
+  void raiseResetLevel();
+  double tapHealAmount() const { return clickHeal * (1 + 0.065 * clickPower * clickPower); }
+  int32_t tapDamageAmount() const {
+    return static_cast<int32_t>(clickDamage + clickDamage * (1 + 0.15 * clickPower * clickPower));
+  }
+  // The first living hero (or the warrior when `warrior` is set) says the text.
+  void sayFirstHero(const std::string& text, bool warrior = false);
+  void update();
 };

@@ -226,7 +226,7 @@ void Game::updateFloorLabel() {
   std::string text;
   if (!director->inBase()) {
     text = MyUtils::ordinal(director->levelManager->currentLevel) + " floor";
-    if (director->player->resetLevel > 0) text += " - " + MyUtils::ordinal(director->player->resetLevel) + " reset";
+    if (director->player->reset > 0) text += " - " + MyUtils::ordinal(director->player->reset) + " reset";
   }
   if (debugTxt->text() != text) debugTxt->setText(text);
 }

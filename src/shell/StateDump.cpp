@@ -58,7 +58,7 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
   out["dungeon"] = d ? d->levelManager->currentDungeonIndex : 0;
   out["floor"] = d ? d->levelManager->currentLevel : 0;
   out["gold"] = d ? d->player->gold : 0;
-  out["resetLevel"] = d ? d->player->resetLevel : 0;
+  out["resetLevel"] = d ? d->player->reset : 0;
   out["heroes"] = nlohmann::json::array();
   out["enemies"] = nlohmann::json::array();
   out["loot"] = nlohmann::json::array();

@@ -577,67 +577,307 @@ void DataChecker::checkEffects() {
 void DataChecker::checkItems() {
   const json* items = section("Items", Form::Object, false);
   if (!items) return;
-  for (const char* key : {"gold_pile", "ring_looter", "ring_heal", "ring_ranger", "weapon_bow", "ring_night",
-                          "boots_assassin"}) {
-    if (!items->contains(key)) fail(join("Items", key), "is missing (the game looks this item up by name)");
+  // The keys the game looks up by name, with the family their slot or use needs.
+  const std::pair<const char*, const char*> fixed[] = {
+      {"gold_pile", "gold"},   {"ring_looter", "ring"}, {"ring_heal", "ring"},        {"ring_ranger", "ring"},
+      {"weapon_bow", "weapon"}, {"ring_night", "ring"}, {"boots_assassin", "boots"}};
+  for (const auto& [key, family] : fixed) {
+    if (!items->contains(key)) {
+      fail(join("Items", key), "is missing (the game looks this item up by name)");
+      continue;
+    }
+    const json& rec = (*items)[key];
+    if (rec.is_object() && rec.contains("family") && rec["family"].is_string() && rec["family"] != family) {
+      fail(join(join("Items", key), "family"), std::string("must be \"") + family + "\": " +
+                                                  (std::string(family) == "gold" ? "it is dropped as money"
+                                                                                 : "it is worn from the start"));
+    }
   }
+  const std::set<std::string> families{"weapon", "shield", "chest", "head", "boots", "ring", "usable", "gold"};
   const std::set<std::string> worn{"weapon", "chest", "head", "shield", "boots"};
+  const std::set<std::string> rarities{"common", "uncommon", "epic", "legendary"};
+  const std::set<std::string> stats{"health",    "attackDamage", "attackSpeed", "moveSpeed", "range",
+                                    "knockback", "critChance",   "critDamage",  "lifeSteal", "bullet"};
+  const std::set<std::string> modifierKeys{"attackDamage", "attackSpeed", "moveSpeed", "protection"};
+  const std::set<std::string> aiModules{"static", "flee", "potion", "loot", "random", "range", "teleport", "taunt"};
+  const json* effectTypes = data.contains("Effects") && data["Effects"].is_object() ? &data["Effects"] : nullptr;
+  auto list = [](const std::set<std::string>& words) {
+    std::string out;
+    for (const auto& w : words) out += (out.empty() ? "" : ", ") + w;
+    return out;
+  };
+
   for (const auto& [key, rec] : items->items()) {
     std::string path = join("Items", key);
     if (!rec.is_object()) {
       fail(path, "must be an item record (an object), not " + typeName(rec));
       continue;
     }
-    const json* texture = optionalField(rec, path, "texture", Form::String);
-    const json* family = optionalField(rec, path, "family", Form::String);
-    if (texture && family && texture->get_ref<const std::string&>() != "emptyItem") {
-      std::string name = family->get<std::string>() + "/" + texture->get<std::string>();
-      needPicture(join(path, "texture"), "items/" + name);
-      if (worn.count(family->get<std::string>())) needPicture(join(path, "texture"), "overlayItems/" + name);
+    const json* name = field(rec, path, "name", Form::String);
+    if (name && name->get_ref<const std::string&>().empty()) fail(join(path, "name"), "must not be empty");
+    if (const json* type = field(rec, path, "type", Form::String); type && *type != "items") {
+      fail(join(path, "type"), "must be \"items\", not \"" + type->get<std::string>() + "\"");
     }
-    checkBulletPicture(rec, path);
+    const json* family = field(rec, path, "family", Form::String);
+    if (family && !families.count(family->get<std::string>())) {
+      fail(join(path, "family"), "\"" + family->get<std::string>() + "\" is not an item family (" + list(families) +
+                                     ")");
+      family = nullptr;
+    }
+    const std::string fam = family ? family->get<std::string>() : "";
+    const json* texture = field(rec, path, "texture", Form::String);
+    if (texture && (texture->get_ref<const std::string&>().empty() || *texture == "emptyItem")) {
+      fail(join(path, "texture"), *texture == "emptyItem" ? "\"emptyItem\" marks an empty place, not an item"
+                                                          : "must not be empty");
+      texture = nullptr;
+    }
+    if (texture && family) {
+      std::string picture = fam + "/" + texture->get<std::string>();
+      needPicture(join(path, "texture"), "items/" + picture);
+      if (worn.count(fam)) needPicture(join(path, "texture"), "overlayItems/" + picture);
+    }
+    if (const json* rarity = field(rec, path, "rarity", Form::String);
+        rarity && !rarities.count(rarity->get<std::string>())) {
+      fail(join(path, "rarity"), "\"" + rarity->get<std::string>() + "\" is not a rarity (" + list(rarities) + ")");
+    }
+    if (const json* price = field(rec, path, "price", Form::Number); price && price->get<double>() < 0) {
+      fail(join(path, "price"), "must not be negative");
+    }
+    if (const json* level = optionalField(rec, path, "level", Form::Integer); level && level->get<long long>() < 1) {
+      fail(join(path, "level"), "must be at least 1");
+    }
+    if (const json* amount = optionalField(rec, path, "amount", Form::Integer);
+        amount && amount->get<long long>() < 1) {
+      fail(join(path, "amount"), "must be at least 1");
+    }
+    if (const json* charges = optionalField(rec, path, "charges", Form::Integer);
+        charges && charges->get<long long>() < 0) {
+      fail(join(path, "charges"), "must not be negative");
+    }
+    optionalField(rec, path, "description", Form::String);
+    optionalField(rec, path, "soulbound", Form::Boolean);
+    optionalField(rec, path, "soulLink", Form::Boolean);
+
+    if (const json* st = optionalField(rec, path, "stats", Form::Object)) {
+      std::string statsPath = join(path, "stats");
+      for (const auto& [stat, value] : st->items()) {
+        if (!stats.count(stat)) {
+          fail(join(statsPath, stat), "is not a stat an item gives (" + list(stats) + ")");
+        } else if (stat != "bullet" && !value.is_number()) {
+          fail(join(statsPath, stat), "must be a number, not " + typeName(value));
+        }
+      }
+      checkBulletPicture(rec, path);
+    }
+
+    const json* effects = optionalField(rec, path, "effects", Form::Array);
+    if (effects) {
+      std::string effectsPath = join(path, "effects");
+      for (size_t i = 0; i < effects->size(); ++i) {
+        const json& entry = (*effects)[i];
+        std::string entryPath = index(effectsPath, i);
+        if (!entry.is_object()) {
+          fail(entryPath, "must be an effect entry (an object with type, amount and coolDown), not " +
+                              typeName(entry));
+          continue;
+        }
+        if (const json* type = field(entry, entryPath, "type", Form::String);
+            type && effectTypes && !effectTypes->contains(type->get<std::string>())) {
+          fail(join(entryPath, "type"), "names no Effects record \"" + type->get<std::string>() + "\"");
+        }
+        field(entry, entryPath, "amount", Form::Number);
+        const json* coolDown = field(entry, entryPath, "coolDown", Form::Number);
+        // A worn effect recasts after its cool-down; scaling never takes it below 60 ticks.
+        if (coolDown && family && fam != "usable" && coolDown->get<double>() < 60) {
+          fail(join(entryPath, "coolDown"), "must be at least 60 ticks on an item that is worn, not " +
+                                                coolDown->dump());
+        }
+      }
+    }
+    const json* modifiers = optionalField(rec, path, "modifiers", Form::Array);
+    if (modifiers) {
+      std::string modifiersPath = join(path, "modifiers");
+      if (family && fam != "usable") fail(modifiersPath, "only usable items hand out timed modifiers");
+      for (size_t i = 0; i < modifiers->size(); ++i) {
+        const json& entry = (*modifiers)[i];
+        std::string entryPath = index(modifiersPath, i);
+        if (!entry.is_object()) {
+          fail(entryPath, "must be a modifier entry (an object with key, amount and duration), not " +
+                              typeName(entry));
+          continue;
+        }
+        const json* mk = field(entry, entryPath, "key", Form::String);
+        if (mk && !modifierKeys.count(mk->get<std::string>())) {
+          fail(join(entryPath, "key"), "\"" + mk->get<std::string>() + "\" is not a modifier (" +
+                                           list(modifierKeys) + ")");
+        }
+        field(entry, entryPath, "amount", Form::Number);
+        if (const json* duration = field(entry, entryPath, "duration", Form::Integer);
+            duration && duration->get<long long>() < 1) {
+          fail(join(entryPath, "duration"), "must be at least 1 tick");
+        }
+      }
+    }
+    if (fam == "usable" && (!effects || effects->empty()) && (!modifiers || modifiers->empty())) {
+      fail(path, "a usable item needs effects or modifiers, or using it does nothing");
+    }
+    if (const json* ai = optionalField(rec, path, "ai", Form::String); ai && !aiModules.count(ai->get<std::string>())) {
+      fail(join(path, "ai"), "\"" + ai->get<std::string>() + "\" is not an AI module (" + list(aiModules) + ")");
+    }
+    if (rec.contains("twoHanded")) {
+      const json& two = rec["twoHanded"];
+      bool ok = (two.is_boolean() && two.get<bool>()) || (two.is_number() && two.get<double>() != 0);
+      if (!ok) fail(join(path, "twoHanded"), "must be true or a non-zero number, not " + typeName(two));
+      if (family && fam != "weapon" && fam != "shield") {
+        fail(join(path, "twoHanded"), "only weapons and shields take both hands");
+      }
+    }
+
+    // Names the game treats specially.
+    if (!name || !family) continue;
+    const std::string& n = name->get_ref<const std::string&>();
+    if (n == "Gold Coins" && fam != "gold") {
+      fail(join(path, "name"), "\"Gold Coins\" turn into money when picked up; only gold may carry the name");
+    } else if (fam == "gold" && n != "Gold Coins") {
+      fail(join(path, "name"), "gold must be named \"Gold Coins\" to reach the purse, not \"" + n + "\"");
+    }
+    bool potion = n.find("Healing Potion") != std::string::npos || n.find("Great Healing") != std::string::npos;
+    if (potion && (fam != "usable" || !effects || effects->empty())) {
+      fail(path, "\"" + n + "\" is a potion the heroes drink by themselves: it must be usable, with an effect");
+    }
+    if (n == "Mirror of the Past" && fam != "usable") {
+      fail(join(path, "family"), "the Mirror of the Past must be usable");
+    }
   }
 }
 
 void DataChecker::checkItemOrder() {
-  const json* order = section("ItemOrder", Form::Object, false);
+  const json* order = section("ItemOrder", Form::Object, data.contains("Items"));
   if (!order) return;
+  const std::set<std::string> families{"weapon", "shield", "chest", "head", "boots", "ring", "usable", "gold"};
   for (const auto& [family, rank] : order->items()) {
+    if (!families.count(family)) fail(join("ItemOrder", family), "is not an item family");
     if (!rank.is_number()) fail(join("ItemOrder", family), "must be a sort rank (a number), not " + typeName(rank));
+  }
+  for (const auto& family : families) {
+    if (!order->contains(family)) fail(join("ItemOrder", family), "is missing (every item family needs a sort rank)");
   }
 }
 
 void DataChecker::checkRarityColors() {
-  const json* colours = section("RarityColors", Form::Object, false);
+  const json* colours = section("RarityColors", Form::Object, data.contains("Items"));
   if (!colours) return;
+  // "combine" colours the results of the combining panel.
+  for (const char* rarity : {"common", "uncommon", "epic", "legendary", "combine"}) {
+    if (!colours->contains(rarity)) fail(join("RarityColors", rarity), "is missing (a colour for every rarity)");
+  }
   for (const auto& [rarity, colour] : colours->items()) {
-    if (!colour.is_number_integer() && !colour.is_string()) {
-      fail(join("RarityColors", rarity), "must be a colour (a 24-bit number or a text), not " + typeName(colour));
+    bool ok = colour.is_number_integer() && colour.get<long long>() >= 0 && colour.get<long long>() <= 0xFFFFFF;
+    if (!ok) {
+      fail(join("RarityColors", rarity), "must be a 24-bit colour number (0 to 16777215), not " + typeName(colour));
     }
   }
 }
 
 void DataChecker::checkDrops() {
-  const json* drops = section("Drops", Form::Object, false);
+  const json* drops = section("Drops", Form::Object, data.contains("Items"));
   if (!drops) return;
   const json* items = data.contains("Items") && data["Items"].is_object() ? &data["Items"] : nullptr;
+  const std::set<std::string> rarities{"common", "uncommon", "epic", "legendary"};
+  // The families that drop loot: those of the dungeons and of the enemy records.
+  std::set<std::string> families;
+  if (data.contains("Dungeons") && data["Dungeons"].is_array()) {
+    for (const json& d : data["Dungeons"]) {
+      if (d.is_object() && d.contains("enemies") && d["enemies"].is_string()) {
+        families.insert(d["enemies"].get<std::string>());
+      }
+    }
+  }
+  std::map<std::string, std::set<std::string>> spawned;  // family -> rarities of its enemies
+  if (data.contains("Enemies") && data["Enemies"].is_object()) {
+    for (const auto& [key, rec] : data["Enemies"].items()) {
+      if (!rec.is_object() || !rec.contains("family") || !rec["family"].is_string()) continue;
+      families.insert(rec["family"].get<std::string>());
+      if (rec.contains("rarity") && rec["rarity"].is_string()) {
+        spawned[rec["family"].get<std::string>()].insert(rec["rarity"].get<std::string>());
+      }
+    }
+  }
+  auto familyOf = [&](const std::string& key) -> std::string {
+    if (!items || !items->contains(key)) return "";
+    const json& rec = (*items)[key];
+    return rec.is_object() && rec.contains("family") && rec["family"].is_string() ? rec["family"].get<std::string>()
+                                                                                   : "";
+  };
+
   for (const auto& [family, byRarity] : drops->items()) {
     std::string familyPath = join("Drops", family);
+    if (!families.empty() && !families.count(family)) {
+      fail(familyPath, "no dungeon or enemy has the family \"" + family + "\"");
+    }
     if (!byRarity.is_object()) {
       fail(familyPath, "must map rarities to lists of item keys (an object), not " + typeName(byRarity));
       continue;
     }
     for (const auto& [rarity, list] : byRarity.items()) {
       std::string listPath = join(familyPath, rarity);
+      if (!rarities.count(rarity)) fail(listPath, "\"" + rarity + "\" is not an enemy rarity");
       if (!list.is_array()) {
         fail(listPath, "must be a list of item keys (an array), not " + typeName(list));
         continue;
       }
+      if (list.empty()) fail(listPath, "must not be empty: a drop is drawn from it");
       for (size_t i = 0; i < list.size(); ++i) {
         if (!list[i].is_string()) {
           fail(index(listPath, i), "must be an item key (a text), not " + typeName(list[i]));
         } else if (items && !items->contains(list[i].get<std::string>())) {
           fail(index(listPath, i), "\"" + list[i].get<std::string>() + "\" names no record in Items");
+        }
+      }
+    }
+  }
+
+  // Every enemy that can die must find its list.
+  for (const auto& family : families) {
+    if (!drops->contains(family)) {
+      fail(join("Drops", family), "is missing (enemies of this family drop loot)");
+      continue;
+    }
+    const json& byRarity = (*drops)[family];
+    if (!byRarity.is_object()) continue;
+    for (const auto& rarity : spawned[family]) {
+      if (rarities.count(rarity) && !byRarity.contains(rarity)) {
+        fail(join(join("Drops", family), rarity), "is missing (an enemy of this family has this rarity)");
+      }
+    }
+  }
+
+  // A boss draws from its family's epic and legendary lists, stepping back
+  // from usable items, and its first drop becomes soulbound.
+  if (!data.contains("Bosses") || !data["Bosses"].is_array()) return;
+  std::set<std::string> bossFamilies;
+  for (const json& boss : data["Bosses"]) {
+    if (boss.is_object() && boss.contains("family") && boss["family"].is_string()) {
+      bossFamilies.insert(boss["family"].get<std::string>());
+    }
+  }
+  for (const auto& family : bossFamilies) {
+    if (!drops->contains(family) || !(*drops)[family].is_object()) continue;
+    for (const char* rarity : {"epic", "legendary"}) {
+      std::string listPath = join(join("Drops", family), rarity);
+      const json& byRarity = (*drops)[family];
+      if (!byRarity.contains(rarity)) {
+        fail(listPath, "is missing (a boss of this family draws its loot from it)");
+        continue;
+      }
+      const json& list = byRarity[rarity];
+      if (!list.is_array() || list.empty() || !list[0].is_string()) continue;
+      if (familyOf(list[0].get<std::string>()) == "usable") {
+        fail(index(listPath, 0), "must not be a usable item: a boss steps back from usable items to the first one");
+      }
+      for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].is_string() && familyOf(list[i].get<std::string>()) == "gold") {
+          fail(index(listPath, i), "a boss's loot must not be gold: its soulbound first drop would turn into money");
         }
       }
     }

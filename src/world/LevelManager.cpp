@@ -50,7 +50,7 @@ void LevelManager::init(int index) {
 void LevelManager::nextLevel() {
   ++currentLevel;
   const int D = currentDungeonIndex;
-  bossLevel = D != 4 && D != 6 && currentLevel >= 5 + 2 * director->player->resetLevel;
+  bossLevel = D != 4 && D != 6 && currentLevel >= 5 + 2 * director->player->reset;
   Game& game = *director->game;
   if (bossLevel && game.soundManager) {
     game.soundManager->stop();

@@ -83,7 +83,7 @@ std::shared_ptr<SpriteEntity> Room::addEnemy(const nlohmann::json* record, int x
     const nlohmann::json& data = *level.director->game->json;
     if (level.currentDungeonIndex == 3 && data.contains("Enemies") && data["Enemies"].contains("halberdine")) {
       const nlohmann::json& guard = data["Enemies"]["halberdine"];
-      const int guards = 4 + static_cast<int>(std::floor(0.5 * level.director->player->resetLevel));
+      const int guards = 4 + static_cast<int>(std::floor(0.5 * level.director->player->reset));
       for (int i = 0; i < guards; ++i) {
         std::shared_ptr<SpriteEntity> enemy = makeEnemy(guard, centerX - 1, centerY - 1);
         if (!enemy) break;

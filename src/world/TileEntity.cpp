@@ -119,7 +119,7 @@ void TileEntity::touch(platform::Event& event) {
   if (t.phase != platform::TouchPhase::Began) return;
   if (!image || image->name.empty()) return;
   Director& d = *manager->director;
-  if (d.tutorialState == "Intro" && d.tutorialStep != 5) return;
+  if (d.player->tutorialState == "Intro" && d.player->tutorial != 5) return;
   if (!data.contains("index") || !data["index"].is_number_integer()) return;
   int index = data["index"].get<int>();
   if (d.isUnlocked(index)) {
