@@ -9,6 +9,7 @@
 #include "platform/AudioSystem.h"
 #include "platform/TimerQueue.h"
 #include "platform/WebOpener.h"
+#include "items/Tooltip.h"
 #include "services/Camera.h"
 #include "shell/Game.h"
 #include "world/LevelManager.h"
@@ -45,6 +46,7 @@ struct WorldFixture : ::testing::Test {
     director->state = "dungeon";
     director->levelManager->clear();
     director->juggler.purge();
+    for (auto t : std::vector<std::shared_ptr<Tooltip>>(director->tooltipList)) t->doRemove();
     director->player->heroes.clear();
     sprites->heroes.clear();
     game->layerMain->x = game->layerMain->y = 0;

@@ -122,8 +122,8 @@ bool Game::init() {
     debugTxt->setHAlign(platform::HAlign::Left);
     debugTxt->setVAlign(platform::VAlign::Top);
     debugTxt->touchable = false;
-    debugTxt->x = 6;
-    debugTxt->y = 4;
+    debugTxt->x = 14;
+    debugTxt->y = 76;
     layerUI->addChild(debugTxt);
   }
 

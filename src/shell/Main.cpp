@@ -26,6 +26,9 @@
 #include "shell/StateDump.h"
 #include "world/DataChecker.h"
 #include "world/LevelManager.h"
+#include "world/Room.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -202,6 +205,14 @@ int Main::run(int argc, char** argv) {
         int code = ScriptRunner::keyCode(c.args[0]);
         if (c.verb != "keyup") app.onKey(true, code, false);
         if (c.verb != "keydown") app.onKey(false, code, false);
+      } else if (c.verb == "enter") {
+        if (game->director) game->director->enterDungeon(std::clamp(static_cast<int>(num(0)), 0, 7));
+      } else if (c.verb == "nextfloor") {
+        if (game->director) game->director->nextLevel();
+      } else if (c.verb == "openrooms") {
+        if (game->director) {
+          for (auto& room : game->director->levelManager->roomList) room->open();
+        }
       } else {
         after.push_back(c);
       }

@@ -14,6 +14,10 @@
 //   at 300 screenshot out.png
 //   at 400 dump state.json
 //   at 500 quit
+// and, to reach any floor quickly when checking the game:
+//   at 50 enter 2             start a run in that dungeon (0 to 7)
+//   at 60 nextfloor           go one floor down at once
+//   at 70 openrooms           open every room of the floor
 // Blank lines and lines starting with # are ignored. Ticks must not go down.
 class ScriptRunner {
  public:

@@ -4,7 +4,11 @@
 #include "flow/Player.h"
 #include "shell/Bg.h"
 #include "shell/Game.h"
+#include "actors/AI.h"
+#include "actors/Actor.h"
+#include "actors/Hero.h"
 #include "world/LevelManager.h"
+#include "world/Room.h"
 #include "world/SpriteEntity.h"
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
@@ -62,8 +66,51 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
   out["heroes"] = nlohmann::json::array();
   out["enemies"] = nlohmann::json::array();
   out["loot"] = nlohmann::json::array();
+  out["rooms"] = nlohmann::json::array();
+  if (d) {
+    auto actor = [](const Actor& a) {
+      nlohmann::json j;
+      j["name"] = a.data.value("name", a.texture);
+      j["texture"] = a.texture;
+      j["level"] = a.level;
+      j["experience"] = a.experience;
+      j["life"] = a.life;
+      j["lifeMax"] = a.lifeMax;
+      j["cell"] = {a.posX, a.posY};
+      j["aiState"] = a.ai ? a.ai->state : "";
+      j["dead"] = a.dead;
+      j["visible"] = a.image->visible;
+      j["stats"] = a.stats.map;
+      return j;
+    };
+    for (const auto& h : d->player->heroes) out["heroes"].push_back(actor(*h));
+    for (const auto& e : d->spriteEntityManager->enemies) {
+      if (auto a = std::dynamic_pointer_cast<Actor>(e)) {
+        auto j = actor(*a);
+        j["rarity"] = a->data.value("rarity", "");
+        j["family"] = a->data.value("family", "");
+        out["enemies"].push_back(j);
+      }
+    }
+    for (const auto& e : d->spriteEntityManager->items) {
+      nlohmann::json j;
+      j["texture"] = e->texture;
+      j["cell"] = {e->posX, e->posY};
+      if (auto a = std::dynamic_pointer_cast<Actor>(e)) j["item"] = a->data;
+      out["loot"].push_back(j);
+    }
+    for (const auto& r : d->levelManager->roomList) {
+      out["rooms"].push_back({{"posX", r->posX}, {"posY", r->posY}, {"width", r->width}, {"height", r->height},
+                              {"opened", r->opened}, {"population", r->population.size()}});
+    }
+    out["bossLevel"] = d->levelManager->bossLevel;
+    out["banner"] = d->bannerText;
+    out["tutorialState"] = d->player->tutorialState;
+    out["clickPower"] = d->player->clickPower;
+    out["dungeons"] = d->player->dungeons;
+  }
   out["inventory"] = nlohmann::json::array();
-  out["tutorialState"] = "";
+  if (!d) out["tutorialState"] = "";
   out["worldTick"] = d ? d->tick : 0;
   out["pendingDelayedCalls"] = d ? d->juggler.size() : 0;
   out["isMobile"] = game.isMobile;

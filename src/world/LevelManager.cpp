@@ -6,6 +6,7 @@
 
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "items/Tooltip.h"
 #include "platform/UsageTracker.h"
 #include "services/Camera.h"
 #include "services/SoundManager.h"
@@ -295,6 +296,11 @@ void LevelManager::createBase() {
     int x, y, index, heroesNeeded;
   };
   const int party = director->player->partySize();
+  Player& player = *director->player;
+  const bool labels = player.tutorialState != "Intro" && player.tutorialState != "Reset";
+  auto price = [&](int index) { return MyUtils::ezNum(director->dungeonPrice(index)) + "$"; };
+  static const char* const enterTexts[] = {"Enter the Wildlands", "Enter the Void", "Enter\nLand of the Dead",
+                                           "Enter King's Keep"};
   for (const Door& d : {Door{6, 14, 0, 0}, Door{23, 14, 1, 2}, Door{11, 7, 2, 3}, Door{18, 7, 3, 4}}) {
     if (party < d.heroesNeeded) continue;
     grid.removeTileAt(d.x, d.y);
@@ -304,7 +310,17 @@ void LevelManager::createBase() {
     tile->image->touchable = true;
     tile->image->name = rec ? rec->value("name", "") : "";
     tile->data["index"] = d.index;
+    if (!labels) continue;
+    std::string text;
+    if (director->isUnlocked(d.index)) {
+      text = enterTexts[d.index];
+      if (d.index < static_cast<int>(player.bosses.size()) && player.bosses[d.index]) text += "*";
+    } else {
+      text = "Unlock for " + price(d.index);
+    }
+    Tooltip::create(director, text, tile);
   }
+  std::shared_ptr<TileEntity> gateLeft;
   for (auto [x, kind] : {std::pair{15, "doorBigRight"}, std::pair{14, "doorBigLeft"}}) {
     grid.removeTileAt(x, 19);
     auto tile = grid.addTile(kind, x, 19);
@@ -312,6 +328,10 @@ void LevelManager::createBase() {
     tile->image->touchable = true;
     tile->image->name = "The End";
     tile->data["index"] = 5;
+    if (x == 14) gateLeft = tile;
+  }
+  if (gateLeft && std::to_string(player.dungeons).find("1111") != std::string::npos) {
+    Tooltip::create(director, director->isUnlocked(5) ? "Exit" : "Open for " + price(5), gateLeft);
   }
   setShadows();
   if (director->game->isMobile) director->game->layerTileHolder->flatten();
@@ -356,5 +376,6 @@ void LevelManager::clear() {
   downStairs.reset();
   director->tileEntityManager->clear();
   director->spriteEntityManager->clear();
+  director->removeTooltips();
   if (director->game->layerTileHolder->isFlattened()) director->game->layerTileHolder->flatten();
 }
