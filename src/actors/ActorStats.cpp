@@ -24,7 +24,7 @@ nlohmann::json ActorStats::defaults() {
 int ActorStats::enemyResetLevel() const {
   if (!actor || !actor->isEnemy() || !actor->manager || !actor->manager->director) return 0;
   const Player* player = actor->manager->director->player.get();
-  return player ? player->resetLevel : 0;
+  return player ? player->reset : 0;
 }
 
 void ActorStats::loadData(const nlohmann::json& record) {
