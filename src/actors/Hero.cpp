@@ -1,31 +1,98 @@
 #include "actors/Hero.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
+#if __has_include("actors/Item.h")
+#include "actors/Item.h"
+#define MD_HERO_HAS_ITEM 1
+#endif
+#include "flow/Director.h"
+#include "flow/Player.h"
+#include "items/InventoryGrid.h"
+#include "items/ItemScaling.h"
+#include "items/Message.h"
 #include "platform/Container.h"
+#include "platform/Image.h"
+#include "platform/UsageTracker.h"
+#include "shell/Game.h"
+#include "shell/ImagePool.h"
+#include "shell/MyUtils.h"
+#include "world/LevelManager.h"
+#include "world/SpriteEntityManager.h"
+#include "world/TileEntityManager.h"
+
+using nlohmann::json;
 
 namespace {
-std::string textureOf(const nlohmann::json& record) {
+constexpr uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000, kOrange = 0xFF6600;
+
+// The hidden floor: picking up its treasure sends the party home.
+constexpr int kHiddenDungeon = 7;
+
+std::string textureOf(const json& record) {
   return record.is_object() ? record.value("texture", std::string()) : std::string();
 }
+
+// The starting items of each class, by hero name: Items key and slot.
+struct StartingItem {
+  const char* hero;
+  const char* item;
+  const char* slot;
+};
+constexpr StartingItem kStartingItems[] = {
+    {"Warrior", "ring_looter", "ring1"}, {"Healer", "ring_heal", "ring1"},
+    {"Archer", "ring_ranger", "ring1"},  {"Archer", "weapon_bow", "weapon"},
+    {"Necro", "ring_night", "ring1"},    {"Necro", "boots_assassin", "boots"},
+};
 }  // namespace
 
-Hero::Hero(SpriteEntityManager* owner, const nlohmann::json& record, int cx, int cy)
+Hero::Hero(SpriteEntityManager* owner, const json& record, int cx, int cy)
     : Actor(owner, textureOf(record), cx, cy, Kind::Hero) {
-  data = record.is_object() ? record : nlohmann::json::object();
+  data = record.is_object() ? record : json::object();
+  name = ItemScaling::text(data, "name");
   overlay = std::make_shared<platform::Container>();
   overlay->touchable = false;
   bodyImage->addChild(overlay);
   ai = std::make_unique<AI>(this, "enemy");
+  // Portrait hook: the portrait is built here, before the first recalculation.
   updateStats();
   life = lifeMax;
   lifeBar->update();
   setTappable(false);
+  getInitialEquipment();
+}
+
+Hero::~Hero() = default;
+
+Player* Hero::player() const { return manager->director->player.get(); }
+
+InventoryGrid* Hero::inventory() const {
+  Player* p = player();
+  return p ? p->inventory.get() : nullptr;
+}
+
+// ---------------------------------------------------------------- equipment and stats
+
+void Hero::getInitialEquipment() {
+  const Director& director = *manager->director;
+  const json& all = *director.game->json;
+  if (!all.contains("Items") || !all["Items"].is_object()) return;
+  const json& items = all["Items"];
+  const int floor = director.levelManager->currentLevel;
+  const int resetLevel = player() ? player()->reset : 0;
+  const std::string heroName = ItemScaling::text(data, "name");
+  for (const StartingItem& start : kStartingItems) {
+    if (heroName != start.hero || !items.contains(start.item)) continue;
+    json item = ItemScaling::itemLevelUp(items[start.item], floor, resetLevel);
+    equipment.equip(item, *Equipment::slotToIndex(start.slot));
+  }
 }
 
 void Hero::resetStats() {
   auto base = data.find("stats");
-  stats.loadData(base != data.end() ? *base : nlohmann::json::object());
+  stats.loadData(base != data.end() ? *base : json::object());
   ai->modules.clear();
   const int levels = level;
   level = 0;
@@ -34,15 +101,225 @@ void Hero::resetStats() {
 }
 
 void Hero::updateStats() {
-  const double share = lifeMax != 0 ? static_cast<double>(life) / lifeMax : 1.0;
+  const double share = lifeMax > 0 ? static_cast<double>(life) / lifeMax : 1.0;
   resetStats();
+  const json& all = *manager->director->game->json;
+  const json* effects = all.contains("Effects") && all["Effects"].is_object() ? &all["Effects"] : nullptr;
+  for (const Equipment::Slot& slot : Equipment::slots()) {
+    const json* item = equipment.getItem(slot.name);
+    if (!item) continue;
+    const json& bonus = ItemScaling::get(*item, "stats");
+    if (bonus.is_object()) {
+      for (const auto& [stat, value] : bonus.items()) stats.add(stat, value);
+    }
+    // Worn effects start over, with fresh cool-downs, at every recalculation.
+    const json& list = ItemScaling::get(*item, "effects");
+    if (list.is_array()) {
+      for (const json& entry : list) {
+        const std::string type = ItemScaling::text(entry, "type");
+        if (effects && effects->contains(type)) effectList.push_back(MyUtils::clone(entry));
+      }
+    }
+    const std::string module = ItemScaling::text(*item, "ai");
+    if (!module.empty()) ai->addModule(module);
+  }
   lifeMax = static_cast<int>(baseHealth + stats.get("health"));
   life = std::min(static_cast<int>(lifeMax * share + 0.5), lifeMax);
   lifeBar->update();
   stats.map["attackDamage"] = stats.get("attackDamage") + baseAttackDamage;
+  // Portrait hook: the portrait's health and extended stats are refreshed here.
+}
+
+void Hero::updateOverlay() {
+  Game& game = *manager->director->game;
+  if (overlay->isFlattened()) overlay->unflatten();
+  for (auto& [picture, image] : overlayImages_) game.imagePool->add(image, picture);
+  overlayImages_.clear();
+  overlay->removeChildren();
+  for (const Equipment::Slot& slot : Equipment::slots()) {
+    if (std::string(slot.name).find("ring") != std::string::npos) continue;
+    const json* item = equipment.getItem(slot.name);
+    if (!item) continue;
+    const std::string picture =
+        "overlayItems/" + ItemScaling::text(*item, "family") + "/" + ItemScaling::text(*item, "texture");
+    auto image = game.imagePool->getImage(picture);
+    image->touchable = false;
+    overlay->addChild(image);
+    overlayImages_.emplace_back(picture, image);
+  }
+  if (game.isMobile) overlay->flatten();
+}
+
+// ---------------------------------------------------------------- the inventory
+
+void Hero::storeItem(const json& record, bool sort) {
+  InventoryGrid* grid = inventory();
+  Player* p = player();
+  if (!grid || !p) return;
+  InventoryGrid::AddResult result = grid->add(record, sort);
+  if (result.outcome != InventoryGrid::Outcome::Sold) return;
+  if (auto* tracker = manager->director->game->services.tracker) {
+    tracker->customEvent(ItemScaling::text(record, "name") + ". GOLD: " + MyUtils::numberText(p->gold),
+                         "SELL - INVENTORY FULL");
+  }
+  if (!p->heroes.empty()) p->heroes.front()->say("Inventory full");
+  p->getGold(result.gold);
+}
+
+void Hero::pickUpItemAt(int cx, int cy) {
+  Director& director = *manager->director;
+  if (!director.tileEntityManager->tiles.get(cx, cy)) return;
+  Player* p = player();
+  if (!p) return;
+  // Drag hook: an item being dragged out of the inventory goes back to its
+  // place here (the pick-up may rearrange the cells) and resumes below.
+#ifdef MD_HERO_HAS_ITEM
+  const double r = p->reset;
+  const double floor = director.levelManager->currentLevel;
+  const int dungeon = director.levelManager->currentDungeonIndex;
+  bool tookAny = false;
+  // A copy: picking up takes the item out of the manager's list.
+  const std::vector<std::shared_ptr<SpriteEntity>> lying = manager->items;
+  for (auto it = lying.rbegin(); it != lying.rend(); ++it) {
+    auto item = std::dynamic_pointer_cast<Item>(*it);
+    if (!item || item->posX != cx || item->posY != cy || item->isPicked()) continue;
+    const json& record = item->data;
+    if (ItemScaling::text(record, "name") == "Gold Coins") {
+      p->getGold(500 + 1500 * r * r + 16 * floor * floor * std::pow(dungeon + 1, 3));
+    } else if (r > 0 && p->autoSellLevel > ItemScaling::number(record, "level") &&
+               ItemScaling::text(record, "texture") != "mirror" && !ItemScaling::isSoulbound(record)) {
+      p->getGold(ItemScaling::number(record, "price"));
+    } else {
+      storeItem(record);
+      if (ItemScaling::isSoulbound(record) && dungeon >= 0 && dungeon < static_cast<int>(p->bosses.size()))
+        p->bosses[dungeon] = true;
+    }
+    item->pickUp();
+    sleep = 20;
+    tookAny = true;
+  }
+  // Going home clears the floor, so it waits until every item here is taken.
+  if (tookAny && dungeon == kHiddenDungeon) {
+    director.goBase();
+    director.sayLater("What just happened?", 1);
+  }
+#endif
+}
+
+bool Hero::moveTo(int cx, int cy) {
+  pickUpItemAt(cx, cy);
+  return Actor::moveTo(cx, cy);
+}
+
+void Hero::drinkPotion() {
+  InventoryGrid* grid = inventory();
+  if (!grid) return;
+  // Drag hook: as in pickUpItemAt.
+  std::optional<Cell> cell = grid->find("Healing Potion");
+  if (!cell) cell = grid->find("Great Healing");
+  if (!cell) return;
+  const json& list = ItemScaling::get(grid->at(cell->x, cell->y), "effects");
+  if (list.is_array() && !list.empty()) {
+    const json& entry = list[0];
+    const json& all = *manager->director->game->json;
+    const std::string type = ItemScaling::text(entry, "type");
+    if (all.contains("Effects") && all["Effects"].contains(type))
+      castOnce(all["Effects"][type], ItemScaling::number(entry, "amount"));
+  }
+  grid->takeOne(cell->x, cell->y);
+}
+
+void Hero::castOnce(const json& effect, double amount) {
+  if (ItemScaling::text(effect, "effect") != "heal" || !isHurt()) return;
+  const bool percent = ItemScaling::get(effect, "percent").is_boolean() && effect["percent"].get<bool>();
+  const double points = percent ? lifeMax * amount / 100 : amount;
+  life = std::min(lifeMax, static_cast<int>(life + points));
+  lifeBar->update();
+  if (!isHurt()) setTappable(false);
+}
+
+// ---------------------------------------------------------------- life, levels and taps
+
+void Hero::levelUp(int levels, bool counted) {
+  Actor::levelUp(levels, counted);
+  // Portrait hook: health, experience and extended stats are refreshed here.
+  if (!counted || manager->director->state != "dungeon") return;
+  if (auto* tracker = manager->director->game->services.tracker)
+    tracker->customEvent(ItemScaling::text(data, "name") + " (" + std::to_string(level) + ")", "LEVEL UP");
+}
+
+void Hero::getExperience(double points) {
+  Actor::getExperience(points);
+  // Portrait hook: the experience bar is refreshed here.
+}
+
+void Hero::revive() {
+  Actor::revive();
+  lifeBar->update();
+  if (!isHurt()) setTappable(false);
+}
+
+void Hero::fullHeal() {
+  life = lifeMax;
+  // Portrait hook: the portrait's health is refreshed here.
+  lifeBar->update();
+  setTappable(false);
 }
 
 void Hero::setTappable(bool on) {
   bodyImage->touchable = on;
   image->touchable = on;
+}
+
+bool Hero::tappable() const { return bodyImage->touchable && image->touchable; }
+
+void Hero::onBodyTapped() {
+  if (!isHurt()) return;
+  Player* p = player();
+  if (!p) return;
+  ++manager->director->game->numHealTaps;
+  castOnce(json{{"effect", "heal"}}, p->tapHealAmount());
+}
+
+void Hero::removeAndLock() {
+  auto self = shared_from_this();  // the lists below may hold the last references
+  remove();
+  // Portrait hook: the portrait is taken off the screen here.
+  auto& list = manager->heroes;
+  list.erase(std::remove(list.begin(), list.end(), self), list.end());
+  if (Player* p = player()) {
+    auto& party = p->heroes;
+    party.erase(std::remove_if(party.begin(), party.end(), [this](const auto& h) { return h.get() == this; }),
+                party.end());
+  }
+}
+
+// ---------------------------------------------------------------- the look
+
+void Hero::updateGraphics() {
+  Actor::updateGraphics();
+  platform::DisplayObject* body = bodyImage->numChildren() > 0 ? bodyImage->getChildAt(0).get() : nullptr;
+  if (body) {
+    for (int i = 0; i < overlay->numChildren(); ++i) overlay->getChildAt(i)->color = body->color;
+  }
+  if (manager->director->state == "dungeon" && ai->state != "wait") {
+    image->x += static_cast<float>(std::sin(tick * 0.05) * 0.05 + std::sin(tick * 0.01) * 0.03);
+    image->y += static_cast<float>(std::sin(tick * 0.07) * 0.05 + std::sin(tick * 0.05) * 0.03);
+  }
+  // Timed modifiers show: stronger blows in orange, protection makes the hero
+  // bigger, a slowing spell smaller (the dying body has its own look).
+  if (!dead) {
+    const int strength = statModifier.duration("attackDamage");
+    if (body && body->color != kRed) {
+      if (strength > 1) body->color = kOrange;
+      if (strength == 1) body->color = kWhite;
+    }
+    const int protection = statModifier.duration("protection");
+    if (protection > 1) image->setScale(static_cast<float>(1 + statModifier.amount("protection") * 0.5));
+    if (protection == 1) image->setScale(1);
+    const int slow = statModifier.duration("moveSpeed");
+    if (slow > 1) image->setScale(static_cast<float>(1 - statModifier.amount("moveSpeed") * 0.5));
+    if (slow == 1) image->setScale(1);
+  }
+  equipment.update();
 }

@@ -1,30 +1,91 @@
 #pragma once
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "actors/Actor.h"
+#include "items/Equipment.h"
 
 namespace platform {
 class Container;
-}
+class Image;
+}  // namespace platform
+class InventoryGrid;
+class Player;
 
 // A hero of the party, made from a Heroes record. Its stats are rebuilt from
-// the record and its level; its body takes taps only while it is hurt.
+// the record, its level and its equipment whenever the equipment changes; it
+// starts with the equipment of its class, picks up the loot it walks over,
+// drinks healing potions when it has the habit, keeps the party's most hurt
+// hero known to the healers, wears its equipment's pictures over its body,
+// and its body takes taps (tap to heal) only while it is hurt.
 class Hero : public Actor {
  public:
   Hero(SpriteEntityManager* manager, const nlohmann::json& record, int x, int y);
+  ~Hero() override;
 
+  // Portrait hook: the hero's portrait panel lives here once it exists; the
+  // places that refresh it are marked "Portrait hook".
+
+  // The ten slots.
+  Equipment equipment{this};
   // Added to the health stat to give the maximum life, and to the damage.
   int baseHealth = 1;
   int baseAttackDamage = 1;
   // Pictures of the worn equipment, drawn over the body.
   std::shared_ptr<platform::Container> overlay;
 
+  // Puts on the starting items of the hero's class, brought to the current
+  // floor and the player's reset level.
+  void getInitialEquipment();
+  // Takes the loot lying on that tile: coins become gold, other items go to
+  // the inventory or, below the auto-sell level, are sold on the spot.
+  void pickUpItemAt(int x, int y);
+  // Picks up what lies at the destination, then steps.
+  bool moveTo(int x, int y) override;
+
+  void levelUp(int levels = 1, bool counted = true) override;
+  void getExperience(double points) override;
+  void revive() override;
+  void updateGraphics() override;
+
+  // Life to the maximum.
+  void fullHeal();
+  // Drinks one healing potion from the inventory, the lesser kind first; nothing without one.
+  void drinkPotion();
+
   // The record's stats plus one growth step per level; modules and effects emptied.
   void resetStats();
-  // The full recalculation: the share of life left is kept.
+  // The full recalculation: record, level and the worn items (stats, effects,
+  // AI modules); the share of life left is kept.
   void updateStats();
+  // Redraws the pictures of the worn items (rings have none) over the body.
+  void updateOverlay();
+  // Out of the world, the sprite manager's hero list and the party, for good.
+  void removeAndLock();
+
   // Lets the body take taps (tap to heal) or not.
   void setTappable(bool on);
+  bool tappable() const;
+  bool isHurt() const { return !dead && life < lifeMax; }
+
+  // The party's inventory; nullptr while the player has none.
+  InventoryGrid* inventory() const;
+  // Stores a record in the inventory; when no cell takes it, it is sold for
+  // its price and the first hero of the party says so.
+  void storeItem(const nlohmann::json& record, bool sort = true);
+
+ protected:
+  void onBodyTapped() override;
+  // Casts an Effects record once on this hero with the given strength (a
+  // potion). Effect hook: until effects run, only the "heal" kind acts.
+  virtual void castOnce(const nlohmann::json& effect, double amount);
+
+ private:
+  Player* player() const;
+  // What the overlay shows, with the pool names the pictures go back under.
+  std::vector<std::pair<std::string, std::shared_ptr<platform::Image>>> overlayImages_;
 };

@@ -3,6 +3,7 @@
 #include "actors/Hero.h"
 #include "flow/Director.h"
 #include "items/Cursor.h"
+#include "items/InventoryGrid.h"
 #include "items/Message.h"
 #include "items/Wallet.h"
 #include "platform/UsageTracker.h"
@@ -17,6 +18,8 @@ Player::Player(Director* owner) : director(owner) {
   wallet = std::make_unique<Wallet>(director->game, this);
   resetBosses();
   cursor = std::make_unique<Cursor>(director->game, this);
+  const nlohmann::json* data = director->game->json;
+  inventory = std::make_unique<InventoryGrid>(data && data->contains("ItemOrder") ? &(*data)["ItemOrder"] : nullptr);
   setNextClickPower();
 }
 

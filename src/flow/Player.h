@@ -8,6 +8,7 @@ class Director;
 class Hero;
 class Wallet;
 class Cursor;
+class InventoryGrid;
 
 // Everything that belongs to the player rather than to a floor: the party, the
 // gold, the tap power, the unlock record, the boss trophies, the reset level,
@@ -21,6 +22,7 @@ class Player {
   std::vector<std::shared_ptr<Hero>> heroes;
   std::unique_ptr<Wallet> wallet;
   std::unique_ptr<Cursor> cursor;
+  std::unique_ptr<InventoryGrid> inventory;
   double gold = 0;  // mirrors the wallet's gold
   int32_t dungeons = 100000;
   std::vector<bool> bosses{false, false, false, false};

@@ -1,0 +1,166 @@
+#include "items/Equipment.h"
+
+#include "actors/Hero.h"
+#include "flow/Director.h"
+#include "flow/Player.h"
+#include "items/InventoryGrid.h"
+#include "items/ItemScaling.h"
+#include "platform/UsageTracker.h"
+#include "shell/Game.h"
+#include "shell/MyUtils.h"
+#include "world/SpriteEntityManager.h"
+
+using nlohmann::json;
+
+namespace {
+// The order in which `remove` empties the slots: the top row, then the bottom row.
+constexpr Cell kUnequipOrder[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}};
+constexpr const char* kRings[] = {"ring1", "ring2", "ring3", "ring4", "ring5"};
+}  // namespace
+
+const std::array<Equipment::Slot, 10>& Equipment::slots() {
+  // The block has a pitch of 33, as the inventory has: [c, r] lies at (5 + 33c, 27 + 33r).
+  static const std::array<Slot, 10> kSlots = {{
+      {"weapon", {0, 0}, 5, 27},
+      {"chest", {1, 0}, 38, 27},
+      {"head", {2, 0}, 71, 27},
+      {"shield", {0, 1}, 5, 60},
+      {"boots", {1, 1}, 38, 60},
+      {"ring1", {2, 1}, 71, 60},
+      {"ring2", {3, 0}, 104, 27},
+      {"ring3", {3, 1}, 104, 60},
+      {"ring4", {4, 0}, 137, 27},
+      {"ring5", {4, 1}, 137, 60},
+  }};
+  return kSlots;
+}
+
+Equipment::Equipment(Hero* owner) : hero(owner) {
+  for (const Slot& s : slots()) coordsMap[s.name] = {s.x, s.y};
+  fillEmpty();
+}
+
+void Equipment::fillEmpty() {
+  for (const Slot& s : slots()) map[s.name] = ItemScaling::emptyRecord();
+}
+
+const json* Equipment::getItem(const std::string& slot) const {
+  auto it = map.find(slot);
+  if (it == map.end() || ItemScaling::isEmpty(it->second)) return nullptr;
+  return &it->second;
+}
+
+Cell Equipment::getRingIndex() const {
+  for (const char* ring : kRings) {
+    if (!getItem(ring)) return *slotToIndex(ring);
+  }
+  return *slotToIndex("ring5");
+}
+
+bool Equipment::autoEquip(const json& record) {
+  if (ItemScaling::isEmpty(record)) return false;
+  const std::string family = ItemScaling::text(record, "family");
+  if (family == "ring") return equip(record, getRingIndex());
+  if (family == "gold") return false;
+  auto index = slotToIndex(family);
+  if (!index || getItem(family)) return false;
+  return equip(record, *index);
+}
+
+bool Equipment::equip(const json& record, Cell index) {
+  const std::string slot = indexToSlot(index);
+  const std::string family = ItemScaling::text(record, "family");
+  // "ring" is part of "ring3"; an item without a family fits nowhere.
+  if (family.empty() || slot.find(family) == std::string::npos) return false;
+
+  if (family == "weapon" || family == "shield") {
+    const std::string otherHand = family == "weapon" ? "shield" : "weapon";
+    const json* other = getItem(otherHand);
+    if (other && (ItemScaling::isTwoHanded(record) || ItemScaling::isTwoHanded(*other))) {
+      json displaced = *other;
+      unequip(*slotToIndex(otherHand));
+      store(displaced, true);
+    }
+  }
+  if (const json* worn = getItem(slot)) store(*worn, true);
+  sortInventory();
+
+  json put = MyUtils::clone(record);
+  // A record that is put on for the first time gets its identity, as it would
+  // from the first widget built for it.
+  if (hero && hero->manager->director->player) {
+    Player& player = *hero->manager->director->player;
+    int64_t counter = player.lastItemUID;
+    ItemScaling::assignUID(put, counter);
+    player.lastItemUID = static_cast<int32_t>(counter);
+  }
+  map[slot] = std::move(put);
+  changed();
+
+  if (hero) {
+    if (auto* tracker = hero->manager->director->game->services.tracker) {
+      tracker->customEvent(ItemScaling::text(hero->data, "name") + " EQUIP " + ItemScaling::text(record, "name"),
+                           "EQUIP");
+    }
+  }
+  // Tutorial hook: the "Equip0" step moves on here once the tutorial exists.
+  return true;
+}
+
+bool Equipment::unequip(Cell index) {
+  const std::string slot = indexToSlot(index);
+  if (map.count(slot)) map[slot] = ItemScaling::emptyRecord();
+  changed();
+  return true;
+}
+
+void Equipment::remove(bool discardAll) {
+  if (!discardAll) {
+    for (const Slot& s : slots()) {
+      const json* worn = getItem(s.name);
+      if (worn && ItemScaling::isSoulbound(*worn)) store(*worn, false);
+    }
+  }
+  sortInventory();
+  for (Cell index : kUnequipOrder) unequip(index);
+}
+
+std::string Equipment::indexToSlot(Cell index) {
+  for (const Slot& s : slots()) {
+    if (s.index == index) return s.name;
+  }
+  return "null";
+}
+
+std::optional<Cell> Equipment::slotToIndex(const std::string& slot) {
+  for (const Slot& s : slots()) {
+    if (slot == s.name) return s.index;
+  }
+  return std::nullopt;
+}
+
+void Equipment::update() {
+  // The slot widgets of the portrait panel refresh here once they exist.
+}
+
+json Equipment::toJson() const {
+  json out = json::object();
+  for (const Slot& s : slots()) out[s.name] = map.at(s.name);
+  return out;
+}
+
+void Equipment::store(const json& record, bool sort) {
+  if (hero) hero->storeItem(record, sort);
+}
+
+void Equipment::sortInventory() {
+  if (!hero) return;
+  if (InventoryGrid* inventory = hero->inventory()) inventory->reorder();
+}
+
+void Equipment::changed() {
+  if (!hero) return;
+  hero->updateStats();
+  hero->updateOverlay();
+  // Portrait hook: the portrait redraws its hero picture here (setHeroPicture).
+}

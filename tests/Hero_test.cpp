@@ -1,0 +1,375 @@
+// Heroes: starting equipment, the stat recalculation from the worn items,
+// the equipment slots and their two-handed rules, the pictures over the
+// body, timed modifiers on show, loot pick-up, potions, the most hurt hero,
+// taps and the end of the raid.
+#include <algorithm>
+#include <cmath>
+
+#include "WorldFixture.h"
+#include "actors/Hero.h"
+#include "items/Equipment.h"
+#include "items/InventoryGrid.h"
+#include "items/ItemScaling.h"
+#include "platform/Image.h"
+#include "shell/ImagePool.h"
+#include "shell/MyUtils.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Heroes : WorldFixture {
+  void SetUp() override {
+    WorldFixture::SetUp();
+    floorArea(0, 0, 30, 30);
+    player = director->player.get();
+    inventory = player->inventory.get();
+    ASSERT_TRUE(inventory);
+  }
+  void TearDown() override { MyUtils::resetRandomSource(); }
+
+  Player* player = nullptr;
+  InventoryGrid* inventory = nullptr;
+
+  const json& items() const { return (*game->json)["Items"]; }
+
+  // A party member from a Heroes record.
+  std::shared_ptr<Hero> hero(const std::string& key = "warrior", int x = 5, int y = 5) {
+    auto h = player->createHero(key);
+    if (h) h->addTo(x, y);
+    return h;
+  }
+  // A hero of no class (so no starting items) with a maximum life of exactly 100.
+  std::shared_ptr<Hero> plainHero(int x = 5, int y = 5) {
+    json record = {{"texture", "warrior"},
+                   {"name", "Tester"},
+                   {"stats", {{"health", 99}, {"attackDamage", 4}, {"attackSpeed", 1}, {"moveSpeed", 2}}}};
+    auto h = SpriteEntity::make<Hero>(sprites, record, x, y);
+    sprites->heroes.push_back(h);
+    player->heroes.push_back(h);
+    return h;
+  }
+  static json item(const std::string& family, const std::string& name, json stats = json::object()) {
+    return {{"name", name}, {"type", "items"}, {"family", family}, {"texture", name}, {"rarity", "common"},
+            {"price", 10},  {"stats", stats}};
+  }
+  static json twoHanded(json record) {
+    record["twoHanded"] = true;
+    return record;
+  }
+  std::string wornName(const Hero& h, const std::string& slot) const {
+    const json* worn = h.equipment.getItem(slot);
+    return worn ? ItemScaling::text(*worn, "name") : "";
+  }
+  // The names of the items in the inventory, in cell order.
+  std::vector<std::string> stored() const {
+    std::vector<std::string> names;
+    for (int y = 0; y < InventoryGrid::kRows; ++y) {
+      for (int x = 0; x < InventoryGrid::kColumns; ++x) {
+        const json& r = inventory->at(x, y);
+        if (!ItemScaling::isEmpty(r)) names.push_back(ItemScaling::text(r, "name"));
+      }
+    }
+    return names;
+  }
+  void fillInventory() {
+    for (int i = 0; inventory->itemCount() < InventoryGrid::kColumns * InventoryGrid::kRows; ++i)
+      inventory->add(item("chest", "Filler " + std::to_string(i)), false);
+  }
+  void addEffects(json records) { (*game->json)["Effects"] = std::move(records); }
+};
+
+// ---------------------------------------------------------------- starting equipment
+
+TEST_F(Heroes, EachClassStartsWithItsItemsScaledToTheFloorAndResetLevel) {
+  struct Case {
+    const char* hero;
+    std::vector<std::pair<const char*, const char*>> worn;  // slot, Items key
+  };
+  const Case cases[] = {
+      {"warrior", {{"ring1", "ring_looter"}}},
+      {"healer", {{"ring1", "ring_heal"}}},
+      {"archer", {{"ring1", "ring_ranger"}, {"weapon", "weapon_bow"}}},
+      {"wizard", {{"ring1", "ring_night"}, {"boots", "boots_assassin"}}},
+  };
+  for (int resetLevel : {0, 2}) {
+    player->reset = resetLevel;
+    director->levelManager->currentLevel = 4;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.hero) + " at reset level " + std::to_string(resetLevel));
+      auto h = hero(c.hero);
+      ASSERT_TRUE(h);
+      int wornCount = 0;
+      for (const Equipment::Slot& slot : Equipment::slots()) wornCount += h->equipment.getItem(slot.name) != nullptr;
+      EXPECT_EQ(wornCount, static_cast<int>(c.worn.size())) << "nothing else is worn";
+      for (const auto& [slot, key] : c.worn) {
+        const json* worn = h->equipment.getItem(slot);
+        ASSERT_TRUE(worn) << slot;
+        json expected = ItemScaling::itemLevelUp(items()[key], 4, resetLevel);
+        EXPECT_EQ(worn->value("name", ""), expected["name"]);
+        EXPECT_DOUBLE_EQ(worn->value("price", 0.0), expected["price"].get<double>());
+        EXPECT_EQ(worn->contains("level"), resetLevel > 0) << "only scaled above reset level 0";
+        EXPECT_TRUE(worn->contains("UID")) << "worn items get their identity";
+      }
+      EXPECT_EQ(h->life, h->lifeMax) << "starts unhurt";
+      EXPECT_FALSE(h->tappable());
+    }
+  }
+  EXPECT_EQ(inventory->itemCount(), 0) << "starting items never pass through the inventory";
+}
+
+TEST_F(Heroes, StartingItemsBringTheirModulesBulletsAndPictures) {
+  auto archer = hero("archer");
+  EXPECT_TRUE(archer->ai->hasModule("range"));
+  EXPECT_EQ(archer->stats.text("bullet"), "arrow");
+  ASSERT_EQ(archer->overlay->numChildren(), 1) << "the bow is drawn, the ring is not";
+  auto bow = std::dynamic_pointer_cast<platform::Image>(archer->overlay->getChildAt(0));
+  ASSERT_TRUE(bow);
+  EXPECT_FALSE(bow->touchable);
+  auto warrior = hero("warrior");
+  EXPECT_TRUE(warrior->ai->hasModule("loot"));
+  EXPECT_EQ(warrior->overlay->numChildren(), 0);
+  auto necro = hero("wizard");
+  EXPECT_EQ(necro->ai->modules, (std::vector<std::string>{"flee", "range"})) << "boots before rings";
+}
+
+// ---------------------------------------------------------------- stats
+
+TEST_F(Heroes, WornItemsAddToTheStatsAndTheShareOfLifeIsKept) {
+  auto h = plainHero();
+  ASSERT_EQ(h->lifeMax, 100);
+  h->life = 50;
+  json ring = item("ring", "Big Ring", {{"health", 100}, {"attackDamage", 3}, {"bullet", "bolt"}});
+  ring["ai"] = "potion";
+  ASSERT_TRUE(h->equipment.autoEquip(ring));
+  EXPECT_EQ(h->lifeMax, 200);
+  EXPECT_EQ(h->life, 100) << "trunc(200 x 0.5 + 0.5)";
+  EXPECT_DOUBLE_EQ(h->stats.get("attackDamage"), 4 + 3 + 1);
+  EXPECT_EQ(h->stats.text("bullet"), "bolt");
+  EXPECT_TRUE(h->ai->hasModule("potion"));
+
+  // Taking it off undoes all of it.
+  h->life = 150;
+  h->equipment.unequip(*Equipment::slotToIndex("ring1"));
+  EXPECT_EQ(h->lifeMax, 100);
+  EXPECT_EQ(h->life, 75);
+  EXPECT_DOUBLE_EQ(h->stats.get("attackDamage"), 4 + 1);
+  EXPECT_FALSE(h->stats.has("bullet"));
+  EXPECT_FALSE(h->ai->hasModule("potion"));
+  EXPECT_EQ(inventory->itemCount(), 0) << "unequip stores nothing";
+
+  // Recalculating again changes nothing.
+  h->updateStats();
+  EXPECT_EQ(std::pair(h->life, h->lifeMax), std::pair(75, 100));
+  EXPECT_DOUBLE_EQ(h->stats.get("attackDamage"), 5);
+}
+
+TEST_F(Heroes, LevelsItemsAndTheBaseValuesMakeTheStats) {
+  auto h = hero("warrior");
+  const json& s = (*game->json)["Heroes"]["warrior"]["stats"];
+  const json& ring = h->equipment.getItem("ring1")->at("stats");
+  h->level = 3;
+  h->updateStats();
+  const double health = s["health"].get<double>() + 3 * s["healthGrowth"].get<double>() + ring["health"].get<double>();
+  EXPECT_DOUBLE_EQ(h->stats.get("health"), health);
+  EXPECT_EQ(h->lifeMax, static_cast<int>(1 + health));
+  EXPECT_DOUBLE_EQ(h->stats.get("attackDamage"),
+                   s["attackDamage"].get<double>() + 3 * s["attackDamageGrowth"].get<double>() + 1);
+  EXPECT_DOUBLE_EQ(h->stats.get("critChance"), s["critChance"].get<double>() +
+                                                   3 * s["critChanceGrowth"].get<double>() +
+                                                   ring["critChance"].get<double>());
+  EXPECT_EQ(h->level, 3) << "the rebuild keeps the level";
+}
+
+TEST_F(Heroes, WornEffectsStartOverAtEveryRecalculation) {
+  addEffects({{"healAlly", {{"effect", "heal"}, {"target", "friendly"}, {"filter", "lowestHealth"}}}});
+  auto h = plainHero();
+  json ring = item("ring", "Twin Ring");
+  ring["effects"] = {{{"type", "healAlly"}, {"amount", 10}, {"coolDown", 300}},
+                     {{"type", "noSuchEffect"}, {"amount", 1}, {"coolDown", 60}}};
+  h->equipment.autoEquip(ring);
+  ASSERT_EQ(h->effectList.size(), 1u) << "only entries naming an Effects record";
+  EXPECT_EQ(h->effectList[0]["type"], "healAlly");
+  h->updateStats();
+  h->updateStats();
+  EXPECT_EQ(h->effectList.size(), 1u) << "made anew, not piled up";
+  h->equipment.autoEquip(ring);
+  EXPECT_EQ(h->effectList.size(), 2u) << "one per worn item";
+}
+
+// ---------------------------------------------------------------- slots
+
+TEST_F(Heroes, SlotTableAndIndexes) {
+  Equipment bare(nullptr);
+  for (const Equipment::Slot& slot : Equipment::slots()) {
+    EXPECT_EQ(Equipment::indexToSlot(slot.index), slot.name);
+    EXPECT_EQ(Equipment::slotToIndex(slot.name), slot.index);
+    EXPECT_FLOAT_EQ(slot.x, 5 + 33 * slot.index.x) << slot.name;
+    EXPECT_FLOAT_EQ(slot.y, 27 + 33 * slot.index.y) << slot.name;
+    EXPECT_EQ(bare.coordsMap.at(slot.name), (std::array<float, 2>{slot.x, slot.y}));
+    EXPECT_EQ(bare.getItem(slot.name), nullptr);
+    EXPECT_EQ(bare.map.at(slot.name), ItemScaling::emptyRecord());
+  }
+  EXPECT_EQ(Equipment::indexToSlot({5, 0}), "null");
+  EXPECT_EQ(Equipment::indexToSlot({0, 2}), "null");
+  EXPECT_FALSE(Equipment::slotToIndex("ring6"));
+}
+
+TEST_F(Heroes, HandsAndSlotsFollowTheFamilies) {
+  struct Case {
+    const char* what;
+    std::vector<json> before;     // equipped first, each at its family's slot
+    json put;                     // then this one
+    const char* weapon;           // names worn afterwards ("" empty)
+    const char* shield;
+    std::vector<std::string> sent;  // what went to the inventory
+  };
+  const json sword = item("weapon", "Sword"), bow = twoHanded(item("weapon", "Bow"));
+  const json buckler = item("shield", "Buckler"), tower = twoHanded(item("shield", "Tower"));
+  const Case cases[] = {
+      {"two-handed weapon over a shield", {buckler}, bow, "Bow", "", {"Buckler"}},
+      {"shield over a two-handed weapon", {bow}, buckler, "", "Buckler", {"Bow"}},
+      {"two-handed shield over a weapon", {sword}, tower, "", "Tower", {"Sword"}},
+      {"weapon over a two-handed shield", {tower}, sword, "Sword", "", {"Tower"}},
+      {"one hand each", {sword}, buckler, "Sword", "Buckler", {}},
+      {"a weapon replaces the weapon", {sword, buckler}, bow, "Bow", "", {"Buckler", "Sword"}},
+      {"two-handed alone", {}, bow, "Bow", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    inventory->fillEmpty(true);
+    auto h = plainHero();
+    for (const json& r : c.before) ASSERT_TRUE(h->equipment.equip(r, *Equipment::slotToIndex(r["family"])));
+    const std::string family = c.put["family"];
+    EXPECT_TRUE(h->equipment.equip(c.put, *Equipment::slotToIndex(family)));
+    EXPECT_EQ(wornName(*h, "weapon"), c.weapon);
+    EXPECT_EQ(wornName(*h, "shield"), c.shield);
+    std::vector<std::string> sent = stored();
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, c.sent);
+  }
+}
+
+TEST_F(Heroes, EquipRefusesTheWrongSlotAndAutoEquipPicksTheSlot) {
+  auto h = plainHero();
+  const json chest = item("chest", "Vest", {{"health", 20}});
+  const int lifeMax = h->lifeMax;
+  EXPECT_FALSE(h->equipment.equip(chest, {0, 0})) << "a chest is no weapon";
+  EXPECT_FALSE(h->equipment.equip(chest, {5, 0})) << "no such slot";
+  EXPECT_EQ(h->lifeMax, lifeMax);
+  EXPECT_EQ(h->equipment.getItem("weapon"), nullptr);
+
+  EXPECT_FALSE(h->equipment.autoEquip(ItemScaling::emptyRecord()));
+  EXPECT_FALSE(h->equipment.autoEquip(items()["gold_pile"]));
+  EXPECT_FALSE(h->equipment.autoEquip(item("usable", "Tea")));
+  EXPECT_TRUE(h->equipment.autoEquip(chest));
+  EXPECT_EQ(wornName(*h, "chest"), "Vest");
+  EXPECT_EQ(h->lifeMax, lifeMax + 20);
+  EXPECT_FALSE(h->equipment.autoEquip(item("chest", "Coat"))) << "the chest slot is taken";
+  EXPECT_EQ(wornName(*h, "chest"), "Vest");
+  EXPECT_EQ(inventory->itemCount(), 0);
+}
+
+TEST_F(Heroes, RingsFillTheFirstFreeRingSlotAndThenReplaceTheFifth) {
+  auto h = plainHero();
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_EQ(Equipment::indexToSlot(h->equipment.getRingIndex()), "ring" + std::to_string(i));
+    ASSERT_TRUE(h->equipment.autoEquip(item("ring", "Ring " + std::to_string(i))));
+  }
+  EXPECT_EQ(Equipment::indexToSlot(h->equipment.getRingIndex()), "ring5");
+  ASSERT_TRUE(h->equipment.autoEquip(item("ring", "Ring 6")));
+  EXPECT_EQ(wornName(*h, "ring5"), "Ring 6");
+  EXPECT_EQ(stored(), std::vector<std::string>{"Ring 5"});
+  h->equipment.unequip(*Equipment::slotToIndex("ring2"));
+  EXPECT_EQ(Equipment::indexToSlot(h->equipment.getRingIndex()), "ring2") << "a hole is filled first";
+}
+
+TEST_F(Heroes, AnItemTakenOffIntoAFullInventoryIsSold) {
+  auto h = plainHero();
+  h->equipment.autoEquip(item("chest", "Vest"));
+  fillInventory();
+  const double gold = player->gold;
+  EXPECT_TRUE(h->equipment.equip(item("chest", "Coat"), {1, 0}));
+  EXPECT_EQ(wornName(*h, "chest"), "Coat");
+  EXPECT_DOUBLE_EQ(player->gold, gold + 10) << "the vest's price";
+  const std::vector<std::string> names = stored();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Vest"), 0);
+  EXPECT_FALSE(director->tooltipList.empty()) << "the first hero says the inventory is full";
+}
+
+TEST_F(Heroes, RemoveKeepsSoulboundItemsUnlessAllIsDiscarded) {
+  for (bool discardAll : {false, true}) {
+    SCOPED_TRACE(discardAll ? "discard all" : "keep soulbound");
+    inventory->fillEmpty(true);
+    auto h = plainHero();
+    json bound = item("weapon", "Bound Blade", {{"attackDamage", 50}});
+    bound["soulbound"] = true;
+    json boundRing = item("ring", "Bound Ring");
+    boundRing["soulbound"] = true;
+    h->equipment.autoEquip(bound);
+    h->equipment.autoEquip(item("chest", "Vest"));
+    h->equipment.autoEquip(boundRing);
+    h->equipment.remove(discardAll);
+    for (const Equipment::Slot& slot : Equipment::slots()) EXPECT_EQ(h->equipment.getItem(slot.name), nullptr);
+    EXPECT_DOUBLE_EQ(h->stats.get("attackDamage"), 5) << "stats rebuilt without the items";
+    std::vector<std::string> kept = stored();
+    std::sort(kept.begin(), kept.end());
+    const std::vector<std::string> expected =
+        discardAll ? std::vector<std::string>{} : std::vector<std::string>{"Bound Blade", "Bound Ring"};
+    EXPECT_EQ(kept, expected);
+  }
+}
+
+// ---------------------------------------------------------------- the look
+
+TEST_F(Heroes, PicturesOfTheWornItemsOverTheBody) {
+  auto h = plainHero();
+  h->equipment.autoEquip(item("ring", "Band"));
+  EXPECT_EQ(h->overlay->numChildren(), 0) << "rings are not drawn";
+  h->equipment.autoEquip(item("weapon", "sword"));
+  h->equipment.autoEquip(item("head", "helm"));
+  ASSERT_EQ(h->overlay->numChildren(), 2);
+  EXPECT_FALSE(h->overlay->touchable);
+  auto first = h->overlay->getChildAt(0);
+  h->equipment.unequip({0, 0});
+  ASSERT_EQ(h->overlay->numChildren(), 1) << "the sword's picture is gone";
+  EXPECT_EQ(first->parent(), nullptr);
+  EXPECT_EQ(game->imagePool->map["overlayItems/weapon/sword"].size(), 1u) << "and back in the pool";
+}
+
+TEST_F(Heroes, ModifiersShowAsTintAndSize) {
+  auto h = plainHero();
+  h->equipment.autoEquip(item("chest", "vest"));
+  h->ai->state = "wait";  // no drift
+  auto body = h->bodyImage->getChildAt(0);
+
+  h->statModifier.add("attackDamage", 0.5, 3);
+  h->updateGraphics();
+  EXPECT_EQ(body->color, 0xFF6600u);
+  h->updateGraphics();
+  EXPECT_EQ(h->overlay->getChildAt(0)->color, 0xFF6600u) << "the pictures take the body's tint";
+  h->statModifier.durations["attackDamage"] = 1;
+  h->updateGraphics();
+  EXPECT_EQ(body->color, 0xFFFFFFu) << "white again on the last tick";
+
+  struct Case {
+    const char* key;
+    double amount, scale;
+  };
+  for (const Case& c : {Case{"moveSpeed", 0.5, 0.75}, Case{"protection", 0.4, 1.2}}) {
+    h->statModifier.add(c.key, c.amount, 5);
+    h->updateGraphics();
+    EXPECT_FLOAT_EQ(h->image->scaleX, c.scale) << c.key;
+    EXPECT_FLOAT_EQ(h->image->scaleY, c.scale) << c.key;
+    h->statModifier.durations[c.key] = 1;
+    h->updateGraphics();
+    EXPECT_FLOAT_EQ(h->image->scaleX, 1) << c.key;
+    h->statModifier.durations[c.key] = 0;  // over
+  }
+  h->statModifier.add("protection", 0.4, 5);
+  h->statModifier.add("moveSpeed", 0.5, 5);
+  h->updateGraphics();
+  EXPECT_FLOAT_EQ(h->image->scaleX, 0.75f) << "slowed wins over protected";
+}
+
+}  // namespace
