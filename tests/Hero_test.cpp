@@ -11,6 +11,7 @@
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
 #include "platform/Image.h"
+#include "platform/TouchEvent.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"
 
@@ -370,6 +371,67 @@ TEST_F(Heroes, ModifiersShowAsTintAndSize) {
   h->statModifier.add("moveSpeed", 0.5, 5);
   h->updateGraphics();
   EXPECT_FLOAT_EQ(h->image->scaleX, 0.75f) << "slowed wins over protected";
+}
+
+// ---------------------------------------------------------------- potions and taps
+
+TEST_F(Heroes, DrinkingTakesTheLesserPotionFirst) {
+  addEffects({{"healSelf", {{"effect", "heal"}, {"target", "self"}}}});
+  auto h = plainHero();
+  h->drinkPotion();
+  EXPECT_EQ(h->life, 100) << "nothing to drink";
+  inventory->add(items()["usable_great_healing"]);
+  inventory->add(items()["usable_healing_potion"]);
+  inventory->add(items()["usable_healing_potion"]);
+  const double lesser = items()["usable_healing_potion"]["effects"][0]["amount"];
+  const double greater = items()["usable_great_healing"]["effects"][0]["amount"];
+  ASSERT_LT(lesser, 60);
+
+  struct Step {
+    int lifeBefore, lifeAfter;
+    int healing, great;  // units left afterwards
+  };
+  const Step steps[] = {
+      {20, 20 + static_cast<int>(lesser), 1, 1},
+      {5, 5 + static_cast<int>(lesser), 0, 1},
+      {10, std::min(100, 10 + static_cast<int>(greater)), 0, 0},
+      {10, 10, 0, 0},
+  };
+  for (const Step& step : steps) {
+    h->life = step.lifeBefore;
+    h->drinkPotion();
+    EXPECT_EQ(h->life, step.lifeAfter) << "from " << step.lifeBefore;
+    auto units = [&](const char* name) {
+      auto cell = inventory->find(name);
+      return cell ? ItemScaling::amount(inventory->at(cell->x, cell->y)) : 0;
+    };
+    EXPECT_EQ(units("Healing Potion"), step.healing);
+    EXPECT_EQ(units("Great Healing"), step.great);
+  }
+}
+
+TEST_F(Heroes, ATapHealsAHurtHeroOnly) {
+  auto h = plainHero();
+  platform::TouchEvent tap(platform::TouchPhase::Began, 0, 0);
+  h->touch(tap);
+  EXPECT_EQ(h->life, 100);
+  EXPECT_EQ(game->numHealTaps, 0) << "a tap at full life counts for nothing";
+
+  h->life = 50;
+  h->setTappable(true);
+  h->touch(tap);
+  EXPECT_EQ(h->life, 50 + static_cast<int>(player->tapHealAmount()));
+  EXPECT_EQ(game->numHealTaps, 1);
+  h->life = 99;
+  h->touch(tap);
+  EXPECT_EQ(h->life, 100) << "never above the maximum";
+  EXPECT_FALSE(h->tappable()) << "healed up, it takes no more taps";
+
+  h->life = 40;
+  h->setTappable(true);
+  h->fullHeal();
+  EXPECT_EQ(h->life, 100);
+  EXPECT_FALSE(h->tappable());
 }
 
 }  // namespace
