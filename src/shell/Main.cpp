@@ -7,6 +7,7 @@
 #include <iostream>
 #include <random>
 
+#include "actors/Hero.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "platform/Application.h"
@@ -34,9 +35,18 @@ namespace {
 
 void progressLine(const Game& game, uint64_t tick) {
   const Director* d = game.director.get();
-  std::printf("tick %llu  state %s  floor %d  gold %s\n", static_cast<unsigned long long>(tick),
-              d ? d->state.c_str() : game.state.c_str(), d ? d->levelManager->currentLevel : 0,
-              d ? MyUtils::ezNum(d->player->gold).c_str() : "0");
+  std::string where = "-";
+  if (d && d->state == "dungeon") {
+    where = std::to_string(d->levelManager->currentDungeonIndex) + ":" + std::to_string(d->levelManager->currentLevel);
+  }
+  int alive = 0, party = 0;
+  if (d) {
+    party = d->player->partySize();
+    for (const auto& h : d->player->heroes) alive += h->alive();
+  }
+  std::printf("tick %llu  state %s  floor %s  gold %s  party %d/%d\n", static_cast<unsigned long long>(tick),
+              d ? d->state.c_str() : game.state.c_str(), where.c_str(),
+              d ? MyUtils::ezNum(d->player->gold).c_str() : "0", alive, party);
   std::fflush(stdout);
 }
 
