@@ -235,7 +235,48 @@ void Hero::castOnce(const json& effect, double amount) {
   const double points = percent ? lifeMax * amount / 100 : amount;
   life = std::min(lifeMax, static_cast<int>(life + points));
   lifeBar->update();
-  if (!isHurt()) setTappable(false);
+  afterHeal();
+}
+
+// ---------------------------------------------------------------- hits, healing and death
+
+void Hero::beforeHit() {
+  setTappable(true);
+  std::weak_ptr<Actor>& lowest = manager->director->levelManager->currentLowestHealthHero;
+  std::shared_ptr<Actor> record = lowest.lock();
+  if (!record || record->life > life || record->life >= record->lifeMax || record->dead)
+    lowest = std::static_pointer_cast<Actor>(shared_from_this());
+  if (ai->hasModule("potion") && lifeMax > 0 && static_cast<double>(life) / lifeMax < 0.4) drinkPotion();
+}
+
+void Hero::afterHeal() {
+  std::weak_ptr<Actor>& lowest = manager->director->levelManager->currentLowestHealthHero;
+  Player* p = player();
+  if (p && lowest.lock().get() == this) {
+    for (const auto& other : p->heroes) {
+      if (other->alive() && other->life < life && other->life < other->lifeMax) lowest = other;
+    }
+  }
+  if (life >= lifeMax) setTappable(false);
+  // Portrait hook: the portrait's health is refreshed here.
+}
+
+void Hero::afterDeath() {
+  Director& director = *manager->director;
+  // Portrait hook: the portrait's health is refreshed here.
+  director.lastDeadHero = shared_from_this();
+  const json& all = *director.game->json;
+  if (all.contains("DieMsg") && all["DieMsg"].is_array() && !all["DieMsg"].empty()) {
+    const int i = static_cast<int>(MyUtils::rndInt(0, static_cast<double>(all["DieMsg"].size()) - 1));
+    const std::string text = director.message("DieMsg", i);
+    if (!text.empty())
+      Message::show(&director, text, image->x + image->width() / 2 - 15, image->y - image->height() - 5, 24, 60);
+  }
+  const bool partyDead = std::none_of(manager->heroes.begin(), manager->heroes.end(),
+                                      [](const auto& h) { return h->alive(); });
+  if (partyDead && director.player) director.player->everybodyDead();
+  std::weak_ptr<Actor>& lowest = director.levelManager->currentLowestHealthHero;
+  if (lowest.lock().get() == this) lowest.reset();
 }
 
 // ---------------------------------------------------------------- life, levels and taps

@@ -84,6 +84,17 @@ class Hero : public Actor {
   // potion). Effect hook: until effects run, only the "heal" kind acts.
   virtual void castOnce(const nlohmann::json& effect, double amount);
 
+  // The hero's share of being hit, healed and killed; the Actor handling of
+  // each runs around them (before a hit, after healing, after death).
+  // Being hit: taps come back, the party's most hurt hero is noted, a hero
+  // with the "potion" habit drinks below 40% life.
+  void beforeHit();
+  // Healed: the most hurt hero is looked for again; full life ends the taps.
+  void afterHeal();
+  // Dead: remembered by the director, a last word floats up, the raid ends
+  // with the last living hero, and the most hurt hero is forgotten.
+  void afterDeath();
+
  private:
   Player* player() const;
   // What the overlay shows, with the pool names the pictures go back under.
