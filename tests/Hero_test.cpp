@@ -7,6 +7,9 @@
 
 #include "WorldFixture.h"
 #include "actors/Hero.h"
+#if __has_include("actors/Item.h")
+#include "actors/Item.h"
+#endif
 #include "items/Equipment.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
@@ -537,5 +540,90 @@ TEST_F(Heroes, TheRaidEndsOnceWhenTheLastLivingHeroDies) {
   b->kill();
   EXPECT_EQ(director->bannerText, "") << "the end of the raid is not shown twice";
 }
+
+// ---------------------------------------------------------------- loot
+
+#if __has_include("actors/Item.h")
+struct Loot : Heroes {
+  std::shared_ptr<Item> drop(const json& record, int x, int y) {
+    auto loot = SpriteEntity::make<Item>(sprites, record, x, y);
+    if (std::find(sprites->items.begin(), sprites->items.end(), loot) == sprites->items.end())
+      sprites->items.push_back(loot);
+    return loot;
+  }
+};
+
+TEST_F(Loot, CoinsBecomeGoldAndItemsGoToTheInventory) {
+  auto h = plainHero(5, 5);
+  director->levelManager->currentLevel = 2;
+  director->levelManager->currentDungeonIndex = 1;
+  auto coins = drop(items()["gold_pile"], 6, 5);
+  auto vest = drop(item("chest", "Vest"), 6, 5);
+  auto elsewhere = drop(item("chest", "Far Vest"), 7, 5);
+  h->sleep = 0;
+  h->moveTo(6, 5);
+  EXPECT_DOUBLE_EQ(player->gold, 500 + 16 * 4 * 8) << "floor 2 of dungeon 1 at reset level 0";
+  EXPECT_EQ(stored(), std::vector<std::string>{"Vest"});
+  EXPECT_TRUE(coins->isPicked());
+  EXPECT_TRUE(vest->isPicked());
+  EXPECT_FALSE(elsewhere->isPicked()) << "only the tile stepped on";
+  EXPECT_EQ(h->sleep, 20) << "a pause after picking up";
+  const double gold = player->gold;
+  h->pickUpItemAt(6, 5);
+  EXPECT_EQ(player->gold, gold) << "picked loot is not taken twice";
+  h->pickUpItemAt(-1, 5);  // no tile there: nothing happens
+}
+
+TEST_F(Loot, AutoSaleBelowTheLevelAboveResetLevelZero) {
+  struct Case {
+    const char* what;
+    int resetLevel, autoSell;
+    json record;
+    bool sold;
+  };
+  json levelled = item("chest", "Old Vest");
+  levelled["level"] = 3;
+  json bound = levelled;
+  bound["name"] = "Bound Vest";
+  bound["soulbound"] = true;
+  json mirror = levelled;
+  mirror["name"] = "Mirror";
+  mirror["texture"] = "mirror";
+  json high = levelled;
+  high["level"] = 5;
+  const Case cases[] = {
+      {"below the auto-sell level", 1, 5, levelled, true},
+      {"soulbound", 1, 5, bound, false},
+      {"a mirror", 1, 5, mirror, false},
+      {"at the auto-sell level", 1, 5, high, false},
+      {"reset level 0", 0, 5, levelled, false},
+  };
+  auto h = plainHero(5, 5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    inventory->fillEmpty(true);
+    player->reset = c.resetLevel;
+    player->autoSellLevel = c.autoSell;
+    const double gold = player->gold;
+    drop(c.record, 5, 6);
+    h->pickUpItemAt(5, 6);
+    EXPECT_DOUBLE_EQ(player->gold - gold, c.sold ? 10 : 0);
+    EXPECT_EQ(inventory->itemCount(), c.sold ? 0 : 1);
+  }
+  EXPECT_EQ(player->bosses[0], true) << "the soulbound item is this dungeon's trophy";
+  EXPECT_EQ(player->bosses[1], false);
+}
+
+TEST_F(Loot, AFullInventorySellsThePickUp) {
+  auto h = plainHero(5, 5);
+  fillInventory();
+  const double gold = player->gold;
+  drop(item("chest", "Vest"), 5, 6);
+  h->pickUpItemAt(5, 6);
+  EXPECT_DOUBLE_EQ(player->gold, gold + 10);
+  const std::vector<std::string> names = stored();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Vest"), 0);
+}
+#endif
 
 }  // namespace
