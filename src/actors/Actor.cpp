@@ -100,6 +100,59 @@ void Actor::setEffects() {
 
 // ---------------------------------------------------------------- life and death
 
+void Actor::startAttack(const std::shared_ptr<Actor>& target) {
+  if (!target || target->life <= 0) {
+    if (ai) ai->target.reset();
+    return;
+  }
+  attacking = true;
+  sleep = static_cast<int>(60 / (stats.get("attackSpeed") * 2.5));
+}
+
+void Actor::executeAttack() {
+  std::shared_ptr<Actor> target = ai ? ai->target.lock() : nullptr;
+  if (target && !target->dead && !dead) {
+    sleep = static_cast<int>(60 / (stats.get("attackSpeed") * 1.5));
+    target->hurt(*this);
+    if (target->life <= 0 && ai) ai->target.reset();
+  } else if (ai) {
+    ai->target.reset();
+  }
+  attacking = false;
+}
+
+void Actor::hurt(Actor& attacker) {
+  double d = attacker.stats.get("attackDamage");
+  life = static_cast<int>(life - d);
+  lifeBar->update();
+  if (life <= 0) die(&attacker);
+}
+
+void Actor::damage(double amount, bool percent, Actor* killer) {
+  if (percent) amount = lifeMax * amount / 100;
+  life = static_cast<int>(life - amount);
+  lifeBar->update();
+  if (life <= 0 && killer) die(killer);
+}
+
+void Actor::heal(double amount, bool percent, bool) {
+  if (percent) amount = lifeMax * amount / 100;
+  life = std::min(lifeMax, static_cast<int>(life + amount));
+  lifeBar->update();
+}
+
+void Actor::lifeSteal(double dealt) {
+  const double steal = stats.get("lifeSteal");
+  if (dealt > 0 && steal > 0) heal(dealt * steal / 100, false, false);
+  if (dealt > 0 && steal < 0) damage(dealt * -steal / 100, false, this);
+}
+
+void Actor::die(Actor*) {
+  life = 0;
+  lifeBar->update();
+  dead = true;
+}
+
 void Actor::revive() {
   if (ai) ai->clear();
   image->alpha = 1;

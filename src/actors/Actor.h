@@ -60,7 +60,19 @@ class Actor : public SpriteEntity {
   virtual void levelUp(int levels = 1, bool counted = true);
   void setEffects();
 
+  // Fighting: the wind-up against a target, then the hit when the sleep runs out.
+  void startAttack(const std::shared_ptr<Actor>& target);
+  void executeAttack();
+
   // Life and death.
+  // Damage from a hit by the attacker (its damage, critical and life steal).
+  virtual void hurt(Actor& attacker);
+  // Direct damage; percent takes a share of lifeMax. Only a named killer kills.
+  virtual void damage(double amount, bool percent = false, Actor* killer = nullptr);
+  virtual void heal(double amount, bool percent = false, bool sound = true);
+  // Heals (or hurts, for a negative stat) a share of the damage dealt.
+  virtual void lifeSteal(double dealt);
+  virtual void die(Actor* killer = nullptr);
   virtual void revive();
   // A speech bubble over the actor; with autoRemove it goes after `keep`
   // seconds on the world's scheduler, otherwise it stays (the tutorial's).
