@@ -1,6 +1,8 @@
 #include "actors/Actor.h"
 
 #include "items/Tooltip.h"
+#include "actors/Bullet.h"
+#include "items/Message.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,13 +10,16 @@
 #include <limits>
 
 #include "flow/Director.h"
+#include "flow/Player.h"
 #include "platform/ParticleConfig.h"
 #include "platform/ParticleEmitter.h"
 #include "platform/ParticleSystem.h"
 #include "platform/TextureAtlas.h"
 #include "services/SoundManager.h"
 #include "shell/Embed.h"
+#include "shell/Bg.h"
 #include "shell/Game.h"
+#include "services/Camera.h"
 #include "shell/MyUtils.h"
 #include "world/LevelManager.h"
 #include "world/Pathfinder.h"
@@ -106,39 +111,158 @@ void Actor::startAttack(const std::shared_ptr<Actor>& target) {
     return;
   }
   attacking = true;
-  sleep = static_cast<int>(60 / (stats.get("attackSpeed") * 2.5));
+  if (MyUtils::random() * 100 <= stats.get("critChance")) critical = true;
+  const int windUp = static_cast<int>(60 / (stats.get("attackSpeed") * 2.5));
+  sleep = critical ? static_cast<int>(windUp * 0.5) : windUp;
+  faceTarget(*target);
+  if (target->ai && target->ai->state == "idle") target->ai->state = "attack";
+  animateAttack = target->image->x > image->x ? -1.5 : 1.5;
+  if (hasBullet()) {
+    const auto& b = data["stats"]["bullet"];
+    const std::string name = b.is_string() ? b.get<std::string>() : "arrow";
+    std::weak_ptr<Actor> self = std::static_pointer_cast<Actor>(shared_from_this());
+    std::weak_ptr<Actor> victim = target;
+    Director* director = manager->director;
+    director->juggler.delayedCall(
+        [director, name, self, victim] {
+          auto shooter = self.lock();
+          auto aimed = victim.lock();
+          if (!shooter || !aimed || !shooter->alive() || !shooter->attacking || !aimed->alive()) return;
+          director->bulletList.push_back(std::make_shared<Bullet>(director, name, *shooter, *aimed));
+        },
+        (sleep - 8) / 60.0, self);
+  }
+}
+
+bool Actor::hasBullet() const {
+  auto st = data.find("stats");
+  if (st == data.end() || !st->is_object()) return false;
+  auto b = st->find("bullet");
+  return b != st->end() && ((b->is_string() && !b->get<std::string>().empty()) || (b->is_number() && b->get<double>() != 0));
 }
 
 void Actor::executeAttack() {
   std::shared_ptr<Actor> target = ai ? ai->target.lock() : nullptr;
-  if (target && !target->dead && !dead) {
-    sleep = static_cast<int>(60 / (stats.get("attackSpeed") * 1.5));
-    target->hurt(*this);
-    if (target->life <= 0 && ai) ai->target.reset();
-  } else if (ai) {
-    ai->target.reset();
+  if (!target || target->dead || target->life <= 0 || dead) {
+    if (ai) ai->target.reset();
+    attacking = false;
+    return;
   }
+  faceTarget(*target);
+  double recovery = 60 / (stats.get("attackSpeed") * 1.5);
+  if (statModifier.active("attackSpeed")) recovery *= statModifier.amount("attackSpeed");
+  sleep = static_cast<int>(recovery);
+  const double push = stats.get("knockback");
+  if (push > 0) knockBack(*target, push);
+  const double swing = hasBullet() ? 0.2 : 1;
+  animateAttack = target->image->x > image->x ? -swing : swing;
+  target->hurt(*this);
+  if (target->life <= 0 && ai) ai->target.reset();
+  Game& game = *manager->director->game;
+  if (game.camera) game.camera->shake(3, 3);
+  if (critical) {
+    if (game.bg) game.bg->critTimer = 6;
+    if (game.camera) game.camera->shake(5, 7);
+    if (game.soundManager) game.soundManager->sfx("hit", 0.9);
+  } else if (game.soundManager) {
+    game.soundManager->sfx("hit", 0.5);
+  }
+  critical = false;
   attacking = false;
 }
 
+void Actor::knockBack(Actor& target, double strength) {
+  int ddx = target.posX - posX, ddy = target.posY - posY;
+  const int push = static_cast<int>(strength);
+  if (std::abs(ddy) > std::abs(ddx)) {
+    ddy = ddy < 0 ? -push : push;
+    ddx = 0;
+  } else {
+    ddx = ddx < 0 ? -push : push;
+    ddy = 0;
+  }
+  if (push > 0) target.moveTo(target.posX + ddx, target.posY + ddy);
+  target.sleep = static_cast<int>(60 / target.stats.get("moveSpeed") / 2);
+  if (target.ai) {
+    target.ai->target.reset();
+    target.ai->pathHelper.clear();
+  }
+}
+
 void Actor::hurt(Actor& attacker) {
-  double d = attacker.stats.get("attackDamage");
+  if (ai && ai->state == "idle") ai->state = "attack";
+  const double base = attacker.stats.get("attackDamage");
+  double d = base;
+  if (attacker.statModifier.active("attackDamage")) d += d * attacker.statModifier.amount("attackDamage");
+  const bool crit = attacker.critical;
+  if (crit) d += base * attacker.stats.get("critDamage") / 100;
+  if (statModifier.active("protection")) d *= statModifier.amount("protection");
+  attacker.lifeSteal(d);
   life = static_cast<int>(life - d);
   lifeBar->update();
+  animateHurt = attacker.image->x > image->x ? -1 : 1;
+  if (ai && ai->hasModule("flee") && static_cast<double>(life) / lifeMax < 0.4 && ai->tick > 3) startFleeing();
+  Game& game = *manager->director->game;
+  particleBlood->emitterX = image->x;
+  particleBlood->emitterY = image->y - image->height() / 2;
+  particleBlood->start(crit ? 0.3 : 0.1);
+  game.sleep = crit ? 6 : 3;
+  Message::show(manager->director, MyUtils::ezNum(d), image->x + bodyImage->width() / 2 - 10,
+                image->y - bodyHeight() + 5, 24, 30, 0xFF5555, crit);
+  if (game.bg) game.bg->flash();
   if (life <= 0) die(&attacker);
+}
+
+void Actor::startFleeing() {
+  Director& director = *manager->director;
+  ai->state = "flee";
+  if (isHero()) {
+    const nlohmann::json& all = *director.game->json;
+    if (all.contains("FleeMsg") && all["FleeMsg"].is_array() && !all["FleeMsg"].empty()) {
+      const auto& lines = all["FleeMsg"];
+      const auto i = static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(lines.size() - 1)));
+      if (lines[i].is_string()) say(lines[i].get<std::string>());
+    }
+  }
+  const auto& rooms = director.levelManager->roomList;
+  if (!rooms.empty()) {
+    const auto i = static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(rooms.size() - 1)));
+    ai->moveTo(rooms[i]->centerX, rooms[i]->centerY);
+  } else {
+    ai->moveTo(static_cast<int>(MyUtils::rndInt(0, 29)), static_cast<int>(MyUtils::rndInt(0, 29)));
+  }
+  ai->target.reset();
+  attacking = false;
+  ai->tick = 0;
 }
 
 void Actor::damage(double amount, bool percent, Actor* killer) {
   if (percent) amount = lifeMax * amount / 100;
   life = static_cast<int>(life - amount);
   lifeBar->update();
+  platform::Point c = bodyCentre();
+  particleBlood->emitterX = c.x;
+  particleBlood->emitterY = c.y;
+  particleBlood->start(0.1);
+  animateHurt = bodyImage->scaleX < 0 ? -1 : 1;
+  Game& game = *manager->director->game;
+  game.sleep = 1;
+  Message::show(manager->director, MyUtils::ezNum(amount), image->x + image->width() / 2 - 10,
+                image->y - image->height() + 5, 24, 30, 0xFF5555);
+  if (game.soundManager) game.soundManager->sfx("hit", 0.2);
   if (life <= 0 && killer) die(killer);
 }
 
-void Actor::heal(double amount, bool percent, bool) {
+void Actor::heal(double amount, bool percent, bool sound) {
   if (percent) amount = lifeMax * amount / 100;
   life = std::min(lifeMax, static_cast<int>(life + amount));
   lifeBar->update();
+  Game& game = *manager->director->game;
+  if (sound && game.soundManager) game.soundManager->sfx("heal", 1);
+  if (amount != 0) {
+    Message::show(manager->director, MyUtils::ezNum(std::floor(amount)), image->x + image->width() / 2 - 10,
+                  image->y - image->height() + 5, 24, 30, 0xAAFFAA);
+  }
 }
 
 void Actor::lifeSteal(double dealt) {
@@ -147,10 +271,32 @@ void Actor::lifeSteal(double dealt) {
   if (dealt > 0 && steal < 0) damage(dealt * -steal / 100, false, this);
 }
 
-void Actor::die(Actor*) {
+void Actor::die(Actor* killer) {
+  Director& director = *manager->director;
   life = 0;
   lifeBar->update();
+  if (killer) {
+    const double r = director.player->reset;
+    killer->getExperience(level * (r + 1) * (r + 1));
+    killer->checkLevelUp();
+  }
+  platform::Point c = bodyCentre();
+  particleBlood->emitterX = c.x;
+  particleBlood->emitterY = c.y;
+  particleBlood->start(0.45);
+  if (isChampionBody()) particleBlood->start(0.65);
+  if (isBoss()) particleBlood->start(1);
+  particleHeal->stop();
+  particleFire->stop();
   dead = true;
+  if (director.game->soundManager) director.game->soundManager->sfx("die", 0.3);
+  std::weak_ptr<SpriteEntity> self = shared_from_this();
+  director.juggler.delayedCall(
+      [self] {
+        auto me = std::static_pointer_cast<Actor>(self.lock());
+        if (me && me->dead) me->remove();
+      },
+      isBoss() ? 2.45 : 1.45, self);
 }
 
 void Actor::revive() {

@@ -98,6 +98,10 @@ class Actor : public SpriteEntity {
   // What subclasses tell about themselves.
   virtual bool isBoss() const { return false; }
   virtual bool isPicked() const { return false; }
+  // A champion bleeds longer when it dies.
+  virtual bool isChampionBody() const { return false; }
+  // Whether the record's stats name a projectile.
+  bool hasBullet() const;
 
   // The middle of the body, in the sprite layer.
   platform::Point bodyCentre() const;
@@ -111,6 +115,8 @@ class Actor : public SpriteEntity {
   std::shared_ptr<platform::ParticleEmitter> makeEmitter(const std::shared_ptr<platform::ParticleConfig>& config,
                                                          const std::string& picture);
   void openDoor(int x, int y);
+  void knockBack(Actor& target, double strength);
+  void startFleeing();
   void updateDeadBody();
   void setTint(uint32_t colour);
   // Loads the path map the searches of that kind walk on.

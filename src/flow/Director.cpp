@@ -1,5 +1,7 @@
 #include "flow/Director.h"
 
+#include "actors/Bullet.h"
+
 #include <cmath>
 #include <string>
 
@@ -45,6 +47,7 @@ Director::~Director() {
   juggler.purge();
   tooltipList.clear();
   messageList.clear();
+  bulletList.clear();
   spriteEntityManager->clear();
   player->heroes.clear();
   spriteEntityManager->heroes.clear();
@@ -310,6 +313,12 @@ void Director::update(double frameTime) {
     if (game->sleep == 0) {
       spriteEntityManager->update();
       tileEntityManager->update();
+      // Last to first: a bullet at the end of its flight leaves the list.
+      for (int i = static_cast<int>(bulletList.size()) - 1; i >= 0; --i) {
+        if (i >= static_cast<int>(bulletList.size())) continue;
+        auto b = bulletList[i];
+        b->update();
+      }
     }
     if (game->sleep == 0) juggler.advanceTime(frameTime);
     updateTexts();

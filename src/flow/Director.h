@@ -17,6 +17,7 @@ class SpriteEntity;
 class Message;
 class Tooltip;
 class Actor;
+class Bullet;
 
 // The game-state machine and owner of the world: the path search, the level
 // generator, the tile grid, the entities and the player's party, the world's
@@ -44,6 +45,7 @@ class Director {
   int32_t menuTick = 0;
   // Live floating texts and tooltips; each adds itself when made and leaves
   // when it ends.
+  std::vector<std::shared_ptr<Bullet>> bulletList;
   std::vector<std::shared_ptr<Message>> messageList;
   std::vector<std::shared_ptr<Tooltip>> tooltipList;
   // The floor banner's last text (the banner itself comes with the screens).

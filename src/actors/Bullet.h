@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <string>
+
+class Actor;
+class Director;
+namespace platform {
+class Image;
+}
+
+// A projectile that is only drawn: it flies from the shooter past the target
+// for a dozen ticks and never touches anything (the hit does the damage).
+class Bullet {
+ public:
+  // The creator puts it in the director's bulletList.
+  Bullet(Director* director, std::string texture, const Actor& shooter, const Actor& target);
+  ~Bullet();
+
+  Director* director;
+  std::shared_ptr<platform::Image> image;
+  std::string texture;
+  int life = 10;
+  int v = 0;
+  // The flight direction, from the shooter to the target.
+  double angle = 0;
+
+  // One world tick of flight; at the end of its life it removes itself.
+  void update();
+  // The picture goes back to the pool and the bullet leaves bulletList.
+  void remove();
+
+ private:
+  bool removed_ = false;
+};
