@@ -1,15 +1,48 @@
 #include "actors/AI.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "actors/Actor.h"
+#include "actors/Enemy.h"
+#include "actors/Hero.h"
 #include "flow/Director.h"
+#include "flow/Player.h"
+#include "items/Message.h"
+#include "platform/UsageTracker.h"
+#include "shell/Game.h"
+#include "shell/MyUtils.h"
+#include "world/LevelManager.h"
+#include "world/Room.h"
 #include "world/SpriteEntityManager.h"
+#include "world/TileEntity.h"
+#include "world/TileEntityManager.h"
+
+namespace {
+// The dungeon where ranged fighters stand their ground and nobody runs.
+constexpr int kNoRetreatDungeon = 7;
+// The dungeon without stairs down: heroes with nothing to fight wander there.
+constexpr int kNoStairsDungeon = 5;
+// Steps without a new destination before the AI gives up and starts over.
+constexpr int kMaxStepsWithoutDestination = 180;
+// Longest step delay a slow (or still) actor gets.
+constexpr double kMaxStepDelay = 3600;
+
+std::optional<Cell> cellOf(const Actor& a) { return Cell{a.posX, a.posY}; }
+
+int randomIndex(size_t size) { return static_cast<int>(MyUtils::rndInt(0, static_cast<double>(size) - 1)); }
+}  // namespace
 
 AI::AI(Actor* owner, std::string type)
     : actor(owner),
       pathHelper(owner->manager->director->pathFinder.get(), [owner] { return Cell{owner->posX, owner->posY}; }),
       targetType(std::move(type)) {}
+
+Director& AI::director() const { return *actor->manager->director; }
+
+std::shared_ptr<Actor> AI::self() const {
+  return std::static_pointer_cast<Actor>(actor->shared_from_this());
+}
 
 void AI::clear() {
   lastMove = 0;
@@ -35,8 +68,298 @@ bool AI::hasModule(const std::string& name) const {
   return std::find(modules.begin(), modules.end(), name) != modules.end();
 }
 
+int AI::pathSize() const { return pathHelper.path ? static_cast<int>(pathHelper.path->size()) : 0; }
+
+// ---------------------------------------------------------------- targets
+
+std::shared_ptr<Actor> AI::getTarget(const std::string& type) {
+  LevelManager& level = *director().levelManager;
+  if (type == "enemy") {
+    if (hasModule("loot")) target = actor->findClosest("item");
+    if (!target.lock()) target = level.currentLowestHealthEnemy;
+    if (auto t = target.lock(); t && t->dead) {
+      target.reset();
+      level.currentLowestHealthEnemy.reset();
+    }
+    if (!target.lock()) target = actor->findClosest("enemy");
+  } else {
+    if (!target.lock()) target = actor->findClosest(type);
+    auto t = target.lock();
+    if (!t) {
+      state = "idle";
+    } else if (actor->stats.has("pathRange")) {
+      const auto probe = pathHelper.tryTarget(cellOf(*t));
+      if (static_cast<double>(probe.size()) > actor->stats.get("pathRange")) target.reset();
+    }
+  }
+  return target.lock();
+}
+
+bool AI::attackTarget(const Actor& other) { return pathHelper.setTarget(cellOf(other)); }
+
+bool AI::tryAction() {
+  auto t = target.lock();
+  if (!t) return false;
+  if (t->isItem()) {
+    const bool onMyTile = t->posX == actor->posX && t->posY == actor->posY;
+    if (pathSize() > 0 && !onMyTile) return false;
+    if (auto* hero = dynamic_cast<Hero*>(actor)) hero->pickUpItemAt(t->posX, t->posY);
+    // Nobody else walks to loot that is gone.
+    for (const auto& h : director().player->heroes) {
+      if (h->ai && h->ai->target.lock() == t) h->ai->target.reset();
+    }
+    target.reset();
+    return true;
+  }
+  if (!t->isHero() && !t->isEnemy()) return false;
+  const double range = actor->stats.get("range");
+  if (pathSize() > range) return false;
+  const auto probe = pathHelper.tryTarget(cellOf(*t));
+  // Nobody strikes into, or out of, a room that is still closed.
+  const Enemy* inRoom = dynamic_cast<const Enemy*>(t->isEnemy() ? t.get() : actor);
+  const bool allowed = !inRoom || !inRoom->room || inRoom->room->opened;
+  if (static_cast<double>(probe.size()) > range || !allowed) return false;
+  if (t->dead) {
+    target.reset();
+  } else {
+    actor->startAttack(t);
+  }
+  return true;
+}
+
+bool AI::moveTo(int x, int y) {
+  const TileEntity* tile = director().tileEntityManager->tiles.get(x, y).get();
+  if (!tile || !tile->walkable) return false;
+  lastMove = 0;
+  return pathHelper.setPathTo(x, y);
+}
+
+// ---------------------------------------------------------------- decisions
+
+void AI::decideAction() {
+  const Director& d = director();
+  if (state == "init") {
+    if (d.state == "dungeon") state = "idle";
+    if (actor->isHero() && d.state == "dungeon" && d.tick > 60) state = "attack";
+  } else if (state == "idle") {
+    decideIdle();
+  } else if (state == "attack" || state == "wait") {
+    decideAttack();
+  } else if (state == "range") {
+    if (tick > 1) {
+      state = "attack";
+      tick = 0;
+    }
+  } else if (state == "flee") {
+    if (tick > 7 || !pathHelper.path || pathSize() <= 1 || d.levelManager->currentDungeonIndex == kNoRetreatDungeon) {
+      state = "attack";
+      tick = 0;
+    }
+  } else if (state == "captured") {
+    join();
+  } else if (state == "next") {
+    decideNext();
+  }
+}
+
+void AI::decideIdle() {
+  if (MyUtils::random() > 0.3) actor->moveRandom();
+  const bool probe = (actor->isEnemy() && pathHelper.pathAge > 20) || (MyUtils::random() > 0.75 && !target.lock());
+  if (probe) {
+    const bool found = getTarget(targetType) != nullptr;
+    pathHelper.pathAge = 0;
+    if (found) {
+      state = "attack";
+      target.reset();  // the attack state chooses again
+    }
+  } else {
+    const double delay = std::min(std::max(60 / actor->stats.get("moveSpeed"), 30.0), kMaxStepDelay);
+    actor->sleep = static_cast<int>(delay);
+  }
+  if (actor->isHero() && director().state == "dungeon") {
+    state = "attack";
+    target.reset();
+  }
+}
+
+void AI::decideAttack() {
+  if (actor->attacking) {
+    actor->executeAttack();
+    return;
+  }
+  const double range = actor->stats.get("range");
+  LevelManager& level = *director().levelManager;
+  if (!target.lock() || !pathHelper.path || pathHelper.pathAge > 3 || pathSize() <= range + 4) {
+    if (taunted <= 0) target.reset();
+    if (auto t = getTarget(targetType)) {
+      attackTarget(*t);
+    } else if (state != "wait") {
+      if (actor->isHero()) {
+        fastForward = true;
+        auto loot = actor->findClosest("item", true);
+        target = loot;
+        if (loot) {
+          attackTarget(*loot);
+        } else {
+          state = "next";
+        }
+      } else {
+        state = "idle";
+      }
+    }
+  }
+  if (auto t = target.lock(); t && !t->isItem()) {
+    if (hasModule("random")) {
+      if (actor->life < 0.3 * actor->lifeMax && tick > 4) {
+        moveTo(15, 15);
+        tick = 0;
+      }
+      if (tick > 10) {
+        if (Room* room = level.getRandomRoom()) {
+          moveTo(room->centerX, room->centerY);
+        } else {
+          const int x = static_cast<int>(MyUtils::rndInt(0, 29));
+          moveTo(x, static_cast<int>(MyUtils::rndInt(0, 29)));
+        }
+        tick = 0;
+      }
+    }
+    if (hasModule("range") && pathHelper.path && pathSize() < range - 2 && tick > 1 &&
+        level.currentDungeonIndex != kNoRetreatDungeon) {
+      state = "range";
+      target.reset();
+      actor->attacking = false;
+      if (!level.roomList.empty()) {
+        const Room& room = actor->isHero() ? *level.roomList.front() : *level.roomList.back();
+        moveTo(room.centerX, room.centerY);
+      } else {
+        const int x = static_cast<int>(MyUtils::rndInt(0, 29));
+        moveTo(x, static_cast<int>(MyUtils::rndInt(0, 29)));
+      }
+      tick = 0;
+    }
+  }
+  if (hasModule("teleport") && tick > 120) {
+    teleportSelf();
+    tick = 0;  // one cast per 120 updates, not one per decision
+  }
+  if (hasModule("taunt") && tick > 10) {
+    taunt();
+    tick = 0;
+  }
+  tryAction();
+}
+
+void AI::decideNext() {
+  LevelManager& level = *director().levelManager;
+  if (level.currentDungeonIndex == kNoStairsDungeon) {
+    state = "idle";
+    return;
+  }
+  if (level.downStairs) moveTo(level.downStairs->posX, level.downStairs->posY);
+  if (pathSize() == 0) director().player->nextFloor();
+}
+
+void AI::join() {
+  Director& d = director();
+  Game& game = *d.game;
+  if (game.services.tracker) game.services.tracker->alert(actor->name + " UNLOCKED");
+  game.sleep = 50;
+  d.showBanner("A new hero joins the team!");
+  std::weak_ptr<SpriteEntity> weak = actor->shared_from_this();
+  d.juggler.delayedCall(
+      [weak, &game] {
+        auto hero = std::static_pointer_cast<Actor>(weak.lock());
+        if (!hero) return;
+        const nlohmann::json& data = *game.json;
+        if (!data.contains("Heroes") || !data["Heroes"].is_object()) return;
+        for (const auto& [key, record] : data["Heroes"].items()) {
+          if (!record.is_object() || record.value("texture", key) != hero->texture) continue;
+          auto lines = record.find("hiMsg");
+          if (lines == record.end() || !lines->is_array() || lines->empty()) return;
+          const auto& line = (*lines)[static_cast<size_t>(randomIndex(lines->size()))];
+          if (line.is_string()) hero->say(line.get<std::string>());
+          return;
+        }
+      },
+      3.75);
+  // The party keeps its heroes; one freed here that it does not know yet joins it now.
+  if (auto hero = std::dynamic_pointer_cast<Hero>(self())) {
+    auto& party = d.player->heroes;
+    if (std::find(party.begin(), party.end(), hero) == party.end()) party.push_back(hero);
+  }
+  state = "attack";
+}
+
+void AI::taunt() {
+  const auto opponents = actor->findClosestList(targetType);
+  auto me = self();
+  for (const auto& other : opponents) {
+    if (!other->ai) continue;
+    AI& theirs = *other->ai;
+    if (theirs.target.lock() != me) {
+      other->attacking = false;
+      other->sleep = 0;
+    }
+    theirs.target = me;
+    theirs.state = "attack";
+    theirs.pathHelper.setTarget(cellOf(*actor));
+    theirs.taunted = 15;
+    const auto bounds = other->bodyImage->localBounds();
+    const float width = bounds.width * std::abs(other->bodyImage->scaleX) * std::abs(other->image->scaleX);
+    Message::show(&director(), "!!!", other->image->x + width / 2 - 10, other->image->y - other->bodyHeight() + 5,
+                  24, 30, 0xFFFFFF);
+  }
+  if (!opponents.empty() && MyUtils::random() > 0.75) {
+    const nlohmann::json& data = *director().game->json;
+    if (data.contains("TauntMsg") && data["TauntMsg"].is_array() && !data["TauntMsg"].empty()) {
+      const std::string line = director().message("TauntMsg", randomIndex(data["TauntMsg"].size()));
+      if (!line.empty()) actor->say(line);
+    }
+  }
+}
+
+void AI::teleportSelf() {
+  LevelManager& level = *director().levelManager;
+  if (actor->isBoss()) {
+    actor->say("WARP!");
+    actor->image->setScale(4);
+  }
+  Room* room = level.getRandomRoom();
+  if (!room) return;
+  room->open();
+  if (actor->dead) return;
+  actor->moveTo(room->centerX, room->centerY);
+  clear();
+  for (const auto& hero : director().player->heroes) {
+    if (hero->ai) hero->ai->clear();
+  }
+}
+
+// ---------------------------------------------------------------- the update
+
 void AI::update() {
   ++tick;
   if (taunted > 0) --taunted;
   pathHelper.update();
+  if (director().state != "base") decideAction();
+  if (pathSize() > 0 && !actor->attacking && actor->sleep <= 0 && state != "wait") step();
+}
+
+void AI::step() {
+  if (++lastMove > kMaxStepsWithoutDestination) {
+    clear();
+    return;
+  }
+  const Cell next = pathHelper.path->front();
+  // The move may run code that touches the path (loot, doors): it is read again.
+  if (actor->moveTo(next.x, next.y)) {
+    auto& path = pathHelper.path;
+    if (path && !path->empty() && path->front() == next) path->erase(path->begin());
+  }
+  if (actor->sleep > 0) return;  // a door or loot already holds the actor up
+  double delay = 60 / actor->stats.get("moveSpeed");
+  if (actor->statModifier.active("moveSpeed")) delay *= actor->statModifier.amount("moveSpeed");
+  if (fastForward) delay = std::min(delay, 5.0);
+  actor->sleep = static_cast<int>(std::clamp(delay, 0.0, kMaxStepDelay));
 }

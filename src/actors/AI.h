@@ -6,23 +6,38 @@
 #include "world/PathHelper.h"
 
 class Actor;
+class Director;
 
 // The mind of a hero or an enemy: its state, its target, its walking path and
 // the modules that switch optional behaviour on. The owner runs update()
 // whenever its sleep has run out.
+//
+// States: "init" (fresh), "idle" (wandering), "attack" (hunting and
+// fighting), "wait" (fighting without walking; set by scripts), "range" (a
+// ranged fighter's short retreat), "flee" (running at low life), "captured"
+// (a hero on the floor waiting to join) and "next" (a hero walking to the
+// down stairs).
+//
+// Modules: "static", "flee" and "potion" are read by the actor and the hero;
+// "loot", "random", "range", "teleport" and "taunt" act here.
 class AI {
  public:
   // targetType: "enemy" for a hero (heroes hunt enemies), "hero" for an enemy.
   AI(Actor* actor, std::string targetType);
 
   Actor* actor;
+  // An enemy, a hero or a loot item.
   std::weak_ptr<Actor> target;
   PathHelper pathHelper;
   std::string targetType;
   std::string state = "init";
+  // AI updates during which a target forced by a taunt stays the target.
   int taunted = 0;
+  // AI updates counted for the timed modules; some of them reset it.
   int tick = 0;
+  // Steps since the last destination was set by moveTo, or since a clear.
   int lastMove = 0;
+  // A hero with nothing left to fight is collecting loot in a hurry.
   bool fastForward = false;
   std::vector<std::string> modules;
 
@@ -33,5 +48,36 @@ class AI {
   // The modules of a record's "ai" text, separated by "*".
   void addModules(const std::string& list);
   bool hasModule(const std::string& name) const;
+
+  // Chooses a target of that kind, stores it in `target` and returns it.
+  std::shared_ptr<Actor> getTarget(const std::string& type);
+  // Sets the walking path to the other's tile; true when the path is not empty.
+  bool attackTarget(const Actor& other);
+  // Picks up the targeted loot, or starts an attack on the target when it is
+  // within reach; true when it did either.
+  bool tryAction();
+  // Sets the walking path to (x, y) when that tile exists and is walkable;
+  // false otherwise.
+  bool moveTo(int x, int y);
+  // One decision according to the state.
+  void decideAction();
+  // Opponents within 10 steps turn on this actor.
+  void taunt();
+  // Run by the actor whenever its sleep has run out: the decision, then a step.
   void update();
+
+  // Tiles still to walk (0 without a path).
+  int pathSize() const;
+
+ private:
+  Director& director() const;
+  std::shared_ptr<Actor> self() const;
+  void decideIdle();
+  void decideAttack();
+  void decideNext();
+  void join();
+  // Casts the self-teleport: a random room of the floor opens and the actor
+  // stands in its centre, its own and the party's AI cleared.
+  void teleportSelf();
+  void step();
 };

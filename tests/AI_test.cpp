@@ -1,0 +1,676 @@
+// The actors' minds on small hand-made floors: choosing targets, walking
+// paths at the right pace, striking in reach, closed rooms, taunts, flight,
+// retreats, wandering, teleports, the walk to the stairs and freed heroes.
+#include <algorithm>
+
+#include "WorldFixture.h"
+#include "actors/AI.h"
+#include "actors/Actor.h"
+#include "actors/Enemy.h"
+#include "actors/Hero.h"
+#include "items/Message.h"
+#include "platform/UsageTracker.h"
+#include "shell/MyUtils.h"
+#include "world/Room.h"
+
+namespace {
+
+// Loot whose pick-up can be faked.
+struct Loot : Actor {
+  Loot(SpriteEntityManager* manager, int x, int y) : Actor(manager, "items/gold/pile", x, y, Kind::Item) {}
+  bool picked = false;
+  bool isPicked() const override { return picked; }
+};
+
+struct Minds : WorldFixture {
+  void TearDown() override { MyUtils::resetRandomSource(); }
+
+  // Every draw returns `value`.
+  void draws(double value) {
+    MyUtils::setRandomSource([value] { return value; });
+  }
+
+  std::shared_ptr<Hero> heroAt(int x, int y, double moveSpeed = 2) {
+    auto hero = director->player->createHero("warrior");
+    EXPECT_TRUE(hero);
+    // Made on (0, 0); placed the way a deployment does it.
+    hero->remove();
+    hero->addTo(x, y);
+    hero->ai->modules.clear();  // whatever the starting gear brings; tests add their own
+    hero->stats.map["moveSpeed"] = moveSpeed;
+    hero->sleep = 0;
+    return hero;
+  }
+
+  std::shared_ptr<Enemy> enemyAt(int x, int y, const std::string& ai = "",
+                                 const nlohmann::json& stats = nlohmann::json::object()) {
+    nlohmann::json s = {{"health", 20}, {"attackDamage", 1}, {"attackSpeed", 1}, {"moveSpeed", 2}, {"range", 1}};
+    s.update(stats);
+    auto e = SpriteEntity::make<Enemy>(sprites,
+                                       nlohmann::json{{"texture", "rat"}, {"family", "animal"}, {"ai", ai}, {"stats", s}},
+                                       x, y);
+    sprites->enemies.push_back(e);
+    e->sleep = 0;
+    return e;
+  }
+
+  std::shared_ptr<Loot> lootAt(int x, int y) {
+    auto l = SpriteEntity::make<Loot>(sprites, x, y);
+    sprites->items.push_back(l);
+    return l;
+  }
+
+  // A room of the floor (walls round a floor of (w - 2) x (h - 2)), with a
+  // gap in the middle of its left wall.
+  Room& room(int x, int y, int w, int h) {
+    auto& list = director->levelManager->roomList;
+    list.push_back(std::make_unique<Room>(director->levelManager.get(), x, y, w, h));
+    grid->removeTileAt(x, y + h / 2);
+    grid->addTile("floor", x, y + h / 2);
+    return *list.back();
+  }
+
+  // Floor wherever the rectangle has no tile yet.
+  void fillFloor(int x0, int y0, int w, int h) {
+    for (int x = x0; x < x0 + w; ++x) {
+      for (int y = y0; y < y0 + h; ++y) {
+        if (!grid->tiles.get(x, y)) grid->addTile("floor", x, y);
+      }
+    }
+  }
+
+  // The walls-only map, as the fighters' searches load it.
+  void loadFighterMap() { director->levelManager->getPathMap({"wall"}); }
+
+  // World ticks until `done` holds (true) or `limit` ticks have passed (false).
+  template <typename F>
+  bool runUntil(F done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      sprites->update();
+    }
+    return done();
+  }
+
+  static std::pair<int, int> cell(const Actor& a) { return {a.posX, a.posY}; }
+};
+
+// ---------------------------------------------------------------- states and targets
+
+TEST_F(Minds, FirstDecisionLeavesInitByGameStateAndDirectorTick) {
+  floorArea(0, 0, 10, 10);
+  struct Case {
+    bool hero;
+    const char* gameState;
+    int directorTick;
+    const char* expected;
+  };
+  for (const Case& c : {Case{true, "dungeon", 61, "attack"}, Case{true, "dungeon", 60, "idle"},
+                        Case{false, "dungeon", 500, "idle"}, Case{true, "base", 500, "init"},
+                        Case{true, "title", 500, "init"}}) {
+    director->state = c.gameState;
+    director->tick = c.directorTick;
+    std::shared_ptr<Actor> a = c.hero ? std::shared_ptr<Actor>(heroAt(5, 5)) : enemyAt(5, 5);
+    a->ai->state = "init";
+    a->ai->update();
+    EXPECT_EQ(a->ai->state, c.expected) << (c.hero ? "hero" : "enemy") << " in " << c.gameState << " at tick "
+                                        << c.directorTick;
+    a->remove();
+  }
+}
+
+TEST_F(Minds, IdleEnemyFindsAHeroNextToItAndStrikes) {
+  floorArea(0, 0, 10, 10);
+  draws(0.1);  // no random step, no chance probe
+  auto hero = heroAt(4, 5);
+  auto rat = enemyAt(5, 5);
+  rat->ai->state = "idle";
+  rat->ai->pathHelper.pathAge = 21;  // an idle enemy looks around every 21 updates
+  rat->ai->update();
+  EXPECT_EQ(rat->ai->state, "attack");
+  EXPECT_FALSE(rat->ai->target.lock()) << "the attack state chooses again";
+  EXPECT_FALSE(rat->attacking);
+  rat->ai->update();
+  EXPECT_EQ(rat->ai->target.lock(), hero);
+  EXPECT_TRUE(rat->attacking) << "a hero one step away is in reach";
+  EXPECT_EQ(cell(*rat), std::pair(5, 5)) << "no step while winding up";
+}
+
+TEST_F(Minds, IdleActorsWithoutAProbeRestAtLeastThirtyTicks) {
+  floorArea(0, 0, 10, 10);
+  draws(0.1);
+  struct Case {
+    double moveSpeed;
+    int sleep;
+  };
+  for (const Case& c : {Case{4, 30}, Case{1, 60}, Case{1.5, 40}}) {
+    auto rat = enemyAt(5, 5, "", {{"moveSpeed", c.moveSpeed}});
+    rat->ai->state = "idle";
+    rat->ai->update();
+    EXPECT_EQ(rat->sleep, c.sleep) << "moveSpeed " << c.moveSpeed;
+    EXPECT_EQ(rat->ai->state, "idle");
+    rat->remove();
+    sprites->enemies.clear();
+  }
+  // A hero in the dungeon does not idle: it goes hunting at once.
+  auto hero = heroAt(2, 2);
+  hero->ai->state = "idle";
+  hero->ai->update();
+  EXPECT_EQ(hero->ai->state, "attack");
+}
+
+TEST_F(Minds, EnemiesIgnoreHeroesBeyondTheirPathRange) {
+  floorArea(0, 0, 20, 3);
+  draws(0.1);
+  struct Case {
+    int steps;
+    const char* state;
+  };
+  for (const Case& c : {Case{5, "attack"}, Case{6, "idle"}}) {
+    auto hero = heroAt(2 + c.steps, 1);
+    auto rat = enemyAt(2, 1, "", {{"pathRange", 5}});
+    rat->ai->state = "idle";
+    rat->ai->pathHelper.pathAge = 21;
+    rat->ai->update();
+    EXPECT_EQ(rat->ai->state, c.state) << c.steps << " steps";
+    rat->remove();
+    hero->remove();
+    sprites->enemies.clear();
+    sprites->heroes.clear();
+    director->player->heroes.clear();
+  }
+  // Without a path range, any distance will do.
+  auto hero = heroAt(18, 1);
+  auto rat = enemyAt(2, 1);
+  rat->ai->state = "idle";
+  rat->ai->pathHelper.pathAge = 21;
+  rat->ai->update();
+  EXPECT_EQ(rat->ai->state, "attack");
+}
+
+TEST_F(Minds, HeroesPreferTheMostHurtEnemyAndForgetItWhenDead) {
+  floorArea(0, 0, 20, 20);
+  auto hero = heroAt(2, 2);
+  auto near = enemyAt(3, 2), hurt = enemyAt(12, 2);
+  LevelManager& level = *director->levelManager;
+  level.currentLowestHealthEnemy = hurt;
+  EXPECT_EQ(hero->ai->getTarget("enemy"), hurt);
+  hurt->dead = true;
+  EXPECT_EQ(hero->ai->getTarget("enemy"), near) << "a dead target is dropped for the nearest";
+  EXPECT_FALSE(level.currentLowestHealthEnemy.lock()) << "and the record with it";
+
+  // With the loot habit, loot within 8 steps comes first.
+  hero->ai->addModule("loot");
+  auto coins = lootAt(5, 4);
+  EXPECT_EQ(hero->ai->getTarget("enemy"), coins);
+  coins->picked = true;
+  EXPECT_EQ(hero->ai->getTarget("enemy"), near);
+}
+
+TEST_F(Minds, MeleeReachIsOneOrthogonalStep) {
+  floorArea(0, 0, 10, 10);
+  struct Case {
+    int dx, dy;
+    bool strikes;
+  };
+  for (const Case& c : {Case{1, 0, true}, Case{0, -1, true}, Case{1, 1, false}, Case{-1, 1, false},
+                        Case{2, 0, false}}) {
+    auto hero = heroAt(5, 5);
+    auto rat = enemyAt(5 + c.dx, 5 + c.dy);
+    rat->sleep = 1000;
+    hero->ai->state = "attack";
+    hero->ai->update();
+    EXPECT_EQ(hero->attacking, c.strikes) << "enemy at " << c.dx << "," << c.dy;
+    EXPECT_EQ(hero->ai->target.lock(), rat);
+    hero->remove();
+    rat->remove();
+    sprites->enemies.clear();
+    sprites->heroes.clear();
+    director->player->heroes.clear();
+  }
+}
+
+TEST_F(Minds, NobodyStrikesIntoOrOutOfAClosedRoom) {
+  Room& r = room(10, 10, 7, 7);
+  for (bool heroStrikes : {true, false}) {
+    r.opened = false;
+    auto hero = heroAt(12, 13);
+    auto rat = enemyAt(13, 13);
+    rat->room = &r;
+    Actor& striker = heroStrikes ? static_cast<Actor&>(*hero) : *rat;
+    Actor& other = heroStrikes ? static_cast<Actor&>(*rat) : *hero;
+    other.sleep = 1000;
+    striker.ai->addModule("static");  // it would walk onto the other's tile otherwise
+    striker.ai->state = "attack";
+    striker.ai->update();
+    EXPECT_FALSE(striker.attacking) << (heroStrikes ? "hero" : "enemy") << ", room closed";
+    r.opened = true;
+    striker.sleep = 0;
+    striker.ai->update();
+    EXPECT_TRUE(striker.attacking) << (heroStrikes ? "hero" : "enemy") << ", room open";
+    hero->remove();
+    rat->remove();
+    sprites->enemies.clear();
+    sprites->heroes.clear();
+    director->player->heroes.clear();
+  }
+}
+
+// ---------------------------------------------------------------- walking
+
+TEST_F(Minds, StepsComeEverySixtyOverMoveSpeedTicks) {
+  floorArea(0, 1, 20, 1);
+  struct Case {
+    double moveSpeed;
+    double modifier;  // 0: none active
+    bool fastForward;
+    int sleep;
+  };
+  for (const Case& c : {Case{2, 0, false, 30}, Case{2.2, 0, false, 27}, Case{2, 0.5, false, 15},
+                        Case{2, 3, false, 90}, Case{2, 0, true, 5}, Case{20, 0, true, 3}}) {
+    auto hero = heroAt(2, 1, c.moveSpeed);
+    auto rat = enemyAt(12, 1);
+    rat->sleep = 1000;
+    if (c.modifier > 0) hero->statModifier.add("moveSpeed", c.modifier, 100);
+    hero->ai->state = "attack";
+    hero->ai->fastForward = c.fastForward;
+    hero->ai->update();
+    EXPECT_EQ(cell(*hero), std::pair(3, 1)) << "moveSpeed " << c.moveSpeed;
+    EXPECT_EQ(hero->sleep, c.sleep) << "moveSpeed " << c.moveSpeed << ", modifier " << c.modifier << ", fast "
+                                    << c.fastForward;
+    hero->remove();
+    rat->remove();
+    sprites->enemies.clear();
+    sprites->heroes.clear();
+    director->player->heroes.clear();
+  }
+}
+
+TEST_F(Minds, AHeroWalksItsPathToTheEnemyAndStrikesOnArrival) {
+  floorArea(0, 0, 20, 20);
+  // A wall across the straight way: the path goes round it.
+  for (int y = 0; y < 8; ++y) {
+    grid->removeTileAt(6, y);
+    grid->addTile("wall", 6, y);
+  }
+  auto hero = heroAt(3, 3);
+  auto rat = enemyAt(9, 3);
+  rat->sleep = 100000;  // it stands still and lets it happen
+  hero->ai->state = "attack";
+  std::vector<int> moveTicks;
+  std::pair<int, int> last = cell(*hero);
+  for (int t = 0; t < 1200 && !hero->attacking; ++t) {
+    sprites->update();
+    if (cell(*hero) != last) {
+      const int dist = std::abs(hero->posX - last.first) + std::abs(hero->posY - last.second);
+      EXPECT_EQ(dist, 1) << "one orthogonal step at a time";
+      EXPECT_NE(grid->tiles.get(hero->posX, hero->posY)->type, "wall");
+      last = cell(*hero);
+      moveTicks.push_back(t);
+    }
+  }
+  ASSERT_TRUE(hero->attacking);
+  EXPECT_EQ(std::abs(hero->posX - rat->posX) + std::abs(hero->posY - rat->posY), 1);
+  ASSERT_GE(moveTicks.size(), 12u) << "round the wall is at least 14 steps";
+  for (size_t i = 1; i < moveTicks.size(); ++i) EXPECT_EQ(moveTicks[i] - moveTicks[i - 1], 30) << "step " << i;
+}
+
+TEST_F(Minds, StaticActorsHoldTheirGroundButStrikeInReach) {
+  floorArea(0, 0, 10, 10);
+  auto hero = heroAt(2, 5);
+  auto eye = enemyAt(6, 5, "static");
+  eye->ai->state = "attack";
+  hero->sleep = 100000;
+  for (int t = 0; t < 300; ++t) sprites->update();
+  EXPECT_EQ(cell(*eye), std::pair(6, 5));
+  EXPECT_FALSE(eye->attacking);
+  hero->moveTo(5, 5);
+  EXPECT_TRUE(runUntil([&] { return eye->attacking; }, 300));
+  EXPECT_EQ(cell(*eye), std::pair(6, 5));
+}
+
+TEST_F(Minds, AnAIThatWalksTooLongWithoutANewDestinationStartsOver) {
+  floorArea(0, 0, 10, 10);
+  auto rat = enemyAt(2, 2);
+  loadFighterMap();
+  rat->ai->state = "range";  // a state that decides nothing yet
+  ASSERT_TRUE(rat->ai->moveTo(8, 8));
+  rat->ai->lastMove = 180;
+  rat->ai->update();
+  EXPECT_EQ(rat->ai->state, "init");
+  EXPECT_EQ(rat->ai->pathSize(), 0);
+  EXPECT_EQ(cell(*rat), std::pair(2, 2)) << "no step in that update";
+
+  EXPECT_FALSE(rat->ai->moveTo(40, 2)) << "off the grid";
+  grid->removeTileAt(7, 7);
+  grid->addTile("wall", 7, 7);
+  EXPECT_FALSE(rat->ai->moveTo(7, 7)) << "a wall";
+}
+
+// ---------------------------------------------------------------- the floor is clear
+
+TEST_F(Minds, WithNothingLeftHeroesWalkToTheStairsAndGoDownOnce) {
+  floorArea(0, 0, 12, 12);
+  grid->removeTileAt(9, 8);
+  director->levelManager->downStairs = grid->addTile("stairsDown", 9, 8);
+  struct Case {
+    int dungeon;
+    bool goesDown;
+  };
+  for (const Case& c : {Case{0, true}, Case{5, false}}) {
+    director->levelManager->currentDungeonIndex = c.dungeon;
+    director->player->goingNext = false;
+    director->juggler.purge();
+    auto hero = heroAt(2, 2);
+    const size_t calls = director->juggler.size();
+    hero->ai->state = "attack";
+    hero->ai->update();
+    EXPECT_EQ(hero->ai->state, "next") << "dungeon " << c.dungeon;
+    EXPECT_TRUE(hero->ai->fastForward);
+    if (!c.goesDown) {
+      hero->ai->update();
+      EXPECT_EQ(hero->ai->state, "idle") << "no stairs down in dungeon 5";
+      hero->remove();
+      continue;
+    }
+    // Walking there does not end the floor; arriving does, once.
+    EXPECT_TRUE(runUntil(
+        [&] {
+          if (cell(*hero) != std::pair(9, 8)) {
+            EXPECT_FALSE(director->player->goingNext);
+          }
+          return director->player->goingNext;
+        },
+        1000));
+    EXPECT_EQ(cell(*hero), std::pair(9, 8));
+    EXPECT_EQ(director->juggler.size(), calls + 1) << "the next floor is on its way";
+    for (int t = 0; t < 200; ++t) sprites->update();
+    EXPECT_EQ(director->juggler.size(), calls + 1) << "and asked for only once";
+    hero->remove();
+  }
+}
+
+TEST_F(Minds, LootIsCollectedInAHurryBeforeTheStairs) {
+  floorArea(0, 0, 12, 12);
+  director->levelManager->downStairs = grid->addTile("stairsDown", 11, 11);
+  auto hero = heroAt(1, 1);
+  auto other = heroAt(1, 2);
+  auto coins = lootAt(9, 1);  // farther than 8 steps: only the unlimited search finds it
+  other->sleep = 100000;
+  hero->ai->state = "attack";
+  hero->ai->update();
+  EXPECT_EQ(hero->ai->state, "attack");
+  EXPECT_EQ(hero->ai->target.lock(), coins);
+  EXPECT_TRUE(hero->ai->fastForward);
+  EXPECT_EQ(hero->sleep, 5) << "hurried steps";
+  other->ai->target = coins;
+  ASSERT_TRUE(runUntil([&] { return cell(*hero) == std::pair(9, 1); }, 200));
+  // On the loot's tile with the path walked: picked up, and nobody goes for it any more.
+  hero->sleep = 0;
+  hero->ai->update();
+  EXPECT_FALSE(hero->ai->target.lock());
+  EXPECT_FALSE(other->ai->target.lock());
+  coins->picked = true;
+  hero->sleep = 0;
+  hero->ai->update();
+  EXPECT_EQ(hero->ai->state, "next");
+}
+
+// ---------------------------------------------------------------- modules
+
+TEST_F(Minds, TauntsDrawNearbyOpponentsForFifteenUpdates) {
+  floorArea(0, 0, 20, 20);
+  auto hero = heroAt(2, 2);
+  hero->ai->addModule("static");  // it stays put, so its path never runs short
+  auto hurt = enemyAt(2, 12);
+  auto minion = enemyAt(10, 2, "taunt");
+  director->levelManager->currentLowestHealthEnemy = hurt;
+  hero->ai->state = "attack";
+  hero->ai->update();
+  ASSERT_EQ(hero->ai->target.lock(), hurt);
+  hero->attacking = true;
+  hero->sleep = 40;
+
+  const size_t texts = director->messageList.size();
+  draws(0.9);  // the taunter also speaks when it has lines
+  minion->ai->state = "attack";
+  minion->ai->tick = 10;
+  minion->ai->update();
+  EXPECT_EQ(minion->ai->tick, 0);
+  EXPECT_EQ(hero->ai->target.lock(), minion);
+  EXPECT_EQ(hero->ai->taunted, 15);
+  EXPECT_EQ(hero->ai->state, "attack");
+  EXPECT_FALSE(hero->attacking) << "the wind-up is dropped";
+  EXPECT_EQ(hero->sleep, 0);
+  EXPECT_EQ(hero->ai->pathSize(), 8);
+  ASSERT_EQ(director->messageList.size(), texts + 1);
+  EXPECT_EQ(director->messageList.back()->text, "!!!");
+
+  minion->sleep = hurt->sleep = 100000;
+  int updates = 0;
+  while (hero->ai->target.lock() == minion && updates < 40) {
+    hero->ai->update();
+    ++updates;
+  }
+  EXPECT_GE(updates, 15) << "the taunt holds while it lasts";
+  EXPECT_LE(updates, 20) << "then the most hurt enemy is the target again";
+  EXPECT_EQ(hero->ai->target.lock(), hurt);
+
+  // Nobody beyond 10 steps hears it.
+  auto far = heroAt(19, 19);
+  far->ai->state = "idle";
+  minion->ai->tick = 11;
+  minion->ai->update();
+  EXPECT_EQ(far->ai->state, "idle");
+  EXPECT_EQ(far->ai->taunted, 0);
+}
+
+TEST_F(Minds, AHitBelowFortyPercentSendsFleersToARoom) {
+  Room& only = room(20, 20, 7, 7);
+  fillFloor(0, 0, 28, 28);
+  struct Case {
+    const char* modules;
+    int life;  // of 20, before a hit of 3
+    int tick;
+    const char* state;
+  };
+  for (const Case& c : {Case{"flee", 10, 4, "flee"}, Case{"flee", 12, 4, "attack"}, Case{"flee", 10, 3, "attack"},
+                        Case{"", 10, 4, "attack"}}) {
+    auto hero = heroAt(2, 3);
+    hero->stats.map["attackDamage"] = 3;
+    hero->stats.map["lifeSteal"] = 0;
+    hero->critical = false;
+    auto rat = enemyAt(3, 3, c.modules);
+    rat->life = c.life;
+    rat->ai->state = "attack";
+    rat->ai->target = hero;
+    rat->ai->tick = c.tick;
+    loadFighterMap();
+    rat->hurt(*hero);
+    const std::string what = std::string(c.modules) + " at " + std::to_string(c.life - 3) + " of 20, tick " +
+                             std::to_string(c.tick);
+    EXPECT_EQ(rat->ai->state, c.state) << what;
+    if (std::string(c.state) == "flee") {
+      EXPECT_FALSE(rat->ai->target.lock()) << what;
+      EXPECT_EQ(rat->ai->tick, 0) << what;
+      ASSERT_GT(rat->ai->pathSize(), 0) << what;
+      EXPECT_EQ(rat->ai->pathHelper.path->back(), (Cell{only.centerX, only.centerY})) << what;
+    }
+    hero->remove();
+    rat->remove();
+    sprites->enemies.clear();
+    sprites->heroes.clear();
+    director->player->heroes.clear();
+  }
+}
+
+TEST_F(Minds, FleeingEndsAfterSevenUpdatesOrWhenThePathRunsOut) {
+  floorArea(0, 0, 20, 20);
+  struct Case {
+    int pathTiles;  // -1: none
+    int dungeon;
+    int tick;
+    const char* state;
+  };
+  for (const Case& c : {Case{6, 0, 7, "flee"}, Case{6, 0, 8, "attack"}, Case{1, 0, 0, "attack"},
+                        Case{-1, 0, 0, "attack"}, Case{6, 7, 0, "attack"}}) {
+    director->levelManager->currentDungeonIndex = c.dungeon;
+    auto rat = enemyAt(2, 2, "flee");
+    loadFighterMap();
+    if (c.pathTiles >= 0) rat->ai->pathHelper.setPathTo(2 + c.pathTiles, 2);
+    rat->ai->state = "flee";
+    rat->ai->tick = c.tick;
+    rat->ai->decideAction();
+    EXPECT_EQ(rat->ai->state, c.state) << "path " << c.pathTiles << ", dungeon " << c.dungeon << ", tick " << c.tick;
+    rat->remove();
+    sprites->enemies.clear();
+  }
+}
+
+TEST_F(Minds, RangedFightersStepBackFromCloseTargets) {
+  Room& first = room(0, 0, 7, 7);
+  Room& last = room(20, 20, 7, 7);
+  (void)first;
+  fillFloor(0, 0, 28, 28);
+  struct Case {
+    int dungeon;
+    int tick;
+    const char* state;
+  };
+  for (const Case& c : {Case{0, 2, "range"}, Case{0, 1, "attack"}, Case{7, 5, "attack"}}) {
+    director->levelManager->currentDungeonIndex = c.dungeon;
+    auto hero = heroAt(12, 12);
+    hero->sleep = 100000;
+    auto archer = enemyAt(13, 12, "range", {{"range", 4}});
+    archer->ai->state = "attack";
+    archer->ai->tick = c.tick - 1;  // the update counts one more
+    archer->ai->update();
+    EXPECT_EQ(archer->ai->state, c.state) << "dungeon " << c.dungeon << ", tick " << c.tick;
+    if (std::string(c.state) == "range") {
+      EXPECT_FALSE(archer->ai->target.lock());
+      EXPECT_FALSE(archer->attacking);
+      EXPECT_EQ(archer->ai->tick, 0);
+      ASSERT_GT(archer->ai->pathSize(), 0);
+      EXPECT_EQ(archer->ai->pathHelper.path->back(), (Cell{last.centerX, last.centerY})) << "to the last room";
+      // Two updates later it turns to fight again.
+      archer->ai->decideAction();
+      EXPECT_EQ(archer->ai->state, "range");
+      archer->ai->tick = 2;
+      archer->ai->decideAction();
+      EXPECT_EQ(archer->ai->state, "attack");
+    } else {
+      EXPECT_TRUE(archer->attacking) << "a close target is struck instead";
+    }
+    hero->remove();
+    archer->remove();
+    sprites->enemies.clear();
+    sprites->heroes.clear();
+    director->player->heroes.clear();
+  }
+}
+
+TEST_F(Minds, RandomWanderersHeadForRoomsAndTheCentre) {
+  Room& only = room(20, 20, 7, 7);
+  fillFloor(0, 0, 28, 28);
+  struct Case {
+    const char* modules;
+    int tick;
+    bool hurt;
+    Cell goal;  // {-1, -1}: the path stays on the target
+    const char* state;
+  };
+  const Cell toTarget{-1, -1}, roomCentre{only.centerX, only.centerY}, centre{15, 15};
+  for (const Case& c : {Case{"random", 11, false, roomCentre, "attack"}, Case{"random", 10, false, toTarget, "attack"},
+                        Case{"random", 5, true, centre, "attack"}, Case{"random", 4, true, toTarget, "attack"},
+                        Case{"random*range", 11, false, roomCentre, "attack"},
+                        Case{"random*range", 3, false, roomCentre, "range"}}) {
+    auto hero = heroAt(2, 3);
+    hero->sleep = 100000;
+    auto rat = enemyAt(3, 3, c.modules, {{"range", 4}});
+    if (c.hurt) rat->life = 5;  // below 30% of 20
+    rat->ai->state = "attack";
+    rat->ai->tick = c.tick - 1;
+    rat->ai->update();
+    const std::string what = std::string(c.modules) + ", tick " + std::to_string(c.tick);
+    EXPECT_EQ(rat->ai->state, c.state) << what;
+    if (c.goal.x >= 0) {
+      ASSERT_TRUE(rat->ai->pathHelper.path) << what;
+      ASSERT_FALSE(rat->ai->pathHelper.path->empty()) << what;
+      EXPECT_EQ(rat->ai->pathHelper.path->back(), c.goal) << what;
+      EXPECT_EQ(rat->ai->tick, 0) << what;
+    } else {
+      EXPECT_TRUE(rat->attacking) << what << ": it just fights";
+    }
+    hero->remove();
+    rat->remove();
+    sprites->enemies.clear();
+    sprites->heroes.clear();
+    director->player->heroes.clear();
+  }
+}
+
+TEST_F(Minds, TeleportersJumpToARoomAfterMoreThan120Updates) {
+  Room& only = room(20, 20, 7, 7);
+  fillFloor(0, 0, 28, 28);
+  auto hero = heroAt(2, 3);
+  hero->sleep = 100000;
+  hero->ai->state = "attack";
+  auto imp = enemyAt(3, 10, "teleport");
+  imp->ai->state = "attack";
+  imp->ai->tick = 119;
+  imp->ai->update();
+  EXPECT_EQ(imp->ai->state, "attack") << "120 updates are not enough";
+  EXPECT_NE(cell(*imp), std::pair(only.centerX, only.centerY));
+  imp->ai->update();
+  EXPECT_EQ(cell(*imp), std::pair(only.centerX, only.centerY));
+  EXPECT_EQ(imp->ai->state, "init") << "the jump clears its mind";
+  EXPECT_EQ(hero->ai->state, "init") << "and the party's";
+  EXPECT_EQ(imp->ai->tick, 0) << "the next jump is 120 updates away";
+}
+
+// ---------------------------------------------------------------- freed heroes
+
+TEST_F(Minds, ACapturedHeroJoinsThePartyOnItsFirstDecision) {
+  platform::UsageTracker tracker;
+  game->services.tracker = &tracker;
+  floorArea(0, 0, 10, 10);
+  for (bool alreadyListed : {false, true}) {
+    director->player->heroes.clear();
+    director->juggler.purge();
+    director->bannerText.clear();
+    game->sleep = 0;
+    auto first = heroAt(2, 2);
+    auto freed = heroAt(5, 5);
+    if (!alreadyListed) director->player->heroes.pop_back();
+    freed->ai->state = "captured";
+    freed->ai->clear();
+    EXPECT_EQ(freed->ai->state, "captured") << "a clear does not free it";
+
+    freed->ai->update();
+    EXPECT_EQ(freed->ai->state, "attack");
+    EXPECT_EQ(game->sleep, 50) << "the world holds its breath";
+    EXPECT_EQ(director->bannerText, "A new hero joins the team!");
+    ASSERT_FALSE(tracker.recent().empty());
+    EXPECT_EQ(tracker.recent().back().type, "alert");
+    EXPECT_EQ(tracker.recent().back().text, freed->name + " UNLOCKED");
+    const auto& party = director->player->heroes;
+    EXPECT_EQ(std::count(party.begin(), party.end(), freed), 1) << "listed before: " << alreadyListed;
+    EXPECT_EQ(party.front(), first);
+
+    // Its greeting comes 3.75 seconds later.
+    const size_t bubbles = director->tooltipList.size();
+    director->juggler.advanceTime(3.7);
+    EXPECT_EQ(director->tooltipList.size(), bubbles);
+    director->juggler.advanceTime(0.1);
+    ASSERT_EQ(director->tooltipList.size(), bubbles + 1);
+    const auto& lines = (*game->json)["Heroes"]["warrior"]["hiMsg"];
+    const std::string said = director->tooltipList.back()->text;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l == said; })) << said;
+    first->remove();
+    freed->remove();
+    sprites->heroes.clear();
+  }
+  game->services.tracker = nullptr;
+}
+
+}  // namespace
