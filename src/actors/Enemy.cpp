@@ -1,26 +1,263 @@
 #include "actors/Enemy.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "actors/Hero.h"
+#include "actors/Item.h"
 #include "flow/Director.h"
+#include "flow/Player.h"
+#include "items/ItemScaling.h"
+#include "services/SoundManager.h"
+#include "shell/Game.h"
 #include "shell/MyUtils.h"
 #include "world/LevelManager.h"
+#include "world/Room.h"
 #include "world/SpriteEntityManager.h"
+#include "world/TileEntity.h"
+#include "world/TileEntityManager.h"
+
+namespace {
+float ease(float value, float goal, float share) { return value + (goal - value) * share; }
+
+const nlohmann::json& gameData(const SpriteEntityManager& manager) { return *manager.director->game->json; }
+}  // namespace
 
 std::string Enemy::bodyTexture(const nlohmann::json& record) {
   if (!record.is_object()) return "enemies//";
   return "enemies/" + record.value("family", std::string()) + "/" + record.value("texture", std::string());
 }
 
-Enemy::Enemy(SpriteEntityManager* owner, const nlohmann::json& record, int cx, int cy)
+Enemy::Enemy(SpriteEntityManager* owner, const nlohmann::json& record, int cx, int cy, bool isBossEnemy)
     : Actor(owner, bodyTexture(record), cx, cy, Kind::Enemy) {
   data = record.is_object() ? MyUtils::clone(record) : nlohmann::json::object();
-  auto base = data.find("stats");
-  stats.loadData(base != data.end() ? *base : nlohmann::json::object());
+  if (!data.contains("stats") || !data["stats"].is_object()) data["stats"] = nlohmann::json::object();
+  stats.loadData(data["stats"]);
   setEffects();
   ai = std::make_unique<AI>(this, "hero");
   auto modules = data.find("ai");
   if (modules != data.end() && modules->is_string()) ai->addModules(modules->get<std::string>());
-  if (!manager->director->levelManager->bossLevel) image->visible = false;
+  Director& director = *manager->director;
+  if (!director.levelManager->bossLevel) image->visible = false;
+  const double r = director.player->reset;
+  const double floor = director.levelManager->currentLevel;
+  auto health = [this]() -> double {
+    const auto& h = data["stats"]["health"];
+    return h.is_number() ? h.get<double>() : 0;
+  };
+  if (r > 1 && MyUtils::random() > 0.8 && floor > 2) {
+    champion = true;
+    data = MyUtils::clone(data);
+    data["stats"]["health"] = health() * 6;
+    stats.loadData(data["stats"]);
+    data["name"] = "*" + data.value("name", std::string()) + "*";
+  }
+  if (isBossEnemy) {
+    boss = true;
+    data = MyUtils::clone(data);
+    data["stats"]["health"] = health() * (r + 1) * (r + 1);
+    stats.loadData(data["stats"]);
+  }
+  name = data.value("name", std::string());
   lifeMax = static_cast<int>(stats.get("health"));
   life = lifeMax;
   lifeBar->update();
+}
+
+void Enemy::hurt(Actor& attacker) {
+  LevelManager& level = *manager->director->levelManager;
+  auto record = level.currentLowestHealthEnemy.lock();
+  if (!record || record->life > life) level.currentLowestHealthEnemy = std::static_pointer_cast<Actor>(shared_from_this());
+  Actor::hurt(attacker);
+}
+
+void Enemy::heal(double amount, bool percent, bool sound) {
+  Actor::heal(amount, percent, sound);
+  LevelManager& level = *manager->director->levelManager;
+  if (level.currentLowestHealthEnemy.lock().get() != this) return;
+  for (const auto& e : manager->enemies) {
+    auto other = std::dynamic_pointer_cast<Actor>(e);
+    if (other && other->life < life && other->life < other->lifeMax) level.currentLowestHealthEnemy = other;
+  }
+}
+
+void Enemy::die(Actor* killer) {
+  auto self = shared_from_this();  // the lists below may hold the last references
+  Actor::die(killer);
+  Director& director = *manager->director;
+  if (room) {
+    auto& pop = room->population;
+    pop.erase(std::remove_if(pop.begin(), pop.end(),
+                             [this](const std::weak_ptr<SpriteEntity>& w) {
+                               auto p = w.lock();
+                               return !p || p.get() == this;
+                             }),
+              pop.end());
+  }
+  dropLoot();
+  const double d = director.levelManager->currentDungeonIndex;
+  director.player->getExperience(static_cast<int32_t>((level + 2 * d) * (d + 1)));
+  auto& list = manager->enemies;
+  list.erase(std::remove(list.begin(), list.end(), self), list.end());
+  LevelManager& lm = *director.levelManager;
+  if (lm.currentLowestHealthEnemy.lock().get() == this) lm.currentLowestHealthEnemy.reset();
+  if (name == "Mr. Big Stache") playEnding();
+}
+
+std::string Enemy::drawDrop(const std::string& rarity) const {
+  const nlohmann::json& all = gameData(*manager);
+  const std::string family = data.value("family", std::string());
+  if (!all.contains("Drops") || !all["Drops"].contains(family) || !all["Drops"][family].contains(rarity)) return "";
+  const auto& list = all["Drops"][family][rarity];
+  if (!list.is_array() || list.empty()) return "";
+  const auto i = static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(list.size() - 1)));
+  return list[i].is_string() ? list[i].get<std::string>() : "";
+}
+
+void Enemy::dropGold(int cx, int cy) {
+  const nlohmann::json& all = gameData(*manager);
+  if (!all.contains("Items") || !all["Items"].contains("gold_pile")) return;
+  auto pile = SpriteEntity::make<Item>(manager, MyUtils::clone(all["Items"]["gold_pile"]), cx, cy);
+  manager->items.push_back(pile);
+}
+
+void Enemy::dropItem(nlohmann::json record) {
+  if (!record.is_object()) return;
+  Player& player = *manager->director->player;
+  record["UID"] = player.lastItemUID++;
+  auto item = SpriteEntity::make<Item>(manager, std::move(record), posX, posY);
+  manager->items.push_back(item);
+}
+
+void Enemy::dropLoot() {
+  Director& director = *manager->director;
+  const nlohmann::json& all = gameData(*manager);
+  const LevelManager& lm = *director.levelManager;
+  Player& player = *director.player;
+  const int d = lm.currentDungeonIndex;
+  const int F = lm.currentLevel;
+  const int r = player.reset;
+  auto record = [&](const std::string& key) -> nlohmann::json {
+    if (key.empty() || !all.contains("Items") || !all["Items"].contains(key)) return nullptr;
+    return all["Items"][key];
+  };
+  double roll = MyUtils::random();
+  if (player.tutorialState == "Dungeon0") roll = 0.2;
+  const std::string rarity = data.value("rarity", std::string("common"));
+  if (!lm.bossLevel) {
+    if (roll < 0.1 || roll > 0.7) dropGold(posX, posY);
+    if ((r == 0 && roll < 0.65) || (roll < 0.35 && d != 4) || roll < 0.1 || d == 5 || d == 7) {
+      nlohmann::json item = record(drawDrop(rarity));
+      if (item.is_object()) dropItem(ItemScaling::itemLevelUp(item, F, r));
+    }
+  }
+  auto goldAround = [&] {
+    for (int oy = -1; oy <= 1; ++oy) {
+      for (int ox = -1; ox <= 1; ++ox) {
+        const TileEntity* t = director.tileEntityManager->tiles.get(posX + ox, posY + oy).get();
+        if (!t || !t->walkable) continue;
+        dropGold(posX + ox, posY + oy);
+        dropGold(posX + ox, posY + oy);
+      }
+    }
+  };
+  if (champion) {
+    goldAround();
+    nlohmann::json item = record(drawDrop(rarity));
+    if (item.is_object()) {
+      dropItem(ItemScaling::itemLevelUp(item, static_cast<int>(F + MyUtils::lowRnd(1, 10, true)), r));
+    }
+  }
+  if (boss) {
+    goldAround();
+    const std::string bossRarity = MyUtils::random() < 0.5 ? "epic" : "legendary";
+    const std::string family = data.value("family", std::string());
+    if (all.contains("Drops") && all["Drops"].contains(family) && all["Drops"][family].contains(bossRarity)) {
+      const auto& list = all["Drops"][family][bossRarity];
+      if (list.is_array() && !list.empty()) {
+        int i = static_cast<int>(MyUtils::rndInt(0, static_cast<double>(list.size() - 1)));
+        const int drawn = i;
+        auto usable = [&](int at) {
+          nlohmann::json rec = record(list[at].is_string() ? list[at].get<std::string>() : "");
+          return !rec.is_object() || rec.value("family", std::string()) == "usable";
+        };
+        while (i > 0 && usable(i)) --i;
+        // Nothing fit at or before the draw: the first wearable after it.
+        if (usable(i)) {
+          for (i = drawn; i < static_cast<int>(list.size()) && usable(i); ++i) {
+          }
+        }
+        if (i < static_cast<int>(list.size()) && !usable(i)) {
+          nlohmann::json item = record(list[i].get<std::string>());
+          const int itemLevel = static_cast<int>(F + MyUtils::lowRnd(3, 20, true));
+          const bool first = d >= 0 && d < static_cast<int>(player.bosses.size()) && !player.bosses[d];
+          nlohmann::json scaled = ItemScaling::itemLevelUp(item, itemLevel, r, first);
+          if (first) {
+            scaled["soulbound"] = true;
+            scaled["charges"] = 1;
+          }
+          dropItem(std::move(scaled));
+        }
+      }
+    }
+  }
+}
+
+void Enemy::playEnding() {
+  Director* director = manager->director;
+  Game& game = *director->game;
+  if (game.soundManager) {
+    game.soundManager->stop();
+    game.soundManager->play("end");
+  }
+  const nlohmann::json& all = *game.json;
+  auto line = [&all](size_t i) -> std::string {
+    if (!all.contains("GameOverMsg") || !all["GameOverMsg"].is_array() || all["GameOverMsg"].size() <= i) return "";
+    const auto& l = all["GameOverMsg"][i];
+    return l.is_string() ? l.get<std::string>() : "";
+  };
+  auto speak = [director](const std::string& text, const char* state) {
+    Player& p = *director->player;
+    if (state) {
+      for (const auto& h : p.heroes) {
+        if (h->ai) h->ai->state = state;
+      }
+    }
+    if (auto h = p.firstLivingHero(); h && !text.empty()) h->say(text);
+  };
+  // The director outlives its scheduler's calls; nothing here touches this enemy.
+  director->juggler.delayedCall([speak, text = line(0)] { speak(text, "wait"); }, 3);
+  director->juggler.delayedCall([speak, text = line(1)] { speak(text, nullptr); }, 7);
+  director->juggler.delayedCall([speak, text = line(2)] { speak(text, "idle"); }, 11);
+  director->juggler.delayedCall([speak, text = line(3)] { speak(text, nullptr); }, 15);
+}
+
+bool Enemy::lastOfRoom() const {
+  if (!room) return false;
+  for (const auto& w : room->population) {
+    auto p = w.lock();
+    if (p && p.get() != this && p->alive()) return false;
+  }
+  return true;
+}
+
+void Enemy::updateGraphics() {
+  Actor::updateGraphics();
+  const double t = tick;
+  image->x += static_cast<float>(std::sin(t * 0.05) * 0.1 + std::sin(t * 0.01) * 0.05);
+  image->y += static_cast<float>(std::sin(t * 0.07) * 0.1 + std::sin(t * 0.05) * 0.05);
+  if (dead) return;
+  if (champion) image->setScale(1.4f);
+  if (!boss) return;
+  if (name == "Floating Skull") {
+    image->scaleX = ease(image->scaleX, static_cast<float>(1.5 + std::sin(t * 0.2) * 0.1), 0.15f);
+    image->scaleY = ease(image->scaleY, static_cast<float>(1.5 + std::sin(t * 0.2 + 2) * 0.1), 0.15f);
+  } else if (name == "Death Lich") {
+    image->setScale(ease(image->scaleX, 1.5f, 0.05f));
+  } else if (name == "Fallen King" && lastOfRoom()) {
+    statModifier.add("attackDamage", 1, 5);
+    image->setScale(ease(image->scaleX, 2.5f, 0.2f));
+  } else {
+    image->setScale(1.75f);
+  }
 }

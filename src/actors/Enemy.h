@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "actors/Actor.h"
@@ -7,10 +10,13 @@ class Room;
 
 // An actor that hunts the party, made from a copy of an Enemies (or Bosses)
 // record and scaled by the player's reset level. Hidden until its room opens,
-// except on a boss floor.
+// except on a boss floor. Past the second floor of a reset run one in five
+// becomes a champion (six times the health); a boss has (r + 1)² times the
+// record's health. When it dies it scatters gold and loot and gives the party
+// experience.
 class Enemy : public Actor {
  public:
-  Enemy(SpriteEntityManager* manager, const nlohmann::json& record, int x, int y);
+  Enemy(SpriteEntityManager* manager, const nlohmann::json& record, int x, int y, bool boss = false);
 
   // The room it was spawned in; none for the final enemy and strays.
   Room* room = nullptr;
@@ -18,7 +24,25 @@ class Enemy : public Actor {
   bool boss = false;
 
   bool isBoss() const override { return boss; }
+  bool isChampionBody() const override { return champion; }
+
+  void hurt(Actor& attacker) override;
+  void heal(double amount, bool percent = false, bool sound = true) override;
+  void die(Actor* killer = nullptr) override;
+  void updateGraphics() override;
 
   // "enemies/<family>/<texture>".
   static std::string bodyTexture(const nlohmann::json& record);
+
+ private:
+  // Leaves the ground loot of its death on its tile and around it.
+  void dropLoot();
+  // A gold pile on (x, y).
+  void dropGold(int x, int y);
+  // An item record of the key scaled to the level, with the next UID, on its tile.
+  void dropItem(nlohmann::json record);
+  // A key of the family's drop list of that rarity; "" when there is none.
+  std::string drawDrop(const std::string& rarity) const;
+  bool lastOfRoom() const;
+  void playEnding();
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "actors/Enemy.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "shell/Game.h"
@@ -114,42 +115,21 @@ void Room::open() {
 // Enemy hooks ---------------------------------------------------------------
 
 std::shared_ptr<SpriteEntity> Room::makeEnemy(const nlohmann::json& record, int x, int y, bool boss) {
-  // Enemy hook: becomes the enemy's own constructor (record, cell, boss flag).
-  (void)boss;
   if (!record.is_object()) return nullptr;
   SpriteEntityManager* sprites = manager->director->spriteEntityManager.get();
-  auto enemy = SpriteEntity::make<SpriteEntity>(
-      sprites, "enemies/" + record.value("family", "") + "/" + record.value("texture", ""), x, y,
-      SpriteEntity::Kind::Enemy);
+  auto enemy = SpriteEntity::make<Enemy>(sprites, record, x, y, boss);
   sprites->enemies.push_back(enemy);
   return enemy;
 }
 
 const nlohmann::json* Room::recordOf(const SpriteEntity& enemy) const {
-  // Enemy hook: becomes the enemy's `data`. Until then the record is the one
-  // whose picture the enemy wears.
-  const nlohmann::json& data = *manager->director->game->json;
-  auto wears = [&](const nlohmann::json& rec) {
-    return rec.is_object() &&
-           "enemies/" + rec.value("family", "") + "/" + rec.value("texture", "") == enemy.texture;
-  };
-  if (data.contains("Enemies") && data["Enemies"].is_object()) {
-    for (const auto& rec : data["Enemies"]) {
-      if (wears(rec)) return &rec;
-    }
-  }
-  if (data.contains("Bosses") && data["Bosses"].is_array()) {
-    for (const auto& rec : data["Bosses"]) {
-      if (wears(rec)) return &rec;
-    }
-  }
-  return nullptr;
+  auto* e = dynamic_cast<const Enemy*>(&enemy);
+  return e ? &e->data : nullptr;
 }
 
 bool Room::isChampion(const SpriteEntity& enemy) const {
-  // Enemy hook: becomes the enemy's `champion` flag.
-  (void)enemy;
-  return false;
+  auto* e = dynamic_cast<const Enemy*>(&enemy);
+  return e && e->champion;
 }
 
 std::shared_ptr<SpriteEntity> Room::makeBoss() {
@@ -162,10 +142,13 @@ std::shared_ptr<SpriteEntity> Room::makeBoss() {
 }
 
 void Room::adopt(const std::shared_ptr<SpriteEntity>& enemy, int levels) {
-  // Enemy hook: the enemy's `room` becomes this room, it gains `levels`
-  // uncounted levels, its life is filled to its health stat and its life bar
-  // refreshed.
-  (void)levels;
+  if (auto* e = dynamic_cast<Enemy*>(enemy.get())) {
+    e->room = this;
+    if (levels > 0) e->levelUp(levels, false);
+    e->lifeMax = static_cast<int>(e->stats.get("health"));
+    e->life = e->lifeMax;
+    e->lifeBar->update();
+  }
   // Hidden until the room opens, except on a boss floor.
   if (enemy->image) enemy->image->visible = manager->bossLevel;
   population.push_back(enemy);

@@ -1,0 +1,57 @@
+#include "actors/Item.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "flow/Director.h"
+#include "flow/Player.h"
+#include "services/Camera.h"
+#include "shell/Game.h"
+#include "world/SpriteEntityManager.h"
+
+std::string Item::bodyTexture(const nlohmann::json& record) {
+  if (!record.is_object()) return "items//";
+  return "items/" + record.value("family", std::string()) + "/" + record.value("texture", std::string());
+}
+
+Item::Item(SpriteEntityManager* owner, nlohmann::json record, int cx, int cy)
+    : Actor(owner, bodyTexture(record), cx, cy, Kind::Item) {
+  data = record.is_object() ? std::move(record) : nlohmann::json::object();
+  name = data.value("name", std::string());
+  image->setScale(0.2f);
+  image->touchable = false;
+}
+
+void Item::pickUp() {
+  auto self = shared_from_this();
+  picked = true;
+  tick = 0;
+  image->setScale(1);
+  auto& list = manager->items;
+  list.erase(std::remove(list.begin(), list.end(), self), list.end());
+}
+
+void Item::update() {
+  if (picked) {
+    const Game& game = *manager->director->game;
+    float wx = 0, wy = 0, s = 1;
+    if (game.camera && game.camera->layer) {
+      wx = game.camera->layer->x;
+      wy = game.camera->layer->y;
+      s = game.camera->layer->scaleX != 0 ? game.camera->layer->scaleX : 1;
+    }
+    dx = static_cast<int>(60 - wx / s);
+    dy = static_cast<int>(80 - wy / s) - (name == "Gold Coins" ? 55 : 0);
+    image->setScale(static_cast<float>(0.85 + 0.7 * std::sin(tick * 0.23 - 0.1)));
+    if (tick > 22) {
+      remove();
+      return;
+    }
+  }
+  Actor::update();
+}
+
+void Item::updateGraphics() {
+  Actor::updateGraphics();
+  if (!picked) image->setScale(image->scaleX + (0.75f - image->scaleX) * 0.2f);
+}

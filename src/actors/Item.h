@@ -1,0 +1,24 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include "actors/Actor.h"
+
+// Loot lying on a tile: an item record (or a gold pile) that pops up where it
+// falls and, once a hero has taken it, flies pulsing to the top left corner of
+// the screen and goes. The creator puts it in the sprite manager's item list.
+class Item : public Actor {
+ public:
+  Item(SpriteEntityManager* manager, nlohmann::json record, int x, int y);
+
+  bool picked = false;
+
+  bool isPicked() const override { return picked; }
+  // Called by the hero once the gold or the item is credited: leaves the item
+  // list (searches no longer see it) and starts the flight.
+  void pickUp();
+  void update() override;
+  void updateGraphics() override;
+
+  // "items/<family>/<texture>".
+  static std::string bodyTexture(const nlohmann::json& record);
+};
