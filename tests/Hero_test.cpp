@@ -22,24 +22,6 @@ namespace {
 
 using nlohmann::json;
 
-// A hero whose shares of hits, healing and death can be run on their own.
-struct Probe : Hero {
-  using Hero::Hero;
-  using Hero::afterDeath;
-  using Hero::afterHeal;
-  using Hero::beforeHit;
-  // A hit of that many points.
-  void hit(int points) {
-    beforeHit();
-    life -= points;
-  }
-  void kill() {
-    life = 0;
-    dead = true;
-    afterDeath();
-  }
-};
-
 struct Heroes : WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
@@ -62,11 +44,11 @@ struct Heroes : WorldFixture {
     return h;
   }
   // A hero of no class (so no starting items) with a maximum life of exactly 100.
-  std::shared_ptr<Probe> plainHero(int x = 5, int y = 5) {
+  std::shared_ptr<Hero> plainHero(int x = 5, int y = 5) {
     json record = {{"texture", "warrior"},
                    {"name", "Tester"},
                    {"stats", {{"health", 99}, {"attackDamage", 4}, {"attackSpeed", 1}, {"moveSpeed", 2}}}};
-    auto h = SpriteEntity::make<Probe>(sprites, record, x, y);
+    auto h = SpriteEntity::make<Hero>(sprites, record, x, y);
     sprites->heroes.push_back(h);
     player->heroes.push_back(h);
     return h;
@@ -98,6 +80,16 @@ struct Heroes : WorldFixture {
     for (int i = 0; inventory->itemCount() < InventoryGrid::kColumns * InventoryGrid::kRows; ++i)
       inventory->add(item("chest", "Filler " + std::to_string(i)), false);
   }
+  // A blow of exactly that many points from a plain attacker.
+  void hit(Hero& h, int points) {
+    if (!attacker) attacker = SpriteEntity::make<Actor>(sprites, "rat", 20, 20, SpriteEntity::Kind::Other);
+    attacker->critical = false;
+    attacker->stats.setTo("attackDamage", points);
+    h.hurt(*attacker);
+  }
+  static void healTo(Hero& h, int life) { h.heal(life - h.life); }
+  std::shared_ptr<Actor> attacker;
+
   void addEffects(json records) { (*game->json)["Effects"] = std::move(records); }
 };
 
@@ -460,50 +452,44 @@ TEST_F(Heroes, ATapHealsAHurtHeroOnly) {
 TEST_F(Heroes, AHitAllowsTapsUntilHealedUp) {
   auto h = plainHero();
   EXPECT_FALSE(h->tappable());
-  h->hit(30);
+  hit(*h, 30);
   EXPECT_TRUE(h->tappable());
-  h->life = 90;
-  h->afterHeal();
+  healTo(*h, 90);
   EXPECT_TRUE(h->tappable()) << "still hurt";
-  h->life = 100;
-  h->afterHeal();
+  healTo(*h, 100);
   EXPECT_FALSE(h->tappable());
 }
 
 TEST_F(Heroes, TheMostHurtHeroIsKeptForTheHealers) {
   auto a = plainHero(), b = plainHero(), c = plainHero();
   auto lowest = [&] { return director->levelManager->currentLowestHealthHero.lock(); };
-  a->hit(40);  // a 60: nobody was noted
+  hit(*a, 40);  // a 60: nobody was noted
   EXPECT_EQ(lowest(), a);
   b->life = 80;
-  b->hit(10);  // b had more life than a
+  hit(*b, 10);  // b had more life than a
   EXPECT_EQ(lowest(), a);
   c->life = 50;
-  c->hit(5);  // c had less
+  hit(*c, 5);  // c had less
   EXPECT_EQ(lowest(), c);
 
   // Healed, the record passes to whoever now has less life than the healed one.
-  c->life = 75;
-  c->afterHeal();
+  healTo(*c, 75);
   EXPECT_EQ(lowest(), b) << "a (60) and b (70) are both below 75; the last in party order stays";
-  b->life = 100;
-  b->afterHeal();
+  healTo(*b, 100);
   EXPECT_EQ(lowest(), c) << "a (60) and c (75) are both below 100; c comes last";
-  a->life = 100;
-  a->afterHeal();
+  healTo(*a, 100);
   EXPECT_EQ(lowest(), c) << "healing somebody who is not the record changes nothing";
-  c->life = 100;
-  c->afterHeal();
+  healTo(*c, 100);
   EXPECT_EQ(lowest(), c) << "nobody is hurt: the record stays";
-  b->hit(1);
+  hit(*b, 1);
   EXPECT_EQ(lowest(), b) << "a record at full life is replaced";
 
   // A dead record is replaced by the next hit, and forgotten when it was the record.
-  b->kill();
+  b->die();
   EXPECT_EQ(lowest(), nullptr);
-  c->hit(1);
+  hit(*c, 1);
   EXPECT_EQ(lowest(), c);
-  a->kill();
+  a->die();
   EXPECT_EQ(lowest(), c) << "somebody else's death leaves the record";
 }
 
@@ -516,28 +502,28 @@ TEST_F(Heroes, ThePotionHabitDrinksBelowFortyPercentBeforeTheHit) {
   inventory->add(items()["usable_healing_potion"]);
   const int lesser = items()["usable_healing_potion"]["effects"][0]["amount"];
   h->life = 40;
-  h->hit(10);
+  hit(*h, 10);
   EXPECT_EQ(h->life, 30) << "40% is not below 40%";
-  h->hit(10);
+  hit(*h, 10);
   EXPECT_EQ(h->life, 30 + lesser - 10) << "drunk at 30, then hit";
   EXPECT_FALSE(inventory->find("Healing Potion"));
   h->life = 20;
-  h->hit(5);
+  hit(*h, 5);
   EXPECT_EQ(h->life, 15) << "nothing left to drink";
 }
 
 TEST_F(Heroes, TheRaidEndsOnceWhenTheLastLivingHeroDies) {
   auto a = plainHero(), b = plainHero();
-  a->kill();
+  a->die();
   EXPECT_FALSE(player->goingNext) << "b still lives";
   EXPECT_EQ(director->bannerText, "");
   EXPECT_EQ(director->lastDeadHero.lock(), a);
-  b->kill();
+  b->die();
   EXPECT_TRUE(player->goingNext);
   EXPECT_EQ(director->bannerText, "Raid Over");
   EXPECT_EQ(director->lastDeadHero.lock(), b);
   director->bannerText.clear();
-  b->kill();
+  b->die();
   EXPECT_EQ(director->bannerText, "") << "the end of the raid is not shown twice";
 }
 

@@ -232,13 +232,31 @@ void Hero::drinkPotion() {
 void Hero::castOnce(const json& effect, double amount) {
   if (ItemScaling::text(effect, "effect") != "heal" || !isHurt()) return;
   const bool percent = ItemScaling::get(effect, "percent").is_boolean() && effect["percent"].get<bool>();
-  const double points = percent ? lifeMax * amount / 100 : amount;
-  life = std::min(lifeMax, static_cast<int>(life + points));
-  lifeBar->update();
-  afterHeal();
+  heal(amount, percent);
 }
 
 // ---------------------------------------------------------------- hits, healing and death
+
+void Hero::hurt(Actor& attacker) {
+  beforeHit();
+  Actor::hurt(attacker);
+  // Portrait hook: while the hero lives, the portrait's health is refreshed here.
+}
+
+void Hero::heal(double amount, bool percent, bool sound) {
+  Actor::heal(amount, percent, sound);
+  afterHeal();
+}
+
+void Hero::lifeSteal(double dealt) {
+  Actor::lifeSteal(dealt);
+  // Portrait hook: the portrait's health is refreshed here.
+}
+
+void Hero::die(Actor* killer) {
+  Actor::die(killer);
+  afterDeath();
+}
 
 void Hero::beforeHit() {
   setTappable(true);
@@ -319,7 +337,7 @@ void Hero::onBodyTapped() {
   Player* p = player();
   if (!p) return;
   ++manager->director->game->numHealTaps;
-  castOnce(json{{"effect", "heal"}}, p->tapHealAmount());
+  heal(p->tapHealAmount());
 }
 
 void Hero::removeAndLock() {

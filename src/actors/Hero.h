@@ -47,6 +47,11 @@ class Hero : public Actor {
   // Picks up what lies at the destination, then steps.
   bool moveTo(int x, int y) override;
 
+  // The Actor handling, with the hero's share (beforeHit, afterHeal, afterDeath).
+  void hurt(Actor& attacker) override;
+  void heal(double amount, bool percent = false, bool sound = true) override;
+  void lifeSteal(double dealt) override;
+  void die(Actor* killer = nullptr) override;
   void levelUp(int levels = 1, bool counted = true) override;
   void getExperience(double points) override;
   void revive() override;
@@ -84,8 +89,8 @@ class Hero : public Actor {
   // potion). Effect hook: until effects run, only the "heal" kind acts.
   virtual void castOnce(const nlohmann::json& effect, double amount);
 
-  // The hero's share of being hit, healed and killed; the Actor handling of
-  // each runs around them (before a hit, after healing, after death).
+  // The hero's share of being hit, healed and killed, run by the overrides
+  // above: before the actor's hit handling, after its healing and its death.
   // Being hit: taps come back, the party's most hurt hero is noted, a hero
   // with the "potion" habit drinks below 40% life.
   void beforeHit();
