@@ -7,9 +7,7 @@
 
 #include "WorldFixture.h"
 #include "actors/Hero.h"
-#if __has_include("actors/Item.h")
 #include "actors/Item.h"
-#endif
 #include "items/Equipment.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
@@ -529,7 +527,6 @@ TEST_F(Heroes, TheRaidEndsOnceWhenTheLastLivingHeroDies) {
 
 // ---------------------------------------------------------------- loot
 
-#if __has_include("actors/Item.h")
 struct Loot : Heroes {
   std::shared_ptr<Item> drop(const json& record, int x, int y) {
     auto loot = SpriteEntity::make<Item>(sprites, record, x, y);
@@ -610,6 +607,5 @@ TEST_F(Loot, AFullInventorySellsThePickUp) {
   const std::vector<std::string> names = stored();
   EXPECT_EQ(std::count(names.begin(), names.end(), "Vest"), 0);
 }
-#endif
 
 }  // namespace

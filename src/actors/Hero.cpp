@@ -4,10 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#if __has_include("actors/Item.h")
 #include "actors/Item.h"
-#define MD_HERO_HAS_ITEM 1
-#endif
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "items/InventoryGrid.h"
@@ -173,7 +170,6 @@ void Hero::pickUpItemAt(int cx, int cy) {
   if (!p) return;
   // Drag hook: an item being dragged out of the inventory goes back to its
   // place here (the pick-up may rearrange the cells) and resumes below.
-#ifdef MD_HERO_HAS_ITEM
   const double r = p->reset;
   const double floor = director.levelManager->currentLevel;
   const int dungeon = director.levelManager->currentDungeonIndex;
@@ -203,7 +199,6 @@ void Hero::pickUpItemAt(int cx, int cy) {
     director.goBase();
     director.sayLater("What just happened?", 1);
   }
-#endif
 }
 
 bool Hero::moveTo(int cx, int cy) {
