@@ -118,8 +118,7 @@ void Actor::startAttack(const std::shared_ptr<Actor>& target) {
   if (target->ai && target->ai->state == "idle") target->ai->state = "attack";
   animateAttack = target->image->x > image->x ? -1.5 : 1.5;
   if (hasBullet()) {
-    const auto& b = data["stats"]["bullet"];
-    const std::string name = b.is_string() ? b.get<std::string>() : "arrow";
+    const std::string name = stats.text("bullet");
     std::weak_ptr<Actor> self = std::static_pointer_cast<Actor>(shared_from_this());
     std::weak_ptr<Actor> victim = target;
     Director* director = manager->director;
@@ -134,12 +133,7 @@ void Actor::startAttack(const std::shared_ptr<Actor>& target) {
   }
 }
 
-bool Actor::hasBullet() const {
-  auto st = data.find("stats");
-  if (st == data.end() || !st->is_object()) return false;
-  auto b = st->find("bullet");
-  return b != st->end() && ((b->is_string() && !b->get<std::string>().empty()) || (b->is_number() && b->get<double>() != 0));
-}
+bool Actor::hasBullet() const { return !stats.text("bullet").empty(); }
 
 void Actor::executeAttack() {
   std::shared_ptr<Actor> target = ai ? ai->target.lock() : nullptr;

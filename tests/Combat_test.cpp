@@ -1,0 +1,347 @@
+// Combat: the attack cycle's timing, hits with their modifiers, knockback,
+// direct damage, healing, life steal, death with the killer's experience and
+// the delayed removal, and projectiles.
+#include <cmath>
+#include <memory>
+
+#include "WorldFixture.h"
+#include "actors/Actor.h"
+#include "actors/Bullet.h"
+#include "actors/LifeBar.h"
+#include "items/Message.h"
+#include "platform/Image.h"
+#include "shell/Game.h"
+#include "shell/MyUtils.h"
+
+namespace {
+
+struct Fighter : Actor {
+  using Actor::Actor;
+};
+
+struct Combat : WorldFixture {
+  void SetUp() override {
+    WorldFixture::SetUp();
+    floorArea(0, 0, 30, 30);
+  }
+  void TearDown() override { MyUtils::resetRandomSource(); }
+
+  std::shared_ptr<Fighter> fighter(int x, int y, nlohmann::json stats = nlohmann::json::object(),
+                                   SpriteEntity::Kind kind = SpriteEntity::Kind::Enemy) {
+    auto f = SpriteEntity::make<Fighter>(sprites, "warrior", x, y, kind);
+    nlohmann::json base = {{"health", 30},   {"attackDamage", 10}, {"attackSpeed", 1}, {"moveSpeed", 1},
+                           {"critChance", 0}, {"critDamage", 50},   {"lifeSteal", 0},  {"range", 1},
+                           {"knockback", 0}};
+    base.update(stats);
+    f->stats.loadData(base);
+    f->ai = std::make_unique<AI>(f.get(), "hero");
+    f->lifeMax = f->life = static_cast<int>(f->stats.get("health"));
+    f->image->x = static_cast<float>(f->dx);
+    f->image->y = static_cast<float>(f->dy);
+    return f;
+  }
+  // Every draw returns `value`.
+  static void draws(double value) {
+    MyUtils::setRandomSource([value] { return value; });
+  }
+};
+
+TEST_F(Combat, WindUpAndRecoveryFollowAttackSpeed) {
+  struct Case {
+    double speed;
+    bool crit;
+    double speedModifier;  // 0: none
+    int windUp, recovery;
+  } cases[] = {
+      {1, false, 0, 24, 40}, {1, true, 0, 12, 40}, {1, false, 0.5, 24, 20}, {2, false, 0, 12, 20},
+  };
+  for (const Case& c : cases) {
+    auto a = fighter(5, 5, {{"attackSpeed", c.speed}, {"critChance", c.crit ? 100 : 0}});
+    auto t = fighter(6, 5, {{"health", 1000}});
+    if (c.speedModifier) a->statModifier.add("attackSpeed", c.speedModifier, 1000);
+    draws(0.5);
+    a->ai->target = t;
+    a->startAttack(t);
+    EXPECT_TRUE(a->attacking);
+    EXPECT_EQ(a->critical, c.crit);
+    EXPECT_EQ(a->sleep, c.windUp) << "speed " << c.speed;
+    a->executeAttack();
+    EXPECT_FALSE(a->attacking);
+    EXPECT_FALSE(a->critical) << "the hit uses the critical up";
+    EXPECT_EQ(a->sleep, c.recovery) << "speed " << c.speed << " modifier " << c.speedModifier;
+    a->remove();
+    t->remove();
+  }
+}
+
+TEST_F(Combat, CriticalRollBounds) {
+  auto t = fighter(6, 5);
+  auto never = fighter(5, 5, {{"critChance", 0}});
+  draws(0.0001);
+  never->startAttack(t);
+  EXPECT_FALSE(never->critical);
+  draws(0);
+  never->startAttack(t);
+  EXPECT_TRUE(never->critical) << "a draw of exactly 0 is a critical even at chance 0";
+  auto always = fighter(4, 5, {{"critChance", 100}});
+  draws(0.9999);
+  always->startAttack(t);
+  EXPECT_TRUE(always->critical);
+}
+
+TEST_F(Combat, HitAddsModifiersCriticalOnBaseAndProtection) {
+  auto a = fighter(5, 5, {{"attackDamage", 10}, {"critDamage", 50}});
+  auto t = fighter(6, 5, {{"health", 30}});
+  a->statModifier.add("attackDamage", 1, 100);
+  a->critical = true;
+  t->statModifier.add("protection", 0.5, 100);
+  t->hurt(*a);
+  EXPECT_EQ(t->life, 17) << "(10 + 10 + 5) x 0.5 = 12.5 off 30";
+  EXPECT_EQ(game->sleep, 6) << "a critical freezes the world longer";
+  EXPECT_FALSE(t->dead);
+
+  auto u = fighter(7, 5, {{"health", 30}});
+  a->critical = true;
+  u->hurt(*a);
+  EXPECT_EQ(u->life, 5) << "25 without protection";
+}
+
+TEST_F(Combat, HitBelowZeroStoresZeroAndKills) {
+  auto a = fighter(5, 5, {{"attackDamage", 10.5}});
+  auto t = fighter(6, 5, {{"health", 10}});
+  t->hurt(*a);
+  EXPECT_EQ(t->life, 0);
+  EXPECT_TRUE(t->dead);
+  EXPECT_EQ(game->sleep, 3);
+}
+
+TEST_F(Combat, HitWakesAnIdleVictimAndFacesTheRecoil) {
+  auto a = fighter(7, 5);
+  auto t = fighter(6, 5);
+  t->ai->state = "idle";
+  t->hurt(*a);
+  EXPECT_EQ(t->ai->state, "attack");
+  EXPECT_EQ(t->animateHurt, -1) << "the attacker stands to the right";
+}
+
+TEST_F(Combat, AttackOnDeadOrMissingTargetIsDropped) {
+  auto a = fighter(5, 5);
+  auto t = fighter(6, 5);
+  a->startAttack(nullptr);
+  EXPECT_FALSE(a->attacking);
+  t->life = 0;
+  a->ai->target = t;
+  a->startAttack(t);
+  EXPECT_FALSE(a->attacking);
+  EXPECT_TRUE(a->ai->target.expired());
+
+  t->life = 30;
+  a->ai->target = t;
+  a->startAttack(t);
+  t->dead = true;
+  a->executeAttack();
+  EXPECT_EQ(t->life, 30) << "no damage to a target that died before the hit";
+  EXPECT_TRUE(a->ai->target.expired());
+}
+
+TEST_F(Combat, TargetLeavingRangeKeepsTheCriticalForTheNextAttack) {
+  auto a = fighter(5, 5, {{"critChance", 100}});
+  auto t = fighter(6, 5, {{"health", 100}});
+  a->ai->target = t;
+  a->startAttack(t);
+  ASSERT_TRUE(a->critical);
+  t->moveTo(8, 5);
+  a->update();
+  EXPECT_FALSE(a->attacking);
+  EXPECT_TRUE(a->ai->target.expired());
+  EXPECT_TRUE(a->critical);
+  EXPECT_EQ(t->life, 100);
+}
+
+TEST_F(Combat, KnockbackPushesAlongTheLongerAxis) {
+  // The victim stands one tile to the left; a push of 2 lands it two further left.
+  auto a = fighter(10, 10, {{"knockback", 2}});
+  auto t = fighter(9, 10, {{"health", 100}, {"moveSpeed", 2}});
+  a->ai->target = t;
+  t->ai->target = a;
+  a->startAttack(t);
+  a->executeAttack();
+  EXPECT_EQ(t->posX, 7);
+  EXPECT_EQ(t->posY, 10);
+  EXPECT_EQ(t->sleep, 15) << "60 / 2 / 2";
+  EXPECT_TRUE(t->ai->target.expired());
+
+  // Rows win when they differ more.
+  auto b = fighter(20, 20, {{"knockback", 1}});
+  auto u = fighter(21, 22, {{"health", 100}});
+  b->ai->target = u;
+  b->startAttack(u);
+  b->executeAttack();
+  EXPECT_EQ(u->posX, 21);
+  EXPECT_EQ(u->posY, 23);
+}
+
+TEST_F(Combat, KnockbackIntoAWallOrTooWeakStillInterrupts) {
+  grid->addTile("wall", 7, 10);
+  auto a = fighter(10, 10, {{"knockback", 2}});
+  auto t = fighter(9, 10, {{"health", 100}, {"moveSpeed", 1}});
+  a->ai->target = t;
+  t->ai->target = a;
+  a->startAttack(t);
+  a->executeAttack();
+  EXPECT_EQ(t->posX, 9) << "the landing tile is a wall";
+  EXPECT_EQ(t->sleep, 30);
+  EXPECT_TRUE(t->ai->target.expired());
+
+  auto b = fighter(15, 15, {{"knockback", 0.5}});
+  auto u = fighter(16, 15, {{"health", 100}, {"moveSpeed", 1}});
+  b->ai->target = u;
+  u->ai->target = b;
+  b->startAttack(u);
+  b->executeAttack();
+  EXPECT_EQ(u->posX, 16);
+  EXPECT_EQ(u->sleep, 30);
+  EXPECT_TRUE(u->ai->target.expired());
+}
+
+TEST_F(Combat, DirectDamageKillsOnlyWithAKiller) {
+  auto a = fighter(5, 5, {{"health", 10}});
+  a->damage(15);
+  EXPECT_EQ(a->life, -5);
+  EXPECT_FALSE(a->dead);
+  EXPECT_FALSE(a->lifeBar->bar->visible);
+  EXPECT_EQ(game->sleep, 1);
+  auto k = fighter(6, 5);
+  a->damage(10, true, k.get());
+  EXPECT_EQ(a->life, 0) << "10% of 10 more, then death stores 0";
+  EXPECT_TRUE(a->dead);
+}
+
+TEST_F(Combat, HealingTruncatesAndCaps) {
+  auto a = fighter(5, 5, {{"health", 30}});
+  a->life = 10;
+  const size_t texts = director->messageList.size();
+  a->heal(7.9);
+  EXPECT_EQ(a->life, 17);
+  ASSERT_EQ(director->messageList.size(), texts + 1);
+  EXPECT_EQ(director->messageList.back()->text, "7");
+  a->heal(0);
+  EXPECT_EQ(director->messageList.size(), texts + 1) << "healing 0 shows nothing";
+  a->heal(50, true);
+  EXPECT_EQ(a->life, 30);
+}
+
+TEST_F(Combat, LifeStealHealsOrHurtsTheAttacker) {
+  struct Case {
+    double steal;
+    int life, after;
+    bool dies;
+  } cases[] = {{10, 20, 24, false}, {-10, 20, 16, false}, {-10, 4, 0, true}, {0, 20, 20, false}};
+  for (const Case& c : cases) {
+    auto a = fighter(5, 5, {{"lifeSteal", c.steal}});
+    a->life = c.life;
+    a->lifeSteal(40);
+    EXPECT_EQ(a->life, c.after) << "steal " << c.steal;
+    EXPECT_EQ(a->dead, c.dies) << "steal " << c.steal;
+    a->lifeSteal(0);
+    EXPECT_EQ(a->life, c.after) << "nothing dealt, nothing stolen";
+    a->remove();
+  }
+}
+
+TEST_F(Combat, StealComesFromTheHit) {
+  auto a = fighter(5, 5, {{"attackDamage", 10}, {"lifeSteal", 50}});
+  auto t = fighter(6, 5);
+  a->life = 10;
+  t->hurt(*a);
+  EXPECT_EQ(a->life, 15);
+  EXPECT_EQ(t->life, 20);
+}
+
+TEST_F(Combat, KillerGainsExperienceByLevelAndReset) {
+  // A killer of level 10 needs 60 points; one of level 1 needs 10.5.
+  struct Case {
+    int reset, victimLevel, killerLevel, experience, levelAfter;
+  } cases[] = {{0, 3, 10, 3, 10}, {1, 3, 10, 12, 10}, {2, 2, 10, 18, 10}, {1, 3, 1, 1, 2}};
+  for (const Case& c : cases) {
+    director->player->reset = c.reset;
+    auto k = fighter(5, 5);
+    auto v = fighter(6, 5);
+    v->level = c.victimLevel;
+    k->level = c.killerLevel;
+    k->experience = 0;
+    v->die(k.get());
+    EXPECT_EQ(k->experience, c.experience) << "reset " << c.reset << " killer level " << c.killerLevel;
+    EXPECT_EQ(k->level, c.levelAfter) << "reset " << c.reset << " killer level " << c.killerLevel;
+    EXPECT_EQ(v->life, 0);
+    k->remove();
+  }
+}
+
+TEST_F(Combat, DeadActorIsRemovedLaterUnlessRevived) {
+  auto v = fighter(6, 5);
+  v->die();
+  EXPECT_TRUE(v->dead);
+  director->juggler.advanceTime(1.4);
+  EXPECT_TRUE(v->onTileList());
+  director->juggler.advanceTime(0.1);
+  EXPECT_FALSE(v->onTileList());
+
+  auto back = fighter(7, 5);
+  back->die();
+  back->revive();
+  director->juggler.advanceTime(2);
+  EXPECT_TRUE(back->onTileList()) << "a revived actor stays";
+  EXPECT_EQ(back->life, back->lifeMax);
+}
+
+TEST_F(Combat, RemovalOfAFreedActorIsSkipped) {
+  {
+    auto v = fighter(6, 5);
+    v->die();
+    v->remove();  // gone from every list before its removal falls due
+  }
+  director->juggler.advanceTime(3);  // must not touch the freed actor
+  SUCCEED();
+}
+
+TEST_F(Combat, BulletFliesTwelveTicksAtATenthOfTheDistance) {
+  auto a = fighter(5, 5);
+  auto t = fighter(6, 5);
+  t->image->x = a->image->x + 200;
+  t->image->y = a->image->y;
+  director->bulletList.push_back(std::make_shared<Bullet>(director, "arrow", *a, *t));
+  auto b = director->bulletList.back();
+  EXPECT_EQ(b->v, 20);
+  EXPECT_EQ(b->life, 12);
+  const float start = b->image->x;
+  EXPECT_FLOAT_EQ(b->image->y, a->image->y - 16);
+  for (int i = 0; i < 11; ++i) b->update();
+  EXPECT_NEAR(b->image->x - start, 220, 1e-3);
+  EXPECT_EQ(director->bulletList.size(), 1u);
+  b->update();
+  EXPECT_TRUE(director->bulletList.empty());
+}
+
+TEST_F(Combat, ShooterFiresOnlyWhileTheAttackStands) {
+  auto a = fighter(5, 5, {{"bullet", "arrow"}, {"range", 5}});
+  auto t = fighter(8, 5);
+  a->ai->target = t;
+  a->startAttack(t);
+  director->juggler.advanceTime((a->sleep - 8) / 60.0 + 0.001);
+  EXPECT_EQ(director->bulletList.size(), 1u);
+  director->bulletList.clear();
+
+  a->startAttack(t);
+  a->attacking = false;  // dropped before the arrow was due
+  director->juggler.advanceTime(1);
+  EXPECT_TRUE(director->bulletList.empty());
+
+  a->startAttack(t);
+  a->remove();
+  a.reset();  // the shooter is freed before its arrow
+  director->juggler.advanceTime(1);
+  EXPECT_TRUE(director->bulletList.empty());
+}
+
+}  // namespace
