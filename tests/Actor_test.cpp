@@ -123,6 +123,7 @@ TEST_F(Actors, EnemyStatsScaleWithTheResetLevel) {
   director->player->reset = 2;
   auto hero = sprites->add("hero", 5, 5, "warrior");
   auto& h = static_cast<Hero&>(*hero);
+  h.resetStats();  // the record and level alone, without the starting equipment
   EXPECT_EQ(h.stats.get("health"),
             (*game->json)["Heroes"]["warrior"]["stats"]["health"].get<double>() +
                 (*game->json)["Heroes"]["warrior"]["stats"]["healthGrowth"].get<double>());
@@ -269,9 +270,14 @@ TEST_F(Actors, HeroFromItsRecord) {
   EXPECT_EQ(hero->ai->targetType, "enemy");
   const nlohmann::json& s = rec["stats"];
   // Level 1: the record plus one growth step; maximum life one above health.
-  const double health = s["health"].get<double>() + s["healthGrowth"].get<double>();
-  EXPECT_EQ(hero->lifeMax, static_cast<int>(1 + health));
+  // With the starting equipment worn, the maximum life is one above health.
+  EXPECT_EQ(hero->lifeMax, static_cast<int>(1 + hero->stats.get("health")));
   EXPECT_EQ(hero->life, hero->lifeMax);
+  // Without its equipment: the record plus one growth step, damage one above.
+  hero->equipment.remove(true);
+  hero->updateStats();
+  const double health = s["health"].get<double>() + s["healthGrowth"].get<double>();
+  EXPECT_DOUBLE_EQ(hero->stats.get("health"), health);
   EXPECT_DOUBLE_EQ(hero->stats.get("attackDamage"),
                    s["attackDamage"].get<double>() + s["attackDamageGrowth"].get<double>() + 1);
   EXPECT_EQ(hero->stats.text("bullet"), "arrow");
