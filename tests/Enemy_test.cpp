@@ -1,0 +1,303 @@
+// Enemies: champions and bosses, the loot they leave (odds over many seeded
+// kills, champion and boss drops), the party's experience, the lone Fallen
+// King's rage, the ending, rooms making enemies, and ground loot.
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "WorldFixture.h"
+#include "actors/Enemy.h"
+#include "actors/Item.h"
+#include "items/ItemScaling.h"
+#include "platform/Image.h"
+#include "services/SoundManager.h"
+#include "shell/Game.h"
+#include "shell/MyUtils.h"
+#include "world/Room.h"
+
+namespace {
+
+struct Enemies : WorldFixture {
+  void SetUp() override {
+    WorldFixture::SetUp();
+    floorArea(0, 0, 30, 30);
+    director->levelManager->currentLevel = 3;
+    director->levelManager->currentDungeonIndex = 0;
+    director->levelManager->bossLevel = false;
+    director->player->reset = 0;
+    director->player->tutorialState = "Ended";
+  }
+  void TearDown() override { MyUtils::resetRandomSource(); }
+
+  const nlohmann::json& data() const { return *game->json; }
+  const nlohmann::json& record(const std::string& key) const { return data()["Enemies"][key]; }
+
+  std::shared_ptr<Enemy> enemy(const nlohmann::json& rec, int x = 10, int y = 10, bool boss = false) {
+    auto e = SpriteEntity::make<Enemy>(sprites, rec, x, y, boss);
+    sprites->enemies.push_back(e);
+    return e;
+  }
+  // Piles scattered as gold carry no UID; drawn loot (a pile from a drop list included) does.
+  int gold() const {
+    int n = 0;
+    for (const auto& s : sprites->items) n += !std::static_pointer_cast<Item>(s)->data.contains("UID");
+    return n;
+  }
+  int loot() const { return static_cast<int>(sprites->items.size()) - gold(); }
+  void clearLoot() {
+    for (auto s : std::vector<std::shared_ptr<SpriteEntity>>(sprites->items)) s->remove();
+    sprites->items.clear();
+  }
+};
+
+TEST_F(Enemies, DropOddsByResetAndDungeon) {
+  struct Case {
+    int reset, dungeon;
+    std::string tutorial;
+    double gold, item, both;
+  } cases[] = {
+      {0, 0, "Ended", 0.4, 0.65, 0.1}, {1, 0, "Ended", 0.4, 0.35, 0.1},   {1, 4, "Ended", 0.4, 0.1, 0.1},
+      {1, 5, "Ended", 0.4, 1.0, 0.4},  {2, 7, "Ended", 0.4, 1.0, 0.4},    {0, 0, "Dungeon0", 0, 1.0, 0},
+  };
+  const int kills = 1500;
+  for (const Case& c : cases) {
+    director->player->reset = c.reset;
+    director->levelManager->currentDungeonIndex = c.dungeon;
+    director->levelManager->currentLevel = 2;  // no champions
+    director->player->tutorialState = c.tutorial;
+    MyUtils::seed(1234 + c.dungeon);
+    int golds = 0, items = 0, both = 0;
+    for (int i = 0; i < kills; ++i) {
+      auto e = enemy(record("rat"));
+      e->die();
+      golds += gold() > 0;
+      items += loot() > 0;
+      both += gold() > 0 && loot() > 0;
+      clearLoot();
+      e->remove();
+      director->juggler.purge();
+    }
+    const std::string label = "reset " + std::to_string(c.reset) + " dungeon " + std::to_string(c.dungeon) + " " +
+                              c.tutorial;
+    EXPECT_NEAR(golds / double(kills), c.gold, 0.04) << label;
+    EXPECT_NEAR(items / double(kills), c.item, 0.04) << label;
+    EXPECT_NEAR(both / double(kills), c.both, 0.04) << label;
+  }
+}
+
+TEST_F(Enemies, DroppedItemsAreScaledAndNumbered) {
+  director->player->reset = 0;
+  director->player->lastItemUID = 41;
+  director->player->tutorialState = "Dungeon0";  // always an item
+  auto e = enemy(record("rat"));
+  e->die();
+  ASSERT_EQ(loot(), 1);
+  auto item = std::static_pointer_cast<Item>(sprites->items.back());
+  EXPECT_EQ(item->data["UID"], 41);
+  EXPECT_EQ(director->player->lastItemUID, 42);
+  EXPECT_EQ(item->posX, 10);
+  EXPECT_EQ(item->posY, 10);
+  bool listed = false;
+  for (const auto& k : data()["Drops"]["animal"]["common"]) {
+    listed |= data()["Items"][k.get<std::string>()].value("name", "") == item->data.value("name", "!");
+  }
+  EXPECT_TRUE(listed || ItemScaling::has(item->data, "level")) << item->data.dump();
+}
+
+TEST_F(Enemies, OrdinaryEnemiesOnABossFloorDropNothing) {
+  director->levelManager->bossLevel = true;
+  director->player->tutorialState = "Dungeon0";
+  for (int i = 0; i < 20; ++i) {
+    auto e = enemy(record("rat"));
+    e->die();
+    e->remove();
+  }
+  EXPECT_TRUE(sprites->items.empty());
+}
+
+TEST_F(Enemies, ChampionOddsAndLooks) {
+  struct Case {
+    int reset, floor;
+    double share;
+  } cases[] = {{1, 5, 0}, {2, 2, 0}, {2, 3, 0.2}};
+  const double health = record("rat")["stats"]["health"].get<double>();
+  for (const Case& c : cases) {
+    director->player->reset = c.reset;
+    director->levelManager->currentLevel = c.floor;
+    MyUtils::seed(77);
+    int champions = 0;
+    const int made = 1000;
+    for (int i = 0; i < made; ++i) {
+      auto e = enemy(record("rat"));
+      if (e->champion) {
+        ++champions;
+        EXPECT_EQ(e->data["stats"]["health"].get<double>(), health * 6);
+        EXPECT_EQ(e->name, "*Rat*");
+        EXPECT_EQ(e->data["name"], "*Rat*");
+      }
+      e->remove();
+    }
+    sprites->enemies.clear();
+    EXPECT_NEAR(champions / double(made), c.share, 0.035) << "reset " << c.reset << " floor " << c.floor;
+  }
+  EXPECT_EQ(record("rat")["name"], "Rat") << "the game data stays as it was";
+}
+
+TEST_F(Enemies, BossHealthGrowsWithTheReset) {
+  director->player->reset = 2;
+  const nlohmann::json& rec = data()["Bosses"][0];
+  const double health = rec["stats"]["health"].get<double>();
+  MyUtils::setRandomSource([] { return 0.9; });  // champion too
+  auto both = enemy(rec, 10, 10, true);
+  EXPECT_TRUE(both->boss && both->champion);
+  EXPECT_EQ(both->data["stats"]["health"].get<double>(), health * 54);
+  MyUtils::setRandomSource([] { return 0.5; });
+  auto plain = enemy(rec, 12, 12, true);
+  EXPECT_FALSE(plain->champion);
+  EXPECT_EQ(plain->data["stats"]["health"].get<double>(), health * 9);
+  EXPECT_EQ(plain->life, plain->lifeMax);
+}
+
+TEST_F(Enemies, ChampionLeavesTwoPilesOnEveryWalkableNeighbour) {
+  director->player->reset = 2;
+  director->levelManager->currentLevel = 3;
+  MyUtils::setRandomSource([] { return 0.9; });  // champion, then gold but no ordinary item
+  auto mid = enemy(record("rat"), 10, 10);
+  ASSERT_TRUE(mid->champion);
+  mid->die();
+  EXPECT_EQ(gold(), 18 + 1) << "the champion's 18 and the ordinary pile";
+  EXPECT_EQ(loot(), 1);
+  clearLoot();
+
+  for (int y = 0; y < 30; ++y) grid->addTile("wall", 21, y);
+  auto edge = enemy(record("rat"), 20, 0);
+  ASSERT_TRUE(edge->champion);
+  edge->die();
+  EXPECT_EQ(gold(), 2 * 4 + 1) << "own tile, left, below and diagonal: the rest is wall or off the grid";
+}
+
+TEST_F(Enemies, FirstBossItemIsSoulboundUntilOneIsTaken) {
+  director->levelManager->bossLevel = true;
+  director->levelManager->currentDungeonIndex = 0;
+  const nlohmann::json& rec = data()["Bosses"][0];
+  for (bool taken : {false, true}) {
+    director->player->bosses[0] = taken;
+    for (int kill = 0; kill < 2; ++kill) {
+      auto boss = enemy(rec, 10, 10, true);
+      boss->die();
+      EXPECT_EQ(gold(), 18);
+      ASSERT_EQ(loot(), 1);
+      for (const auto& s : sprites->items) {
+        auto item = std::static_pointer_cast<Item>(s);
+        if (!item->data.contains("UID")) continue;
+        EXPECT_NE(item->data.value("family", ""), "usable");
+        EXPECT_EQ(item->data.value("soulbound", false), !taken) << item->data.dump();
+        if (!taken) {
+          EXPECT_EQ(item->data.value("charges", 0), 1);
+        }
+      }
+      clearLoot();
+      boss->remove();
+    }
+  }
+}
+
+TEST_F(Enemies, BossSkipsUsableItemsBackwards) {
+  director->levelManager->bossLevel = true;
+  const nlohmann::json& rec = data()["Bosses"][0];
+  // The last draw of the list lands among the potions at its end.
+  for (double draw : {0.0, 0.999}) {
+    MyUtils::setRandomSource([draw] { return draw; });
+    auto boss = enemy(rec, 10, 10, true);
+    boss->die();
+    for (const auto& s : sprites->items) {
+      EXPECT_NE(std::static_pointer_cast<Item>(s)->data.value("family", ""), "usable");
+    }
+    EXPECT_EQ(loot(), 1);
+    clearLoot();
+  }
+}
+
+TEST_F(Enemies, PartyExperienceFromAKill) {
+  // (level + 2d) x (d + 1) shared by the party: with no party the pool is the player's call.
+  director->levelManager->currentDungeonIndex = 2;
+  auto e = enemy(record("rat"));
+  e->level = 4;
+  EXPECT_NO_THROW(e->die());
+  EXPECT_TRUE(std::find(sprites->enemies.begin(), sprites->enemies.end(), e) == sprites->enemies.end());
+}
+
+TEST_F(Enemies, LonelyFallenKingRages) {
+  ASSERT_EQ(data()["Bosses"][3]["name"], "Fallen King");
+  director->levelManager->bossLevel = true;
+  director->levelManager->currentDungeonIndex = 3;
+  director->levelManager->currentLevel = 1;
+  Room room(director->levelManager.get(), 5, 5, 8, 8);
+  room.addEnemy();  // the king and his guards
+  std::shared_ptr<Enemy> king;
+  for (const auto& w : room.population) {
+    auto e = std::static_pointer_cast<Enemy>(w.lock());
+    if (e->boss) king = e;
+  }
+  ASSERT_TRUE(king);
+  ASSERT_GT(room.population.size(), 1u);
+  for (int i = 0; i < 10; ++i) king->update();
+  EXPECT_FALSE(king->statModifier.active("attackDamage"));
+  EXPECT_FLOAT_EQ(king->image->scaleX, 1.75f);
+  for (const auto& w : std::vector<std::weak_ptr<SpriteEntity>>(room.population)) {
+    auto e = std::static_pointer_cast<Enemy>(w.lock());
+    if (e != king) e->die();
+  }
+  ASSERT_EQ(room.population.size(), 1u);
+  king->sleep = 1000;  // no wandering off
+  for (int i = 0; i < 40; ++i) king->update();
+  EXPECT_TRUE(king->statModifier.active("attackDamage"));
+  EXPECT_NEAR(king->image->scaleX, 2.5, 0.01);
+  auto victim = enemy(record("rat"), 20, 20);
+  victim->lifeMax = victim->life = 100000;
+  king->critical = false;
+  victim->hurt(*king);
+  EXPECT_NEAR(100000 - victim->life, 2 * king->stats.get("attackDamage"), 1) << "double damage alone";
+}
+
+TEST_F(Enemies, RoomsMakeLevelledEnemiesAtFullLife) {
+  director->levelManager->currentLevel = 5;
+  Room room(director->levelManager.get(), 5, 5, 8, 8);
+  auto e = std::dynamic_pointer_cast<Enemy>(room.addEnemy(&record("rat"), 8, 8));
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->room, &room);
+  EXPECT_EQ(e->level, 7) << "trunc((5 - 1) x 1.5) uncounted levels";
+  EXPECT_EQ(e->experience, 0);
+  EXPECT_EQ(e->life, e->lifeMax);
+  EXPECT_EQ(e->lifeMax, static_cast<int>(e->stats.get("health")));
+  EXPECT_FALSE(e->image->visible) << "hidden until the room opens";
+  e->die();
+  EXPECT_TRUE(room.population.empty()) << "the dead leave the population";
+}
+
+TEST_F(Enemies, EndingLinesFollowTheLastEnemy) {
+  nlohmann::json rec = record("rat");
+  rec["name"] = "Mr. Big Stache";
+  auto e = enemy(rec);
+  e->die();
+  EXPECT_EQ(game->soundManager->lastTrack, "end") << "the music changes at once";
+  EXPECT_NO_THROW(director->juggler.advanceTime(16));
+}
+
+TEST_F(Enemies, LootPopsUpAndFliesAwayWhenTaken) {
+  auto item = SpriteEntity::make<Item>(sprites, data()["Items"]["gold_pile"], 4, 4);
+  sprites->items.push_back(item);
+  EXPECT_FLOAT_EQ(item->image->scaleX, 0.2f);
+  for (int i = 0; i < 60; ++i) item->update();
+  EXPECT_NEAR(item->image->scaleX, 0.75, 0.01);
+  item->pickUp();
+  EXPECT_TRUE(item->isPicked());
+  EXPECT_TRUE(sprites->items.empty()) << "searches no longer see it";
+  for (int i = 0; i < 23; ++i) item->update();
+  EXPECT_TRUE(item->onTileList()) << "23 ticks of flight";
+  EXPECT_EQ(item->dy, 80 - 55 - static_cast<int>(game->camera->layer->y / game->camera->layer->scaleX));
+  item->update();
+  EXPECT_FALSE(item->onTileList()) << "gone after its flight";
+}
+
+}  // namespace
