@@ -7,6 +7,7 @@
 
 #include "WorldFixture.h"
 #include "actors/Enemy.h"
+#include "actors/Hero.h"
 #include "actors/Item.h"
 #include "items/ItemScaling.h"
 #include "platform/Image.h"
@@ -276,12 +277,35 @@ TEST_F(Enemies, RoomsMakeLevelledEnemiesAtFullLife) {
 }
 
 TEST_F(Enemies, EndingLinesFollowTheLastEnemy) {
+  nlohmann::json heroRecord = {{"texture", "warrior"}, {"name", "Tester"},
+                               {"stats", {{"health", 50}, {"attackSpeed", 1}, {"moveSpeed", 2}}}};
+  auto hero = SpriteEntity::make<Hero>(sprites, heroRecord, 3, 3);
+  sprites->heroes.push_back(hero);
+  director->player->heroes.push_back(hero);
+  hero->ai->state = "attack";
+  (*game->json)["GameOverMsg"] = {"One", "Two", "Three", "Four"};
   nlohmann::json rec = record("rat");
   rec["name"] = "Mr. Big Stache";
   auto e = enemy(rec);
   e->die();
+  e->remove();
+  e.reset();  // the lines do not need the dead enemy
   EXPECT_EQ(game->soundManager->lastTrack, "end") << "the music changes at once";
-  EXPECT_NO_THROW(director->juggler.advanceTime(16));
+  struct Step {
+    double advance;
+    size_t lines;
+    const char* state;
+  } steps[] = {{2.9, 0, "attack"}, {0.2, 1, "wait"}, {4, 2, "wait"}, {4, 3, "idle"}, {4, 4, "idle"}};
+  size_t spoken = 0;
+  for (const Step& s : steps) {
+    // A bubble goes after 2.25 s, so count new ones as they come.
+    const size_t now = director->tooltipList.size();
+    director->juggler.advanceTime(s.advance);
+    if (director->tooltipList.size() > now) ++spoken;
+    EXPECT_EQ(spoken, s.lines) << "after " << s.advance;
+    EXPECT_EQ(hero->ai->state, s.state);
+  }
+  game->json->erase("GameOverMsg");  // the data may be shared by other games
 }
 
 TEST_F(Enemies, LootPopsUpAndFliesAwayWhenTaken) {

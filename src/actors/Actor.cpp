@@ -14,6 +14,7 @@
 #include "platform/ParticleConfig.h"
 #include "platform/ParticleEmitter.h"
 #include "platform/ParticleSystem.h"
+#include "platform/UsageTracker.h"
 #include "platform/TextureAtlas.h"
 #include "services/SoundManager.h"
 #include "shell/Embed.h"
@@ -267,6 +268,11 @@ void Actor::lifeSteal(double dealt) {
 
 void Actor::die(Actor* killer) {
   Director& director = *manager->director;
+  if (killer && killer->isEnemy() && director.game->services.tracker) {
+    director.game->services.tracker->customEvent(data.value("name", name) + ". KILLER: " +
+                                                     killer->data.value("name", killer->name),
+                                                 "HERO DEATH");
+  }
   life = 0;
   lifeBar->update();
   if (killer) {

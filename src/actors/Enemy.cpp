@@ -8,6 +8,7 @@
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "items/ItemScaling.h"
+#include "platform/UsageTracker.h"
 #include "services/SoundManager.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"
@@ -101,6 +102,13 @@ void Enemy::die(Actor* killer) {
   list.erase(std::remove(list.begin(), list.end(), self), list.end());
   LevelManager& lm = *director.levelManager;
   if (lm.currentLowestHealthEnemy.lock().get() == this) lm.currentLowestHealthEnemy.reset();
+  Game& game = *director.game;
+  if (game.services.tracker) {
+    game.services.tracker->customEvent(name + " lvl." + std::to_string(level) + " - healTAPS: " +
+                                           std::to_string(game.numHealTaps) +
+                                           " - damageTAPS: " + std::to_string(game.numDamageTaps),
+                                       "KILL");
+  }
   if (name == "Mr. Big Stache") playEnding();
 }
 

@@ -5,8 +5,10 @@
 
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "platform/UsageTracker.h"
 #include "services/Camera.h"
 #include "shell/Game.h"
+#include "shell/MyUtils.h"
 #include "world/SpriteEntityManager.h"
 
 std::string Item::bodyTexture(const nlohmann::json& record) {
@@ -29,6 +31,10 @@ void Item::pickUp() {
   image->setScale(1);
   auto& list = manager->items;
   list.erase(std::remove(list.begin(), list.end(), self), list.end());
+  Director& director = *manager->director;
+  if (auto* tracker = director.game->services.tracker) {
+    tracker->customEvent(name + ". GOLD: " + MyUtils::numberText(director.player->gold), "LOOT");
+  }
 }
 
 void Item::update() {
