@@ -5,6 +5,8 @@
 
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "actors/Hero.h"
+#include "world/LevelManager.h"
 #include "platform/UsageTracker.h"
 #include "services/Camera.h"
 #include "shell/Game.h"
@@ -35,6 +37,46 @@ void Item::pickUp() {
   if (auto* tracker = director.game->services.tracker) {
     tracker->customEvent(name + ". GOLD: " + MyUtils::numberText(director.player->gold), "LOOT");
   }
+  tutorialPickUp();
+}
+
+void Item::tutorialPickUp() {
+  Director* director = manager->director;
+  Player& player = *director->player;
+  if (player.tutorialState != "Dungeon0") return;
+  const nlohmann::json& all = *director->game->json;
+  const std::string d = std::to_string(director->levelManager->currentDungeonIndex);
+  auto list = [&all](const std::string& key) -> const nlohmann::json* {
+    auto it = all.find(key);
+    return it != all.end() && it->is_array() ? &*it : nullptr;
+  };
+  const nlohmann::json* walk = list("Dungeon" + d + "Msg");
+  if (!walk || player.tutorial != static_cast<int>(walk->size()) - 1) return;
+  player.tutorialState = "Kill0";
+  player.tutorial = 0;
+  const nlohmann::json* kill = list("Kill" + d + "Msg");
+  auto line = [kill](size_t i) -> std::string {
+    return kill && i < kill->size() && (*kill)[i].is_string() ? (*kill)[i].get<std::string>() : "";
+  };
+  auto speaker = [director]() -> std::shared_ptr<Hero> {
+    auto h = director->player->firstLivingHero();
+    if (h && h->ai) h->ai->state = "wait";
+    return h;
+  };
+  if (auto h = speaker(); h && !line(1).empty()) h->say(line(1));
+  director->juggler.delayedCall(
+      [director, speaker, text = line(2)] {
+        director->player->tutorial = 1;
+        if (auto h = speaker(); h && !text.empty()) h->say(text);
+      },
+      3);
+  director->juggler.delayedCall(
+      [director, text = line(3)] {
+        director->player->tutorial = 2;
+        if (auto h = director->player->firstLivingHero(); h && !text.empty()) h->say(text, false);
+        if (auto& ui = director->game->layerUI) MyUtils::showChilds(*ui);
+      },
+      6);
 }
 
 void Item::update() {

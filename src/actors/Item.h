@@ -21,4 +21,9 @@ class Item : public Actor {
 
   // "items/<family>/<texture>".
   static std::string bodyTexture(const nlohmann::json& record);
+
+ private:
+  // The first pick-up at the end of the first dungeon's walk-through starts
+  // the fighting lesson.
+  void tutorialPickUp();
 };
