@@ -1,6 +1,8 @@
 // The data file checker: the shipped file passes, broken copies of it fail
 // with the right path, and `marrowdeep --check-data` reports both.
 #include <gtest/gtest.h>
+
+#include "GameProcess.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,23 +206,9 @@ TEST(DataChecker, DocumentThatIsNotAnObject) {
 
 namespace {
 
-struct CheckRun {
-  int exitCode = -1;
-  std::string output;
-};
+using CheckRun = GameRun;
 
-CheckRun checkData(const std::string& args) {
-  std::string cmd = "'" + std::string(MD_TEST_EXE) + "' --check-data " + args + " 2>&1";
-  CheckRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+CheckRun checkData(const std::string& args) { return runGame("--check-data " + args); }
 
 struct DataFolder {
   fs::path path = fs::temp_directory_path() / ("marrowdeep-data-" + std::to_string(::getpid()));

@@ -1,5 +1,7 @@
 // Runs the real executable: headless, and in a window under Xvfb.
 #include <gtest/gtest.h>
+
+#include "GameProcess.h"
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -15,24 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct RunResult {
-  int exitCode;
-  std::string output;
-};
-
-RunResult runGame(const std::string& args, const std::string& prefix = "") {
-  std::string cmd = prefix + "'" + std::string(MD_TEST_EXE) + "' " + args + " 2>&1";
-  RunResult r{-1, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 struct TempDir {
   fs::path path;
@@ -66,16 +50,16 @@ size_t distinctColours(const fs::path& png) {
 }  // namespace
 
 TEST(EndToEnd, HelpVersionAndBadOptions) {
-  RunResult help = runGame("--help");
+  GameRun help = runGame("--help");
   EXPECT_EQ(help.exitCode, 0);
   for (const char* opt : {"--headless", "--ticks", "--script", "--seed", "--data-dir", "--usage-log", "--mobile",
                           "--check-data", "--version"}) {
     EXPECT_NE(help.output.find(opt), std::string::npos) << opt;
   }
-  RunResult version = runGame("--version");
+  GameRun version = runGame("--version");
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.output.rfind("marrowdeep ", 0), 0u);
-  RunResult bad = runGame("--nonsense");
+  GameRun bad = runGame("--nonsense");
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_NE(bad.output.find("unknown option"), std::string::npos);
 }
@@ -86,7 +70,7 @@ TEST(EndToEnd, HeadlessScriptDumpsAndScreenshotsBothSettings) {
     fs::path script = dir.path / "s.txt";
     writeFile(script, "at 40 tap 400 200\nat 50 screenshot " + (dir.path / "shot.png").string() + "\nat 60 dump " +
                           (dir.path / "state.json").string() + "\nat 61 quit\n");
-    RunResult r = runGame(std::string("--headless --seed 3 ") + setting + " --data-dir '" + dir.path.string() +
+    GameRun r = runGame(std::string("--headless --seed 3 ") + setting + " --data-dir '" + dir.path.string() +
                     "' --script '" + script.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_GT(distinctColours(dir.path / "shot.png"), 8u) << setting;
@@ -105,7 +89,7 @@ TEST(EndToEnd, HeadlessScriptDumpsAndScreenshotsBothSettings) {
 TEST(EndToEnd, ScriptErrorStopsBeforeTheGameStarts) {
   TempDir dir;
   writeFile(dir.path / "bad.txt", "at 10 tap 1 2\nat 20 explode\n");
-  RunResult r = runGame("--headless --script '" + (dir.path / "bad.txt").string() + "'");
+  GameRun r = runGame("--headless --script '" + (dir.path / "bad.txt").string() + "'");
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.output.find("bad.txt:2: unknown command 'explode'"), std::string::npos) << r.output;
 }
@@ -115,7 +99,7 @@ TEST(EndToEnd, WindowUnderXvfbShowsAPicture) {
   TempDir dir;
   fs::path shot = dir.path / "window.png";
   writeFile(dir.path / "s.txt", "at 30 screenshot " + shot.string() + "\nat 31 quit\n");
-  RunResult r = runGame("--seed 1 --data-dir '" + dir.path.string() + "' --script '" + (dir.path / "s.txt").string() + "'",
+  GameRun r = runGame("--seed 1 --data-dir '" + dir.path.string() + "' --script '" + (dir.path / "s.txt").string() + "'",
                   // The GL driver that X loads and unloads leaves allocations the leak
                   // checker can no longer attribute; the headless runs check our own code.
                   "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" "

@@ -1,0 +1,25 @@
+#pragma once
+// Runs the built game as a separate process and collects what it prints.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+struct GameRun {
+  int exitCode = -1;
+  std::string output;  // standard output and standard error together
+};
+
+// `prefix` goes before the executable on the shell line (environment, xvfb-run).
+inline GameRun runGame(const std::string& args, const std::string& prefix = "") {
+  std::string cmd = prefix + "'" + std::string(MD_TEST_EXE) + "' " + args + " 2>&1";
+  GameRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
