@@ -599,7 +599,12 @@ TEST_F(Floors, BossFloorsComeAtFivePlusTwicetheResetLevelExceptInDungeonsFourAnd
         const bool boss = d != 4 && d != 6 && f >= bossFloor;
         EXPECT_EQ(level->bossLevel, boss);
         EXPECT_EQ(game->soundManager->lastTrack, boss ? "boss" : "game");
-        const platform::UsageEvent& e = tracker.recent().back();
+        // The last alert (a hero freed on the way may report its equipment after it).
+        const auto& recent = tracker.recent();
+        auto alert = std::find_if(recent.rbegin(), recent.rend(),
+                                  [](const platform::UsageEvent& ev) { return ev.type == "alert"; });
+        ASSERT_NE(alert, recent.rend());
+        const platform::UsageEvent& e = *alert;
         EXPECT_EQ(e.type, "alert");
         EXPECT_EQ(e.text, "---- Entering floor " + std::to_string(f) + " ---- " +
                               (*data)["Dungeons"][d].value("name", ""));

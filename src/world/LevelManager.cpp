@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <tuple>
 
+#include "actors/AI.h"
+#include "actors/Hero.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "items/Tooltip.h"
@@ -198,10 +200,15 @@ std::string LevelManager::freedHeroKey() const {
 }
 
 void LevelManager::placeFreedHero(const std::string& key) {
-  // Heroes are made by the player. Once it can free one, this is where the
-  // hero `key` joins: AI state "captured", sleep 100, stood with addTo on the
-  // cell above the first room's centre.
-  (void)key;
+  // The hero waits, captured, on the cell above the first room's centre until
+  // the party comes to free it.
+  if (roomList.empty()) return;
+  auto hero = director->player->createHero(key);
+  if (!hero) return;
+  if (hero->ai) hero->ai->state = "captured";
+  hero->sleep = 100;
+  const Room& first = *roomList.front();
+  hero->addTo(first.centerX, first.centerY - 1);
 }
 
 std::shared_ptr<TileEntity> LevelManager::replaceTile(const std::string& kind, int x, int y, bool alternative) {

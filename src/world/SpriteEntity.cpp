@@ -28,8 +28,12 @@ SpriteEntity::SpriteEntity(SpriteEntityManager* owner, std::string tex, int cx, 
 }
 
 SpriteEntity::~SpriteEntity() {
-  // Never leave a dangling entry on a tile.
-  leaveTile();
+  // Never leave a dangling entry on a tile. Placing with addTo does not take
+  // the entity off the tile it stood on before, so look at every tile.
+  if (!manager || !manager->director || !manager->director->tileEntityManager) return;
+  manager->director->tileEntityManager->tiles.walk([this](int, int, std::shared_ptr<TileEntity>& t) {
+    if (t) std::erase(t->sprites, this);
+  });
 }
 
 void SpriteEntity::attach() {
