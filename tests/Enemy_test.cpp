@@ -14,6 +14,7 @@
 #include "services/SoundManager.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"
+#include "world/LevelManager.h"
 #include "world/Room.h"
 
 namespace {
@@ -306,6 +307,29 @@ TEST_F(Enemies, EndingLinesFollowTheLastEnemy) {
     EXPECT_EQ(hero->ai->state, s.state);
   }
   game->json->erase("GameOverMsg");  // the data may be shared by other games
+}
+
+TEST_F(Enemies, MostHurtEnemyIsRecordedOnHitsAndPassedOnByHealing) {
+  LevelManager& level = *director->levelManager;
+  auto hitter = enemy(record("rat"), 1, 1);
+  auto a = enemy(record("rat"), 5, 5);
+  auto b = enemy(record("rat"), 7, 7);
+  for (auto& e : {a, b}) e->lifeMax = e->life = 100;
+  hitter->stats.loadData({{"attackDamage", 30}, {"critDamage", 0}});
+  a->hurt(*hitter);  // 70
+  EXPECT_EQ(level.currentLowestHealthEnemy.lock(), a);
+  b->hurt(*hitter);  // b had 100, more than a's 70: no change
+  EXPECT_EQ(level.currentLowestHealthEnemy.lock(), a);
+  b->hurt(*hitter);  // b had 70: not above a's
+  EXPECT_EQ(level.currentLowestHealthEnemy.lock(), a);
+  b->hurt(*hitter);  // b had 40
+  EXPECT_EQ(level.currentLowestHealthEnemy.lock(), b);
+  b->heal(60, false, false);  // b back to 70: a is not below it, so b stays
+  EXPECT_EQ(level.currentLowestHealthEnemy.lock(), b);
+  b->heal(30, false, false);  // b full: a (70) is now the most hurt
+  EXPECT_EQ(level.currentLowestHealthEnemy.lock(), a);
+  a->die();
+  EXPECT_TRUE(level.currentLowestHealthEnemy.expired()) << "the dead leave the record";
 }
 
 TEST_F(Enemies, LootPopsUpAndFliesAwayWhenTaken) {
