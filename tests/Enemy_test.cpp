@@ -221,11 +221,18 @@ TEST_F(Enemies, BossSkipsUsableItemsBackwards) {
 }
 
 TEST_F(Enemies, PartyExperienceFromAKill) {
-  // (level + 2d) x (d + 1) shared by the party: with no party the pool is the player's call.
+  nlohmann::json heroRecord = {{"texture", "warrior"}, {"name", "Tester"},
+                               {"stats", {{"health", 50}, {"attackSpeed", 1}, {"moveSpeed", 2}}}};
+  auto hero = SpriteEntity::make<Hero>(sprites, heroRecord, 3, 3);
+  sprites->heroes.push_back(hero);
+  director->player->heroes.push_back(hero);
+  hero->level = 20;  // needs 210: no level-up to blur the count
+  hero->experience = 0;
   director->levelManager->currentDungeonIndex = 2;
   auto e = enemy(record("rat"));
   e->level = 4;
-  EXPECT_NO_THROW(e->die());
+  e->die();
+  EXPECT_EQ(hero->experience, (4 + 2 * 2) * (2 + 1)) << "(level + 2d) x (d + 1) for a party of one";
   EXPECT_TRUE(std::find(sprites->enemies.begin(), sprites->enemies.end(), e) == sprites->enemies.end());
 }
 
