@@ -16,6 +16,7 @@ Wallet::Wallet(Game* owner, Player* playerOwner) : game(owner), player(playerOwn
   moneyTxt->setBold(true);
   moneyTxt->setHAlign(platform::HAlign::Center);
   moneyTxt->setVAlign(platform::VAlign::Center);
+  moneyTxt->setWordWrap(false);
   holder->addChild(moneyTxt);
   game->layerUI->addChild(holder);
 }
@@ -28,5 +29,11 @@ void Wallet::add(double amount) {
 
 void Wallet::update() {
   std::string text = MyUtils::ezNum(gold) + "$";
-  if (moneyTxt->text() != text) moneyTxt->setText(text);
+  if (moneyTxt->text() == text) return;
+  moneyTxt->setText(text);
+  // Long amounts shrink to stay inside the purse rather than wrap.
+  moneyTxt->setFontSize(50);
+  const float room = moneyTxt->boxWidth() - 8;
+  const float wide = moneyTxt->textBounds().width;
+  if (wide > room) moneyTxt->setFontSize(50 * room / wide);
 }
