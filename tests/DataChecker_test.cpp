@@ -2,6 +2,7 @@
 // with the right path, and `marrowdeep --check-data` reports both.
 #include <gtest/gtest.h>
 
+#include "CheckerReport.h"
 #include "GameProcess.h"
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,25 +20,7 @@ using nlohmann::json;
 
 namespace {
 
-Embed& shipped() {
-  static Embed e(nullptr);
-  return e;
-}
-
 int cell(int x, int y) { return y * 30 + x; }
-
-std::string describe(const std::vector<DataChecker::Violation>& found) {
-  std::string out;
-  for (const auto& v : found) out += "  " + v.path + ": " + v.message + "\n";
-  return out.empty() ? "  (none)\n" : out;
-}
-
-bool reports(const std::vector<DataChecker::Violation>& found, const std::string& path, const std::string& message) {
-  for (const auto& v : found) {
-    if (v.path == path && v.message.find(message) != std::string::npos) return true;
-  }
-  return false;
-}
 
 }  // namespace
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "CheckerReport.h"
+#include "ExactDraws.h"
+
 #include <cmath>
 #include <functional>
 #include <map>
@@ -19,26 +22,8 @@ using nlohmann::json;
 
 namespace {
 
-Embed& shipped() {
-  static Embed e(nullptr);
-  return e;
-}
+using ItemScalingRandom = ExactDraws;
 
-// Feeds exact draws to every random call and counts them; restores the
-// generator afterwards.
-class ItemScalingRandom : public ::testing::Test {
- protected:
-  void TearDown() override { MyUtils::resetRandomSource(); }
-
-  void feed(std::vector<double> draws) {
-    draws_ = std::move(draws);
-    taken_ = 0;
-    MyUtils::setRandomSource([this] { return draws_.at(taken_++); });
-  }
-
-  std::vector<double> draws_;
-  size_t taken_ = 0;
-};
 
 json sword() {
   return {{"name", "Test Sword"},
@@ -276,19 +261,6 @@ namespace {
 bool itemSection(const std::string& path) {
   for (const char* s : {"Items", "ItemOrder", "RarityColors", "Drops"}) {
     if (path.rfind(s, 0) == 0) return true;
-  }
-  return false;
-}
-
-std::string describe(const std::vector<DataChecker::Violation>& found) {
-  std::string out;
-  for (const auto& v : found) out += "  " + v.path + ": " + v.message + "\n";
-  return out.empty() ? "  (none)\n" : out;
-}
-
-bool reports(const std::vector<DataChecker::Violation>& found, const std::string& path, const std::string& message) {
-  for (const auto& v : found) {
-    if (v.path == path && v.message.find(message) != std::string::npos) return true;
   }
   return false;
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ExactDraws.h"
+
 #include <cmath>
 #include <limits>
 #include <map>
@@ -14,21 +16,8 @@
 
 namespace {
 
-// Restores the real generator after each test, so exact draws never leak.
-class MyUtilsRandom : public ::testing::Test {
- protected:
-  void TearDown() override { MyUtils::resetRandomSource(); }
+using MyUtilsRandom = ExactDraws;
 
-  // Feeds the given draws in order and counts how many were taken.
-  void feed(std::vector<double> draws) {
-    draws_ = std::move(draws);
-    taken_ = 0;
-    MyUtils::setRandomSource([this] { return draws_.at(taken_++); });
-  }
-
-  std::vector<double> draws_;
-  size_t taken_ = 0;
-};
 
 }  // namespace
 
