@@ -3,6 +3,8 @@
 // target searches the actors' minds will make on such a floor.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,5 +98,31 @@ void BM_EveryActorSearchesOnce(benchmark::State& state) {
       benchmark::Counter(0.0167, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EveryActorSearchesOnce)->Unit(benchmark::kMicrosecond);
+
+// Whole game frames while the fight goes on: the heroes and the enemies walk,
+// strike, shoot and bleed. The floor is built anew (outside the timing) every
+// five seconds of play so the fight never dies out; the slowest frame is
+// reported beside the average.
+void BM_FrameInFullCombat(benchmark::State& state) {
+  auto floor = std::make_unique<CrowdedFloor>();
+  int frames = 0;
+  double peak = 0;
+  for (auto _ : state) {
+    if (++frames % 300 == 0) {
+      state.PauseTiming();
+      floor.reset();
+      floor = std::make_unique<CrowdedFloor>();
+      state.ResumeTiming();
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    floor->game->update(1.0 / 60);
+    double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    peak = std::max(peak, dt);
+  }
+  state.counters["peak_share"] = peak / 0.0167;
+  state.counters["budget_share"] =
+      benchmark::Counter(0.0167, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameInFullCombat)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 }  // namespace
