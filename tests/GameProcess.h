@@ -10,9 +10,9 @@ struct GameRun {
   std::string output;  // standard output and standard error together
 };
 
-// `prefix` goes before the executable on the shell line (environment, xvfb-run).
-inline GameRun runGame(const std::string& args, const std::string& prefix = "") {
-  std::string cmd = prefix + "'" + std::string(MD_TEST_EXE) + "' " + args + " 2>&1";
+// Runs a shell command line with its standard error joined to its output.
+inline GameRun runCommand(const std::string& commandLine) {
+  std::string cmd = commandLine + " 2>&1";
   GameRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -22,4 +22,9 @@ inline GameRun runGame(const std::string& args, const std::string& prefix = "") 
   int status = pclose(p);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+// `prefix` goes before the executable on the shell line (environment, xvfb-run).
+inline GameRun runGame(const std::string& args, const std::string& prefix = "") {
+  return runCommand(prefix + "'" + std::string(MD_TEST_EXE) + "' " + args);
 }

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "GameProcess.h"
+
 #include <pugixml.hpp>
 
 #include <array>
@@ -93,16 +95,8 @@ struct RunResult {
 fs::path packerPath() { return fs::path(MD_TEST_EXE).parent_path() / "tools" / "atlaspack" / "atlaspack"; }
 
 RunResult runPacker(const std::string& args) {
-  RunResult r;
-  std::string cmd = "'" + packerPath().string() + "' " + args + " 2>&1";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  if (!pipe) return r;
-  char buf[4096];
-  size_t got;
-  while ((got = fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, got);
-  int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
+  GameRun run = runCommand("'" + packerPath().string() + "' " + args);
+  return {run.exitCode, run.output};
 }
 
 struct Sub {

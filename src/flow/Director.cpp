@@ -294,17 +294,24 @@ void Director::removeTooltips() {
   for (auto t : std::vector<std::shared_ptr<Tooltip>>(tooltipList)) t->remove();
 }
 
+namespace {
+
+// Updates every entry from the last to the first, holding each one while it
+// runs: an entry may leave its list during its own update.
+template <typename T>
+void updateBackwards(std::vector<std::shared_ptr<T>>& list) {
+  for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
+    if (i >= static_cast<int>(list.size())) continue;
+    auto entry = list[i];
+    entry->update();
+  }
+}
+
+}  // namespace
+
 void Director::updateTexts() {
-  for (int i = static_cast<int>(messageList.size()) - 1; i >= 0; --i) {
-    if (i >= static_cast<int>(messageList.size())) continue;
-    auto m = messageList[i];  // held: it may leave the list during its update
-    m->update();
-  }
-  for (int i = static_cast<int>(tooltipList.size()) - 1; i >= 0; --i) {
-    if (i >= static_cast<int>(tooltipList.size())) continue;
-    auto t = tooltipList[i];
-    t->update();
-  }
+  updateBackwards(messageList);
+  updateBackwards(tooltipList);
 }
 
 void Director::update(double frameTime) {
@@ -313,13 +320,9 @@ void Director::update(double frameTime) {
     if (game->sleep == 0) {
       spriteEntityManager->update();
       tileEntityManager->update();
-      // Last to first: a bullet at the end of its flight leaves the list.
-      for (int i = static_cast<int>(bulletList.size()) - 1; i >= 0; --i) {
-        if (i >= static_cast<int>(bulletList.size())) continue;
-        auto b = bulletList[i];
-        b->update();
-      }
+      updateBackwards(bulletList);
     }
+    // The info box updates here, between the world and the delayed calls.
     if (game->sleep == 0) juggler.advanceTime(frameTime);
     updateTexts();
   }

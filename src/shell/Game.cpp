@@ -95,26 +95,22 @@ bool Game::init() {
   atlas = &embed->atlas;
 
   // 2. Layers.
-  auto make = [](const char* layerName) {
-    auto c = std::make_shared<platform::Container>();
-    c->name = "";  // layers carry no name: a touch on them is a touch on nothing in particular
-    (void)layerName;
-    return c;
-  };
-  layerBg = make("bg");
-  layerMain = make("main");
-  layerTile = make("tile");
-  layerTileHolder = make("tileHolder");
-  layerSprite = make("sprite");
-  layerParticle = make("particle");
-  layerShadow = make("shadow");
-  layerMessage = make("message");
-  layerTooltip = make("tooltip");
-  layerUI = make("ui");
-  layerDragged = make("dragged");
-  layerMenu = make("menu");
-  layerPause = make("pause");
-  layerCursor = make("cursor");
+  // Layers carry no name: a touch on them is a touch on nothing in particular.
+  auto make = [] { return std::make_shared<platform::Container>(); };
+  layerBg = make();
+  layerMain = make();
+  layerTile = make();
+  layerTileHolder = make();
+  layerSprite = make();
+  layerParticle = make();
+  layerShadow = make();
+  layerMessage = make();
+  layerTooltip = make();
+  layerUI = make();
+  layerDragged = make();
+  layerMenu = make();
+  layerPause = make();
+  layerCursor = make();
 
   // 3. The floor label.
   if (debug) {
