@@ -383,9 +383,10 @@ TEST_F(Minds, WithNothingLeftHeroesWalkToTheStairsAndGoDownOnce) {
         },
         1000));
     EXPECT_EQ(cell(*hero), std::pair(9, 8));
-    EXPECT_EQ(director->juggler.size(), calls + 1) << "the next floor is on its way";
+    // The next floor and the removal of the going-down remark.
+    EXPECT_EQ(director->juggler.size(), calls + 2) << "the next floor is on its way";
     for (int t = 0; t < 200; ++t) sprites->update();
-    EXPECT_EQ(director->juggler.size(), calls + 1) << "and asked for only once";
+    EXPECT_EQ(director->juggler.size(), calls + 2) << "and asked for only once";
     hero->remove();
   }
 }
@@ -610,6 +611,7 @@ TEST_F(Minds, RandomWanderersHeadForRoomsAndTheCentre) {
 }
 
 TEST_F(Minds, TeleportersJumpToARoomAfterMoreThan120Updates) {
+  (*game->json)["Effects"]["teleportSelf"] = {{"effect", "teleport"}, {"target", "self"}};
   Room& only = room(20, 20, 7, 7);
   fillFloor(0, 0, 28, 28);
   auto hero = heroAt(2, 3);

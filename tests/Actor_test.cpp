@@ -6,6 +6,7 @@
 
 #include "WorldFixture.h"
 #include "actors/Actor.h"
+#include "actors/Effect.h"
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "platform/ParticleEmitter.h"
@@ -224,8 +225,9 @@ TEST_F(Actors, EffectsKeepOnlyEntriesNamingAnEffectsRecord) {
                        {{"type", "noSuchEffect"}, {"amount", 1}, {"coolDown", 10}}};
   auto e = enemy(record);
   ASSERT_EQ(e->effectList.size(), 1u);
-  EXPECT_EQ(e->effectList[0]["type"], "poison");
-  EXPECT_EQ(e->effectList[0]["coolDown"], 240);
+  EXPECT_EQ(e->effectList[0]->data["effect"], "dot");
+  EXPECT_EQ(e->effectList[0]->coolDown, 240);
+  EXPECT_EQ(e->effectList[0]->amount, 4);
 }
 
 // ---------------------------------------------------------------- construction

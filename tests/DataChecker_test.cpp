@@ -131,6 +131,12 @@ TEST(DataChecker, BrokenCopiesOfTheShippedFile) {
          d["Drops"] = {{"animal", {{"common", {"sword"}}}}};
        },
        "Drops.animal.common[0]", "\"sword\" names no record in Items"},
+      {"unknown effect kind", [](json& d) { d["Effects"]["curse"]["effect"] = "hex"; },
+       "Effects.curse.effect", "\"hex\" is not one of"},
+      {"effect reaching nobody", [](json& d) { d["Effects"]["healParty"].erase("filter"); },
+       "Effects.healParty", "needs a \"target\" or a \"filter\""},
+      {"effect lasting no time", [](json& d) { d["Effects"]["burn"]["duration"] = 0; },
+       "Effects.burn.duration", "must be above 0"},
       {"message list with a number", [](json& d) { d["IntroMsg"] = {"Hello", 3}; },
        "IntroMsg[1]", "must be a text, not the integer 3"},
   };

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "WorldFixture.h"
+#include "actors/Effect.h"
 #include "actors/Hero.h"
 #include "actors/Item.h"
 #include "items/Equipment.h"
@@ -201,7 +202,8 @@ TEST_F(Heroes, WornEffectsStartOverAtEveryRecalculation) {
                      {{"type", "noSuchEffect"}, {"amount", 1}, {"coolDown", 60}}};
   h->equipment.autoEquip(ring);
   ASSERT_EQ(h->effectList.size(), 1u) << "only entries naming an Effects record";
-  EXPECT_EQ(h->effectList[0]["type"], "healAlly");
+  EXPECT_EQ(h->effectList[0]->data["effect"], "heal");
+  EXPECT_EQ(h->effectList[0]->sleep, 300) << "the first cast comes a full cool-down later";
   h->updateStats();
   h->updateStats();
   EXPECT_EQ(h->effectList.size(), 1u) << "made anew, not piled up";

@@ -1,5 +1,7 @@
 #include "actors/AI.h"
 
+#include "actors/Effect.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -319,22 +321,7 @@ void AI::taunt() {
   }
 }
 
-void AI::teleportSelf() {
-  LevelManager& level = *director().levelManager;
-  if (actor->isBoss()) {
-    actor->say("WARP!");
-    actor->image->setScale(4);
-  }
-  Room* room = level.getRandomRoom();
-  if (!room) return;
-  room->open();
-  if (actor->dead) return;
-  actor->moveTo(room->centerX, room->centerY);
-  clear();
-  for (const auto& hero : director().player->heroes) {
-    if (hero->ai) hero->ai->clear();
-  }
-}
+void AI::teleportSelf() { Effect::castOnce(*actor, "teleportSelf", 1); }
 
 // ---------------------------------------------------------------- the update
 

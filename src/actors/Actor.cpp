@@ -1,5 +1,8 @@
 #include "actors/Actor.h"
 
+#include "actors/Effect.h"
+#include "items/ItemScaling.h"
+
 #include "items/Tooltip.h"
 #include "actors/Bullet.h"
 #include "items/Message.h"
@@ -93,15 +96,21 @@ void Actor::levelUp(int levels, bool counted) {
 }
 
 void Actor::setEffects() {
-  const nlohmann::json& all = *manager->director->game->json;
   auto list = data.find("effects");
   if (list == data.end() || !list->is_array()) return;
   for (const auto& entry : *list) {
     if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) continue;
     const std::string type = entry["type"].get<std::string>();
-    if (!all.contains("Effects") || !all["Effects"].contains(type)) continue;
-    effectList.push_back(MyUtils::clone(entry));
+    const nlohmann::json* record = Effect::record(*manager->director, type);
+    if (!record) continue;
+    effectList.push_back(std::make_shared<Effect>(this, *record, ItemScaling::number(entry, "amount"),
+                                                  ItemScaling::number(entry, "coolDown")));
   }
+}
+
+void Actor::clearEffects() {
+  effectList.clear();
+  ++effectsGeneration;
 }
 
 // ---------------------------------------------------------------- life and death
@@ -408,7 +417,16 @@ void Actor::update() {
 }
 
 void Actor::updateEffects() {
-  // Effects update from the last to the first once they run; the entries wait until then.
+  if (effectList.empty()) return;
+  // A copy, from the last to the first: an effect may leave, add new ones (a
+  // burn on its own carrier) or see the whole list rebuilt by what it casts.
+  const std::vector<std::shared_ptr<Effect>> walk = effectList;
+  const uint64_t generation = effectsGeneration;
+  for (size_t i = walk.size(); i-- > 0;) {
+    if (effectsGeneration != generation) break;
+    if (!walk[i]->removed) walk[i]->update();
+  }
+  std::erase_if(effectList, [](const std::shared_ptr<Effect>& e) { return e->removed; });
 }
 
 void Actor::addTo(int cx, int cy) {

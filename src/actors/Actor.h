@@ -22,6 +22,7 @@ class ParticleEmitter;
 // and three particle emitters (heal, blood, fire). Heroes, enemies and loot
 // derive from it.
 class Tooltip;
+class Effect;
 
 class Actor : public SpriteEntity {
  public:
@@ -45,9 +46,10 @@ class Actor : public SpriteEntity {
   bool critical = false;
   std::shared_ptr<platform::ParticleEmitter> particleHeal, particleBlood, particleFire;
   int sleep;
-  // The record's effect entries ({type, amount, coolDown}) whose type names an
-  // Effects record; they become running effects once effects exist.
-  std::vector<nlohmann::json> effectList;
+  // The effects the actor carries and casts on their cool-downs.
+  std::vector<std::shared_ptr<Effect>> effectList;
+  // Counts rebuilds of effectList, so a walk over it stops when it is replaced.
+  uint64_t effectsGeneration = 0;
 
   bool alive() const override { return !dead && life > 0; }
 
@@ -59,6 +61,8 @@ class Actor : public SpriteEntity {
   // An uncounted level-up costs no experience and shows no text.
   virtual void levelUp(int levels = 1, bool counted = true);
   void setEffects();
+  // Drops every carried effect (the list is built anew).
+  void clearEffects();
 
   // Fighting: the wind-up against a target, then the hit when the sleep runs out.
   void startAttack(const std::shared_ptr<Actor>& target);

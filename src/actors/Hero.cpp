@@ -1,5 +1,7 @@
 #include "actors/Hero.h"
 
+#include "actors/Effect.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -94,14 +96,12 @@ void Hero::resetStats() {
   const int levels = level;
   level = 0;
   levelUp(levels, false);
-  effectList.clear();
+  clearEffects();
 }
 
 void Hero::updateStats() {
   const double share = lifeMax > 0 ? static_cast<double>(life) / lifeMax : 1.0;
   resetStats();
-  const json& all = *manager->director->game->json;
-  const json* effects = all.contains("Effects") && all["Effects"].is_object() ? &all["Effects"] : nullptr;
   for (const Equipment::Slot& slot : Equipment::slots()) {
     const json* item = equipment.getItem(slot.name);
     if (!item) continue;
@@ -113,8 +113,10 @@ void Hero::updateStats() {
     const json& list = ItemScaling::get(*item, "effects");
     if (list.is_array()) {
       for (const json& entry : list) {
-        const std::string type = ItemScaling::text(entry, "type");
-        if (effects && effects->contains(type)) effectList.push_back(MyUtils::clone(entry));
+        const json* record = Effect::record(*manager->director, ItemScaling::text(entry, "type"));
+        if (record)
+          effectList.push_back(std::make_shared<Effect>(this, *record, ItemScaling::number(entry, "amount"),
+                                                        ItemScaling::number(entry, "coolDown")));
       }
     }
     const std::string module = ItemScaling::text(*item, "ai");
@@ -216,18 +218,9 @@ void Hero::drinkPotion() {
   const json& list = ItemScaling::get(grid->at(cell->x, cell->y), "effects");
   if (list.is_array() && !list.empty()) {
     const json& entry = list[0];
-    const json& all = *manager->director->game->json;
-    const std::string type = ItemScaling::text(entry, "type");
-    if (all.contains("Effects") && all["Effects"].contains(type))
-      castOnce(all["Effects"][type], ItemScaling::number(entry, "amount"));
+    Effect::castOnce(*this, ItemScaling::text(entry, "type"), ItemScaling::number(entry, "amount"));
   }
   grid->takeOne(cell->x, cell->y);
-}
-
-void Hero::castOnce(const json& effect, double amount) {
-  if (ItemScaling::text(effect, "effect") != "heal" || !isHurt()) return;
-  const bool percent = ItemScaling::get(effect, "percent").is_boolean() && effect["percent"].get<bool>();
-  heal(amount, percent);
 }
 
 // ---------------------------------------------------------------- hits, healing and death

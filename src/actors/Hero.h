@@ -85,10 +85,6 @@ class Hero : public Actor {
 
  protected:
   void onBodyTapped() override;
-  // Casts an Effects record once on this hero with the given strength (a
-  // potion). Effect hook: until effects run, only the "heal" kind acts.
-  virtual void castOnce(const nlohmann::json& effect, double amount);
-
   // The hero's share of being hit, healed and killed, run by the overrides
   // above: before the actor's hit handling, after its healing and its death.
   // Being hit: taps come back, the party's most hurt hero is noted, a hero

@@ -1,6 +1,7 @@
 #include "flow/Player.h"
 
 #include "actors/Hero.h"
+#include "flow/Confirm.h"
 #include "flow/Director.h"
 #include "items/Cursor.h"
 #include "items/InventoryGrid.h"
@@ -117,7 +118,8 @@ void Player::nextFloor() {
   goingNext = true;
 }
 
-void Player::resetData(bool) {
+void Player::resetData(bool clearAll) {
+  inventory->fillEmpty(clearAll);
   dungeons = 100000;
   resetBosses();
   clickPower = 1;
@@ -129,7 +131,33 @@ void Player::resetData(bool) {
   tutorialState = "Intro";
 }
 
-void Player::raiseResetLevel() { ++reset; }
+void Player::raiseResetLevel() {
+  ++reset;
+  inventory->raiseCharges();
+}
+
+void Player::prestigeReset() {
+  inventory->sellAll(0, [this](const InventoryGrid::Sale& sale) {
+    if (!sale.refused) getGold(sale.gold);
+  });
+  while (gold >= clickPowerPrice()) upgradeClickPower();
+  const int32_t power = clickPower;
+  resetData();
+  clickPower = power;
+  setNextClickPower();
+  tutorialState = "Reset";
+  const bool inDungeon = director->state == "dungeon";
+  for (const auto& hero : heroes) {
+    if (inDungeon && !hero->dead) hero->die();
+    hero->equipment.remove();
+    hero->getInitialEquipment();
+  }
+  Confirm& confirm = *director->game->confirm;
+  confirm.show("Raise reset level? Stronger enemies and items, +1 combination charges",
+               [this] { raiseResetLevel(); });
+  if (reset == 0) confirm.yes();
+  // Save hook: the game is saved here, before the question is answered.
+}
 
 void Player::sayFirstHero(const std::string& text, bool warrior) {
   lastSpeech = text;

@@ -60,6 +60,10 @@ class Player {
   void resetBosses() { bosses.assign(4, false); }
   void resetData(bool clearAll = false);
   void raiseResetLevel();
+  // The prestige reset: everything is sold and spent on tap power, progress
+  // starts over, the heroes keep their levels and get their first equipment
+  // back, and the reset level rises (the first time without asking).
+  void prestigeReset();
   double tapHealAmount() const { return clickHeal * (1 + 0.065 * clickPower * clickPower); }
   int32_t tapDamageAmount() const {
     return static_cast<int32_t>(clickDamage + clickDamage * (1 + 0.15 * clickPower * clickPower));

@@ -569,8 +569,35 @@ void DataChecker::checkActorStats(const json& record, const std::string& path) {
 void DataChecker::checkEffects() {
   const json* effects = section("Effects", Form::Object, false);
   if (!effects) return;
+  const std::set<std::string> kinds{"heal",      "damage",   "dot",      "kill",  "summonGolem", "summonRats",
+                                    "resurrect", "teleport", "draco",    "reset", "nextLevel"};
+  const std::set<std::string> targets{"self", "friendly", "enemy"};
+  const std::set<std::string> filters{"closest", "lowestHealth", "team", "dead"};
+  auto oneOf = [this](const json& rec, const std::string& path, const char* key, const std::set<std::string>& allowed,
+                      bool required) {
+    const json* value = required ? field(rec, path, key, Form::String) : optionalField(rec, path, key, Form::String);
+    if (!value || allowed.count(value->get<std::string>())) return;
+    std::string names;
+    for (const auto& a : allowed) names += (names.empty() ? "\"" : ", \"") + a + "\"";
+    fail(join(path, key), "\"" + value->get<std::string>() + "\" is not one of " + names);
+  };
   for (const auto& [key, rec] : effects->items()) {
-    if (!rec.is_object()) fail(join("Effects", key), "must be an effect record (an object), not " + typeName(rec));
+    const std::string path = join("Effects", key);
+    if (!rec.is_object()) {
+      fail(path, "must be an effect record (an object), not " + typeName(rec));
+      continue;
+    }
+    oneOf(rec, path, "effect", kinds, true);
+    oneOf(rec, path, "target", targets, false);
+    oneOf(rec, path, "filter", filters, false);
+    if (!rec.contains("target") && !rec.contains("filter"))
+      fail(path, "needs a \"target\" or a \"filter\": without either it reaches nobody");
+    optionalField(rec, path, "range", Form::Number);
+    optionalField(rec, path, "percent", Form::Boolean);
+    if (const json* duration = optionalField(rec, path, "duration", Form::Integer)) {
+      if (duration->get<int64_t>() <= 0) fail(join(path, "duration"), "must be above 0 (leave it out for an effect that stays)");
+    }
+    optionalField(rec, path, "description", Form::String);
   }
 }
 

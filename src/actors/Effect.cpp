@@ -1,0 +1,233 @@
+#include "actors/Effect.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "actors/AI.h"
+#include "actors/Actor.h"
+#include "actors/Enemy.h"
+#include "actors/Hero.h"
+#include "flow/Director.h"
+#include "flow/Player.h"
+#include "platform/ParticleEmitter.h"
+#include "shell/Game.h"
+#include "shell/MyUtils.h"
+#include "world/LevelManager.h"
+#include "world/Room.h"
+#include "world/SpriteEntityManager.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::string textField(const json& record, const char* key) {
+  auto it = record.find(key);
+  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+void burst(platform::ParticleEmitter* emitter, const Actor& at, double seconds) {
+  if (!emitter) return;
+  const platform::Point c = at.bodyCentre();
+  emitter->emitterX = c.x;
+  emitter->emitterY = c.y;
+  emitter->start(seconds);
+}
+
+}  // namespace
+
+Effect::Effect(Actor* carrier, const json& record, double amount, double coolDown)
+    : actor(carrier),
+      director(carrier ? carrier->manager->director : nullptr),
+      data(MyUtils::clone(record)),
+      amount(amount),
+      coolDown(std::trunc(coolDown)),
+      sleep(static_cast<int>(std::trunc(coolDown))) {
+  auto d = data.find("duration");
+  if (d != data.end() && d->is_number()) duration = d->get<int>();
+}
+
+const json* Effect::record(const Director& director, const std::string& type) {
+  const json& all = *director.game->json;
+  auto section = all.find("Effects");
+  if (section == all.end() || !section->is_object()) return nullptr;
+  auto it = section->find(type);
+  return it != section->end() && it->is_object() ? &*it : nullptr;
+}
+
+bool Effect::castOnce(Actor& caster, const std::string& type, double amount) {
+  const json* rec = record(*caster.manager->director, type);
+  if (!rec) return false;
+  Effect once(&caster, *rec, amount, 0);
+  return once.cast();
+}
+
+std::string Effect::kind() const { return textField(data, "effect"); }
+
+bool Effect::percent() const {
+  auto p = data.find("percent");
+  return p != data.end() && p->is_boolean() && p->get<bool>();
+}
+
+bool Effect::inRange(const Actor& target) const {
+  auto r = data.find("range");
+  if (r == data.end() || !r->is_number()) return true;
+  const double range = r->get<double>();
+  return std::abs(target.posX - actor->posX) < range && std::abs(target.posY - actor->posY) < range;
+}
+
+std::string Effect::side() const {
+  const std::string target = textField(data, "target");
+  if ((target == "friendly" && actor->isHero()) || (target == "enemy" && actor->isEnemy())) return "hero";
+  return "enemy";
+}
+
+void Effect::update() {
+  --sleep;
+  if (duration > 0) --duration;
+  if (sleep <= 0 && !actor->dead) cast();
+  if (duration == 0) remove();
+}
+
+void Effect::remove() { removed = true; }
+
+std::vector<std::shared_ptr<Actor>> Effect::targets() {
+  std::vector<std::shared_ptr<Actor>> list;
+  if (textField(data, "target") == "self") list.push_back(std::static_pointer_cast<Actor>(actor->shared_from_this()));
+  const std::string filter = textField(data, "filter");
+  const std::string searched = side();
+  Player& player = *director->player;
+  if (filter == "closest") {
+    auto found = actor->findClosest(searched);
+    if (found && !found->dead) list.push_back(found);
+  } else if (filter == "lowestHealth") {
+    auto found = actor->findLowestHealth(searched);
+    if (found && !found->dead) {
+      if (!inRange(*found)) found = actor->findClosest(searched);
+      if (found) list.push_back(found);
+    }
+  } else if (filter == "team") {
+    for (const auto& hero : player.heroes) {
+      if (!hero->dead) list.push_back(hero);
+    }
+  } else if (filter == "dead") {
+    if (auto hero = player.firstDeadHero()) list.push_back(hero);
+  }
+  return list;
+}
+
+bool Effect::cast() {
+  if (!actor || !director) return false;
+  // The actor stays alive for the whole cast, whatever the effect does to the floor.
+  std::shared_ptr<SpriteEntity> keep = actor->shared_from_this();
+  std::vector<std::shared_ptr<Actor>> list = targets();
+  const std::string searched = side();
+  bool success = false;
+  if (kind() == "draco" && list.size() > 1) list.erase(list.begin(), list.end() - 1);
+  for (const auto& target : list) {
+    if (!target || !inRange(*target)) continue;
+    success = apply(*target, searched) || success;
+  }
+  sleep = static_cast<int>(coolDown);
+  if (!success && coolDown > 20) sleep = 20;
+  return success;
+}
+
+bool Effect::summon(Actor& at, const std::string& recordKey, int count, Room* room) {
+  if (!room) return false;
+  const json& all = *director->game->json;
+  auto enemies = all.find("Enemies");
+  if (enemies == all.end() || !enemies->contains(recordKey)) return false;
+  json minion = MyUtils::clone((*enemies)[recordKey]);
+  minion["ai"] = "taunt";
+  for (int i = 0; i < count; ++i) room->addEnemy(&minion, at.posX, at.posY);
+  return true;
+}
+
+bool Effect::apply(Actor& target, const std::string& searched) {
+  const std::string k = kind();
+  Player& player = *director->player;
+  LevelManager& level = *director->levelManager;
+  const int r = player.reset;
+  if (k == "heal") {
+    if (target.life >= target.lifeMax || target.dead) return false;
+    target.heal(amount, percent(), true);
+    burst(target.particleHeal.get(), target, 0.25);
+    return true;
+  }
+  if (k == "damage") {
+    burst(target.particleBlood.get(), target, 0.1);
+    // Damage on the party's side names no killer, so it never kills by itself.
+    Actor* killer = searched == "enemy" && !player.heroes.empty() ? player.heroes.front().get() : nullptr;
+    target.damage(amount, percent(), killer);
+    return true;
+  }
+  if (k == "dot") {
+    if (!target.image || !target.image->visible) return false;
+    json tick = {{"target", "self"}, {"effect", "damage"}, {"percent", percent()}, {"duration", 180}};
+    target.effectList.push_back(std::make_shared<Effect>(&target, tick, amount / 6, 30));
+    burst(target.particleFire.get(), target, 3);
+    return true;
+  }
+  if (k == "kill") {
+    actor->say("DIE!");
+    actor->image->setScale(3);
+    target.die(actor);
+    auto* caster = dynamic_cast<Enemy*>(actor);
+    summon(target, "hellwing", static_cast<int>(std::ceil(2 + 1.5 * r)), caster ? caster->room : nullptr);
+    return true;
+  }
+  if (k == "summonGolem") return false;
+  if (k == "summonRats") {
+    auto* enemy = dynamic_cast<Enemy*>(&target);
+    summon(target, "rat", 3 + r, enemy ? enemy->room : nullptr);
+    target.moveRandom();
+    target.moveRandom();
+    return true;
+  }
+  if (k == "resurrect") {
+    auto first = player.firstLivingHero();
+    if (!first) return false;
+    target.addTo(first->posX, first->posY);
+    target.revive();
+    return true;
+  }
+  if (k == "teleport") {
+    if (actor->isBoss()) {
+      actor->say("WARP!");
+      actor->image->setScale(4);
+    }
+    if (Room* room = level.getRandomRoom()) {
+      room->open();
+      if (!target.dead) {
+        target.moveTo(room->centerX, room->centerY);
+        if (target.ai) target.ai->clear();
+        for (const auto& hero : player.heroes) {
+          if (hero->ai) hero->ai->clear();
+        }
+      }
+    }
+    return true;
+  }
+  // The kinds below change the whole floor: they take hold once the entities'
+  // turn is over, so no actor is taken off the floor in the middle of its own update.
+  Director* d = director;
+  if (k == "draco") {
+    const int next = level.currentDungeonIndex == 4 ? 6 : 4;
+    d->juggler.delayedCall([d, next] { d->enterDungeon(next); }, 0);
+    return true;
+  }
+  if (k == "reset") {
+    d->juggler.delayedCall([d] { d->player->prestigeReset(); }, 0);
+    return true;
+  }
+  if (k == "nextLevel") {
+    if (level.bossLevel) return false;
+    if (level.currentDungeonIndex == 5) {
+      d->juggler.delayedCall([d] { d->goSecret(); }, 0);
+    } else {
+      d->juggler.delayedCall([d] { d->nextLevel(); }, 0);
+    }
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+class Actor;
+class Director;
+
+// A spell-like action carried by an actor: heals, direct damage, damage over
+// time, killing with summons, rat summons, raising the dead, teleports,
+// dungeon changes, floor skips and the prestige reset. Carried effects cast
+// again and again on their cool-down; one-shot casts (potions, scrolls, the
+// teleport module) make an effect with cool-down 0 and call cast() directly.
+class Effect {
+ public:
+  // The record is one entry of the data file's Effects section.
+  Effect(Actor* carrier, const nlohmann::json& data, double amount, double coolDown);
+
+  Actor* actor;
+  Director* director;
+  nlohmann::json data;
+  double amount;
+  double coolDown;
+  int duration = -1;  // ticks left; -1 stays for ever
+  int sleep;
+  // Set once the effect has taken itself out of its carrier's list.
+  bool removed = false;
+
+  // Chooses the targets and applies the effect once; true when something took hold.
+  bool cast();
+  // Once per tick of the carrier.
+  void update();
+  // Leaves the carrier's list (at the end of the carrier's effect walk).
+  void remove();
+
+  // The Effects record `type`, or null when the data has none.
+  static const nlohmann::json* record(const Director& director, const std::string& type);
+  // Casts the Effects record `type` once from `caster`; false when there is no such record or nothing took hold.
+  static bool castOnce(Actor& caster, const std::string& type, double amount);
+
+ private:
+  std::string kind() const;
+  bool percent() const;
+  bool inRange(const Actor& target) const;
+  // The side the filter searches: "hero" or "enemy".
+  std::string side() const;
+  std::vector<std::shared_ptr<Actor>> targets();
+  bool apply(Actor& target, const std::string& side);
+  bool summon(Actor& at, const std::string& recordKey, int count, class Room* room);
+};

@@ -1,0 +1,248 @@
+// Spells carried on a cool-down and cast once: heals that wait for someone
+// hurt, burns that tick six times, reach, summons, raising the dead, floor
+// skips, dungeon changes and the prestige reset.
+#include <vector>
+
+#include "WorldFixture.h"
+#include "actors/AI.h"
+#include "actors/Effect.h"
+#include "actors/Enemy.h"
+#include "actors/Hero.h"
+#include "flow/Confirm.h"
+#include "items/Equipment.h"
+#include "items/InventoryGrid.h"
+#include "items/ItemScaling.h"
+#include "shell/MyUtils.h"
+#include "world/Room.h"
+
+using nlohmann::json;
+
+namespace {
+
+struct Effects : WorldFixture {
+  void SetUp() override {
+    WorldFixture::SetUp();
+    floorArea(0, 0, 20, 20);
+  }
+
+  std::shared_ptr<Hero> heroAt(int x, int y) {
+    auto hero = director->player->createHero("warrior");
+    hero->remove();
+    hero->addTo(x, y);
+    hero->clearEffects();
+    return hero;
+  }
+
+  std::shared_ptr<Enemy> enemyAt(int x, int y, int health = 100) {
+    json record = {{"texture", "rat"},
+                   {"family", "animal"},
+                   {"stats", {{"health", health}, {"attackDamage", 1}, {"attackSpeed", 1}, {"moveSpeed", 1}}}};
+    auto e = SpriteEntity::make<Enemy>(sprites, record, x, y);
+    sprites->enemies.push_back(e);
+    e->life = e->lifeMax = health;
+    e->image->visible = true;
+    return e;
+  }
+
+  // Runs whatever the effects left for the end of the tick.
+  void endOfTick() { director->juggler.advanceTime(0); }
+};
+
+TEST_F(Effects, ACarriedHealRetriesEvery20TicksUntilSomeoneIsHurtThenWaitsItsCoolDown) {
+  auto hero = heroAt(3, 3);
+  hero->effectList.push_back(
+      std::make_shared<Effect>(hero.get(), json{{"effect", "heal"}, {"target", "self"}}, 5, 300));
+  for (int t = 0; t < 299; ++t) hero->updateEffects();
+  EXPECT_EQ(hero->effectList[0]->sleep, 1) << "the first cast comes a full cool-down after creation";
+  hero->updateEffects();
+  EXPECT_EQ(hero->effectList[0]->sleep, 20) << "nobody to heal: try again soon";
+  for (int t = 0; t < 20; ++t) hero->updateEffects();
+  EXPECT_EQ(hero->effectList[0]->sleep, 20) << "and again";
+  hero->life = hero->lifeMax - 10;
+  for (int t = 0; t < 20; ++t) hero->updateEffects();
+  EXPECT_EQ(hero->life, hero->lifeMax - 5);
+  EXPECT_EQ(hero->effectList[0]->sleep, 300);
+  hero->die();
+  hero->life = 1;
+  for (int t = 0; t < 400; ++t) hero->updateEffects();
+  EXPECT_EQ(hero->life, 1) << "a dead carrier does not cast";
+}
+
+TEST_F(Effects, ABurnTicksSixTimesThirtyTicksApartAndSkipsHiddenFoes) {
+  struct Case {
+    bool percent;
+    int lifeMax;
+    int perTick;
+  };
+  for (const Case& c : {Case{false, 100, 10}, Case{true, 200, 20}}) {
+    sprites->clear();
+    auto hero = heroAt(3, 3);
+    auto foe = enemyAt(5, 3, c.lifeMax);
+    json burn = {{"effect", "dot"}, {"target", "enemy"}, {"filter", "closest"}, {"percent", c.percent}};
+    ASSERT_TRUE(Effect(hero.get(), burn, 60, 0).cast());
+    ASSERT_EQ(foe->effectList.size(), 1u);
+    std::vector<int> hits;
+    for (int t = 1; t <= 200; ++t) {
+      const int before = foe->life;
+      foe->updateEffects();
+      if (foe->life != before) {
+        EXPECT_EQ(before - foe->life, c.perTick) << "tick " << t;
+        hits.push_back(t);
+      }
+    }
+    EXPECT_EQ(hits, (std::vector<int>{30, 60, 90, 120, 150, 180}));
+    EXPECT_TRUE(foe->effectList.empty()) << "the burn leaves after 180 ticks";
+    EXPECT_FALSE(foe->dead);
+
+    foe->image->visible = false;
+    EXPECT_FALSE(Effect(hero.get(), burn, 60, 0).cast()) << "a foe in a closed room is out of sight";
+    EXPECT_TRUE(foe->effectList.empty());
+  }
+}
+
+TEST_F(Effects, RangeSkipsTargetsThatFarAwayInColumnOrRow) {
+  struct Case {
+    int x, y;
+    bool reached;
+  };
+  for (const Case& c : {Case{8, 5, false}, Case{5, 8, false}, Case{7, 7, true}}) {
+    sprites->clear();
+    auto hero = heroAt(5, 5);
+    auto foe = enemyAt(c.x, c.y);
+    json zap = {{"effect", "damage"}, {"target", "enemy"}, {"filter", "closest"}, {"range", 3}};
+    EXPECT_EQ(Effect(hero.get(), zap, 7, 0).cast(), c.reached) << c.x << "," << c.y;
+    EXPECT_EQ(foe->life, c.reached ? 93 : 100);
+  }
+}
+
+TEST_F(Effects, TheFoesDamageCanLeaveAHeroAtNoLifeWithoutKillingIt) {
+  auto hero = heroAt(3, 3);
+  auto caster = enemyAt(4, 3);
+  hero->life = 5;
+  json curse = {{"effect", "damage"}, {"target", "enemy"}, {"filter", "lowestHealth"}};
+  EXPECT_TRUE(Effect(caster.get(), curse, 20, 0).cast());
+  EXPECT_LE(hero->life, 0);
+  EXPECT_FALSE(hero->dead);
+}
+
+TEST_F(Effects, SummonsGrowWithTheResetLevel) {
+  Room& room = *director->levelManager->roomList.emplace_back(
+      std::make_unique<Room>(director->levelManager.get(), 0, 0, 12, 12));
+  struct Case {
+    int reset, hellwings, rats;
+  };
+  for (const Case& c : {Case{0, 2, 3}, Case{1, 4, 4}, Case{2, 5, 5}, Case{3, 7, 6}}) {
+    director->player->reset = c.reset;
+    auto hero = heroAt(4, 4);
+    auto caster = enemyAt(5, 4);
+    caster->room = &room;
+    size_t before = room.population.size();
+    EXPECT_TRUE(Effect(caster.get(), json{{"effect", "kill"}, {"target", "enemy"}, {"filter", "closest"}}, 1, 0).cast());
+    EXPECT_TRUE(hero->dead);
+    EXPECT_EQ(room.population.size() - before, static_cast<size_t>(c.hellwings)) << "reset " << c.reset;
+    auto minion = std::dynamic_pointer_cast<Enemy>(room.population.back().lock());
+    ASSERT_TRUE(minion);
+    EXPECT_EQ(minion->data["ai"], "taunt");
+    before = room.population.size();
+    EXPECT_TRUE(Effect(caster.get(), json{{"effect", "summonRats"}, {"target", "self"}}, 1, 0).cast());
+    EXPECT_EQ(room.population.size() - before, static_cast<size_t>(c.rats)) << "reset " << c.reset;
+    caster->room = nullptr;
+    EXPECT_TRUE(Effect(caster.get(), json{{"effect", "summonRats"}, {"target", "self"}}, 1, 0).cast());
+    EXPECT_EQ(room.population.size() - before, static_cast<size_t>(c.rats)) << "no room, no rats";
+    director->player->heroes.clear();
+  }
+}
+
+TEST_F(Effects, ResurrectionRaisesTheFirstFallenHeroBesideTheFirstLivingOne) {
+  auto alive = heroAt(6, 7);
+  auto fallen = heroAt(2, 2);
+  json raise = {{"effect", "resurrect"}, {"filter", "dead"}};
+  EXPECT_FALSE(Effect(alive.get(), raise, 1, 0).cast()) << "nobody to raise";
+  fallen->die();
+  EXPECT_TRUE(Effect(alive.get(), raise, 1, 0).cast());
+  EXPECT_FALSE(fallen->dead);
+  EXPECT_EQ(std::pair(fallen->posX, fallen->posY), std::pair(6, 7));
+  alive->die();
+  fallen->die();
+  EXPECT_FALSE(Effect::castOnce(*alive, "resurrect", 1)) << "with the whole party dead nothing happens";
+  EXPECT_TRUE(alive->dead);
+}
+
+TEST_F(Effects, FloorSkipsAndDungeonChangesTakeHoldAtTheEndOfTheTick) {
+  auto hero = heroAt(3, 3);
+  heroAt(4, 3);
+  LevelManager& level = *director->levelManager;
+  json skip = {{"effect", "nextLevel"}, {"target", "self"}};
+  level.bossLevel = true;
+  EXPECT_FALSE(Effect(hero.get(), skip, 1, 0).cast()) << "no skipping the boss";
+  EXPECT_EQ(director->juggler.size(), 0u);
+
+  director->enterDungeon(0);
+  const int floor = level.currentLevel;
+  hero = director->player->heroes.front();
+  EXPECT_TRUE(Effect(hero.get(), skip, 1, 0).cast());
+  EXPECT_EQ(level.currentLevel, floor) << "not in the middle of the hero's turn";
+  endOfTick();
+  EXPECT_EQ(level.currentLevel, floor + 1);
+
+  level.currentDungeonIndex = 5;
+  level.bossLevel = false;
+  hero = director->player->heroes.front();
+  EXPECT_TRUE(Effect(hero.get(), skip, 1, 0).cast());
+  endOfTick();
+  EXPECT_EQ(level.currentDungeonIndex, 7) << "the end map leads to the hidden floor";
+
+  struct Case {
+    int from, to;
+  };
+  for (const Case& c : {Case{0, 4}, Case{4, 6}}) {
+    director->enterDungeon(c.from);
+    hero = director->player->heroes.front();
+    const size_t pending = director->juggler.size();
+    EXPECT_TRUE(Effect(hero.get(), json{{"effect", "draco"}, {"filter", "team"}}, 1, 0).cast());
+    EXPECT_EQ(director->juggler.size(), pending + 1) << "once, however many heroes the team has";
+    endOfTick();
+    EXPECT_EQ(level.currentDungeonIndex, c.to);
+  }
+}
+
+TEST_F(Effects, ThePrestigeResetSpendsEverythingOnTapPowerAndStartsOver) {
+  Player& player = *director->player;
+  auto hero = heroAt(3, 3);
+  ASSERT_TRUE(hero->equipment.getItem("ring1"));
+  const json startRing = *hero->equipment.getItem("ring1");
+  json sword = ItemScaling::itemLevelUp((*game->json)["Items"]["weapon_bow"], 3, 0);
+  hero->equipment.equip(sword, *Equipment::slotToIndex("weapon"));
+  hero->level = 7;
+  player.getGold(10000);
+  player.dungeons = 110000;
+  player.bosses = {true, false, false, false};
+
+  EXPECT_TRUE(Effect::castOnce(*hero, "reset", 1));
+  EXPECT_EQ(player.clickPower, 1) << "at the end of the tick";
+  endOfTick();
+  EXPECT_EQ(player.clickPower, 5) << "levels 2 to 5 cost 30 x 300";
+  EXPECT_EQ(player.gold, 0);
+  EXPECT_EQ(player.dungeons, 100000);
+  EXPECT_EQ(player.bosses, (std::vector<bool>{false, false, false, false}));
+  EXPECT_EQ(player.tutorialState, "Reset");
+  EXPECT_EQ(player.reset, 1) << "the first reset raises the level without asking";
+  EXPECT_TRUE(game->confirm->hidden);
+  EXPECT_TRUE(hero->dead) << "a reset in a dungeon ends the raid";
+  EXPECT_EQ(hero->level, 7);
+  EXPECT_FALSE(hero->equipment.getItem("weapon")) << "the gear found is gone";
+  ASSERT_TRUE(hero->equipment.getItem("ring1"));
+  EXPECT_EQ((*hero->equipment.getItem("ring1"))["name"], startRing["name"]) << "the first ring is back";
+
+  player.prestigeReset();
+  EXPECT_FALSE(game->confirm->hidden) << "later resets ask";
+  EXPECT_EQ(player.reset, 1);
+  game->confirm->yes();
+  EXPECT_EQ(player.reset, 2);
+  player.prestigeReset();
+  game->confirm->no();
+  EXPECT_EQ(player.reset, 2) << "no keeps the level, the reset itself happened";
+  EXPECT_EQ(player.tutorialState, "Reset");
+}
+
+}  // namespace
