@@ -44,9 +44,11 @@ void progressLine(const Game& game, uint64_t tick) {
     party = d->player->partySize();
     for (const auto& h : d->player->heroes) alive += h->alive();
   }
-  std::printf("tick %llu  state %s  floor %s  gold %s  party %d/%d\n", static_cast<unsigned long long>(tick),
-              d ? d->state.c_str() : game.state.c_str(), where.c_str(),
-              d ? MyUtils::ezNum(d->player->gold).c_str() : "0", alive, party);
+  // The purse as the HUD shows it, then the exact amount for scripts that add it up.
+  const double gold = d ? d->player->gold : 0;
+  std::printf("tick %llu  state %s  floor %s  gold %s (%.0f)  party %d/%d\n", static_cast<unsigned long long>(tick),
+              d ? d->state.c_str() : game.state.c_str(), where.c_str(), MyUtils::ezNum(gold).c_str(), gold, alive,
+              party);
   std::fflush(stdout);
 }
 
