@@ -11,6 +11,7 @@
 #include "actors/Item.h"
 #include "items/ItemScaling.h"
 #include "platform/Image.h"
+#include "platform/TouchEvent.h"
 #include "services/SoundManager.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"
@@ -353,6 +354,43 @@ TEST_F(Enemies, LootPopsUpAndFliesAwayWhenTaken) {
   EXPECT_EQ(item->dy, 80 - 55 - static_cast<int>(game->camera->layer->y / game->camera->layer->scaleX));
   item->update();
   EXPECT_FALSE(item->onTileList()) << "gone after its flight";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Enemies, ATapHurtsTheEnemyAndKillsItWhenItsLifeIsNoMore) {
+  auto warrior = director->player->createHero("warrior");
+  struct Case {
+    int clickPower;
+    int life;
+    int lifeAfter;  // -1: dead
+  };
+  // Tap damage: 12 at power 1, 102 at power 10.
+  for (const Case& c : {Case{1, 30, 18}, Case{1, 12, -1}, Case{10, 103, 1}, Case{10, 102, -1}}) {
+    director->player->clickPower = c.clickPower;
+    auto e = enemy(record("rat"));
+    e->image->visible = true;
+    e->lifeMax = 200;
+    e->life = c.life;
+    e->ai->state = "idle";
+    const int taps = game->numDamageTaps;
+    const auto progress = std::pair(warrior->level, warrior->experience);
+    platform::TouchEvent tap(platform::TouchPhase::Began, 0, 0);
+    e->touch(tap);
+    EXPECT_EQ(game->numDamageTaps, taps + 1);
+    EXPECT_EQ(e->ai->state, "attack") << "a tapped enemy turns to fight";
+    if (c.lifeAfter < 0) {
+      EXPECT_TRUE(e->dead) << "power " << c.clickPower << ", life " << c.life;
+      EXPECT_GT(std::pair(warrior->level, warrior->experience), progress) << "the warrior gets the kill";
+    } else {
+      EXPECT_FALSE(e->dead);
+      EXPECT_EQ(e->life, c.lifeAfter);
+    }
+    e->touch(tap);
+    if (c.lifeAfter < 0) EXPECT_EQ(game->numDamageTaps, taps + 1) << "the dead take no taps";
+  }
 }
 
 }  // namespace

@@ -269,3 +269,17 @@ void Enemy::updateGraphics() {
     image->setScale(1.75f);
   }
 }
+
+void Enemy::onBodyTapped() {
+  if (life <= 0) return;
+  Director& director = *manager->director;
+  Player& player = *director.player;
+  ++director.game->numDamageTaps;
+  if (ai) ai->state = "attack";
+  const int32_t amount = player.tapDamageAmount();
+  if (life <= amount) {
+    die(player.heroes.empty() ? nullptr : player.heroes.front().get());
+  } else {
+    damage(amount);
+  }
+}

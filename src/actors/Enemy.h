@@ -31,6 +31,10 @@ class Enemy : public Actor {
   void die(Actor* killer = nullptr) override;
   void updateGraphics() override;
 
+ protected:
+  // The player's tap: the enemy turns to fight and takes the tap damage.
+  void onBodyTapped() override;
+
   // "enemies/<family>/<texture>".
   static std::string bodyTexture(const nlohmann::json& record);
 

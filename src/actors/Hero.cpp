@@ -9,6 +9,7 @@
 #include "actors/Item.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "platform/ParticleEmitter.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
 #include "items/Message.h"
@@ -326,6 +327,11 @@ void Hero::onBodyTapped() {
   if (!p) return;
   ++manager->director->game->numHealTaps;
   heal(p->tapHealAmount());
+  if (particleHeal && !particleHeal->isEmitting()) {
+    particleHeal->emitterX = image->x;
+    particleHeal->emitterY = image->y - image->height() / 2;
+    particleHeal->start(0.005);
+  }
 }
 
 void Hero::removeAndLock() {
