@@ -28,6 +28,7 @@
 #include "world/DataChecker.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
+#include "world/SpriteEntityManager.h"
 
 #include <algorithm>
 
@@ -50,6 +51,32 @@ void progressLine(const Game& game, uint64_t tick) {
               d ? d->state.c_str() : game.state.c_str(), where.c_str(), MyUtils::ezNum(gold).c_str(), gold, alive,
               party);
   std::fflush(stdout);
+}
+
+// What the script's tapenemy and taphero verbs touch: the shown living enemy
+// nearest the first living hero, or the living hero with the smallest share of life.
+std::shared_ptr<Actor> scriptTarget(const Game& game, bool hero) {
+  const Director* d = game.director.get();
+  if (!d || d->state != "dungeon") return nullptr;
+  std::shared_ptr<Actor> best;
+  double bestScore = 0;
+  if (hero) {
+    for (const auto& h : d->player->heroes) {
+      if (!h->alive() || h->life >= h->lifeMax) continue;
+      const double share = static_cast<double>(h->life) / h->lifeMax;
+      if (!best || share < bestScore) best = h, bestScore = share;
+    }
+    return best;
+  }
+  const std::shared_ptr<Hero> first = d->player->firstLivingHero();
+  if (!first) return nullptr;
+  for (const auto& e : d->spriteEntityManager->enemies) {
+    auto a = std::dynamic_pointer_cast<Actor>(e);
+    if (!a || !a->alive() || !a->image || !a->image->visible || !a->image->parent()) continue;
+    const double dist = first->getDistTo(*a);
+    if (!best || dist < bestScore) best = a, bestScore = dist;
+  }
+  return best;
 }
 
 std::string timestamp() {
@@ -213,6 +240,13 @@ int Main::run(int argc, char** argv) {
         if (game->layerMain) p = game->layerMain->localToGlobal(p);
         stage.touch(platform::TouchPhase::Began, p.x, p.y);
         stage.touch(platform::TouchPhase::Ended, p.x, p.y);
+      } else if (c.verb == "tapenemy" || c.verb == "taphero") {
+        // A player's tap: on the shown enemy nearest the party, or on the most hurt hero.
+        if (auto target = scriptTarget(*game, c.verb == "taphero")) {
+          platform::Point p = game->layerSprite->localToGlobal(target->bodyCentre());
+          stage.touch(platform::TouchPhase::Began, p.x, p.y);
+          stage.touch(platform::TouchPhase::Ended, p.x, p.y);
+        }
       } else if (c.verb == "key" || c.verb == "keydown" || c.verb == "keyup") {
         int code = ScriptRunner::keyCode(c.args[0]);
         if (c.verb != "keyup") app.onKey(true, code, false);

@@ -26,7 +26,8 @@ const std::map<std::string, Arity>& verbs() {
       {"tap", {2, true}},    {"down", {2, true}},       {"move", {2, true}},  {"up", {2, true}},
       {"hover", {2, true}},  {"tapcell", {2, true}},    {"key", {1, false}},  {"keydown", {1, false}},
       {"keyup", {1, false}}, {"screenshot", {1, false}}, {"dump", {1, false}}, {"quit", {0, false}},
-      {"enter", {1, true}},  {"nextfloor", {0, false}}, {"openrooms", {0, false}}};
+      {"enter", {1, true}},  {"nextfloor", {0, false}}, {"openrooms", {0, false}}, {"tapenemy", {0, false}},
+      {"taphero", {0, false}}};
   return v;
 }
 
