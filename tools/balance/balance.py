@@ -116,10 +116,17 @@ def split_runs(rows, entries):
     return runs
 
 
+TAP_EVERY = 0  # ticks between a player's taps; 0 leaves the party untouched
+
+
 def play(exe, seed, entries, dumps, ticks, workdir):
     """Plays one seed; returns the progress lines and the dumps by tick."""
     script = os.path.join(workdir, "script.txt")
     lines = [(t, "enter %d" % WILDLANDS) for t in entries]
+    if TAP_EVERY > 0:
+        # A player who taps the nearest enemy, and every other time the most hurt hero.
+        for i, t in enumerate(range(entries[0] + 1, ticks, TAP_EVERY)):
+            lines.append((t, "taphero" if i % 2 else "tapenemy"))
     lines += [(t, "dump " + os.path.join(workdir, "dump-%d.json" % t)) for t in dumps]
     lines.sort(key=lambda x: x[0])
     with open(script, "w") as f:
@@ -144,7 +151,8 @@ def play(exe, seed, entries, dumps, ticks, workdir):
 
 def measure_seed(job):
     """All runs of one seed (worker of the process pool)."""
-    exe, seed, nruns, max_ticks, delay = job
+    global TAP_EVERY
+    exe, seed, nruns, max_ticks, delay, TAP_EVERY = job
     with tempfile.TemporaryDirectory(prefix="balance-%d-" % seed) as workdir:
         entries, homes, exact = [1], [], True
         # Find each homecoming by replaying with one more entry.
@@ -445,6 +453,8 @@ def main(argv=None):
     p.add_argument("--instant-seconds", type=float, default=5,
                    help="a wipe sooner than this after arriving is reported (default 15)")
     p.add_argument("--per-seed", action="store_true", help="list every seed's runs (always done up to 16 seeds)")
+    p.add_argument("--taps", type=float, default=0,
+                   help="taps per second by a player (nearest enemy and most hurt hero in turn); default 0: untouched")
     p.add_argument("--json", metavar="FILE", help="also write the measured runs to FILE")
     args = p.parse_args(argv)
     if args.count:
@@ -456,7 +466,8 @@ def main(argv=None):
         p.error("cannot run the game at '%s'" % exe)
 
     delay = max(1, int(args.reenter_seconds * TICKS_PER_SECOND))
-    jobs = [(exe, s, args.runs, args.max_ticks, delay) for s in args.seeds]
+    tap_every = int(round(60 / args.taps)) if args.taps > 0 else 0
+    jobs = [(exe, s, args.runs, args.max_ticks, delay, tap_every) for s in args.seeds]
     with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, min(args.jobs, len(jobs)))) as pool:
         results = list(pool.map(measure_seed, jobs))
     results.sort(key=lambda r: r["seed"])
