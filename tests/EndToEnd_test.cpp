@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -106,4 +107,55 @@ TEST(EndToEnd, WindowUnderXvfbShowsAPicture) {
                   "xvfb-run -a -s '-screen 0 1280x720x24' ");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_GT(distinctColours(shot), 8u);
+}
+
+// A whole raid of the Wildlands with nobody touching the game: floor after
+// floor, the healer freed on floor 3, and home again after the boss floor or
+// a wipe. Under the sanitizers this is the raid that must stay silent.
+TEST(EndToEnd, AnUntouchedPartyRaidsTheWildlandsAndComesHome) {
+  TempDir dir;
+  writeFile(dir.path / "s.txt", "at 10 enter 0\nat 8999 dump " + (dir.path / "end.json").string() + "\n");
+  GameRun r = runGame("--headless --mute --seed 2 --ticks 9000 --progress 60 --data-dir '" + dir.path.string() +
+                      "' --script '" + (dir.path / "s.txt").string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.output.substr(0, 4000);
+  EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << r.output.substr(0, 4000);
+
+  // The floors in the order they were reached, with the party's size on each.
+  std::vector<std::pair<int, int>> floors;  // floor, party size
+  int lastAlive = -1, lastFloor = 0;
+  bool home = false;
+  std::istringstream lines(r.output);
+  for (std::string line; std::getline(lines, line);) {
+    char state[16] = {0}, where[16] = {0};
+    int alive = 0, party = 0;
+    if (std::sscanf(line.c_str(), "tick %*d state %15s floor %15s gold %*s %*s party %d/%d", state, where, &alive,
+                    &party) != 4)
+      continue;
+    if (std::string(state) == "dungeon") {
+      int dungeon = -1, floor = 0;
+      ASSERT_EQ(std::sscanf(where, "%d:%d", &dungeon, &floor), 2) << line;
+      EXPECT_EQ(dungeon, 0) << line;
+      if (floors.empty() || floors.back().first != floor) floors.emplace_back(floor, party);
+      lastAlive = alive;
+      lastFloor = floor;
+    } else if (std::string(state) == "base" && !floors.empty()) {
+      home = true;
+      break;
+    }
+  }
+  ASSERT_GE(floors.size(), 3u) << r.output.substr(0, 4000);
+  for (size_t i = 0; i < floors.size(); ++i) EXPECT_EQ(floors[i].first, static_cast<int>(i) + 1) << "floor by floor";
+  EXPECT_EQ(floors[1].second, 1) << "the warrior alone on floor 2";
+  EXPECT_EQ(floors[2].second, 2) << "the healer waits on floor 3";
+  ASSERT_TRUE(home) << "the raid ends in the base";
+  EXPECT_TRUE(lastAlive == 0 || lastFloor == 5) << "after a wipe or the boss floor, not halfway";
+
+  std::ifstream f(dir.path / "end.json");
+  ASSERT_TRUE(f.good());
+  const nlohmann::json dump = nlohmann::json::parse(f);
+  EXPECT_EQ(dump["state"], "base");
+  ASSERT_EQ(dump["heroes"].size(), 2u);
+  EXPECT_EQ(dump["heroes"][1]["name"], "Healer");
+  EXPECT_GT(dump["heroes"][1]["level"].get<int>(), 1) << "the freed healer fought with the party";
+  EXPECT_GT(dump["gold"].get<double>(), 0);
 }
