@@ -1,5 +1,8 @@
 #include "shell/StateDump.h"
 
+#include "actors/Effect.h"
+#include "flow/Confirm.h"
+
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "shell/Bg.h"
@@ -81,6 +84,10 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
       j["dead"] = a.dead;
       j["visible"] = a.image->visible;
       j["stats"] = a.stats.map;
+      j["effects"] = nlohmann::json::array();
+      for (const auto& effect : a.effectList)
+        j["effects"].push_back({{"effect", effect->data.value("effect", "")}, {"amount", effect->amount},
+                                {"coolDown", effect->coolDown}, {"sleep", effect->sleep}});
       return j;
     };
     for (const auto& h : d->player->heroes) out["heroes"].push_back(actor(*h));
@@ -107,6 +114,8 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
     out["banner"] = d->bannerText;
     out["tutorialState"] = d->player->tutorialState;
     out["clickPower"] = d->player->clickPower;
+    // The open yes/no question, or an empty text.
+    out["question"] = d->game->confirm && !d->game->confirm->hidden ? d->game->confirm->text : "";
     out["dungeons"] = d->player->dungeons;
   }
   out["inventory"] = nlohmann::json::array();
