@@ -1,5 +1,8 @@
 #pragma once
 // The shipped assets and readable reports of data-checker findings, for tests.
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,4 +28,25 @@ inline bool reports(const std::vector<DataChecker::Violation>& found, const std:
     if (v.path == path && v.message.find(message) != std::string::npos) return true;
   }
   return false;
+}
+
+// A copy of the shipped file broken by `edit`, and the finding it must bring.
+struct BrokenCase {
+  const char* what;
+  std::function<void(nlohmann::json&)> edit;
+  const char* path;
+  const char* message;
+};
+
+// Checks every broken copy of the shipped file for its finding.
+template <size_t N>
+void expectReported(const BrokenCase (&cases)[N]) {
+  const nlohmann::json& good = shipped().json;
+  for (const auto& c : cases) {
+    nlohmann::json broken = good;
+    c.edit(broken);
+    auto found = DataChecker(broken).check();
+    EXPECT_TRUE(reports(found, c.path, c.message))
+        << c.what << ": expected " << c.path << ": " << c.message << "\ngot:\n" << describe(found);
+  }
 }

@@ -38,13 +38,6 @@ TEST(DataChecker, ShippedDataPassesWithTheAtlas) {
   EXPECT_NE(base["floor"][cell(14, 18)], 0);
 }
 
-struct BrokenCase {
-  const char* what;
-  std::function<void(json&)> edit;
-  const char* path;
-  const char* message;
-};
-
 TEST(DataChecker, BrokenCopiesOfTheShippedFile) {
   const BrokenCase cases[] = {
       {"floor record lost", [](json& d) { d["Tiles"]["floor"].erase(15); },  // volcanic_floor
@@ -140,16 +133,9 @@ TEST(DataChecker, BrokenCopiesOfTheShippedFile) {
       {"message list with a number", [](json& d) { d["IntroMsg"] = {"Hello", 3}; },
        "IntroMsg[1]", "must be a text, not the integer 3"},
   };
-  const json& good = shipped().json;
-  auto baseline = DataChecker(good).check();
+  auto baseline = DataChecker(shipped().json).check();
   ASSERT_TRUE(baseline.empty()) << describe(baseline);
-  for (const auto& c : cases) {
-    json broken = good;
-    c.edit(broken);
-    auto found = DataChecker(broken).check();
-    EXPECT_TRUE(reports(found, c.path, c.message))
-        << c.what << ": expected " << c.path << ": " << c.message << "\ngot:\n" << describe(found);
-  }
+  expectReported(cases);
 }
 
 TEST(DataChecker, PicturesAreCheckedOnlyWithAnAtlas) {

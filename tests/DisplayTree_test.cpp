@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "WhiteTexture.h"
 #include "platform/Container.h"
 #include "platform/Image.h"
 #include "platform/NullRenderBackend.h"
@@ -35,14 +36,6 @@ using platform::Vertex;
 
 constexpr float kEps = 1e-4f;
 constexpr float kQuarterTurn = std::numbers::pi_v<float> / 2;
-
-std::shared_ptr<Texture> makeTexture(int w = 64, int h = 64) {
-  PixelBuffer p;
-  p.width = w;
-  p.height = h;
-  p.rgba.assign(static_cast<size_t>(w) * h * 4, 255);
-  return Texture::create(std::move(p));
-}
 
 const std::shared_ptr<Texture>& sharedTexture() {
   static const std::shared_ptr<Texture> t = makeTexture();

@@ -313,15 +313,8 @@ TEST(ItemData, DeeperDungeonsDropStrongerAndDearerLoot) {
   EXPECT_GT(sum / animal.size() * 30, 100);
 }
 
-struct ItemBreak {
-  const char* what;
-  std::function<void(json&)> edit;
-  const char* path;
-  const char* message;
-};
-
 TEST(ItemData, BrokenCopiesAreReported) {
-  const ItemBreak cases[] = {
+  const BrokenCase cases[] = {
       {"unknown family", [](json& d) { d["Items"]["weapon_club"]["family"] = "sword"; },
        "Items.weapon_club.family", "\"sword\" is not an item family"},
       {"starting bow in the wrong family", [](json& d) { d["Items"]["weapon_bow"]["family"] = "ring"; },
@@ -391,14 +384,7 @@ TEST(ItemData, BrokenCopiesAreReported) {
       {"drop naming no item", [](json& d) { d["Drops"]["end"]["epic"][2] = "weapon_spoon"; },
        "Drops.end.epic[2]", "\"weapon_spoon\" names no record in Items"},
   };
-  const json& good = shipped().json;
-  for (const auto& c : cases) {
-    json broken = good;
-    c.edit(broken);
-    auto found = DataChecker(broken).check();
-    EXPECT_TRUE(reports(found, c.path, c.message))
-        << c.what << ": expected " << c.path << ": " << c.message << "\ngot:\n" << describe(found);
-  }
+  expectReported(cases);
 }
 
 TEST(ItemData, PicturesAndTheirOverlayTwins) {

@@ -31,6 +31,17 @@ Pathfinder::Map drawn(const std::vector<std::string>& rows) {
   return map;
 }
 
+// Open ground round a ring of walls with one cell inside it, (2, 2).
+Pathfinder::Map walledInCell() {
+  return drawn({
+      "......",
+      ".###..",
+      ".#.#..",
+      ".###..",
+      "......",
+  });
+}
+
 bool blocks(const Pathfinder::Map& map, Cell c) {
   return c.x < static_cast<int>(map.size()) && c.y < static_cast<int>(map[static_cast<size_t>(c.x)].size()) &&
          map[static_cast<size_t>(c.x)][static_cast<size_t>(c.y)] == 1;
@@ -121,13 +132,7 @@ TEST(Pathfinder, WalksAroundWallsAndReachesABlockedGoal) {
 }
 
 TEST(Pathfinder, UnreachableGoalsGiveNoPath) {
-  const auto map = drawn({
-      "......",
-      ".###..",
-      ".#.#..",
-      ".###..",
-      "......",
-  });
+  const auto map = walledInCell();
   Pathfinder finder;
   finder.loadMap(map, 7, 6);
   // Into the walled-in cell, and out of it.
@@ -264,13 +269,7 @@ class PathHelperTest : public ::testing::Test {
     finder.loadMap(map, 7, 6);
   }
 
-  const Pathfinder::Map map = drawn({
-      "......",
-      ".###..",
-      ".#.#..",
-      ".###..",
-      "......",
-  });
+  const Pathfinder::Map map = walledInCell();
   Pathfinder finder;
   Cell me{0, 0};
   PathHelper helper{&finder, [this] { return me; }};

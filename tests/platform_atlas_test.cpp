@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "WhiteTexture.h"
 #include "platform/Image.h"
 #include "platform/RenderContext.h"
 #include "platform/Texture.h"
@@ -13,20 +14,11 @@ namespace {
 
 using platform::Image;
 using platform::Matrix;
-using platform::PixelBuffer;
 using platform::RenderBatch;
 using platform::RenderContext;
 using platform::Texture;
 using platform::TextureAtlas;
 using platform::Vertex;
-
-std::shared_ptr<Texture> makeTexture(int w, int h) {
-  PixelBuffer p;
-  p.width = w;
-  p.height = h;
-  p.rgba.assign(static_cast<size_t>(w) * h * 4, 255);
-  return Texture::create(std::move(p));
-}
 
 // A 64 x 32 atlas: a full 16 x 16 floor tile, a trimmed enemy picture and a
 // picture made for a screen of twice the density.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "WhiteTexture.h"
 #include "platform/Container.h"
 #include "platform/Image.h"
 #include "platform/NullRenderBackend.h"
@@ -29,7 +30,6 @@ using platform::NullRenderBackend;
 using platform::ParticleConfig;
 using platform::ParticleEmitter;
 using platform::ParticleSystem;
-using platform::PixelBuffer;
 using platform::RenderContext;
 using platform::Resources;
 using platform::Texture;
@@ -41,11 +41,8 @@ constexpr double kFrame = 1.0 / 60.0;
 // One 64 x 64 texture with a 32 x 32 picture at its top-left corner.
 const TextureRegion& picture() {
   static const TextureRegion region = [] {
-    PixelBuffer p;
-    p.width = p.height = 64;
-    p.rgba.assign(64 * 64 * 4, 255);
     TextureRegion r;
-    r.texture = Texture::create(std::move(p));
+    r.texture = makeTexture(64, 64);
     r.rect = {0, 0, 32, 32};
     r.frameWidth = r.frameHeight = 32;
     r.name = "bullet/snowflake";

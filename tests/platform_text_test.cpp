@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "WhiteTexture.h"
 #include "platform/BitmapFont.h"
 #include "platform/Image.h"
 #include "platform/NullRenderBackend.h"
@@ -21,7 +22,6 @@ namespace {
 using platform::BitmapFont;
 using platform::HAlign;
 using platform::Matrix;
-using platform::PixelBuffer;
 using platform::RenderBatch;
 using platform::RenderContext;
 using platform::TextField;
@@ -55,14 +55,6 @@ kerning first=65 second=66 amount=-2
 std::string fontText(const std::string& pageFile, const char* size = "10") {
   return std::string("info face=\"Tiny Sans\" size=") + size + " bold=0 italic=0 charset=\"\" unicode=1\n" +
          kFontBody + "page id=0 file=\"" + pageFile + "\"\n";
-}
-
-std::shared_ptr<Texture> makeTexture(int w, int h) {
-  PixelBuffer p;
-  p.width = w;
-  p.height = h;
-  p.rgba.assign(static_cast<size_t>(w) * h * 4, 255);
-  return Texture::create(std::move(p));
 }
 
 struct Quad {

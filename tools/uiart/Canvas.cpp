@@ -30,18 +30,21 @@ void Canvas::blend(int px, int py, const Color& c, float coverage) {
   d[3] = a + d[3] * (1 - a);
 }
 
+Canvas::PixelBox Canvas::pixelsOf(const Shape& shape, float pad) const {
+  const Shape::Bounds& b = shape.bounds();
+  return {std::max(0, static_cast<int>(std::floor((b.x0 - pad) * density_))),
+          std::max(0, static_cast<int>(std::floor((b.y0 - pad) * density_))),
+          std::min(pw_, static_cast<int>(std::ceil((b.x1 + pad) * density_))),
+          std::min(ph_, static_cast<int>(std::ceil((b.y1 + pad) * density_)))};
+}
+
 Mask Canvas::mask(const Shape& shape, float feather) const {
   Mask m(pw_, ph_);
   if (shape.empty()) return m;
-  const Shape::Bounds& b = shape.bounds();
   const float ramp = std::max(feather, 1.0f / density_);
-  const float pad = ramp + 1.0f / density_;
-  const int x0 = std::max(0, static_cast<int>(std::floor((b.x0 - pad) * density_)));
-  const int y0 = std::max(0, static_cast<int>(std::floor((b.y0 - pad) * density_)));
-  const int x1 = std::min(pw_, static_cast<int>(std::ceil((b.x1 + pad) * density_)));
-  const int y1 = std::min(ph_, static_cast<int>(std::ceil((b.y1 + pad) * density_)));
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
+  const PixelBox box = pixelsOf(shape, ramp + 1.0f / density_);
+  for (int y = box.y0; y < box.y1; ++y) {
+    for (int x = box.x0; x < box.x1; ++x) {
       m(x, y) = std::clamp(0.5f - shape.distance(ux(x), uy(y)) / ramp, 0.0f, 1.0f);
     }
   }
@@ -50,14 +53,9 @@ Mask Canvas::mask(const Shape& shape, float feather) const {
 
 void Canvas::fill(const Shape& shape, const Paint& paint, float opacity) {
   if (shape.empty()) return;
-  const Shape::Bounds& b = shape.bounds();
-  const float pad = 2.0f / density_;
-  const int x0 = std::max(0, static_cast<int>(std::floor((b.x0 - pad) * density_)));
-  const int y0 = std::max(0, static_cast<int>(std::floor((b.y0 - pad) * density_)));
-  const int x1 = std::min(pw_, static_cast<int>(std::ceil((b.x1 + pad) * density_)));
-  const int y1 = std::min(ph_, static_cast<int>(std::ceil((b.y1 + pad) * density_)));
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
+  const PixelBox box = pixelsOf(shape, 2.0f / density_);
+  for (int y = box.y0; y < box.y1; ++y) {
+    for (int x = box.x0; x < box.x1; ++x) {
       const float cov = std::clamp(0.5f - shape.distance(ux(x), uy(y)) * density_, 0.0f, 1.0f);
       if (cov > 0) blend(x, y, paint(ux(x), uy(y)), cov * opacity);
     }

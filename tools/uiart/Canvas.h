@@ -47,6 +47,11 @@ class Canvas {
   void blend(int px, int py, const Color& c, float coverage);
   float ux(int px) const { return (px + 0.5f) / density_; }
   float uy(int py) const { return (py + 0.5f) / density_; }
+  // The pixels a shape's bounds cover, grown by `pad` units and kept on the canvas.
+  struct PixelBox {
+    int x0, y0, x1, y1;
+  };
+  PixelBox pixelsOf(const Shape& shape, float pad) const;
 
   float widthUnits_, heightUnits_, density_;
   int pw_, ph_;

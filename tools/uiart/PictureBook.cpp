@@ -297,28 +297,29 @@ void PictureBook::tap(Canvas& c, const PictureRecipe& pic) const {
   }
 }
 
-void PictureBook::storeAndroid(Canvas& c, const PictureRecipe& pic) const {
+void PictureBook::storeBadge(Canvas& c, const PictureRecipe& pic, const Shape& mark, const Paint& markPaint,
+                             const char* small, const char* big) const {
   const Palette& p = kit_.palette();
   const float w = c.width(), h = c.height();
   button(c, 1, 0.5f, w - 2, h - 2.5f, 9, seedOf(pic.name), 0.6f);
   const float cy = (h - 2) / 2 + 0.5f;
   kit_.emblem(c, IconShapes::phone(22, cy, h * 0.62f), solid(p.ivory), 0.9f);
-  kit_.emblem(c, IconShapes::play(22, cy - 0.5f, h * 0.28f), solid(p.emerald), 0.7f);
+  kit_.emblem(c, mark, markPaint, 0.7f);
   const float left = 38, right = w - 8;
-  kit_.label(c, pic.get("small", "GET IT ON"), left, cy - h * 0.18f, h * 0.2f, Align::Left, solid(p.ivory), right - left, 0.8f, 0.5f);
-  kit_.label(c, pic.get("big", "Android"), left, cy + h * 0.15f, h * 0.4f, Align::Left, kit_.goldPaint(cy, cy + h * 0.3f), right - left, 1.0f);
+  kit_.label(c, pic.get("small", small), left, cy - h * 0.18f, h * 0.2f, Align::Left, solid(p.ivory), right - left, 0.8f, 0.5f);
+  kit_.label(c, pic.get("big", big), left, cy + h * 0.15f, h * 0.4f, Align::Left, kit_.goldPaint(cy, cy + h * 0.3f), right - left, 1.0f);
+}
+
+void PictureBook::storeAndroid(Canvas& c, const PictureRecipe& pic) const {
+  const float cy = (c.height() - 2) / 2 + 0.5f;
+  storeBadge(c, pic, IconShapes::play(22, cy - 0.5f, c.height() * 0.28f), solid(kit_.palette().emerald), "GET IT ON",
+             "Android");
 }
 
 void PictureBook::storeIos(Canvas& c, const PictureRecipe& pic) const {
-  const Palette& p = kit_.palette();
-  const float w = c.width(), h = c.height();
-  button(c, 1, 0.5f, w - 2, h - 2.5f, 9, seedOf(pic.name), 0.6f);
-  const float cy = (h - 2) / 2 + 0.5f;
-  kit_.emblem(c, IconShapes::phone(22, cy, h * 0.62f), solid(p.ivory), 0.9f);
-  kit_.emblem(c, IconShapes::downArrow(22, cy - 0.5f, h * 0.3f), solid(p.mana), 0.7f);
-  const float left = 38, right = w - 8;
-  kit_.label(c, pic.get("small", "DOWNLOAD FOR"), left, cy - h * 0.18f, h * 0.2f, Align::Left, solid(p.ivory), right - left, 0.8f, 0.5f);
-  kit_.label(c, pic.get("big", "iOS"), left, cy + h * 0.15f, h * 0.4f, Align::Left, kit_.goldPaint(cy, cy + h * 0.3f), right - left, 1.0f);
+  const float cy = (c.height() - 2) / 2 + 0.5f;
+  storeBadge(c, pic, IconShapes::downArrow(22, cy - 0.5f, c.height() * 0.3f), solid(kit_.palette().mana),
+             "DOWNLOAD FOR", "iOS");
 }
 
 void PictureBook::exit(Canvas& c, const PictureRecipe& pic) const {

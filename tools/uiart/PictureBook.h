@@ -45,6 +45,9 @@ class PictureBook {
   void tap(Canvas& c, const PictureRecipe& pic) const;
   void storeAndroid(Canvas& c, const PictureRecipe& pic) const;
   void storeIos(Canvas& c, const PictureRecipe& pic) const;
+  // The store badges: a button with a phone, a mark on its screen and two lines of text.
+  void storeBadge(Canvas& c, const PictureRecipe& pic, const Shape& mark, const Paint& markPaint, const char* small,
+                  const char* big) const;
   void exit(Canvas& c, const PictureRecipe& pic) const;
   void shader(Canvas& c, const PictureRecipe& pic) const;
   void screenshake(Canvas& c, const PictureRecipe& pic) const;
