@@ -389,7 +389,9 @@ TEST_F(Enemies, ATapHurtsTheEnemyAndKillsItWhenItsLifeIsNoMore) {
       EXPECT_EQ(e->life, c.lifeAfter);
     }
     e->touch(tap);
-    if (c.lifeAfter < 0) EXPECT_EQ(game->numDamageTaps, taps + 1) << "the dead take no taps";
+    if (c.lifeAfter < 0) {
+      EXPECT_EQ(game->numDamageTaps, taps + 1) << "the dead take no taps";
+    }
   }
 }
 

@@ -1,7 +1,6 @@
 #include "actors/Actor.h"
 
 #include "actors/Effect.h"
-#include "items/ItemScaling.h"
 
 #include "items/Tooltip.h"
 #include "actors/Bullet.h"
@@ -99,12 +98,7 @@ void Actor::setEffects() {
   auto list = data.find("effects");
   if (list == data.end() || !list->is_array()) return;
   for (const auto& entry : *list) {
-    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) continue;
-    const std::string type = entry["type"].get<std::string>();
-    const nlohmann::json* record = Effect::record(*manager->director, type);
-    if (!record) continue;
-    effectList.push_back(std::make_shared<Effect>(this, *record, ItemScaling::number(entry, "amount"),
-                                                  ItemScaling::number(entry, "coolDown")));
+    if (auto effect = Effect::fromEntry(*this, entry)) effectList.push_back(effect);
   }
 }
 
@@ -244,10 +238,7 @@ void Actor::damage(double amount, bool percent, Actor* killer) {
   if (percent) amount = lifeMax * amount / 100;
   life = static_cast<int>(life - amount);
   lifeBar->update();
-  platform::Point c = bodyCentre();
-  particleBlood->emitterX = c.x;
-  particleBlood->emitterY = c.y;
-  particleBlood->start(0.1);
+  emitAtBody(*particleBlood, 0.1);
   animateHurt = bodyImage->scaleX < 0 ? -1 : 1;
   Game& game = *manager->director->game;
   game.sleep = 1;
@@ -329,6 +320,13 @@ void Actor::remove() {
     (*e)->removeFromParent();
     (*e)->dispose();
   }
+}
+
+void Actor::emitAtBody(platform::ParticleEmitter& emitter, double seconds) {
+  const platform::Point c = bodyCentre();
+  emitter.emitterX = c.x;
+  emitter.emitterY = c.y;
+  emitter.start(seconds);
 }
 
 platform::Point Actor::bodyCentre() const { return {image->x, image->y - bodyHeight() / 2}; }
@@ -417,14 +415,14 @@ void Actor::update() {
 }
 
 void Actor::updateEffects() {
-  if (effectList.empty()) return;
-  // A copy, from the last to the first: an effect may leave, add new ones (a
-  // burn on its own carrier) or see the whole list rebuilt by what it casts.
-  const std::vector<std::shared_ptr<Effect>> walk = effectList;
+  // From the last to the first: an effect may leave (taken out below), add new
+  // ones at the end (a burn on its own carrier) or see the whole list rebuilt
+  // by what it casts, which ends the walk.
   const uint64_t generation = effectsGeneration;
-  for (size_t i = walk.size(); i-- > 0;) {
+  for (size_t i = effectList.size(); i-- > 0;) {
     if (effectsGeneration != generation) break;
-    if (!walk[i]->removed) walk[i]->update();
+    const std::shared_ptr<Effect> effect = effectList[i];  // held while it runs
+    if (!effect->removed) effect->update();
   }
   std::erase_if(effectList, [](const std::shared_ptr<Effect>& e) { return e->removed; });
 }

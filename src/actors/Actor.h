@@ -109,6 +109,8 @@ class Actor : public SpriteEntity {
 
   // The middle of the body, in the sprite layer.
   platform::Point bodyCentre() const;
+  // Places the emitter at the middle of the body and starts it for that long.
+  void emitAtBody(platform::ParticleEmitter& emitter, double seconds);
   float bodyHeight() const;
 
  protected:

@@ -9,6 +9,7 @@
 #include "actors/Hero.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "items/ItemScaling.h"
 #include "platform/ParticleEmitter.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"
@@ -17,23 +18,6 @@
 #include "world/SpriteEntityManager.h"
 
 using nlohmann::json;
-
-namespace {
-
-std::string textField(const json& record, const char* key) {
-  auto it = record.find(key);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-void burst(platform::ParticleEmitter* emitter, const Actor& at, double seconds) {
-  if (!emitter) return;
-  const platform::Point c = at.bodyCentre();
-  emitter->emitterX = c.x;
-  emitter->emitterY = c.y;
-  emitter->start(seconds);
-}
-
-}  // namespace
 
 Effect::Effect(Actor* carrier, const json& record, double amount, double coolDown)
     : actor(carrier),
@@ -54,6 +38,13 @@ const json* Effect::record(const Director& director, const std::string& type) {
   return it != section->end() && it->is_object() ? &*it : nullptr;
 }
 
+std::shared_ptr<Effect> Effect::fromEntry(Actor& carrier, const json& entry) {
+  const json* rec = record(*carrier.manager->director, ItemScaling::text(entry, "type"));
+  if (!rec) return nullptr;
+  return std::make_shared<Effect>(&carrier, *rec, ItemScaling::number(entry, "amount"),
+                                  ItemScaling::number(entry, "coolDown"));
+}
+
 bool Effect::castOnce(Actor& caster, const std::string& type, double amount) {
   const json* rec = record(*caster.manager->director, type);
   if (!rec) return false;
@@ -61,12 +52,9 @@ bool Effect::castOnce(Actor& caster, const std::string& type, double amount) {
   return once.cast();
 }
 
-std::string Effect::kind() const { return textField(data, "effect"); }
+std::string Effect::kind() const { return ItemScaling::text(data, "effect"); }
 
-bool Effect::percent() const {
-  auto p = data.find("percent");
-  return p != data.end() && p->is_boolean() && p->get<bool>();
-}
+bool Effect::percent() const { return ItemScaling::get(data, "percent") == true; }
 
 bool Effect::inRange(const Actor& target) const {
   auto r = data.find("range");
@@ -76,7 +64,7 @@ bool Effect::inRange(const Actor& target) const {
 }
 
 std::string Effect::side() const {
-  const std::string target = textField(data, "target");
+  const std::string target = ItemScaling::text(data, "target");
   if ((target == "friendly" && actor->isHero()) || (target == "enemy" && actor->isEnemy())) return "hero";
   return "enemy";
 }
@@ -90,11 +78,10 @@ void Effect::update() {
 
 void Effect::remove() { removed = true; }
 
-std::vector<std::shared_ptr<Actor>> Effect::targets() {
+std::vector<std::shared_ptr<Actor>> Effect::targets(const std::string& searched) {
   std::vector<std::shared_ptr<Actor>> list;
-  if (textField(data, "target") == "self") list.push_back(std::static_pointer_cast<Actor>(actor->shared_from_this()));
-  const std::string filter = textField(data, "filter");
-  const std::string searched = side();
+  if (ItemScaling::text(data, "target") == "self") list.push_back(std::static_pointer_cast<Actor>(actor->shared_from_this()));
+  const std::string filter = ItemScaling::text(data, "filter");
   Player& player = *director->player;
   if (filter == "closest") {
     auto found = actor->findClosest(searched);
@@ -119,8 +106,8 @@ bool Effect::cast() {
   if (!actor || !director) return false;
   // The actor stays alive for the whole cast, whatever the effect does to the floor.
   std::shared_ptr<SpriteEntity> keep = actor->shared_from_this();
-  std::vector<std::shared_ptr<Actor>> list = targets();
   const std::string searched = side();
+  std::vector<std::shared_ptr<Actor>> list = targets(searched);
   bool success = false;
   if (kind() == "draco" && list.size() > 1) list.erase(list.begin(), list.end() - 1);
   for (const auto& target : list) {
@@ -151,13 +138,12 @@ bool Effect::apply(Actor& target, const std::string& searched) {
   if (k == "heal") {
     if (target.life >= target.lifeMax || target.dead) return false;
     target.heal(amount, percent(), true);
-    burst(target.particleHeal.get(), target, 0.25);
+    target.emitAtBody(*target.particleHeal, 0.25);
     return true;
   }
   if (k == "damage") {
-    burst(target.particleBlood.get(), target, 0.1);
-    // Damage on the party's side names no killer, so it never kills by itself.
-    Actor* killer = searched == "enemy" && !player.heroes.empty() ? player.heroes.front().get() : nullptr;
+    // The hit bleeds as every direct damage does. Damage on the party's side names no killer, so it never kills by itself.
+    Actor* killer = searched == "enemy" ? player.firstHero() : nullptr;
     target.damage(amount, percent(), killer);
     return true;
   }
@@ -165,7 +151,7 @@ bool Effect::apply(Actor& target, const std::string& searched) {
     if (!target.image || !target.image->visible) return false;
     json tick = {{"target", "self"}, {"effect", "damage"}, {"percent", percent()}, {"duration", 180}};
     target.effectList.push_back(std::make_shared<Effect>(&target, tick, amount / 6, 30));
-    burst(target.particleFire.get(), target, 3);
+    target.emitAtBody(*target.particleFire, 3);
     return true;
   }
   if (k == "kill") {

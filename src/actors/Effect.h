@@ -37,6 +37,8 @@ class Effect {
 
   // The Effects record `type`, or null when the data has none.
   static const nlohmann::json* record(const Director& director, const std::string& type);
+  // A carried effect from an entry {type, amount, coolDown}; null when its type names no record.
+  static std::shared_ptr<Effect> fromEntry(Actor& carrier, const nlohmann::json& entry);
   // Casts the Effects record `type` once from `caster`; false when there is no such record or nothing took hold.
   static bool castOnce(Actor& caster, const std::string& type, double amount);
 
@@ -46,7 +48,7 @@ class Effect {
   bool inRange(const Actor& target) const;
   // The side the filter searches: "hero" or "enemy".
   std::string side() const;
-  std::vector<std::shared_ptr<Actor>> targets();
+  std::vector<std::shared_ptr<Actor>> targets(const std::string& side);
   bool apply(Actor& target, const std::string& side);
   bool summon(Actor& at, const std::string& recordKey, int count, class Room* room);
 };

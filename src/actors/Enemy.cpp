@@ -278,7 +278,7 @@ void Enemy::onBodyTapped() {
   if (ai) ai->state = "attack";
   const int32_t amount = player.tapDamageAmount();
   if (life <= amount) {
-    die(player.heroes.empty() ? nullptr : player.heroes.front().get());
+    die(player.firstHero());
   } else {
     damage(amount);
   }

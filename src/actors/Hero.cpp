@@ -114,10 +114,7 @@ void Hero::updateStats() {
     const json& list = ItemScaling::get(*item, "effects");
     if (list.is_array()) {
       for (const json& entry : list) {
-        const json* record = Effect::record(*manager->director, ItemScaling::text(entry, "type"));
-        if (record)
-          effectList.push_back(std::make_shared<Effect>(this, *record, ItemScaling::number(entry, "amount"),
-                                                        ItemScaling::number(entry, "coolDown")));
+        if (auto effect = Effect::fromEntry(*this, entry)) effectList.push_back(effect);
       }
     }
     const std::string module = ItemScaling::text(*item, "ai");
@@ -162,7 +159,7 @@ void Hero::storeItem(const json& record, bool sort) {
     tracker->customEvent(ItemScaling::text(record, "name") + ". GOLD: " + MyUtils::numberText(p->gold),
                          "SELL - INVENTORY FULL");
   }
-  if (!p->heroes.empty()) p->heroes.front()->say("Inventory full");
+  if (Hero* first = p->firstHero()) first->say("Inventory full");
   p->getGold(result.gold);
 }
 

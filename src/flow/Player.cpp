@@ -161,7 +161,7 @@ void Player::prestigeReset() {
 
 void Player::sayFirstHero(const std::string& text, bool warrior) {
   lastSpeech = text;
-  std::shared_ptr<Hero> hero = warrior ? (heroes.empty() ? nullptr : heroes.front()) : firstLivingHero();
+  Hero* hero = warrior ? firstHero() : firstLivingHero().get();
   if (hero) hero->say(text);
 }
 

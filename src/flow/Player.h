@@ -48,6 +48,8 @@ class Player {
   std::shared_ptr<Hero> createHero(const std::string& key = "warrior");
   void deployHeroesAt(int x, int y, bool revive = false);
   std::shared_ptr<Hero> firstLivingHero() const;
+  // The party's first hero (the warrior), dead or alive; null with no party.
+  Hero* firstHero() const { return heroes.empty() ? nullptr : heroes.front().get(); }
   std::shared_ptr<Hero> firstDeadHero() const;
   int partySize() const { return static_cast<int>(heroes.size()); }
   void getGold(double amount);

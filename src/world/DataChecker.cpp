@@ -577,9 +577,7 @@ void DataChecker::checkEffects() {
                       bool required) {
     const json* value = required ? field(rec, path, key, Form::String) : optionalField(rec, path, key, Form::String);
     if (!value || allowed.count(value->get<std::string>())) return;
-    std::string names;
-    for (const auto& a : allowed) names += (names.empty() ? "\"" : ", \"") + a + "\"";
-    fail(join(path, key), "\"" + value->get<std::string>() + "\" is not one of " + names);
+    fail(join(path, key), "\"" + value->get<std::string>() + "\" is not one of (" + wordList(allowed) + ")");
   };
   for (const auto& [key, rec] : effects->items()) {
     const std::string path = join("Effects", key);
@@ -628,11 +626,6 @@ void DataChecker::checkItems() {
   const std::set<std::string> modifierKeys{"attackDamage", "attackSpeed", "moveSpeed", "protection"};
   const std::set<std::string> aiModules{"static", "flee", "potion", "loot", "random", "range", "teleport", "taunt"};
   const json* effectTypes = data.contains("Effects") && data["Effects"].is_object() ? &data["Effects"] : nullptr;
-  auto list = [](const std::set<std::string>& words) {
-    std::string out;
-    for (const auto& w : words) out += (out.empty() ? "" : ", ") + w;
-    return out;
-  };
 
   for (const auto& [key, rec] : items->items()) {
     std::string path = join("Items", key);
@@ -647,7 +640,7 @@ void DataChecker::checkItems() {
     }
     const json* family = field(rec, path, "family", Form::String);
     if (family && !families.count(family->get<std::string>())) {
-      fail(join(path, "family"), "\"" + family->get<std::string>() + "\" is not an item family (" + list(families) +
+      fail(join(path, "family"), "\"" + family->get<std::string>() + "\" is not an item family (" + wordList(families) +
                                      ")");
       family = nullptr;
     }
@@ -665,7 +658,7 @@ void DataChecker::checkItems() {
     }
     if (const json* rarity = field(rec, path, "rarity", Form::String);
         rarity && !rarities.count(rarity->get<std::string>())) {
-      fail(join(path, "rarity"), "\"" + rarity->get<std::string>() + "\" is not a rarity (" + list(rarities) + ")");
+      fail(join(path, "rarity"), "\"" + rarity->get<std::string>() + "\" is not a rarity (" + wordList(rarities) + ")");
     }
     if (const json* price = field(rec, path, "price", Form::Number); price && price->get<double>() < 0) {
       fail(join(path, "price"), "must not be negative");
@@ -689,7 +682,7 @@ void DataChecker::checkItems() {
       std::string statsPath = join(path, "stats");
       for (const auto& [stat, value] : st->items()) {
         if (!stats.count(stat)) {
-          fail(join(statsPath, stat), "is not a stat an item gives (" + list(stats) + ")");
+          fail(join(statsPath, stat), "is not a stat an item gives (" + wordList(stats) + ")");
         } else if (stat != "bullet" && !value.is_number()) {
           fail(join(statsPath, stat), "must be a number, not " + typeName(value));
         }
@@ -736,7 +729,7 @@ void DataChecker::checkItems() {
         const json* mk = field(entry, entryPath, "key", Form::String);
         if (mk && !modifierKeys.count(mk->get<std::string>())) {
           fail(join(entryPath, "key"), "\"" + mk->get<std::string>() + "\" is not a modifier (" +
-                                           list(modifierKeys) + ")");
+                                           wordList(modifierKeys) + ")");
         }
         field(entry, entryPath, "amount", Form::Number);
         if (const json* duration = field(entry, entryPath, "duration", Form::Integer);
@@ -749,7 +742,7 @@ void DataChecker::checkItems() {
       fail(path, "a usable item needs effects or modifiers, or using it does nothing");
     }
     if (const json* ai = optionalField(rec, path, "ai", Form::String); ai && !aiModules.count(ai->get<std::string>())) {
-      fail(join(path, "ai"), "\"" + ai->get<std::string>() + "\" is not an AI module (" + list(aiModules) + ")");
+      fail(join(path, "ai"), "\"" + ai->get<std::string>() + "\" is not an AI module (" + wordList(aiModules) + ")");
     }
     if (rec.contains("twoHanded")) {
       const json& two = rec["twoHanded"];
@@ -1002,6 +995,12 @@ std::string DataChecker::dungeonLabel(int i) const {
     }
   }
   return label;
+}
+
+std::string DataChecker::wordList(const std::set<std::string>& words) {
+  std::string out;
+  for (const auto& w : words) out += (out.empty() ? "" : ", ") + w;
+  return out;
 }
 
 std::string DataChecker::join(const std::string& path, const std::string& key) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,8 @@ class DataChecker {
   std::string dungeonLabel(int index) const;
 
   static std::string join(const std::string& path, const std::string& key);
+  // The words in order, separated by commas.
+  static std::string wordList(const std::set<std::string>& words);
   static std::string index(const std::string& path, size_t i);
   static std::string formName(Form form);
   static std::string typeName(const nlohmann::json& value);
