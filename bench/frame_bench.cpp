@@ -23,15 +23,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/BitmapFont.h"
-#include "platform/Container.h"
-#include "platform/Image.h"
-#include "platform/NullRenderBackend.h"
-#include "platform/RenderContext.h"
-#include "platform/Stage.h"
-#include "platform/TextField.h"
-#include "platform/Texture.h"
-#include "platform/TextureAtlas.h"
+#include "platform/display/BitmapFont.h"
+#include "platform/display/Container.h"
+#include "platform/display/Image.h"
+#include "platform/render/NullRenderBackend.h"
+#include "platform/render/RenderContext.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
+#include "platform/render/Texture.h"
+#include "platform/render/TextureAtlas.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "flow/Director.h"
-#include "platform/AudioSystem.h"
-#include "platform/TimerQueue.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/system/TimerQueue.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"
 #include "world/LevelManager.h"

@@ -9,7 +9,7 @@
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "items/Message.h"
-#include "platform/UsageTracker.h"
+#include "platform/system/UsageTracker.h"
 #include "shell/MyUtils.h"
 #include "world/Room.h"
 

@@ -9,8 +9,8 @@
 #include "actors/Effect.h"
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
-#include "platform/ParticleEmitter.h"
-#include "platform/ParticleSystem.h"
+#include "platform/particles/ParticleEmitter.h"
+#include "platform/particles/ParticleSystem.h"
 #include "shell/MyUtils.h"
 
 namespace {

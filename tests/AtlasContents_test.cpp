@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "platform/BitmapFont.h"
-#include "platform/Texture.h"
+#include "platform/display/BitmapFont.h"
+#include "platform/render/Texture.h"
 #include "shell/Embed.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "actors/Bullet.h"
 #include "actors/LifeBar.h"
 #include "items/Message.h"
-#include "platform/Image.h"
+#include "platform/display/Image.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"
 

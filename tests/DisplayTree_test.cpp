@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "WhiteTexture.h"
-#include "platform/Container.h"
-#include "platform/Image.h"
-#include "platform/NullRenderBackend.h"
-#include "platform/RenderContext.h"
-#include "platform/Stage.h"
-#include "platform/Texture.h"
-#include "platform/TouchEvent.h"
+#include "platform/display/Container.h"
+#include "platform/display/Image.h"
+#include "platform/render/NullRenderBackend.h"
+#include "platform/render/RenderContext.h"
+#include "platform/display/Stage.h"
+#include "platform/render/Texture.h"
+#include "platform/display/TouchEvent.h"
 
 namespace {
 

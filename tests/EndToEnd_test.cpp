@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/ImageCodec.h"
+#include "platform/render/ImageCodec.h"
 
 namespace fs = std::filesystem;
 

@@ -12,8 +12,8 @@
 #include "items/Equipment.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
-#include "platform/Image.h"
-#include "platform/TouchEvent.h"
+#include "platform/display/Image.h"
+#include "platform/display/TouchEvent.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"
 

@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/TextureAtlas.h"
+#include "platform/render/TextureAtlas.h"
 #include "shell/Embed.h"
 #include "shell/MyUtils.h"
 #include "world/DataChecker.h"

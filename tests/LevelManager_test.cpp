@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "WorldFixture.h"
-#include "platform/SoundChannel.h"
-#include "platform/UsageTracker.h"
+#include "platform/audio/SoundChannel.h"
+#include "platform/system/UsageTracker.h"
 #include "services/SoundManager.h"
 #include "shell/MyUtils.h"
 #include "world/Pathfinder.h"

@@ -1,7 +1,7 @@
 #include "shell/MyUtils.h"
 
-#include "platform/Container.h"
-#include "platform/DisplayObject.h"
+#include "platform/display/Container.h"
+#include "platform/display/DisplayObject.h"
 
 #include <gtest/gtest.h>
 

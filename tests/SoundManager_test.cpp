@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 
-#include "platform/AudioSystem.h"
-#include "platform/TimerQueue.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/system/TimerQueue.h"
 #include "services/SoundManager.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"

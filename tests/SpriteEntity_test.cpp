@@ -3,9 +3,9 @@
 #include <map>
 
 #include "WorldFixture.h"
-#include "platform/TouchEvent.h"
+#include "platform/display/TouchEvent.h"
 #include "shell/MyUtils.h"
-#include "platform/Stage.h"
+#include "platform/display/Stage.h"
 #include "world/SpriteEntity.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "WorldFixture.h"
-#include "platform/TextureAtlas.h"
-#include "platform/TouchEvent.h"
+#include "platform/render/TextureAtlas.h"
+#include "platform/display/TouchEvent.h"
 #include "shell/ImagePool.h"
 
 #include <set>

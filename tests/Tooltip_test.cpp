@@ -6,8 +6,8 @@
 
 #include "WorldFixture.h"
 #include "items/Tooltip.h"
-#include "platform/Stage.h"
-#include "platform/TouchEvent.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TouchEvent.h"
 #include "world/SpriteEntity.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
-#include "platform/PixelBuffer.h"
-#include "platform/Texture.h"
+#include "platform/render/PixelBuffer.h"
+#include "platform/render/Texture.h"
 
 inline std::shared_ptr<platform::Texture> makeTexture(int w = 64, int h = 64) {
   platform::PixelBuffer p;

@@ -6,9 +6,9 @@
 
 #include "flow/Director.h"
 #include "flow/Player.h"
-#include "platform/AudioSystem.h"
-#include "platform/TimerQueue.h"
-#include "platform/WebOpener.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/system/TimerQueue.h"
+#include "platform/system/WebOpener.h"
 #include "items/Tooltip.h"
 #include "services/Camera.h"
 #include "shell/Game.h"

@@ -22,7 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/Resources.h"
+#include "platform/app/Resources.h"
 
 namespace {
 

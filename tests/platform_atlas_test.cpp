@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "WhiteTexture.h"
-#include "platform/Image.h"
-#include "platform/RenderContext.h"
-#include "platform/Texture.h"
-#include "platform/TextureAtlas.h"
+#include "platform/display/Image.h"
+#include "platform/render/RenderContext.h"
+#include "platform/render/Texture.h"
+#include "platform/render/TextureAtlas.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/AudioProbe.h"
-#include "platform/AudioSystem.h"
+#include "platform/audio/AudioProbe.h"
+#include "platform/audio/AudioSystem.h"
 
 using platform::AudioProbe;
 using platform::AudioSystem;

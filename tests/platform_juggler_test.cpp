@@ -1,4 +1,4 @@
-#include "platform/Juggler.h"
+#include "platform/system/Juggler.h"
 
 #include <gtest/gtest.h>
 

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "WhiteTexture.h"
-#include "platform/Container.h"
-#include "platform/Image.h"
-#include "platform/NullRenderBackend.h"
-#include "platform/ParticleConfig.h"
-#include "platform/ParticleEmitter.h"
-#include "platform/ParticleSystem.h"
-#include "platform/RenderContext.h"
-#include "platform/Resources.h"
-#include "platform/Texture.h"
+#include "platform/display/Container.h"
+#include "platform/display/Image.h"
+#include "platform/render/NullRenderBackend.h"
+#include "platform/particles/ParticleConfig.h"
+#include "platform/particles/ParticleEmitter.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/RenderContext.h"
+#include "platform/app/Resources.h"
+#include "platform/render/Texture.h"
 
 namespace {
 

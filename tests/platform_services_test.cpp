@@ -1,5 +1,5 @@
-#include "platform/InterstitialAds.h"
-#include "platform/WebOpener.h"
+#include "platform/system/InterstitialAds.h"
+#include "platform/system/WebOpener.h"
 
 #include <gtest/gtest.h>
 

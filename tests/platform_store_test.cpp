@@ -1,5 +1,5 @@
-#include "platform/DataDir.h"
-#include "platform/KeyValueStore.h"
+#include "platform/system/DataDir.h"
+#include "platform/system/KeyValueStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/TimerQueue.h"
+#include "platform/system/TimerQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/UsageTracker.h"
+#include "platform/system/UsageTracker.h"
 
 #include <gtest/gtest.h>
 

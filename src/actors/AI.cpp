@@ -11,7 +11,7 @@
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "items/Message.h"
-#include "platform/UsageTracker.h"
+#include "platform/system/UsageTracker.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"
 #include "world/LevelManager.h"

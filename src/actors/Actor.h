@@ -9,7 +9,7 @@
 #include "actors/ActorStats.h"
 #include "actors/LifeBar.h"
 #include "actors/StatModifier.h"
-#include "platform/Geometry.h"
+#include "platform/display/Geometry.h"
 #include "world/SpriteEntity.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 
 #include "actors/Actor.h"
 #include "flow/Director.h"
-#include "platform/Image.h"
+#include "platform/display/Image.h"
 #include "shell/Game.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"

@@ -10,7 +10,7 @@
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "items/ItemScaling.h"
-#include "platform/ParticleEmitter.h"
+#include "platform/particles/ParticleEmitter.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"
 #include "world/LevelManager.h"

@@ -8,7 +8,7 @@
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "items/ItemScaling.h"
-#include "platform/UsageTracker.h"
+#include "platform/system/UsageTracker.h"
 #include "services/SoundManager.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"

@@ -7,7 +7,7 @@
 #include "flow/Player.h"
 #include "actors/Hero.h"
 #include "world/LevelManager.h"
-#include "platform/UsageTracker.h"
+#include "platform/system/UsageTracker.h"
 #include "services/Camera.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"

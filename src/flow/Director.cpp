@@ -11,7 +11,7 @@
 #include "flow/Player.h"
 #include "items/Message.h"
 #include "items/Tooltip.h"
-#include "platform/InterstitialAds.h"
+#include "platform/system/InterstitialAds.h"
 #include "services/Camera.h"
 #include "services/SoundManager.h"
 #include "shell/Game.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Juggler.h"
+#include "platform/system/Juggler.h"
 
 class Game;
 class Player;

@@ -7,7 +7,7 @@
 #include "items/InventoryGrid.h"
 #include "items/Message.h"
 #include "items/Wallet.h"
-#include "platform/UsageTracker.h"
+#include "platform/system/UsageTracker.h"
 #include "services/SoundManager.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"

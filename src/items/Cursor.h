@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/Image.h"
+#include "platform/display/Image.h"
 
 class Game;
 class Player;

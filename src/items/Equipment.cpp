@@ -5,7 +5,7 @@
 #include "flow/Player.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
-#include "platform/UsageTracker.h"
+#include "platform/system/UsageTracker.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"
 #include "world/SpriteEntityManager.h"

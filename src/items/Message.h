@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/TextField.h"
+#include "platform/display/TextField.h"
 
 class Director;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "flow/Director.h"
-#include "platform/TouchEvent.h"
+#include "platform/display/TouchEvent.h"
 #include "services/InputManager.h"
 #include "services/SoundManager.h"
 #include "shell/Game.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/Container.h"
-#include "platform/Image.h"
-#include "platform/TextField.h"
+#include "platform/display/Container.h"
+#include "platform/display/Image.h"
+#include "platform/display/TextField.h"
 
 class Director;
 class SpriteEntity;

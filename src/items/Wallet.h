@@ -1,9 +1,9 @@
 #pragma once
 #include <memory>
 
-#include "platform/Container.h"
-#include "platform/Image.h"
-#include "platform/TextField.h"
+#include "platform/display/Container.h"
+#include "platform/display/Image.h"
+#include "platform/display/TextField.h"
 
 class Game;
 class Player;

@@ -5,8 +5,8 @@
 
 #include "flow/Director.h"
 #include "flow/Player.h"
-#include "platform/Application.h"
-#include "platform/Container.h"
+#include "platform/app/Application.h"
+#include "platform/display/Container.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"
 #include "world/LevelManager.h"

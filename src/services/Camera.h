@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/Geometry.h"
+#include "platform/display/Geometry.h"
 
 namespace platform {
 class Container;

@@ -1,8 +1,8 @@
 #include "services/InputManager.h"
 
 #include "flow/Director.h"
-#include "platform/KeyboardEvent.h"
-#include "platform/TouchEvent.h"
+#include "platform/display/KeyboardEvent.h"
+#include "platform/display/TouchEvent.h"
 #include "shell/Game.h"
 
 InputManager::InputManager(Game* owner) : game(owner) {

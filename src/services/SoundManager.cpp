@@ -1,8 +1,8 @@
 #include "services/SoundManager.h"
 
-#include "platform/AudioSystem.h"
-#include "platform/Resources.h"
-#include "platform/TimerQueue.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/app/Resources.h"
+#include "platform/system/TimerQueue.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"
 

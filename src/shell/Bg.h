@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/Image.h"
+#include "platform/display/Image.h"
 
 class Game;
 

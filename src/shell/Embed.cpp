@@ -1,10 +1,10 @@
 #include "shell/Embed.h"
 
-#include "platform/BitmapFont.h"
-#include "platform/ImageCodec.h"
-#include "platform/ParticleConfig.h"
-#include "platform/Resources.h"
-#include "platform/Texture.h"
+#include "platform/display/BitmapFont.h"
+#include "platform/render/ImageCodec.h"
+#include "platform/particles/ParticleConfig.h"
+#include "platform/app/Resources.h"
+#include "platform/render/Texture.h"
 #include "world/DataChecker.h"
 
 using platform::Resources;

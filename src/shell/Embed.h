@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/TextureAtlas.h"
-#include "platform/TextureRegion.h"
+#include "platform/render/TextureAtlas.h"
+#include "platform/render/TextureRegion.h"
 
 namespace platform {
 class Texture;

@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Container.h"
-#include "platform/Image.h"
-#include "platform/TextField.h"
+#include "platform/display/Container.h"
+#include "platform/display/Image.h"
+#include "platform/display/TextField.h"
 
 namespace platform {
 class Application;

@@ -1,6 +1,6 @@
 #include "shell/ImagePool.h"
 
-#include "platform/TextureAtlas.h"
+#include "platform/render/TextureAtlas.h"
 #include "shell/Game.h"
 
 std::shared_ptr<platform::Image> ImagePool::getImage(const std::string& name) {

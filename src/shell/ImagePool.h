@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Image.h"
+#include "platform/display/Image.h"
 
 class Game;
 

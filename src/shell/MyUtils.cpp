@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/Container.h"
-#include "platform/DisplayObject.h"
+#include "platform/display/Container.h"
+#include "platform/display/DisplayObject.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/ParticleEmitter.h"
-#include "platform/ParticleSystem.h"
-#include "platform/TextureAtlas.h"
+#include "platform/particles/ParticleEmitter.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/TextureAtlas.h"
 #include "shell/Embed.h"
 #include "shell/Game.h"
 #include "shell/ImagePool.h"

@@ -11,10 +11,10 @@
 #include <set>
 #include <sstream>
 
-#include "platform/ImageCodec.h"
-#include "platform/Resources.h"
-#include "platform/Texture.h"
-#include "platform/TextureAtlas.h"
+#include "platform/render/ImageCodec.h"
+#include "platform/app/Resources.h"
+#include "platform/render/Texture.h"
+#include "platform/render/TextureAtlas.h"
 
 using nlohmann::json;
 

@@ -9,7 +9,7 @@
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "items/Tooltip.h"
-#include "platform/UsageTracker.h"
+#include "platform/system/UsageTracker.h"
 #include "services/Camera.h"
 #include "services/SoundManager.h"
 #include "shell/Game.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "flow/Director.h"
-#include "platform/TouchEvent.h"
+#include "platform/display/TouchEvent.h"
 #include "shell/Game.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"

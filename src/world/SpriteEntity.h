@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Container.h"
+#include "platform/display/Container.h"
 
 class SpriteEntityManager;
 class TileEntity;

@@ -5,8 +5,8 @@
 
 #include "flow/Director.h"
 #include "flow/Player.h"
-#include "platform/TextureAtlas.h"
-#include "platform/TouchEvent.h"
+#include "platform/render/TextureAtlas.h"
+#include "platform/display/TouchEvent.h"
 #include "shell/Game.h"
 #include "shell/ImagePool.h"
 #include "world/TileEntityManager.h"

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Container.h"
-#include "platform/Image.h"
+#include "platform/display/Container.h"
+#include "platform/display/Image.h"
 
 class TileEntityManager;
 class SpriteEntity;

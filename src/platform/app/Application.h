@@ -1,0 +1,83 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/render/NullRenderBackend.h"
+#include "platform/render/RenderContext.h"
+#include "platform/display/Stage.h"
+#include "platform/app/WindowListener.h"
+
+namespace platform {
+
+class SdlWindow;
+
+struct AppConfig {
+  std::string title = "Marrowdeep";
+  int width = 1280, height = 720;
+  bool headless = false;    // no window: run as fast as possible, draw nothing
+  bool fullscreen = false;
+  bool fixedStep = false;   // hand exactly 1/60 s to every frame (repeatable runs)
+  double framesPerSecond = 60;
+};
+
+// The window (or its absence), the stage and the frame loop: one tick per
+// rendered frame at a steady 60 frames per second, whatever the monitor does.
+class Application : public WindowListener {
+ public:
+  Application();
+  ~Application() override;
+
+  bool init(const AppConfig& config, std::string* error);
+  const AppConfig& config() const { return config_; }
+  bool headless() const { return !window_; }
+
+  Stage& stage() { return *stage_; }
+  const std::shared_ptr<Stage>& stagePtr() { return stage_; }
+  RenderContext& renderContext() { return render_; }
+
+  // Called once per frame with the frame time in seconds.
+  std::function<void(double)> onFrame;
+  // Called between frames before onFrame (timers, audio bookkeeping).
+  std::function<void()> betweenFrames;
+  // Called after the stage size changed.
+  std::function<void()> onStageResize;
+  // Keys the application handles itself; return true to swallow the key.
+  std::function<bool(int keyCode, bool down)> onSystemKey;
+
+  void run();
+  // Runs exactly one frame (used by tests and the headless loop).
+  void step(double dt);
+  void quit() { quit_ = true; }
+  bool quitting() const { return quit_; }
+  uint64_t frameCount() const { return frames_; }
+  int lastDrawCalls() const { return lastDrawCalls_; }
+
+  // Draws the stage once and writes it as PNG; works with and without a window.
+  bool screenshot(const std::filesystem::path& path, std::string* error);
+  void toggleFullscreen();
+  void setSystemCursorVisible(bool visible);
+  // The desktop screen filter applied to the whole frame.
+  void setScreenFilter(bool enabled, float strength, float split);
+
+  // WindowListener
+  void onQuit() override { quit_ = true; }
+  void onResize(int pixelWidth, int pixelHeight) override;
+  void onPointer(TouchPhase phase, float px, float py, int touchId) override;
+  void onKey(bool down, int keyCode, bool repeat) override;
+
+ private:
+  AppConfig config_;
+  std::shared_ptr<Stage> stage_;
+  std::unique_ptr<SdlWindow> window_;
+  NullRenderBackend nullBackend_;
+  RenderContext render_;
+  bool quit_ = false;
+  uint64_t frames_ = 0;
+  int lastDrawCalls_ = 0;
+  bool filterOn_ = false;
+  float filterStrength_ = 0, filterSplit_ = 0;
+};
+
+}  // namespace platform

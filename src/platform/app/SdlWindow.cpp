@@ -1,0 +1,128 @@
+#include "platform/app/SdlWindow.h"
+
+#include <SDL.h>
+
+#include "platform/display/TouchEvent.h"
+#include "platform/app/WindowListener.h"
+
+namespace platform {
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height, bool fullscreen,
+                                           std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = std::string("cannot start the display: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  std::unique_ptr<SdlWindow> w(new SdlWindow());
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!w->window_) {
+    if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w->window_, 480, 270);
+  w->backend_ = SdlRenderBackend::forWindow(w->window_, error);
+  if (!w->backend_) return nullptr;
+  return w;
+}
+
+SdlWindow::~SdlWindow() {
+  backend_.reset();
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindow::pixelSize(int& w, int& h) const {
+  SDL_Renderer* r = SDL_GetRenderer(window_);
+  if (!r || SDL_GetRendererOutputSize(r, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
+}
+
+void SdlWindow::toggleFullscreen() {
+  Uint32 flags = SDL_GetWindowFlags(window_);
+  SDL_SetWindowFullscreen(window_, (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlWindow::setSystemCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+int SdlWindow::webKeyCode(int sdlKey) {
+  if (sdlKey >= SDLK_a && sdlKey <= SDLK_z) return 65 + (sdlKey - SDLK_a);
+  if (sdlKey >= SDLK_0 && sdlKey <= SDLK_9) return 48 + (sdlKey - SDLK_0);
+  if (sdlKey >= SDLK_F1 && sdlKey <= SDLK_F12) return 112 + (sdlKey - SDLK_F1);
+  switch (sdlKey) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return 16;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return 17;
+    case SDLK_LALT:
+    case SDLK_RALT: return 18;
+    case SDLK_SPACE: return 32;
+    case SDLK_LEFT: return 37;
+    case SDLK_UP: return 38;
+    case SDLK_RIGHT: return 39;
+    case SDLK_DOWN: return 40;
+    case SDLK_RETURN: return 13;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    default: return 0;
+  }
+}
+
+void SdlWindow::pollEvents(WindowListener& listener) {
+  SDL_Event e;
+  int winW = 0, winH = 0, pixW = 0, pixH = 0;
+  SDL_GetWindowSize(window_, &winW, &winH);
+  pixelSize(pixW, pixH);
+  float sx = winW > 0 ? static_cast<float>(pixW) / winW : 1, sy = winH > 0 ? static_cast<float>(pixH) / winH : 1;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: listener.onQuit(); break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          pixelSize(pixW, pixH);
+          SDL_GetWindowSize(window_, &winW, &winH);
+          sx = winW > 0 ? static_cast<float>(pixW) / winW : 1;
+          sy = winH > 0 ? static_cast<float>(pixH) / winH : 1;
+          listener.onResize(pixW, pixH);
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          mouseDown_ = true;
+          listener.onPointer(TouchPhase::Began, e.button.x * sx, e.button.y * sy, 0);
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+          mouseDown_ = false;
+          listener.onPointer(TouchPhase::Ended, e.button.x * sx, e.button.y * sy, 0);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        listener.onPointer(mouseDown_ ? TouchPhase::Moved : TouchPhase::Hover, e.motion.x * sx, e.motion.y * sy, 0);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                           : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                    : TouchPhase::Moved;
+        listener.onPointer(phase, e.tfinger.x * pixW, e.tfinger.y * pixH, 1 + static_cast<int>(e.tfinger.fingerId & 0xFFFF));
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        int code = webKeyCode(e.key.keysym.sym);
+        if (code) listener.onKey(e.type == SDL_KEYDOWN, code, e.key.repeat != 0);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/display/TouchPhase.h"
+
+namespace platform {
+
+// What a window reports to the application between frames.
+class WindowListener {
+ public:
+  virtual ~WindowListener() = default;
+  virtual void onQuit() = 0;
+  virtual void onResize(int pixelWidth, int pixelHeight) = 0;
+  // Pointer positions in window pixels.
+  virtual void onPointer(TouchPhase phase, float px, float py, int touchId) = 0;
+  // Key codes in the common web numbering (see KeyboardEvent).
+  virtual void onKey(bool down, int keyCode, bool repeat) = 0;
+};
+
+}  // namespace platform

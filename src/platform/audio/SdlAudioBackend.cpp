@@ -1,0 +1,193 @@
+#include "platform/audio/SdlAudioBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr int kFirstChannelCount = 16;
+
+// Decoded samples in the device's format, owned by us rather than the mixer
+// so they can outlive the device.
+struct SdlSamples : Sound::Samples {
+  std::vector<Uint8> data;
+};
+
+// The chunk a channel plays: a view into a sound's samples from the start
+// offset on, kept together with those samples.
+struct ChunkView {
+  Mix_Chunk chunk{};
+  std::shared_ptr<const Sound::Samples> keep;
+};
+
+struct Slot {
+  uint64_t serial = 0;
+  std::shared_ptr<ChunkView> view;
+};
+
+int mixerVolume(double volume) {
+  if (!(volume > 0)) return 0;
+  if (volume >= 1) return MIX_MAX_VOLUME;
+  return int(std::lround(volume * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+struct SdlAudioBackend::State {
+  bool open = false;
+  int frequency = 0;
+  int channels = 0;
+  int frameBytes = 0;
+  std::vector<Slot> slots;
+  uint64_t nextSerial = 1;
+  int searchFrom = 0;
+
+  bool current(Playback p) const {
+    return open && p.serial != 0 && p.slot >= 0 && p.slot < int(slots.size()) &&
+           slots[size_t(p.slot)].serial == p.serial;
+  }
+
+  // A channel with nothing playing on it, making more when all are in use.
+  // Only this thread starts channels, so a free one stays free until we use it.
+  int freeChannel() {
+    const int count = int(slots.size());
+    for (int k = 0; k < count; ++k) {
+      const int i = (searchFrom + k) % count;
+      if (!Mix_Playing(i)) {
+        searchFrom = (i + 1) % count;
+        return i;
+      }
+    }
+    const int grown = Mix_AllocateChannels(count * 2);
+    if (grown <= count) return -1;
+    slots.resize(size_t(grown));
+    searchFrom = count + 1;
+    return count;
+  }
+};
+
+SdlAudioBackend::SdlAudioBackend() : state_(std::make_unique<State>()) {}
+
+SdlAudioBackend::~SdlAudioBackend() {
+  close();
+}
+
+bool SdlAudioBackend::open() {
+  if (state_->open) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  Mix_Init(MIX_INIT_OGG);  // WAV needs no decoder; without Ogg support those loads fail
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  state_->frequency = frequency;
+  state_->channels = channels;
+  state_->frameBytes = channels * int(SDL_AUDIO_BITSIZE(format) / 8);
+  if (state_->frequency <= 0 || state_->frameBytes <= 0) {
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  state_->slots.assign(size_t(Mix_AllocateChannels(kFirstChannelCount)), Slot{});
+  state_->searchFrom = 0;
+  state_->open = true;
+  return true;
+}
+
+void SdlAudioBackend::close() {
+  if (!state_->open) return;
+  Mix_HaltChannel(-1);
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // The mixer has let go of every chunk; the views can go now.
+  state_->slots.clear();
+  state_->open = false;
+}
+
+bool SdlAudioBackend::hasDevice() const {
+  return state_->open;
+}
+
+std::shared_ptr<Sound> SdlAudioBackend::load(std::string name, std::span<const unsigned char> bytes) {
+  if (!state_->open || bytes.empty() || bytes.size() > size_t(INT32_MAX)) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  if (!rw) return nullptr;
+  Mix_Chunk* decoded = Mix_LoadWAV_RW(rw, 1);
+  if (!decoded) return nullptr;
+
+  auto samples = std::make_shared<SdlSamples>();
+  // Whole frames only, so any offset into the data stays frame-aligned.
+  const size_t frame = size_t(state_->frameBytes);
+  samples->data.assign(decoded->abuf, decoded->abuf + decoded->alen / frame * frame);
+  Mix_FreeChunk(decoded);
+
+  auto sound = std::make_shared<Sound>();
+  sound->name = std::move(name);
+  sound->lengthMs = double(samples->data.size() / frame) * 1000.0 / state_->frequency;
+  sound->samples = std::move(samples);
+  return sound;
+}
+
+AudioBackend::Playback SdlAudioBackend::start(const Sound& sound, double offsetMs, double volume) {
+  State& s = *state_;
+  if (!s.open) return {};
+  const auto* samples = dynamic_cast<const SdlSamples*>(sound.samples.get());
+  if (!samples) return {};
+
+  const size_t frames = samples->data.size() / size_t(s.frameBytes);
+  const double offsetFrames = std::floor((offsetMs > 0 ? offsetMs : 0) * s.frequency / 1000.0);
+  if (!(offsetFrames < double(frames))) return {};
+  const size_t offsetBytes = size_t(offsetFrames) * size_t(s.frameBytes);
+
+  const int channel = s.freeChannel();
+  if (channel < 0) return {};
+
+  auto view = std::make_shared<ChunkView>();
+  view->keep = sound.samples;
+  view->chunk.allocated = 0;
+  view->chunk.abuf = const_cast<Uint8*>(samples->data.data() + offsetBytes);
+  view->chunk.alen = Uint32(samples->data.size() - offsetBytes);
+  view->chunk.volume = MIX_MAX_VOLUME;
+
+  // The volume is set before the start so no loud first buffer slips out.
+  Mix_Volume(channel, mixerVolume(volume));
+  if (Mix_PlayChannel(channel, &view->chunk, 0) < 0) return {};
+
+  Slot& slot = s.slots[size_t(channel)];
+  slot.serial = s.nextSerial++;
+  slot.view = std::move(view);  // the channel's previous chunk is no longer read
+  return {channel, slot.serial};
+}
+
+bool SdlAudioBackend::isPlaying(Playback playback) {
+  return state_->current(playback) && Mix_Playing(playback.slot) != 0;
+}
+
+void SdlAudioBackend::setVolume(Playback playback, double volume) {
+  if (state_->current(playback)) Mix_Volume(playback.slot, mixerVolume(volume));
+}
+
+void SdlAudioBackend::stop(Playback playback) {
+  if (!state_->current(playback)) return;
+  Mix_HaltChannel(playback.slot);
+  Slot& slot = state_->slots[size_t(playback.slot)];
+  slot.serial = 0;
+  slot.view.reset();
+}
+
+int SdlAudioBackend::activePlaybacks() {
+  return state_->open ? Mix_Playing(-1) : 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/DisplayObject.h"
+
+namespace platform {
+
+class BitmapFont;
+
+enum class HAlign : uint8_t { Left, Center, Right };
+enum class VAlign : uint8_t { Top, Center, Bottom };
+
+// Text in a bitmap font, laid out in a box of width x height units with
+// alignment and word wrap. The layout is recomputed only when a property
+// changes.
+class TextField : public DisplayObject {
+ public:
+  TextField(float width, float height, std::string text = "", std::string fontName = "AlwaysTogether24",
+            float fontSize = 24, uint32_t textColor = 0xFFFFFF);
+  static std::shared_ptr<TextField> create(float width, float height, std::string text = "",
+                                           std::string fontName = "AlwaysTogether24", float fontSize = 24,
+                                           uint32_t textColor = 0xFFFFFF);
+
+  const std::string& text() const { return text_; }
+  void setText(const std::string& text);
+  const std::string& fontName() const { return fontName_; }
+  void setFontName(const std::string& name);
+  float fontSize() const { return fontSize_; }
+  void setFontSize(float size);
+  bool bold() const { return bold_; }
+  void setBold(bool bold);
+  HAlign hAlign() const { return hAlign_; }
+  void setHAlign(HAlign a);
+  VAlign vAlign() const { return vAlign_; }
+  void setVAlign(VAlign a);
+  bool wordWrap() const { return wordWrap_; }
+  void setWordWrap(bool wrap);
+  float boxWidth() const { return boxWidth_; }
+  float boxHeight() const { return boxHeight_; }
+  void setBoxSize(float width, float height);
+
+  // Bounds of the laid-out glyphs, in local units.
+  Rect textBounds();
+  int lineCount();
+
+  Rect localBounds() const override { return {0, 0, boxWidth_, boxHeight_}; }
+  void render(RenderContext& context, const Matrix& toTarget, float parentAlpha) override;
+
+ private:
+  struct PlacedGlyph {
+    Rect src;  // page pixels
+    Rect dst;  // local units
+  };
+  void layout();
+  std::string text_, fontName_;
+  float fontSize_;
+  float boxWidth_, boxHeight_;
+  bool bold_ = false;
+  HAlign hAlign_ = HAlign::Center;
+  VAlign vAlign_ = VAlign::Center;
+  bool wordWrap_ = true;
+  bool dirty_ = true;
+  std::shared_ptr<BitmapFont> font_;
+  std::vector<PlacedGlyph> glyphs_;
+  Rect textBounds_;
+  int lines_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#include "platform/particles/ParticleSystem.h"
+
+#include <algorithm>
+
+#include "platform/particles/ParticleEmitter.h"
+
+namespace platform {
+
+namespace {
+
+ParticleSystem::Setup gSetup;
+bool gInitialised = false;
+uint64_t gSeedStream = 0x5EEDC0FFEE123457ull;
+
+// splitmix64: one step of the seed stream.
+uint64_t mix(uint64_t& state) {
+  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+}  // namespace
+
+void ParticleSystem::init(const Setup& setup) {
+  if (gInitialised) return;
+  gSetup = setup;
+  gInitialised = true;
+}
+
+bool ParticleSystem::initialised() { return gInitialised; }
+
+const ParticleSystem::Setup& ParticleSystem::setup() { return gSetup; }
+
+void ParticleSystem::seed(uint64_t value) { gSeedStream = value; }
+
+uint64_t ParticleSystem::nextEmitterSeed() { return mix(gSeedStream); }
+
+void ParticleSystem::add(const std::shared_ptr<ParticleEmitter>& emitter) {
+  if (!emitter) return;
+  for (const auto& known : emitters_) {
+    if (!known.owner_before(emitter) && !emitter.owner_before(known)) return;
+  }
+  emitters_.push_back(emitter);
+}
+
+void ParticleSystem::advanceTime(double dt) {
+  // Locking keeps each emitter alive while it runs; one that has expired or
+  // been disposed is dropped without being looked at further.
+  std::erase_if(emitters_, [dt](const std::weak_ptr<ParticleEmitter>& weak) {
+    std::shared_ptr<ParticleEmitter> emitter = weak.lock();
+    if (!emitter || emitter->isDisposed()) return true;
+    emitter->advanceTime(dt);
+    return false;
+  });
+}
+
+size_t ParticleSystem::liveEmitters() const {
+  return static_cast<size_t>(std::count_if(emitters_.begin(), emitters_.end(), [](const auto& weak) {
+    auto emitter = weak.lock();
+    return emitter && !emitter->isDisposed();
+  }));
+}
+
+}  // namespace platform

@@ -1,0 +1,162 @@
+#include "platform/render/SdlRenderBackend.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/display/DisplayObject.h"
+#include "platform/render/Texture.h"
+
+namespace platform {
+
+static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "Vertex must match SDL_Vertex");
+static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord), "Vertex must match SDL_Vertex");
+
+std::unique_ptr<SdlRenderBackend> SdlRenderBackend::forWindow(SDL_Window* window, std::string* error) {
+  std::unique_ptr<SdlRenderBackend> b(new SdlRenderBackend());
+  b->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!b->renderer_) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  b->releaseListener_ = Texture::addReleaseListener([raw = b.get()](uint64_t serial) {
+    auto it = raw->textures_.find(serial);
+    if (it != raw->textures_.end()) {
+      SDL_DestroyTexture(it->second);
+      raw->textures_.erase(it);
+    }
+  });
+  return b;
+}
+
+SdlRenderBackend::~SdlRenderBackend() {
+  if (releaseListener_) Texture::removeReleaseListener(releaseListener_);
+  for (auto& [serial, tex] : textures_) SDL_DestroyTexture(tex);
+  if (target_) SDL_DestroyTexture(target_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+}
+
+const char* SdlRenderBackend::rendererName() const {
+  SDL_RendererInfo info;
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) return info.name;
+  return "none";
+}
+
+SDL_Texture* SdlRenderBackend::upload(const Texture& texture) {
+  auto it = textures_.find(texture.serial());
+  if (it != textures_.end()) return it->second;
+  const PixelBuffer& px = texture.pixels();
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, texture.smooth() ? "linear" : "nearest");
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, px.width,
+                                     px.height);
+  if (!t) return nullptr;
+  SDL_UpdateTexture(t, nullptr, px.rgba.data(), px.width * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  textures_[texture.serial()] = t;
+  return t;
+}
+
+void SdlRenderBackend::beginFrame(int pixelWidth, int pixelHeight) {
+  width_ = pixelWidth;
+  height_ = pixelHeight;
+  ++frame_;
+  if (filter_) {
+    if (!target_ || targetW_ != pixelWidth || targetH_ != pixelHeight) {
+      if (target_) SDL_DestroyTexture(target_);
+      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+      target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, pixelWidth,
+                                  pixelHeight);
+      targetW_ = pixelWidth;
+      targetH_ = pixelHeight;
+    }
+    if (target_) SDL_SetRenderTarget(renderer_, target_);
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+}
+
+void SdlRenderBackend::drawQuads(const Texture& texture, BlendMode blend, const Vertex* vertices, int vertexCount) {
+  SDL_Texture* t = upload(texture);
+  if (!t || vertexCount < 4) return;
+  int quads = vertexCount / 4;
+  size_t needed = static_cast<size_t>(quads) * 6;
+  if (indices_.size() < needed) {
+    size_t have = indices_.size() / 6;
+    indices_.resize(needed);
+    for (size_t q = have; q < static_cast<size_t>(quads); ++q) {
+      int b = static_cast<int>(q * 4);
+      int* i = &indices_[q * 6];
+      i[0] = b;
+      i[1] = b + 1;
+      i[2] = b + 2;
+      i[3] = b + 1;
+      i[4] = b + 3;
+      i[5] = b + 2;
+    }
+  }
+  SDL_BlendMode mode = blend == BlendMode::None  ? SDL_BLENDMODE_NONE
+                       : blend == BlendMode::Add ? SDL_BLENDMODE_ADD
+                                                 : SDL_BLENDMODE_BLEND;
+  SDL_SetTextureBlendMode(t, mode);
+  SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(vertices), quads * 4, indices_.data(),
+                     static_cast<int>(needed));
+}
+
+void SdlRenderBackend::drawFiltered() {
+  // A wavy horizontal displacement in thin strips plus a faint colour split.
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const int strip = 4;
+  float amp = strength_ * 60.0f;
+  float phase = frame_ * 0.15f;
+  SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(target_, 255, 255, 255);
+  for (int y = 0; y < height_; y += strip) {
+    int h = std::min(strip, height_ - y);
+    int dx = static_cast<int>(std::lround(std::sin(phase + y * 0.045f) * amp));
+    SDL_Rect src{0, y, width_, h};
+    SDL_Rect dst{dx, y, width_, h};
+    SDL_RenderCopy(renderer_, target_, &src, &dst);
+  }
+  if (split_ > 0) {
+    int off = std::max(1, static_cast<int>(std::lround(split_ * 300.0f)));
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_ADD);
+    SDL_SetTextureColorMod(target_, 70, 0, 0);
+    SDL_Rect dst{off, 0, width_, height_};
+    SDL_RenderCopy(renderer_, target_, nullptr, &dst);
+    SDL_SetTextureColorMod(target_, 0, 0, 70);
+    dst.x = -off;
+    SDL_RenderCopy(renderer_, target_, nullptr, &dst);
+    SDL_SetTextureColorMod(target_, 255, 255, 255);
+  }
+}
+
+void SdlRenderBackend::endFrame() {
+  if (filter_ && target_) drawFiltered();
+  if (keepNext_) {
+    kept_.width = width_;
+    kept_.height = height_;
+    kept_.rgba.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    SDL_Rect r{0, 0, width_, height_};
+    SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ABGR8888, kept_.rgba.data(), width_ * 4);
+    keepNext_ = false;
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+bool SdlRenderBackend::readPixels(PixelBuffer& out) {
+  if (kept_.empty()) return false;
+  out = kept_;
+  return true;
+}
+
+void SdlRenderBackend::setScreenFilter(bool enabled, float strength, float split) {
+  filter_ = enabled;
+  strength_ = strength;
+  split_ = split;
+}
+
+}  // namespace platform

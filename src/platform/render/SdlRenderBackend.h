@@ -1,0 +1,50 @@
+#pragma once
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/RenderBackend.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace platform {
+
+// Draws batches with SDL's renderer for the window (GPU when there is one).
+class SdlRenderBackend : public RenderBackend {
+ public:
+  // Renders into the window (GPU when available).
+  static std::unique_ptr<SdlRenderBackend> forWindow(SDL_Window* window, std::string* error);
+  ~SdlRenderBackend() override;
+
+  void beginFrame(int pixelWidth, int pixelHeight) override;
+  void drawQuads(const Texture& texture, BlendMode blend, const Vertex* vertices, int vertexCount) override;
+  void endFrame() override;
+  bool readPixels(PixelBuffer& out) override;
+  void setScreenFilter(bool enabled, float strength, float split) override;
+
+  // Keep a copy of the next finished frame for readPixels.
+  void keepNextFrame() { keepNext_ = true; }
+  const char* rendererName() const;
+
+ private:
+  SdlRenderBackend() = default;
+  SDL_Texture* upload(const Texture& texture);
+  void drawFiltered();
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* target_ = nullptr;   // screen filter
+  int targetW_ = 0, targetH_ = 0;
+  int width_ = 0, height_ = 0;
+  bool filter_ = false;
+  float strength_ = 0, split_ = 0;
+  int frame_ = 0;
+  bool keepNext_ = false;
+  PixelBuffer kept_;
+  std::unordered_map<uint64_t, SDL_Texture*> textures_;
+  std::vector<int> indices_;
+  int releaseListener_ = 0;
+};
+
+}  // namespace platform

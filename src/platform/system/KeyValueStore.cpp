@@ -1,0 +1,252 @@
+#include "platform/system/KeyValueStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kMaxNameLength = 64;
+
+std::string errnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+std::string utcStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
+
+// Reads a whole file; returns 0 or the errno of the failure.
+int readAll(const fs::path& path, std::string& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  out.clear();
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      return err;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return 0;
+}
+
+bool existsNoFollow(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+}  // namespace
+
+bool KeyValueStore::isValidName(const std::string& name) {
+  if (name.empty() || name.size() > kMaxNameLength) return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '-' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+KeyValueStore::KeyValueStore(std::string name, fs::path dir)
+    : name_(std::move(name)), dir_(std::move(dir)) {}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& name, const fs::path& dir,
+                                                   std::string* error) {
+  if (!isValidName(name)) {
+    if (error) {
+      *error = "bad store name \"" + name +
+               "\": use 1 to 64 letters, digits, '-' or '_'";
+    }
+    return nullptr;
+  }
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    if (error) *error = "store folder " + dir.string() + " does not exist or is not a folder";
+    return nullptr;
+  }
+
+  std::unique_ptr<KeyValueStore> store(new KeyValueStore(name, dir));
+  const std::string file = name + ".json";
+
+  // A temporary left by a write that never finished: the main file or the
+  // previous generation still holds a complete save, so it is dropped.
+  if (existsNoFollow(store->tempPath())) {
+    fs::remove(store->tempPath(), ec);
+    store->messages.push_back("An unfinished save from an earlier run was discarded.");
+  }
+
+  nlohmann::json records;
+  Load main = store->loadFile(store->mainPath(), records);
+  if (main == Load::Ok) {
+    store->records_ = std::move(records);
+    return store;
+  }
+  if (main == Load::Damaged) store->setAside(store->mainPath());
+
+  Load backup = store->loadFile(store->backupPath(), records);
+  if (backup == Load::Ok) {
+    store->records_ = std::move(records);
+    store->messages.push_back(main == Load::Missing
+                                  ? "The save file " + file + " was missing; the previous save was loaded."
+                                  : "The previous save was loaded instead.");
+  } else if (backup == Load::Damaged) {
+    store->setAside(store->backupPath());
+    store->messages.push_back("No readable save was left; starting with an empty store.");
+  } else if (main == Load::Damaged) {
+    store->messages.push_back("There was no earlier save; starting with an empty store.");
+  }
+  return store;
+}
+
+KeyValueStore::Load KeyValueStore::loadFile(const fs::path& path, nlohmann::json& out) {
+  std::string bytes;
+  int err = readAll(path, bytes);
+  if (err == ENOENT) return Load::Missing;
+  if (err != 0) {
+    messages.push_back("Cannot read " + path.filename().string() + ": " + errnoText(err) + ".");
+    return Load::Damaged;
+  }
+  try {
+    nlohmann::json parsed = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_object()) {
+      out = std::move(parsed);
+      return Load::Ok;
+    }
+  } catch (const std::exception&) {
+    // Treated as damaged below.
+  }
+  return Load::Damaged;
+}
+
+bool KeyValueStore::setAside(const fs::path& path) {
+  const std::string base = path.string() + ".damaged-" + utcStamp();
+  fs::path target = base;
+  for (int i = 2; existsNoFollow(target) && i < 1000; ++i) target = base + "-" + std::to_string(i);
+  if (::rename(path.c_str(), target.c_str()) != 0) {
+    int err = errno;
+    messages.push_back("The save file " + path.filename().string() +
+                       " is damaged and could not be set aside (" + errnoText(err) +
+                       "); saving is off so that it is not overwritten.");
+    blocked_ = true;
+    return false;
+  }
+  messages.push_back("The save file " + path.filename().string() + " was damaged; it was kept as " +
+                     target.filename().string() + ".");
+  return true;
+}
+
+std::optional<nlohmann::json> KeyValueStore::get(const std::string& key) const {
+  auto it = records_.find(key);
+  if (it == records_.end()) return std::nullopt;
+  return *it;
+}
+
+void KeyValueStore::set(const std::string& key, nlohmann::json value) {
+  records_[key] = std::move(value);
+}
+
+bool KeyValueStore::writeTemp(const std::string& bytes) {
+  const fs::path tmp = tempPath();
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) {
+    messages.push_back("Cannot save: cannot create " + tmp.filename().string() + ": " +
+                       errnoText(errno) + ".");
+    return false;
+  }
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  int err = 0;
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      err = errno;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    ::unlink(tmp.c_str());
+    messages.push_back("Cannot save: writing " + tmp.filename().string() + " failed: " +
+                       errnoText(err) + ".");
+    return false;
+  }
+  return true;
+}
+
+bool KeyValueStore::flush() {
+  if (blocked_) {
+    messages.push_back("Not saved: a damaged save file is in the way.");
+    return false;
+  }
+  std::string bytes;
+  try {
+    // Strings that are not valid UTF-8 are written with replacement characters
+    // rather than failing the whole save.
+    bytes = records_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    bytes += '\n';
+  } catch (const std::exception& e) {
+    messages.push_back(std::string("Cannot save: ") + e.what());
+    return false;
+  }
+
+  const fs::path main = mainPath(), backup = backupPath(), tmp = tempPath();
+  if (!writeTemp(bytes)) return false;
+  if (!step(FlushStep::TempWritten)) return false;
+
+  if (::rename(main.c_str(), backup.c_str()) != 0 && errno != ENOENT) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    messages.push_back("Cannot save: keeping the previous save failed: " + errnoText(err) + ".");
+    return false;
+  }
+  if (!step(FlushStep::MainToBackup)) return false;
+
+  if (::rename(tmp.c_str(), main.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    // The previous generation stays readable as the backup.
+    messages.push_back("Cannot save: replacing " + main.filename().string() + " failed: " +
+                       errnoText(err) + ".");
+    return false;
+  }
+  if (!step(FlushStep::TempToMain)) return false;
+
+  // Make the renames themselves durable.
+  int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int err = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    if (::fsync(fd) != 0 && errno != EINVAL) err = errno;  // EINVAL: folder sync not supported
+    ::close(fd);
+  }
+  if (err != 0) {
+    messages.push_back("The save was written but could not be confirmed on disk: " + errnoText(err) +
+                       ".");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

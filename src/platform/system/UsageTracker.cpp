@@ -1,0 +1,78 @@
+#include "platform/system/UsageTracker.h"
+
+namespace platform {
+
+nlohmann::json UsageEvent::toJson() const {
+  nlohmann::json j = {{"type", type}, {"text", text}};
+  if (type == "custom") j["category"] = category;
+  if (type == "begin" || type == "end") j["score"] = score;
+  if (type == "alert") {
+    j["v1"] = v1;
+    j["v2"] = v2;
+  }
+  j["seq"] = seq;
+  return j;
+}
+
+UsageTracker::UsageTracker(size_t keepRecent) : keepRecent_(keepRecent) {}
+
+void UsageTracker::beginGame(double score, std::string text) {
+  UsageEvent e;
+  e.type = "begin";
+  e.text = std::move(text);
+  e.score = score;
+  report(std::move(e));
+}
+
+void UsageTracker::endGame(double score, std::string text) {
+  UsageEvent e;
+  e.type = "end";
+  e.text = std::move(text);
+  e.score = score;
+  report(std::move(e));
+}
+
+void UsageTracker::alert(std::string text, double v1, double v2) {
+  UsageEvent e;
+  e.type = "alert";
+  e.text = std::move(text);
+  e.v1 = v1;
+  e.v2 = v2;
+  report(std::move(e));
+}
+
+void UsageTracker::customEvent(std::string text, std::string category) {
+  UsageEvent e;
+  e.type = "custom";
+  e.text = std::move(text);
+  e.category = std::move(category);
+  report(std::move(e));
+}
+
+bool UsageTracker::setLogFile(const std::filesystem::path& path) {
+  log_.reset();
+  if (path.empty()) return true;
+  log_.reset(std::fopen(path.c_str(), "a"));
+  return log_ != nullptr;
+}
+
+void UsageTracker::report(UsageEvent event) {
+  event.seq = ++seq_;
+  if (log_) {
+    try {
+      // Invalid UTF-8 in a text becomes replacement characters.
+      std::string line =
+          event.toJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      line += '\n';
+      std::fwrite(line.data(), 1, line.size(), log_.get());
+      std::fflush(log_.get());
+    } catch (const std::exception&) {
+      // Tracking must never break the game; the event is only lost.
+    }
+  }
+  if (keepRecent_ == 0) return;
+  if (recent_.size() == keepRecent_) recent_.pop_front();
+  recent_.push_back(std::move(event));
+}
+
+}  // namespace platform
