@@ -177,6 +177,20 @@ TEST_F(Heroes, WornItemsAddToTheStatsAndTheShareOfLifeIsKept) {
   EXPECT_DOUBLE_EQ(h->stats.get("attackDamage"), 5);
 }
 
+TEST_F(Heroes, TheKeptShareOfLifeRoundsHalfUp) {
+  // A quarter of 100 life kept over a new maximum of 101 to 103.
+  struct Case {
+    int ringHealth, lifeAfter;
+  } cases[] = {{1, 25}, {2, 26}, {3, 26}};  // 25.25, 25.5, 25.75
+  for (const Case& c : cases) {
+    auto h = plainHero();
+    h->life = 25;
+    ASSERT_TRUE(h->equipment.autoEquip(item("ring", "Small Ring", {{"health", c.ringHealth}})));
+    EXPECT_EQ(h->lifeMax, 100 + c.ringHealth);
+    EXPECT_EQ(h->life, c.lifeAfter) << "a quarter of " << h->lifeMax;
+  }
+}
+
 TEST_F(Heroes, LevelsItemsAndTheBaseValuesMakeTheStats) {
   auto h = hero("warrior");
   const json& s = (*game->json)["Heroes"]["warrior"]["stats"];
