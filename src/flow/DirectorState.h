@@ -1,8 +1,9 @@
 #pragma once
 #include "shell/EnumNames.h"
 
-// Where the game is: the title screen, the base during the first visit's
-// tutorial, the base, a dungeon floor, or the pause screen over either.
+// Where the game is: the title screen (Menu), the base while the tutorial of a
+// new game or of a prestige reset runs (StartGame), the base (Base), a dungeon
+// floor (Dungeon), or the pause screen over any of them (Pause).
 enum class DirectorState { Menu, StartGame, Base, Dungeon, Pause };
 
 template <>

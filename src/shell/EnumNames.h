@@ -5,9 +5,10 @@
 #include <type_traits>
 #include <utility>
 
-// The written names of an enum's values: the texts the state dump, the
-// progress line and the data file use. An enum gets them by specialising
-// EnumNames next to its declaration with one table of {value, name} pairs:
+// The written names of an enum's values: the texts the state dump and the
+// progress line print, and the only texts read back as values. An enum gets
+// them by specialising EnumNames next to its declaration with one table of
+// {value, name} pairs:
 //
 //   template <>
 //   struct EnumNames<Colour> {
