@@ -21,7 +21,7 @@ struct Dungeon {
     s.audio = &audio;
     s.timers = &timers;
     game = Game::create(s, false, false, 800, 450);
-    game->director->state = "dungeon";
+    game->director->state = DirectorState::Dungeon;
   }
 };
 

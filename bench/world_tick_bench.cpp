@@ -88,7 +88,7 @@ struct Battle {
     s.timers = &timers;
     s.particles = &particles;
     game = Game::create(s, false, false, 800, 450);
-    if (game->state == "failed") return;
+    if (game->state == GameState::Failed) return;
     director = game->director.get();
     Player& player = *director->player;
     for (const char* key : {"healer", "archer", "wizard"}) player.createHero(key);
@@ -151,7 +151,8 @@ struct Battle {
     for (size_t i = 0; i < kCrowd; ++i) {
       const int x = static_cast<int>(MyUtils::rndInt(1, 28));
       const int y = static_cast<int>(MyUtils::rndInt(1, 28));
-      if (auto enemy = sprites.add("enemy", x, y, level.currentEnemyFamily)) enemy->image->visible = true;
+      auto enemy = sprites.add(SpriteEntity::Kind::Enemy, x, y, level.currentEnemyFamily);
+      if (enemy) enemy->image->visible = true;
     }
     Player& player = *director->player;
     player.deployHeroesAt(14, 14, true);
@@ -219,7 +220,7 @@ struct FightWatch {
 
   // Half the party fallen, a quarter of the crowd left, or the raid over.
   bool over(const Director& director, size_t crowd) const {
-    if (director.state != "dungeon" || director.player->goingNext) return true;
+    if (director.state != DirectorState::Dungeon || director.player->goingNext) return true;
     return living(true) * 2 <= static_cast<int>(director.player->heroes.size()) ||
            static_cast<size_t>(living(false)) * 4 < crowd;
   }
@@ -306,7 +307,9 @@ void BM_EveryActorSearchesOnce(benchmark::State& state) {
   double total = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    for (auto& a : actors) found += a->findClosest(a->isHero() ? "enemy" : "hero") != nullptr;
+    for (auto& a : actors) {
+      found += a->findClosest(a->isHero() ? SpriteEntity::Kind::Enemy : SpriteEntity::Kind::Hero) != nullptr;
+    }
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
   benchmark::DoNotOptimize(found);

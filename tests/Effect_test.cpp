@@ -225,7 +225,7 @@ TEST_F(Effects, ThePrestigeResetSpendsEverythingOnTapPowerAndStartsOver) {
   EXPECT_EQ(player.gold, 0);
   EXPECT_EQ(player.dungeons, 100000);
   EXPECT_EQ(player.bosses, (std::vector<bool>{false, false, false, false}));
-  EXPECT_EQ(player.tutorialState, "Reset");
+  EXPECT_EQ(player.tutorialState, TutorialState::Reset);
   EXPECT_EQ(player.reset, 1) << "the first reset raises the level without asking";
   EXPECT_TRUE(game->confirm->hidden);
   EXPECT_TRUE(hero->dead) << "a reset in a dungeon ends the raid";
@@ -242,7 +242,7 @@ TEST_F(Effects, ThePrestigeResetSpendsEverythingOnTapPowerAndStartsOver) {
   player.prestigeReset();
   game->confirm->no();
   EXPECT_EQ(player.reset, 2) << "no keeps the level, the reset itself happened";
-  EXPECT_EQ(player.tutorialState, "Reset");
+  EXPECT_EQ(player.tutorialState, TutorialState::Reset);
 }
 
 }  // namespace

@@ -368,7 +368,7 @@ TEST_F(Heroes, PicturesOfTheWornItemsOverTheBody) {
 TEST_F(Heroes, ModifiersShowAsTintAndSize) {
   auto h = plainHero();
   h->equipment.autoEquip(item("chest", "vest"));
-  h->ai->state = "wait";  // no drift
+  h->ai->state = AIState::Wait;  // no drift
   auto body = h->bodyImage->getChildAt(0);
 
   h->statModifier.add("attackDamage", 0.5, 3);

@@ -586,7 +586,7 @@ TEST_F(Floors, BossFloorsComeAtFivePlusTwicetheResetLevelExceptInDungeonsFourAnd
     director->player->reset = reset;
     const int bossFloor = 5 + 2 * reset;
     for (int d : {0, 1, 2, 3, 4, 6}) {
-      director->state = "dungeon";
+      director->state = DirectorState::Dungeon;
       game->soundManager->play("game");
       level->init(d);
       ASSERT_EQ(level->currentLevel, 1);
@@ -601,11 +601,12 @@ TEST_F(Floors, BossFloorsComeAtFivePlusTwicetheResetLevelExceptInDungeonsFourAnd
         EXPECT_EQ(game->soundManager->lastTrack, boss ? "boss" : "game");
         // The last alert (a hero freed on the way may report its equipment after it).
         const auto& recent = tracker.recent();
-        auto alert = std::find_if(recent.rbegin(), recent.rend(),
-                                  [](const platform::UsageEvent& ev) { return ev.type == "alert"; });
+        auto alert = std::find_if(recent.rbegin(), recent.rend(), [](const platform::UsageEvent& ev) {
+          return ev.type == platform::UsageEvent::Type::Alert;
+        });
         ASSERT_NE(alert, recent.rend());
         const platform::UsageEvent& e = *alert;
-        EXPECT_EQ(e.type, "alert");
+        EXPECT_EQ(e.type, platform::UsageEvent::Type::Alert);
         EXPECT_EQ(e.text, "---- Entering floor " + std::to_string(f) + " ---- " +
                               (*data)["Dungeons"][d].value("name", ""));
         EXPECT_EQ(e.v1, f);
@@ -618,7 +619,7 @@ TEST_F(Floors, BossFloorsComeAtFivePlusTwicetheResetLevelExceptInDungeonsFourAnd
   }
   // A boss floor starts its music fading in.
   ASSERT_TRUE(game->soundManager->channel);
-  EXPECT_EQ(game->soundManager->state, "play");
+  EXPECT_EQ(game->soundManager->state, MusicState::Play);
   game->services.tracker = nullptr;
 }
 
@@ -672,12 +673,13 @@ TEST_F(Floors, StartingARunReportsItAndBuildsFloorOneOrTheEndMap) {
   platform::UsageTracker tracker;
   game->services.tracker = &tracker;
   struct Case {
-    const char* state;
+    DirectorState state;
     int index;
     bool reported, rooms;
   };
-  const Case cases[] = {{"dungeon", 0, true, true}, {"menu", 2, true, true}, {"dungeon", 5, true, false},
-                        {"base", 0, false, false}};
+  using enum DirectorState;
+  const Case cases[] = {{Dungeon, 0, true, true}, {Menu, 2, true, true}, {Dungeon, 5, true, false},
+                        {Base, 0, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.state << " " << c.index);
     director->state = c.state;
@@ -692,7 +694,7 @@ TEST_F(Floors, StartingARunReportsItAndBuildsFloorOneOrTheEndMap) {
     EXPECT_GT(grid->count(), 0);
     ASSERT_EQ(tracker.count(), before + (c.reported ? 1 : 0));
     if (c.reported) {
-      EXPECT_EQ(tracker.recent().back().type, "begin");
+      EXPECT_EQ(tracker.recent().back().type, platform::UsageEvent::Type::Begin);
       EXPECT_EQ(tracker.recent().back().text, "Entering " + (*data)["Dungeons"][c.index].value("name", ""));
     }
   }

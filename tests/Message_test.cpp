@@ -124,7 +124,7 @@ TEST_F(FloatingText, OpaqueUntilItsLastFiveFramesThenGone) {
 
   // Nothing moves on the pause screen.
   auto held = Message::show(director, "25", 100, 200);
-  director->state = "pause";
+  director->state = DirectorState::Pause;
   for (int i = 0; i < 40; ++i) director->update(1.0 / 60);
   EXPECT_TRUE(listed(held));
   EXPECT_EQ(held->life, 30);

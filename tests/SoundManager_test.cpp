@@ -25,7 +25,7 @@ struct SoundFixture : ::testing::Test {
     s.audio = &audio;
     s.timers = &timers;
     game = Game::create(s, false, false, 800, 450);
-    ASSERT_EQ(game->state, "init");
+    ASSERT_EQ(game->state, GameState::Init);
     sound = game->soundManager.get();
     sound->stop();
   }
@@ -49,7 +49,7 @@ TEST_F(SoundFixture, EveryTrackAndEffectIsBuiltIn) {
 
 TEST_F(SoundFixture, TrackLoopsUntilStopped) {
   sound->play("game");
-  EXPECT_EQ(sound->state, "play");
+  EXPECT_EQ(sound->state, MusicState::Play);
   EXPECT_EQ(sound->lastTrack, "game");
   auto first = sound->channel;
   ASSERT_TRUE(first);
@@ -62,7 +62,7 @@ TEST_F(SoundFixture, TrackLoopsUntilStopped) {
   EXPECT_DOUBLE_EQ(sound->channel->volume(), 1) << "a loop never fades in";
   auto second = sound->channel;
   sound->stop();
-  EXPECT_EQ(sound->state, "stop");
+  EXPECT_EQ(sound->state, MusicState::Stop);
   EXPECT_FALSE(second->playing());
   advance(length * 3);
   EXPECT_EQ(sound->channel, second) << "a stopped track does not come back";
@@ -92,11 +92,11 @@ TEST_F(SoundFixture, DisabledSoundKeepsTheChosenTrack) {
   EXPECT_EQ(sound->lastTrack, "boss");
   EXPECT_EQ(sound->sfx("hit"), "");
   sound->update();
-  EXPECT_EQ(sound->state, "stop");
+  EXPECT_EQ(sound->state, MusicState::Stop);
   game->soundEnabled = true;
   sound->resume();
   EXPECT_EQ(sound->lastTrack, "boss");
-  EXPECT_EQ(sound->state, "play");
+  EXPECT_EQ(sound->state, MusicState::Play);
 }
 
 TEST_F(SoundFixture, EffectVariantsAreChosenEvenly) {

@@ -161,7 +161,7 @@ TEST_F(TileGrid, OpaqueDrawingAtLowQuality) {
   EXPECT_EQ(before->image->blendMode, platform::BlendMode::Normal);
   grid->setBlendNone();
   EXPECT_EQ(before->image->blendMode, platform::BlendMode::None);
-  game->quality = "low";
+  game->quality = Quality::Low;
   EXPECT_EQ(grid->addTile("wall", 2, 2)->image->blendMode, platform::BlendMode::None);
 }
 
@@ -181,27 +181,29 @@ void tap(const std::shared_ptr<TileEntity>& t) {
 
 TEST_F(TileGrid, DoorTapsEnterUnlockOrRefuse) {
   struct Case {
-    const char* tutorial;
+    TutorialState tutorial;
     int step;
     int index;
     int32_t dungeons;
     double gold;
-    const char* expectState;
+    DirectorState expectState;
     int32_t expectDungeons;
     double expectGold;
     const char* speech;
   };
+  using enum TutorialState;
+  using enum DirectorState;
   const Case cases[] = {
-      {"Ended", 0, 0, 100000, 0, "dungeon", 100000, 0, ""},
-      {"Intro", 0, 0, 100000, 0, "base", 100000, 0, ""},   // the tutorial holds the doors
-      {"Intro", 5, 0, 100000, 0, "dungeon", 100000, 0, ""},  // ...until its fifth step
-      {"Ended", 0, 1, 110000, 0, "dungeon", 110000, 0, ""},
-      {"Ended", 0, 1, 100000, 5000, "base", 110000, 0, ""},  // gold equal to the price unlocks
-      {"Ended", 0, 2, 110000, 19999, "base", 110000, 19999, "Not enough gold"},
-      {"Ended", 0, 3, 111000, 40000, "base", 111100, 0, ""},
+      {Ended, 0, 0, 100000, 0, Dungeon, 100000, 0, ""},
+      {Intro, 0, 0, 100000, 0, Base, 100000, 0, ""},     // the tutorial holds the doors
+      {Intro, 5, 0, 100000, 0, Dungeon, 100000, 0, ""},  // ...until its fifth step
+      {Ended, 0, 1, 110000, 0, Dungeon, 110000, 0, ""},
+      {Ended, 0, 1, 100000, 5000, Base, 110000, 0, ""},  // gold equal to the price unlocks
+      {Ended, 0, 2, 110000, 19999, Base, 110000, 19999, "Not enough gold"},
+      {Ended, 0, 3, 111000, 40000, Base, 111100, 0, ""},
   };
   for (const Case& c : cases) {
-    director->state = "base";
+    director->state = DirectorState::Base;
     director->levelManager->clear();
     director->player->tutorialState = c.tutorial;
     director->player->tutorial = c.step;
@@ -216,12 +218,12 @@ TEST_F(TileGrid, DoorTapsEnterUnlockOrRefuse) {
     EXPECT_EQ(director->player->lastSpeech, c.speech) << c.index;
   }
   // A tile without a name does not answer.
-  director->state = "base";
+  director->state = DirectorState::Base;
   director->levelManager->clear();
-  director->player->tutorialState = "Ended";
+  director->player->tutorialState = TutorialState::Ended;
   auto plain = door(grid, 0, "");
   tap(plain);
-  EXPECT_EQ(director->state, "base");
+  EXPECT_EQ(director->state, DirectorState::Base);
 }
 
 TEST_F(TileGrid, UnlockRecordDigits) {

@@ -35,10 +35,10 @@ std::optional<Cell> cellOf(const Actor& a) { return Cell{a.posX, a.posY}; }
 int randomIndex(size_t size) { return static_cast<int>(MyUtils::rndInt(0, static_cast<double>(size) - 1)); }
 }  // namespace
 
-AI::AI(Actor* owner, std::string type)
+AI::AI(Actor* owner, SpriteEntity::Kind type)
     : actor(owner),
       pathHelper(owner->manager->director->pathFinder.get(), [owner] { return Cell{owner->posX, owner->posY}; }),
-      targetType(std::move(type)) {}
+      targetType(type) {}
 
 Director& AI::director() const { return *actor->manager->director; }
 
@@ -51,7 +51,7 @@ void AI::clear() {
   pathHelper.clear();
   target.reset();
   fastForward = false;
-  if (state != "captured") state = "init";
+  if (state != AIState::Captured) state = AIState::Init;
 }
 
 void AI::addModule(const std::string& name) { modules.push_back(name); }
@@ -74,21 +74,21 @@ int AI::pathSize() const { return pathHelper.path ? static_cast<int>(pathHelper.
 
 // ---------------------------------------------------------------- targets
 
-std::shared_ptr<Actor> AI::getTarget(const std::string& type) {
+std::shared_ptr<Actor> AI::getTarget(SpriteEntity::Kind type) {
   LevelManager& level = *director().levelManager;
-  if (type == "enemy") {
-    if (hasModule("loot")) target = actor->findClosest("item");
+  if (type == SpriteEntity::Kind::Enemy) {
+    if (hasModule("loot")) target = actor->findClosest(SpriteEntity::Kind::Item);
     if (!target.lock()) target = level.currentLowestHealthEnemy;
     if (auto t = target.lock(); t && t->dead) {
       target.reset();
       level.currentLowestHealthEnemy.reset();
     }
-    if (!target.lock()) target = actor->findClosest("enemy");
+    if (!target.lock()) target = actor->findClosest(SpriteEntity::Kind::Enemy);
   } else {
     if (!target.lock()) target = actor->findClosest(type);
     auto t = target.lock();
     if (!t) {
-      state = "idle";
+      state = AIState::Idle;
     } else if (actor->stats.has("pathRange")) {
       const auto probe = pathHelper.tryTarget(cellOf(*t));
       if (static_cast<double>(probe.size()) > actor->stats.get("pathRange")) target.reset();
@@ -140,26 +140,26 @@ bool AI::moveTo(int x, int y) {
 
 void AI::decideAction() {
   const Director& d = director();
-  if (state == "init") {
-    if (d.state == "dungeon") state = "idle";
-    if (actor->isHero() && d.state == "dungeon" && d.tick > 60) state = "attack";
-  } else if (state == "idle") {
+  if (state == AIState::Init) {
+    if (d.state == DirectorState::Dungeon) state = AIState::Idle;
+    if (actor->isHero() && d.state == DirectorState::Dungeon && d.tick > 60) state = AIState::Attack;
+  } else if (state == AIState::Idle) {
     decideIdle();
-  } else if (state == "attack" || state == "wait") {
+  } else if (state == AIState::Attack || state == AIState::Wait) {
     decideAttack();
-  } else if (state == "range") {
+  } else if (state == AIState::Range) {
     if (tick > 1) {
-      state = "attack";
+      state = AIState::Attack;
       tick = 0;
     }
-  } else if (state == "flee") {
+  } else if (state == AIState::Flee) {
     if (tick > 7 || !pathHelper.path || pathSize() <= 1 || d.levelManager->currentDungeonIndex == kNoRetreatDungeon) {
-      state = "attack";
+      state = AIState::Attack;
       tick = 0;
     }
-  } else if (state == "captured") {
+  } else if (state == AIState::Captured) {
     join();
-  } else if (state == "next") {
+  } else if (state == AIState::Next) {
     decideNext();
   }
 }
@@ -171,15 +171,15 @@ void AI::decideIdle() {
     const bool found = getTarget(targetType) != nullptr;
     pathHelper.pathAge = 0;
     if (found) {
-      state = "attack";
+      state = AIState::Attack;
       target.reset();  // the attack state chooses again
     }
   } else {
     const double delay = std::min(std::max(60 / actor->stats.get("moveSpeed"), 30.0), kMaxStepDelay);
     actor->sleep = static_cast<int>(delay);
   }
-  if (actor->isHero() && director().state == "dungeon") {
-    state = "attack";
+  if (actor->isHero() && director().state == DirectorState::Dungeon) {
+    state = AIState::Attack;
     target.reset();
   }
 }
@@ -195,18 +195,18 @@ void AI::decideAttack() {
     if (taunted <= 0) target.reset();
     if (auto t = getTarget(targetType)) {
       attackTarget(*t);
-    } else if (state != "wait") {
+    } else if (state != AIState::Wait) {
       if (actor->isHero()) {
         fastForward = true;
-        auto loot = actor->findClosest("item", true);
+        auto loot = actor->findClosest(SpriteEntity::Kind::Item, true);
         target = loot;
         if (loot) {
           attackTarget(*loot);
         } else {
-          state = "next";
+          state = AIState::Next;
         }
       } else {
-        state = "idle";
+        state = AIState::Idle;
       }
     }
   }
@@ -228,7 +228,7 @@ void AI::decideAttack() {
     }
     if (hasModule("range") && pathHelper.path && pathSize() < range - 2 && tick > 1 &&
         level.currentDungeonIndex != kNoRetreatDungeon) {
-      state = "range";
+      state = AIState::Range;
       target.reset();
       actor->attacking = false;
       if (!level.roomList.empty()) {
@@ -255,7 +255,7 @@ void AI::decideAttack() {
 void AI::decideNext() {
   LevelManager& level = *director().levelManager;
   if (level.currentDungeonIndex == kNoStairsDungeon) {
-    state = "idle";
+    state = AIState::Idle;
     return;
   }
   if (level.downStairs) moveTo(level.downStairs->posX, level.downStairs->posY);
@@ -290,7 +290,7 @@ void AI::join() {
     auto& party = d.player->heroes;
     if (std::find(party.begin(), party.end(), hero) == party.end()) party.push_back(hero);
   }
-  state = "attack";
+  state = AIState::Attack;
 }
 
 void AI::taunt() {
@@ -304,7 +304,7 @@ void AI::taunt() {
       other->sleep = 0;
     }
     theirs.target = me;
-    theirs.state = "attack";
+    theirs.state = AIState::Attack;
     theirs.pathHelper.setTarget(cellOf(*actor));
     theirs.taunted = 15;
     const auto bounds = other->bodyImage->localBounds();
@@ -329,8 +329,8 @@ void AI::update() {
   ++tick;
   if (taunted > 0) --taunted;
   pathHelper.update();
-  if (director().state != "base") decideAction();
-  if (pathSize() > 0 && !actor->attacking && actor->sleep <= 0 && state != "wait") step();
+  if (director().state != DirectorState::Base) decideAction();
+  if (pathSize() > 0 && !actor->attacking && actor->sleep <= 0 && state != AIState::Wait) step();
 }
 
 void AI::step() {

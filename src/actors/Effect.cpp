@@ -63,10 +63,11 @@ bool Effect::inRange(const Actor& target) const {
   return std::abs(target.posX - actor->posX) < range && std::abs(target.posY - actor->posY) < range;
 }
 
-std::string Effect::side() const {
+SpriteEntity::Kind Effect::side() const {
   const std::string target = ItemScaling::text(data, "target");
-  if ((target == "friendly" && actor->isHero()) || (target == "enemy" && actor->isEnemy())) return "hero";
-  return "enemy";
+  if ((target == "friendly" && actor->isHero()) || (target == "enemy" && actor->isEnemy()))
+    return SpriteEntity::Kind::Hero;
+  return SpriteEntity::Kind::Enemy;
 }
 
 void Effect::update() {
@@ -78,7 +79,7 @@ void Effect::update() {
 
 void Effect::remove() { removed = true; }
 
-std::vector<std::shared_ptr<Actor>> Effect::targets(const std::string& searched) {
+std::vector<std::shared_ptr<Actor>> Effect::targets(SpriteEntity::Kind searched) {
   std::vector<std::shared_ptr<Actor>> list;
   if (ItemScaling::text(data, "target") == "self") list.push_back(std::static_pointer_cast<Actor>(actor->shared_from_this()));
   const std::string filter = ItemScaling::text(data, "filter");
@@ -106,7 +107,7 @@ bool Effect::cast() {
   if (!actor || !director) return false;
   // The actor stays alive for the whole cast, whatever the effect does to the floor.
   std::shared_ptr<SpriteEntity> keep = actor->shared_from_this();
-  const std::string searched = side();
+  const SpriteEntity::Kind searched = side();
   std::vector<std::shared_ptr<Actor>> list = targets(searched);
   bool success = false;
   if (kind() == "draco" && list.size() > 1) list.erase(list.begin(), list.end() - 1);
@@ -130,7 +131,7 @@ bool Effect::summon(Actor& at, const std::string& recordKey, int count, Room* ro
   return true;
 }
 
-bool Effect::apply(Actor& target, const std::string& searched) {
+bool Effect::apply(Actor& target, SpriteEntity::Kind searched) {
   const std::string k = kind();
   Player& player = *director->player;
   LevelManager& level = *director->levelManager;
@@ -143,7 +144,7 @@ bool Effect::apply(Actor& target, const std::string& searched) {
   }
   if (k == "damage") {
     // The hit bleeds as every direct damage does. Damage on the party's side names no killer, so it never kills by itself.
-    Actor* killer = searched == "enemy" ? player.firstHero() : nullptr;
+    Actor* killer = searched == SpriteEntity::Kind::Enemy ? player.firstHero() : nullptr;
     target.damage(amount, percent(), killer);
     return true;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "actors/Hero.h"
 #include "actors/Item.h"
@@ -35,7 +36,7 @@ Enemy::Enemy(SpriteEntityManager* owner, const nlohmann::json& record, int cx, i
   if (!data.contains("stats") || !data["stats"].is_object()) data["stats"] = nlohmann::json::object();
   stats.loadData(data["stats"]);
   setEffects();
-  ai = std::make_unique<AI>(this, "hero");
+  ai = std::make_unique<AI>(this, Kind::Hero);
   auto modules = data.find("ai");
   if (modules != data.end() && modules->is_string()) ai->addModules(modules->get<std::string>());
   Director& director = *manager->director;
@@ -150,7 +151,7 @@ void Enemy::dropLoot() {
     return all["Items"][key];
   };
   double roll = MyUtils::random();
-  if (player.tutorialState == "Dungeon0") roll = 0.2;
+  if (player.tutorialState == TutorialState::Dungeon0) roll = 0.2;
   const std::string rarity = data.value("rarity", std::string("common"));
   if (!lm.bossLevel) {
     if (roll < 0.1 || roll > 0.7) dropGold(posX, posY);
@@ -224,20 +225,20 @@ void Enemy::playEnding() {
     const auto& l = all["GameOverMsg"][i];
     return l.is_string() ? l.get<std::string>() : "";
   };
-  auto speak = [director](const std::string& text, const char* state) {
+  auto speak = [director](const std::string& text, std::optional<AIState> state) {
     Player& p = *director->player;
     if (state) {
       for (const auto& h : p.heroes) {
-        if (h->ai) h->ai->state = state;
+        if (h->ai) h->ai->state = *state;
       }
     }
     if (auto h = p.firstLivingHero(); h && !text.empty()) h->say(text);
   };
   // The director outlives its scheduler's calls; nothing here touches this enemy.
-  director->juggler.delayedCall([speak, text = line(0)] { speak(text, "wait"); }, 3);
-  director->juggler.delayedCall([speak, text = line(1)] { speak(text, nullptr); }, 7);
-  director->juggler.delayedCall([speak, text = line(2)] { speak(text, "idle"); }, 11);
-  director->juggler.delayedCall([speak, text = line(3)] { speak(text, nullptr); }, 15);
+  director->juggler.delayedCall([speak, text = line(0)] { speak(text, AIState::Wait); }, 3);
+  director->juggler.delayedCall([speak, text = line(1)] { speak(text, std::nullopt); }, 7);
+  director->juggler.delayedCall([speak, text = line(2)] { speak(text, AIState::Idle); }, 11);
+  director->juggler.delayedCall([speak, text = line(3)] { speak(text, std::nullopt); }, 15);
 }
 
 bool Enemy::lastOfRoom() const {
@@ -275,7 +276,7 @@ void Enemy::onBodyTapped() {
   Director& director = *manager->director;
   Player& player = *director.player;
   ++director.game->numDamageTaps;
-  if (ai) ai->state = "attack";
+  if (ai) ai->state = AIState::Attack;
   const int32_t amount = player.tapDamageAmount();
   if (life <= amount) {
     die(player.firstHero());

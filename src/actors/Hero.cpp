@@ -55,7 +55,7 @@ Hero::Hero(SpriteEntityManager* owner, const json& record, int cx, int cy)
   overlay = std::make_shared<platform::Container>();
   overlay->touchable = false;
   bodyImage->addChild(overlay);
-  ai = std::make_unique<AI>(this, "enemy");
+  ai = std::make_unique<AI>(this, Kind::Enemy);
   // Portrait hook: the portrait is built here, before the first recalculation.
   updateStats();
   life = lifeMax;
@@ -288,7 +288,7 @@ void Hero::afterDeath() {
 void Hero::levelUp(int levels, bool counted) {
   Actor::levelUp(levels, counted);
   // Portrait hook: health, experience and extended stats are refreshed here.
-  if (!counted || manager->director->state != "dungeon") return;
+  if (!counted || manager->director->state != DirectorState::Dungeon) return;
   if (auto* tracker = manager->director->game->services.tracker)
     tracker->customEvent(ItemScaling::text(data, "name") + " (" + std::to_string(level) + ")", "LEVEL UP");
 }
@@ -352,7 +352,7 @@ void Hero::updateGraphics() {
   if (body) {
     for (int i = 0; i < overlay->numChildren(); ++i) overlay->getChildAt(i)->color = body->color;
   }
-  if (manager->director->state == "dungeon" && ai->state != "wait") {
+  if (manager->director->state == DirectorState::Dungeon && ai->state != AIState::Wait) {
     image->x += static_cast<float>(std::sin(tick * 0.05) * 0.05 + std::sin(tick * 0.01) * 0.03);
     image->y += static_cast<float>(std::sin(tick * 0.07) * 0.05 + std::sin(tick * 0.05) * 0.03);
   }

@@ -43,7 +43,7 @@ void Item::pickUp() {
 void Item::tutorialPickUp() {
   Director* director = manager->director;
   Player& player = *director->player;
-  if (player.tutorialState != "Dungeon0") return;
+  if (player.tutorialState != TutorialState::Dungeon0) return;
   const nlohmann::json& all = *director->game->json;
   const std::string d = std::to_string(director->levelManager->currentDungeonIndex);
   auto list = [&all](const std::string& key) -> const nlohmann::json* {
@@ -52,7 +52,7 @@ void Item::tutorialPickUp() {
   };
   const nlohmann::json* walk = list("Dungeon" + d + "Msg");
   if (!walk || player.tutorial != static_cast<int>(walk->size()) - 1) return;
-  player.tutorialState = "Kill0";
+  player.tutorialState = TutorialState::Kill0;
   player.tutorial = 0;
   const nlohmann::json* kill = list("Kill" + d + "Msg");
   auto line = [kill](size_t i) -> std::string {
@@ -60,7 +60,7 @@ void Item::tutorialPickUp() {
   };
   auto speaker = [director]() -> std::shared_ptr<Hero> {
     auto h = director->player->firstLivingHero();
-    if (h && h->ai) h->ai->state = "wait";
+    if (h && h->ai) h->ai->state = AIState::Wait;
     return h;
   };
   if (auto h = speaker(); h && !line(1).empty()) h->say(line(1));

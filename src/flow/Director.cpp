@@ -54,7 +54,7 @@ Director::~Director() {
   tileEntityManager->clear();
 }
 
-void Director::init() { state = "menu"; }
+void Director::init() { state = DirectorState::Menu; }
 
 std::string Director::dungeonName(int index) const {
   const nlohmann::json* rec = levelManager->dungeon(index);
@@ -101,8 +101,8 @@ void Director::goBase() {
   game->imagePool->dispose();
   juggler.advanceTime(10000);
   // 4-5.
-  const std::string& tut = player->tutorialState;
-  state = (tut == "Intro" || tut == "Reset") ? "startGame" : "base";
+  const TutorialState tut = player->tutorialState;
+  state = (tut == TutorialState::Intro || tut == TutorialState::Reset) ? DirectorState::StartGame : DirectorState::Base;
   reset();
   game->noQualityCheck = 30;
   // 6. The base map with its doors.
@@ -131,8 +131,8 @@ void Director::goBase() {
   game->soundManager->stop();
   game->soundManager->play("shop", true);
   // 12. A word after a lost raid.
-  if (player->tutorialState == "Dead") {
-    player->tutorialState = "Ended";
+  if (player->tutorialState == TutorialState::Dead) {
+    player->tutorialState = TutorialState::Ended;
     const nlohmann::json& data = *game->json;
     if (data.contains("AfterDeadMsg") && data["AfterDeadMsg"].is_array() && !data["AfterDeadMsg"].empty()) {
       int i = static_cast<int>(MyUtils::rndInt(0, static_cast<double>(data["AfterDeadMsg"].size()) - 1));
@@ -144,7 +144,7 @@ void Director::goBase() {
 void Director::enterDungeon(int index) {
   tick = 0;
   game->noQualityCheck = 30;
-  state = "dungeon";
+  state = DirectorState::Dungeon;
   reset();
   levelManager->init(index);
   tileEntityManager->hideAll();
@@ -157,29 +157,29 @@ void Director::enterDungeon(int index) {
   player->lastDungeonIndex = index;
   game->soundManager->stop();
   game->soundManager->play("game");
-  if (player->tutorialState == "Intro") {
-    player->tutorialState = "Dungeon0";
+  if (player->tutorialState == TutorialState::Intro) {
+    player->tutorialState = TutorialState::Dungeon0;
     player->tutorial = -1;
     game->camera->setScale(1.5);
-  } else if (player->tutorialState == "Reset") {
-    player->tutorialState = "Ended";
+  } else if (player->tutorialState == TutorialState::Reset) {
+    player->tutorialState = TutorialState::Ended;
     MyUtils::showChilds(*game->layerUI);
   }
-  if (index != 5 && player->tutorialState != "Dungeon0") showBanner(dungeonName(index) + "\n 1st floor");
+  if (index != 5 && player->tutorialState != TutorialState::Dungeon0) showBanner(dungeonName(index) + "\n 1st floor");
   game->camera->frame(32.0 * sx + 16, 32.0 * sy + 16);
   if (index == 5) {
     juggler.delayedCall(
         [this] {
           game->camera->updateLayerSize();
           for (auto& h : player->heroes) {
-            if (h->ai) h->ai->state = "wait";
+            if (h->ai) h->ai->state = AIState::Wait;
           }
           player->sayFirstHero(message("EndMsg", 0));
           juggler.delayedCall(
               [this] {
                 player->sayFirstHero(message("EndMsg", 1));
                 for (auto& h : player->heroes) {
-                  if (h->ai) h->ai->state = "attack";
+                  if (h->ai) h->ai->state = AIState::Attack;
                 }
               },
               4);
@@ -211,12 +211,12 @@ void Director::nextLevel() {
     } else {
       showBanner(dungeonName(dungeon) + "\n " + MyUtils::ordinal(levelManager->currentLevel) + " floor");
     }
-    if (player->tutorialState == "Dungeon0_1") {
+    if (player->tutorialState == TutorialState::Dungeon0_1) {
       juggler.delayedCall([this] { player->sayFirstHero(message("Dungeon0_1Msg", 0)); }, 4);
       juggler.delayedCall(
           [this] {
             player->sayFirstHero(message("Dungeon0_1Msg", 1));
-            player->tutorialState = "Ended";
+            player->tutorialState = TutorialState::Ended;
           },
           8);
     }
@@ -237,7 +237,7 @@ void Director::goSecret() {
     if (enemy->lifeBar) enemy->lifeBar->update();
   }
   levelManager->currentDungeonIndex = 7;
-  state = "dungeon";
+  state = DirectorState::Dungeon;
   showBanner("UNKNOWN\n NaNth floor");
   sayLater("What did you do???", 1);
 }
@@ -274,15 +274,15 @@ void Director::unlockDungeon(TileEntity& door) {
 }
 
 void Director::pause() {
-  if (state == "pause") return;
+  if (state == DirectorState::Pause) return;
   game->soundManager->stop();
   game->layerPause->touchable = true;
   pausedState = state;
-  state = "pause";
+  state = DirectorState::Pause;
 }
 
 void Director::resume() {
-  if (state != "pause") return;
+  if (state != DirectorState::Pause) return;
   game->soundManager->resume();
   game->layerPause->touchable = false;
   state = pausedState;
@@ -316,7 +316,7 @@ void Director::updateTexts() {
 
 void Director::update(double frameTime) {
   if (game->sleep == 0) ++tick;
-  if (state != "pause") {
+  if (state != DirectorState::Pause) {
     if (game->sleep == 0) {
       spriteEntityManager->update();
       tileEntityManager->update();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/DirectorState.h"
 #include "platform/system/Juggler.h"
 
 class Game;
@@ -28,9 +29,9 @@ class Director {
   ~Director();
 
   Game* game;
-  std::string state = "menu";
+  DirectorState state = DirectorState::Menu;
   // The state to come back to from the pause screen.
-  std::string pausedState = "base";
+  DirectorState pausedState = DirectorState::Base;
   int32_t tick = 0;
   platform::Juggler juggler;
   std::unique_ptr<Pathfinder> pathFinder;
@@ -65,7 +66,7 @@ class Director {
   void adEnd() { resume(); }
   void resize();
   void reset();
-  bool inBase() const { return state == "base" || state == "startGame"; }
+  bool inBase() const { return state == DirectorState::Base || state == DirectorState::StartGame; }
   // The unlock record: dungeon i is open when digit i of the player's
   // six-digit `dungeons` number is 1 (dungeon 0 always).
   bool isUnlocked(int index) const;

@@ -27,7 +27,7 @@ Player::Player(Director* owner) : director(owner) {
 Player::~Player() = default;
 
 std::shared_ptr<Hero> Player::createHero(const std::string& key) {
-  auto entity = director->spriteEntityManager->add("hero", 0, 0, key);
+  auto entity = director->spriteEntityManager->add(SpriteEntity::Kind::Hero, 0, 0, key);
   auto hero = std::dynamic_pointer_cast<Hero>(entity);
   if (hero) heroes.push_back(hero);
   return hero;
@@ -35,10 +35,10 @@ std::shared_ptr<Hero> Player::createHero(const std::string& key) {
 
 void Player::deployHeroesAt(int x, int y, bool revive) {
   for (auto& hero : heroes) {
-    if (hero->ai && hero->ai->state == "captured") continue;
+    if (hero->ai && hero->ai->state == AIState::Captured) continue;
     if (!hero->alive() && !revive) continue;
     hero->tick = static_cast<int>(MyUtils::rndInt(0, 999));
-    if (hero->ai) hero->ai->state = "init";
+    if (hero->ai) hero->ai->state = AIState::Init;
     hero->addTo(x, y);
     if (revive) hero->revive();
   }
@@ -101,7 +101,7 @@ void Player::everybodyDead() {
   if (!goingNext) {
     Game* game = director->game;
     if (game->soundManager) game->soundManager->stop(true);
-    if (tutorialState == "Ended") tutorialState = "Dead";
+    if (tutorialState == TutorialState::Ended) tutorialState = TutorialState::Dead;
     int floor = director->levelManager->currentLevel;
     if (game->services.tracker) game->services.tracker->endGame(floor, "RAID OVER AT floor " + std::to_string(floor));
     director->showBanner("Raid Over");
@@ -128,7 +128,7 @@ void Player::resetData(bool clearAll) {
   gold = 0;
   setNextClickPower();
   tutorial = -1;
-  tutorialState = "Intro";
+  tutorialState = TutorialState::Intro;
 }
 
 void Player::raiseResetLevel() {
@@ -145,8 +145,8 @@ void Player::prestigeReset() {
   resetData();
   clickPower = power;
   setNextClickPower();
-  tutorialState = "Reset";
-  const bool inDungeon = director->state == "dungeon";
+  tutorialState = TutorialState::Reset;
+  const bool inDungeon = director->state == DirectorState::Dungeon;
   for (const auto& hero : heroes) {
     if (inDungeon && !hero->dead) hero->die();
     hero->equipment.remove();

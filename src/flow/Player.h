@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "flow/TutorialState.h"
+
 class Director;
 class Hero;
 class Wallet;
@@ -39,7 +41,7 @@ class Player {
   bool screenshake = true;
   bool shader = false;
   int32_t tutorial = -1;
-  std::string tutorialState = "Ended";
+  TutorialState tutorialState = TutorialState::Ended;
   // The tap-power panel's two texts (level, price).
   std::string clickPowerLevelText, clickPowerPriceText;
   // The last refusal spoken by the party ("Not enough gold"), for the dump.

@@ -26,7 +26,7 @@ void Cursor::update() {
   const Director* director = game->director.get();
   const bool down = pressed();
 
-  if (director && director->state == "menu" && director->menuTick > 30 && director->menuTick < 120) {
+  if (director && director->state == DirectorState::Menu && director->menuTick > 30 && director->menuTick < 120) {
     // Early on the title screen the glove hovers by the sponsor logo.
     const double t = director->menuTick;
     auto shown = logo.lock();

@@ -56,7 +56,7 @@ Tooltip::Tooltip(Director* owner, std::string txt, Target tgt)
 
   holder = std::make_shared<platform::Container>();
   holder->alpha = 0;
-  holder->setScale(director->state == "dungeon" ? 0.5f : 0.8f);
+  holder->setScale(director->state == DirectorState::Dungeon ? 0.5f : 0.8f);
 
   if (target.actor) {
     setActorPos();
@@ -174,7 +174,7 @@ void Tooltip::update() {
       hovered = false;
     }
   }
-  const bool inDungeon = director->state == "dungeon";
+  const bool inDungeon = director->state == DirectorState::Dungeon;
   const float scaleGoal = hovered ? (inDungeon ? 0.8f : 1.1f) : (inDungeon ? 0.7f : 1.0f);
   const float d = scaleGoal - holder->scaleX;
   spring += d * 0.075f;

@@ -115,7 +115,7 @@ std::optional<platform::Point> Camera::centreAndGoalScale(Box& box) {
     ds = 3;
     box = Box{0, 0, 0, 0, 0};
   }
-  if (director->state == "dungeon") ds = 1.5;
+  if (director->state == DirectorState::Dungeon) ds = 1.5;
   if (director->player && director->player->goingNext) ds = 2.75;
   return c;
 }
@@ -150,13 +150,13 @@ void Camera::follow(const platform::Point& c) {
 }
 
 void Camera::drift() {
-  const std::string& state = game->director->state;
-  if (state == "menu") {
+  const DirectorState state = game->director->state;
+  if (state == DirectorState::Menu) {
     double t = game->director->menuTick;
     dx = std::sin(t * 0.01) * 100;
     dy = -200 + std::sin(t * 0.005) * 100;
   }
-  if (state == "base" || state == "startGame") dy += 2;
+  if (state == DirectorState::Base || state == DirectorState::StartGame) dy += 2;
 }
 
 void Camera::shakeStep() {
@@ -172,7 +172,7 @@ void Camera::shakeStep() {
 void Camera::clampToWorld() {
   Director* director = game->director.get();
   bool endMap = director->levelManager && director->levelManager->currentDungeonIndex == kEndDungeon;
-  if (!endMap && director->state != "base") return;
+  if (!endMap && director->state != DirectorState::Base) return;
   dx = std::max(dx, static_cast<double>(game->windowW - layerWidth));
   dx = std::min(dx, 0.0);
   dy = std::max(dy, static_cast<double>(game->windowH - layerHeight));

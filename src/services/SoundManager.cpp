@@ -29,7 +29,7 @@ void SoundManager::cancelTimer() {
 void SoundManager::play(const std::string& track, bool fadeIn) {
   if (!game->soundEnabled) return;
   lastTrack = track;
-  state = "play";
+  state = MusicState::Play;
   auto it = music.find(track);
   std::shared_ptr<platform::Sound> sound = it == music.end() ? nullptr : it->second;
   if (game->services.audio) channel = game->services.audio->play(sound, 25, fadeIn ? 0 : 1);
@@ -46,7 +46,7 @@ void SoundManager::play(const std::string& track, bool fadeIn) {
 void SoundManager::stop(bool keepPlaying) {
   cancelTimer();
   if (!keepPlaying && channel) channel->stop();
-  state = "stop";
+  state = MusicState::Stop;
 }
 
 void SoundManager::resume() {
@@ -66,12 +66,12 @@ std::string SoundManager::sfx(const std::string& requested, double volume) {
 
 void SoundManager::update() {
   if (!game->soundEnabled) {
-    state = "stop";
+    state = MusicState::Stop;
     return;
   }
   if (!channel) return;
   double v = channel->volume();
-  if (state == "play") {
+  if (state == MusicState::Play) {
     channel->setVolume(v + (1 - v) * 0.1);
   } else {
     channel->setVolume(v + (0 - v) * 0.02);

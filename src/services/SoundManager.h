@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "services/MusicState.h"
+
 namespace platform {
 class Sound;
 class SoundChannel;
@@ -19,7 +21,7 @@ class SoundManager {
   ~SoundManager();
 
   Game* game;
-  std::string state = "stop";
+  MusicState state = MusicState::Stop;
   std::string lastTrack;
   std::shared_ptr<platform::SoundChannel> channel;
   uint64_t restartTimer = 0;

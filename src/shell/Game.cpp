@@ -24,7 +24,7 @@ std::shared_ptr<Game> Game::create(GameServices services, bool isMobile, bool de
   auto game = std::make_shared<Game>(services, isMobile, debug);
   game->setStageSize(stageWidth, stageHeight);
   if (isMobile) {
-    game->state = "splash";
+    game->state = GameState::Splash;
     std::string why;
     auto picture = Embed::loadPicture("splash.png", Embed::kScreenDensity, &why);
     if (picture.valid()) {
@@ -43,7 +43,7 @@ std::shared_ptr<Game> Game::create(GameServices services, bool isMobile, bool de
     }
   } else {
     game->onResize();
-    if (!game->init()) game->state = "failed";
+    if (!game->init()) game->state = GameState::Failed;
   }
   return game;
 }
@@ -169,24 +169,24 @@ void Game::onResize() {
 }
 
 void Game::splashStep() {
-  if (state == "splash") {
+  if (state == GameState::Splash) {
     onResize();
     if (splash) splash->setWidth(windowW), splash->scaleY = splash->scaleX;
-    state = "splash2";
+    state = GameState::Splash2;
     return;
   }
-  if (state == "splash2") {
-    state = "splash3";
+  if (state == GameState::Splash2) {
+    state = GameState::Splash3;
     return;
   }
-  if (state == "splash3") {
+  if (state == GameState::Splash3) {
     if (!init()) {
       if (splash) splash->removeFromParent();
-      state = "failed";
+      state = GameState::Failed;
       return;
     }
     if (splash) addChild(splash);  // lifted above everything built
-    state = "init";
+    state = GameState::Init;
     return;
   }
   if (splash) {
@@ -200,7 +200,7 @@ void Game::splashStep() {
 }
 
 void Game::goLowQuality() {
-  quality = "low";
+  quality = Quality::Low;
   if (bg) bg->bgRojo->visible = false;
   // Tiles switch to opaque drawing; the tile grid reads `quality` for new tiles.
   for (const auto& tile : layerTileHolder->children()) tile->blendMode = platform::BlendMode::None;
@@ -208,7 +208,7 @@ void Game::goLowQuality() {
 
 void Game::qualityCheck(double frameTime) {
   if (isMobile && noQualityCheck <= 0) {
-    if (frameTime > 0.06 && frameTime < 0.1 && quality == "medium") {
+    if (frameTime > 0.06 && frameTime < 0.1 && quality == Quality::Medium) {
       goLowQuality();
       noQualityCheck = 10;
     }
@@ -246,8 +246,8 @@ void Game::screenFilterStep() {
 }
 
 void Game::update(double frameTime) {
-  if (state == "failed") return;
-  if (state != "init") {
+  if (state == GameState::Failed) return;
+  if (state != GameState::Init) {
     splashStep();
     return;
   }
@@ -263,7 +263,7 @@ void Game::update(double frameTime) {
   updateFloorLabel();
   if (sleep != 0) --sleep;
   director->update(frameTime);
-  if (quality != "low") bg->update();
+  if (quality != Quality::Low) bg->update();
   soundManager->update();
   camera->update();
   confirm->update();

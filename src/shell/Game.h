@@ -11,6 +11,8 @@
 #include "platform/display/Container.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
+#include "shell/GameState.h"
+#include "shell/Quality.h"
 
 namespace platform {
 class Application;
@@ -57,7 +59,7 @@ class Game : public platform::Container {
   Game(GameServices services, bool isMobile, bool debug);
   // Makes the game on a stage of the given size. The phone setting starts with
   // the splash picture and builds everything in its third frame; the desktop
-  // setting builds at once (state "failed" when an asset is broken).
+  // setting builds at once (state Failed when an asset is broken).
   static std::shared_ptr<Game> create(GameServices services, bool isMobile, bool debug, float stageWidth,
                                       float stageHeight);
   ~Game() override;
@@ -67,13 +69,13 @@ class Game : public platform::Container {
   const bool debug;
 
   GameServices services;
-  std::string state = "init";
+  GameState state = GameState::Init;
   float windowW = 0, windowH = 0;
   float mainScale = 1;
   bool soundEnabled = true;
   int32_t sleep = 0;
   int32_t numHealTaps = 0, numDamageTaps = 0;
-  std::string quality = "medium";
+  Quality quality = Quality::Medium;
   int32_t noQualityCheck = 0;
 
   nlohmann::json* json = nullptr;

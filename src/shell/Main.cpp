@@ -37,7 +37,7 @@ namespace {
 void progressLine(const Game& game, uint64_t tick) {
   const Director* d = game.director.get();
   std::string where = "-";
-  if (d && d->state == "dungeon") {
+  if (d && d->state == DirectorState::Dungeon) {
     where = std::to_string(d->levelManager->currentDungeonIndex) + ":" + std::to_string(d->levelManager->currentLevel);
   }
   int alive = 0, party = 0;
@@ -48,7 +48,7 @@ void progressLine(const Game& game, uint64_t tick) {
   // The purse as the HUD shows it, then the exact amount for scripts that add it up.
   const double gold = d ? d->player->gold : 0;
   std::printf("tick %llu  state %s  floor %s  gold %s (%.0f)  party %d/%d\n", static_cast<unsigned long long>(tick),
-              d ? d->state.c_str() : game.state.c_str(), where.c_str(), MyUtils::ezNum(gold).c_str(), gold, alive,
+              d ? name(d->state) : name(game.state), where.c_str(), MyUtils::ezNum(gold).c_str(), gold, alive,
               party);
   std::fflush(stdout);
 }
@@ -57,7 +57,7 @@ void progressLine(const Game& game, uint64_t tick) {
 // nearest the first living hero, or the living hero with the smallest share of life.
 std::shared_ptr<Actor> scriptTarget(const Game& game, bool hero) {
   const Director* d = game.director.get();
-  if (!d || d->state != "dungeon") return nullptr;
+  if (!d || d->state != DirectorState::Dungeon) return nullptr;
   std::shared_ptr<Actor> best;
   double bestScore = 0;
   if (hero) {
@@ -168,7 +168,7 @@ int Main::run(int argc, char** argv) {
   bool mobile = opt.mobile || (MD_MOBILE_DEFAULT && !opt.desktop);
   auto game = Game::create(services, mobile, MD_DEBUG_DEFAULT, app.stage().stageWidth, app.stage().stageHeight);
   app.stage().addChild(game);
-  if (game->state == "failed") {
+  if (game->state == GameState::Failed) {
     for (const auto& e : game->initErrors) std::fprintf(stderr, "marrowdeep: %s\n", e.c_str());
     return 1;
   }
@@ -198,7 +198,7 @@ int Main::run(int argc, char** argv) {
 
   app.onStageResize = [&] {
     game->setStageSize(app.stage().stageWidth, app.stage().stageHeight);
-    if (game->state == "init") game->onResize();
+    if (game->state == GameState::Init) game->onResize();
   };
   app.onSystemKey = [&](int code, bool down) {
     if (code == 122) {  // F11

@@ -59,9 +59,9 @@ nlohmann::json tiles(const Director& d) {
 nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
   nlohmann::json out;
   out["tick"] = tick;
-  out["gameState"] = game.state;
+  out["gameState"] = name(game.state);
   const Director* d = game.director.get();
-  out["state"] = d ? d->state : "";
+  out["state"] = d ? name(d->state) : "";
   out["dungeon"] = d ? d->levelManager->currentDungeonIndex : 0;
   out["floor"] = d ? d->levelManager->currentLevel : 0;
   out["gold"] = d ? d->player->gold : 0;
@@ -80,7 +80,7 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
       j["life"] = a.life;
       j["lifeMax"] = a.lifeMax;
       j["cell"] = {a.posX, a.posY};
-      j["aiState"] = a.ai ? a.ai->state : "";
+      j["aiState"] = a.ai ? name(a.ai->state) : "";
       j["dead"] = a.dead;
       j["visible"] = a.image->visible;
       j["stats"] = a.stats.map;
@@ -112,7 +112,7 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
     }
     out["bossLevel"] = d->levelManager->bossLevel;
     out["banner"] = d->bannerText;
-    out["tutorialState"] = d->player->tutorialState;
+    out["tutorialState"] = name(d->player->tutorialState);
     out["clickPower"] = d->player->clickPower;
     // The open yes/no question, or an empty text.
     out["question"] = d->game->confirm && !d->game->confirm->hidden ? d->game->confirm->text : "";
@@ -123,7 +123,7 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
   out["worldTick"] = d ? d->tick : 0;
   out["pendingDelayedCalls"] = d ? d->juggler.size() : 0;
   out["isMobile"] = game.isMobile;
-  out["quality"] = game.quality;
+  out["quality"] = name(game.quality);
   out["sleep"] = game.sleep;
   out["noQualityCheck"] = game.noQualityCheck;
   out["soundEnabled"] = game.soundEnabled;

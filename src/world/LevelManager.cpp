@@ -37,7 +37,7 @@ void LevelManager::init(int index) {
   currentDungeonIndex = index;
   if (director->inBase()) {
     createBase();
-  } else if (director->state == "dungeon" || director->state == "menu") {
+  } else if (director->state == DirectorState::Dungeon || director->state == DirectorState::Menu) {
     if (platform::UsageTracker* tracker = director->game->services.tracker) {
       const nlohmann::json* rec = dungeon(index);
       tracker->beginGame(0, "Entering " + (rec ? rec->value("name", "") : std::string()));
@@ -205,7 +205,7 @@ void LevelManager::placeFreedHero(const std::string& key) {
   if (roomList.empty()) return;
   auto hero = director->player->createHero(key);
   if (!hero) return;
-  if (hero->ai) hero->ai->state = "captured";
+  if (hero->ai) hero->ai->state = AIState::Captured;
   hero->sleep = 100;
   const Room& first = *roomList.front();
   hero->addTo(first.centerX, first.centerY - 1);
@@ -304,7 +304,7 @@ void LevelManager::createBase() {
   };
   const int party = director->player->partySize();
   Player& player = *director->player;
-  const bool labels = player.tutorialState != "Intro" && player.tutorialState != "Reset";
+  const bool labels = player.tutorialState != TutorialState::Intro && player.tutorialState != TutorialState::Reset;
   auto price = [&](int index) { return MyUtils::ezNum(director->dungeonPrice(index)) + "$"; };
   static const char* const enterTexts[] = {"Enter the Wildlands", "Enter the Void", "Enter\nLand of the Dead",
                                            "Enter King's Keep"};

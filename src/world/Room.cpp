@@ -94,8 +94,8 @@ std::shared_ptr<SpriteEntity> Room::addEnemy(const nlohmann::json* record, int x
     }
     return last;
   }
-  std::shared_ptr<SpriteEntity> enemy =
-      level.director->spriteEntityManager->add("enemy", centerX - 1, centerY, level.currentEnemyFamily);
+  std::shared_ptr<SpriteEntity> enemy = level.director->spriteEntityManager->add(SpriteEntity::Kind::Enemy, centerX - 1,
+                                                                                 centerY, level.currentEnemyFamily);
   if (enemy) adopt(enemy, levels);
   return enemy;
 }

@@ -22,7 +22,7 @@ std::shared_ptr<TileEntity> TileEntity::create(TileEntityManager* manager, const
   auto tile = std::make_shared<TileEntity>(manager, type, x, y, texture);
   Game* game = manager->director->game;
   tile->image = game->imagePool->getImage(texture);
-  tile->image->blendMode = game->quality == "low" ? platform::BlendMode::None : platform::BlendMode::Normal;
+  tile->image->blendMode = game->quality == Quality::Low ? platform::BlendMode::None : platform::BlendMode::Normal;
   tile->image->name = "";
   tile->image->x = static_cast<float>(manager->tileWidth * x);
   tile->image->y = static_cast<float>(manager->tileHeight * y);
@@ -119,7 +119,7 @@ void TileEntity::touch(platform::Event& event) {
   if (t.phase != platform::TouchPhase::Began) return;
   if (!image || image->name.empty()) return;
   Director& d = *manager->director;
-  if (d.player->tutorialState == "Intro" && d.player->tutorial != 5) return;
+  if (d.player->tutorialState == TutorialState::Intro && d.player->tutorial != 5) return;
   if (!data.contains("index") || !data["index"].is_number_integer()) return;
   int index = data["index"].get<int>();
   if (d.isUnlocked(index)) {
