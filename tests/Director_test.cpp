@@ -23,7 +23,7 @@ TEST_F(Flow, TheHiddenFloorHasNoNextFloorNotEvenAfterABoss) {
     const int floor = level().currentLevel;
     const std::string banner = director->bannerText;
     director->nextLevel();
-    EXPECT_EQ(director->state, "dungeon");
+    EXPECT_EQ(director->state, DirectorState::Dungeon);
     EXPECT_EQ(level().currentDungeonIndex, 7);
     EXPECT_EQ(level().currentLevel, floor);
     EXPECT_EQ(director->bannerText, banner);
@@ -43,16 +43,16 @@ TEST_F(Flow, AutoRaidGoesBackToTheLastDungeonAfterTwoSecondsExceptFromDungeonFou
     player.autoRaid = c.autoRaid;
     player.lastDungeonIndex = c.last;
     director->goBase();
-    ASSERT_EQ(director->state, "base");
+    ASSERT_EQ(director->state, DirectorState::Base);
     director->juggler.advanceTime(1.9);
-    EXPECT_EQ(director->state, "base") << "not before two seconds";
+    EXPECT_EQ(director->state, DirectorState::Base) << "not before two seconds";
     director->juggler.advanceTime(0.2);
     if (c.reentered) {
-      EXPECT_EQ(director->state, "dungeon");
+      EXPECT_EQ(director->state, DirectorState::Dungeon);
       EXPECT_EQ(level().currentDungeonIndex, c.last);
       EXPECT_EQ(level().currentLevel, 1);
     } else {
-      EXPECT_EQ(director->state, "base");
+      EXPECT_EQ(director->state, DirectorState::Base);
     }
   }
 }
