@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/system/Juggler.h"
+#include "world/WorldConstants.h"
 
 class Game;
 class Player;
@@ -57,7 +58,7 @@ class Director {
 
   void init();
   void goBase();
-  void enterDungeon(int index = 0);
+  void enterDungeon(int index = world::kWildlands);
   void nextLevel();
   void goSecret();
   void pause();

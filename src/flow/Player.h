@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "world/WorldConstants.h"
+
 class Director;
 class Hero;
 class Wallet;
@@ -25,7 +27,7 @@ class Player {
   std::unique_ptr<InventoryGrid> inventory;
   double gold = 0;  // mirrors the wallet's gold
   int32_t dungeons = 100000;
-  std::vector<bool> bosses{false, false, false, false};
+  std::vector<bool> bosses = std::vector<bool>(world::kBossDungeons, false);
   int32_t reset = 0;
   int32_t clickDamage = 6;
   int32_t clickHeal = 6;
@@ -59,7 +61,7 @@ class Player {
   void upgradeClickPower();
   void everybodyDead();
   void nextFloor();
-  void resetBosses() { bosses.assign(4, false); }
+  void resetBosses() { bosses.assign(world::kBossDungeons, false); }
   void resetData(bool clearAll = false);
   void raiseResetLevel();
   // The prestige reset: everything is sold and spent on tap power, progress
