@@ -12,6 +12,7 @@
 #include "platform/system/UsageTracker.h"
 #include "shell/MyUtils.h"
 #include "world/Room.h"
+#include "world/WorldConstants.h"
 
 namespace {
 
@@ -357,7 +358,7 @@ TEST_F(Minds, WithNothingLeftHeroesWalkToTheStairsAndGoDownOnce) {
     int dungeon;
     bool goesDown;
   };
-  for (const Case& c : {Case{0, true}, Case{5, false}}) {
+  for (const Case& c : {Case{world::kWildlands, true}, Case{world::kTheEnd, false}}) {
     director->levelManager->currentDungeonIndex = c.dungeon;
     director->player->goingNext = false;
     director->juggler.purge();
@@ -369,7 +370,7 @@ TEST_F(Minds, WithNothingLeftHeroesWalkToTheStairsAndGoDownOnce) {
     EXPECT_TRUE(hero->ai->fastForward);
     if (!c.goesDown) {
       hero->ai->update();
-      EXPECT_EQ(hero->ai->state, "idle") << "no stairs down in dungeon 5";
+      EXPECT_EQ(hero->ai->state, "idle") << "no stairs down on the end map";
       hero->remove();
       continue;
     }
@@ -513,8 +514,9 @@ TEST_F(Minds, FleeingEndsAfterSevenUpdatesOrWhenThePathRunsOut) {
     int tick;
     const char* state;
   };
-  for (const Case& c : {Case{6, 0, 7, "flee"}, Case{6, 0, 8, "attack"}, Case{1, 0, 0, "attack"},
-                        Case{-1, 0, 0, "attack"}, Case{6, 7, 0, "attack"}}) {
+  const int first = world::kWildlands, secret = world::kSecretFloor;
+  for (const Case& c : {Case{6, first, 7, "flee"}, Case{6, first, 8, "attack"}, Case{1, first, 0, "attack"},
+                        Case{-1, first, 0, "attack"}, Case{6, secret, 0, "attack"}}) {
     director->levelManager->currentDungeonIndex = c.dungeon;
     auto rat = enemyAt(2, 2, "flee");
     loadFighterMap();
@@ -538,7 +540,8 @@ TEST_F(Minds, RangedFightersStepBackFromCloseTargets) {
     int tick;
     const char* state;
   };
-  for (const Case& c : {Case{0, 2, "range"}, Case{0, 1, "attack"}, Case{7, 5, "attack"}}) {
+  for (const Case& c : {Case{world::kWildlands, 2, "range"}, Case{world::kWildlands, 1, "attack"},
+                        Case{world::kSecretFloor, 5, "attack"}}) {
     director->levelManager->currentDungeonIndex = c.dungeon;
     auto hero = heroAt(12, 12);
     hero->sleep = 100000;

@@ -7,6 +7,7 @@
 #include "WorldFixture.h"
 #include "services/Camera.h"
 #include "world/SpriteEntity.h"
+#include "world/WorldConstants.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct CameraTest : WorldFixture {
     WorldFixture::SetUp();
     camera = game->camera.get();
     sprites->heroes.clear();
-    floorArea(0, 0, 30, 30);
+    floorWholeMap();
   }
 
   std::shared_ptr<SpriteEntity> hero(int x, int y) {
@@ -189,9 +190,12 @@ TEST_F(CameraTest, BaseAndEndMapKeepTheViewInsideTheWorld) {
     int dungeon;
     bool clamped;
   };
-  const Case cases[] = {{"base", 0, true}, {"dungeon", 5, true}, {"pause", 5, true}, {"dungeon", 0, false}};
+  const Case cases[] = {{"base", world::kBaseDungeon, true},
+                        {"dungeon", world::kTheEnd, true},
+                        {"pause", world::kTheEnd, true},
+                        {"dungeon", world::kWildlands, false}};
   for (const Case& c : cases) {
-    for (auto [x, y] : {std::pair{0, 0}, std::pair{29, 29}}) {
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{world::kLastCell, world::kLastCell}}) {
       SCOPED_TRACE(testing::Message() << c.state << " dungeon " << c.dungeon << " hero at " << x << "," << y);
       sprites->heroes.clear();
       hero(x, y);

@@ -25,7 +25,7 @@ using nlohmann::json;
 struct Heroes : WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
-    floorArea(0, 0, 30, 30);
+    floorWholeMap();
     player = director->player.get();
     inventory = player->inventory.get();
     ASSERT_TRUE(inventory);
