@@ -56,12 +56,12 @@
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntityManager.h"
+#include "world/WorldConstants.h"
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
 constexpr double kFrameBudget = 0.0167;  // seconds
-constexpr int kDungeon = 1;              // The Void
 constexpr int kFloor = 4;                // the deepest floor before the boss
 constexpr int kPartyLevel = 8;
 constexpr size_t kCrowd = 60;
@@ -97,7 +97,7 @@ struct Battle {
       hero->updateStats();
       hero->fullHeal();
     }
-    director->enterDungeon(kDungeon);
+    director->enterDungeon(world::kTheVoid);
     LevelManager& level = *director->levelManager;
     if (floor == Floor::Open) {
       buildOpenFloor();
@@ -143,14 +143,17 @@ struct Battle {
     level.clear();
     level.currentLevel = kFloor;
     TileEntityManager& grid = *director->tileEntityManager;
-    for (int x = 0; x < 30; ++x) {
-      for (int y = 0; y < 30; ++y) grid.addTile(x == 0 || y == 0 || x == 29 || y == 29 ? "wall" : "floor", x, y);
+    const int last = world::kLastCell;
+    for (int x = 0; x < world::kMapWidth; ++x) {
+      for (int y = 0; y < world::kMapHeight; ++y) {
+        grid.addTile(x == 0 || y == 0 || x == last || y == last ? "wall" : "floor", x, y);
+      }
     }
     level.setShadows();
     SpriteEntityManager& sprites = *director->spriteEntityManager;
     for (size_t i = 0; i < kCrowd; ++i) {
-      const int x = static_cast<int>(MyUtils::rndInt(1, 28));
-      const int y = static_cast<int>(MyUtils::rndInt(1, 28));
+      const int x = static_cast<int>(MyUtils::rndInt(1, last - 1));
+      const int y = static_cast<int>(MyUtils::rndInt(1, last - 1));
       auto enemy = sprites.add(SpriteEntity::Kind::Enemy, x, y, level.currentEnemyFamily);
       if (enemy) enemy->image->visible = true;
     }

@@ -12,6 +12,7 @@
 #include "platform/system/UsageTracker.h"
 #include "shell/MyUtils.h"
 #include "world/Room.h"
+#include "world/WorldConstants.h"
 
 namespace {
 
@@ -358,7 +359,7 @@ TEST_F(Minds, WithNothingLeftHeroesWalkToTheStairsAndGoDownOnce) {
     int dungeon;
     bool goesDown;
   };
-  for (const Case& c : {Case{0, true}, Case{5, false}}) {
+  for (const Case& c : {Case{world::kWildlands, true}, Case{world::kTheEnd, false}}) {
     director->levelManager->currentDungeonIndex = c.dungeon;
     director->player->goingNext = false;
     director->juggler.purge();
@@ -370,7 +371,7 @@ TEST_F(Minds, WithNothingLeftHeroesWalkToTheStairsAndGoDownOnce) {
     EXPECT_TRUE(hero->ai->fastForward);
     if (!c.goesDown) {
       hero->ai->update();
-      EXPECT_EQ(hero->ai->state, AIState::Idle) << "no stairs down in dungeon 5";
+      EXPECT_EQ(hero->ai->state, AIState::Idle) << "no stairs down on the end map";
       hero->remove();
       continue;
     }
@@ -516,8 +517,9 @@ TEST_F(Minds, FleeingEndsAfterSevenUpdatesOrWhenThePathRunsOut) {
     AIState state;
   };
   using enum AIState;
-  for (const Case& c : {Case{6, 0, 7, Flee}, Case{6, 0, 8, Attack}, Case{1, 0, 0, Attack}, Case{-1, 0, 0, Attack},
-                        Case{6, 7, 0, Attack}}) {
+  const int first = world::kWildlands, secret = world::kSecretFloor;
+  for (const Case& c : {Case{6, first, 7, Flee}, Case{6, first, 8, Attack}, Case{1, first, 0, Attack},
+                        Case{-1, first, 0, Attack}, Case{6, secret, 0, Attack}}) {
     director->levelManager->currentDungeonIndex = c.dungeon;
     auto rat = enemyAt(2, 2, "flee");
     loadFighterMap();
@@ -541,7 +543,8 @@ TEST_F(Minds, RangedFightersStepBackFromCloseTargets) {
     int tick;
     AIState state;
   };
-  for (const Case& c : {Case{0, 2, AIState::Range}, Case{0, 1, AIState::Attack}, Case{7, 5, AIState::Attack}}) {
+  for (const Case& c : {Case{world::kWildlands, 2, AIState::Range}, Case{world::kWildlands, 1, AIState::Attack},
+                        Case{world::kSecretFloor, 5, AIState::Attack}}) {
     director->levelManager->currentDungeonIndex = c.dungeon;
     auto hero = heroAt(12, 12);
     hero->sleep = 100000;

@@ -45,7 +45,7 @@ struct Searches : WorldFixture {
 };
 
 TEST_F(Searches, DistanceIsTheLargerOfColumnAndRowDistance) {
-  floorArea(0, 0, 30, 30);
+  floorWholeMap();
   struct Case {
     int ax, ay, bx, by, dist;
   };
@@ -57,7 +57,7 @@ TEST_F(Searches, DistanceIsTheLargerOfColumnAndRowDistance) {
 }
 
 TEST_F(Searches, LootFartherThanEightStepsIsIgnoredUnlessUnlimited) {
-  floorArea(0, 0, 30, 30);
+  floorWholeMap();
   auto hero = actor(0, 0);
   struct Case {
     int steps;
@@ -77,7 +77,7 @@ TEST_F(Searches, LootFartherThanEightStepsIsIgnoredUnlessUnlimited) {
 }
 
 TEST_F(Searches, ClosestTakesTheFirstShortestAndStopsAtTwoStepsOrNoPath) {
-  floorArea(0, 0, 30, 30);
+  floorWholeMap();
   enclose(20, 20);
   auto hero = actor(0, 0);
   // Candidates by their path length from (0, 0); -1 stands for "no path".
@@ -112,7 +112,7 @@ TEST_F(Searches, ClosestTakesTheFirstShortestAndStopsAtTwoStepsOrNoPath) {
 }
 
 TEST_F(Searches, ClosestListIsSortedAndLimited) {
-  floorArea(0, 0, 30, 30);
+  floorWholeMap();
   auto hero = actor(0, 0);
   for (int length : {3, 12, 1, 9, 10}) enemyAt(length, 0);
   std::vector<int> found;
@@ -144,7 +144,7 @@ TEST_F(Searches, LootSearchesTreatDoorsAsWalls) {
 }
 
 TEST_F(Searches, LowestHealthRecordOrElseTheClosest) {
-  floorArea(0, 0, 30, 30);
+  floorWholeMap();
   auto hero = actor(0, 0);
   auto near = enemyAt(1, 0), hurt = enemyAt(20, 0);
   EXPECT_EQ(hero->findLowestHealth(SpriteEntity::Kind::Enemy), near) << "no record: the nearest";

@@ -25,7 +25,7 @@ struct Probe : Actor {
 struct Actors : WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
-    floorArea(0, 0, 30, 30);
+    floorWholeMap();
   }
   void TearDown() override { MyUtils::resetRandomSource(); }
 

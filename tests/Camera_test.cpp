@@ -7,6 +7,7 @@
 #include "WorldFixture.h"
 #include "services/Camera.h"
 #include "world/SpriteEntity.h"
+#include "world/WorldConstants.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct CameraTest : WorldFixture {
     WorldFixture::SetUp();
     camera = game->camera.get();
     sprites->heroes.clear();
-    floorArea(0, 0, 30, 30);
+    floorWholeMap();
   }
 
   std::shared_ptr<SpriteEntity> hero(int x, int y) {
@@ -190,9 +191,12 @@ TEST_F(CameraTest, BaseAndEndMapKeepTheViewInsideTheWorld) {
     bool clamped;
   };
   using enum DirectorState;
-  const Case cases[] = {{Base, 0, true}, {Dungeon, 5, true}, {Pause, 5, true}, {Dungeon, 0, false}};
+  const Case cases[] = {{Base, world::kBaseDungeon, true},
+                        {Dungeon, world::kTheEnd, true},
+                        {Pause, world::kTheEnd, true},
+                        {Dungeon, world::kWildlands, false}};
   for (const Case& c : cases) {
-    for (auto [x, y] : {std::pair{0, 0}, std::pair{29, 29}}) {
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{world::kLastCell, world::kLastCell}}) {
       SCOPED_TRACE(testing::Message() << c.state << " dungeon " << c.dungeon << " hero at " << x << "," << y);
       sprites->heroes.clear();
       hero(x, y);

@@ -22,7 +22,7 @@ struct Fighter : Actor {
 struct Combat : WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
-    floorArea(0, 0, 30, 30);
+    floorWholeMap();
   }
   void TearDown() override { MyUtils::resetRandomSource(); }
 

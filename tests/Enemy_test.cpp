@@ -17,15 +17,16 @@
 #include "shell/MyUtils.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
+#include "world/WorldConstants.h"
 
 namespace {
 
 struct Enemies : WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
-    floorArea(0, 0, 30, 30);
+    floorWholeMap();
     director->levelManager->currentLevel = 3;
-    director->levelManager->currentDungeonIndex = 0;
+    director->levelManager->currentDungeonIndex = world::kWildlands;
     director->levelManager->bossLevel = false;
     director->player->reset = 0;
     director->player->tutorialState = TutorialState::Ended;
@@ -54,6 +55,7 @@ struct Enemies : WorldFixture {
 };
 
 TEST_F(Enemies, DropOddsByResetAndDungeon) {
+  const int first = world::kWildlands, lair = world::kDracosLair, end = world::kTheEnd, secret = world::kSecretFloor;
   struct Case {
     int reset, dungeon;
     TutorialState tutorial;
@@ -61,8 +63,8 @@ TEST_F(Enemies, DropOddsByResetAndDungeon) {
   };
   using enum TutorialState;
   const Case cases[] = {
-      {0, 0, Ended, 0.4, 0.65, 0.1}, {1, 0, Ended, 0.4, 0.35, 0.1}, {1, 4, Ended, 0.4, 0.1, 0.1},
-      {1, 5, Ended, 0.4, 1.0, 0.4},  {2, 7, Ended, 0.4, 1.0, 0.4},  {0, 0, Dungeon0, 0, 1.0, 0},
+      {0, first, Ended, 0.4, 0.65, 0.1}, {1, first, Ended, 0.4, 0.35, 0.1},  {1, lair, Ended, 0.4, 0.1, 0.1},
+      {1, end, Ended, 0.4, 1.0, 0.4},    {2, secret, Ended, 0.4, 1.0, 0.4}, {0, first, Dungeon0, 0, 1.0, 0},
   };
   const int kills = 1500;
   for (const Case& c : cases) {

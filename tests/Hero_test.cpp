@@ -16,6 +16,7 @@
 #include "platform/display/TouchEvent.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"
+#include "world/WorldConstants.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using nlohmann::json;
 struct Heroes : WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
-    floorArea(0, 0, 30, 30);
+    floorWholeMap();
     player = director->player.get();
     inventory = player->inventory.get();
     ASSERT_TRUE(inventory);
@@ -67,8 +68,8 @@ struct Heroes : WorldFixture {
   // The names of the items in the inventory, in cell order.
   std::vector<std::string> stored() const {
     std::vector<std::string> names;
-    for (int y = 0; y < InventoryGrid::kRows; ++y) {
-      for (int x = 0; x < InventoryGrid::kColumns; ++x) {
+    for (int y = 0; y < world::kInventoryRows; ++y) {
+      for (int x = 0; x < world::kInventoryColumns; ++x) {
         const json& r = inventory->at(x, y);
         if (!ItemScaling::isEmpty(r)) names.push_back(ItemScaling::text(r, "name"));
       }
@@ -76,7 +77,7 @@ struct Heroes : WorldFixture {
     return names;
   }
   void fillInventory() {
-    for (int i = 0; inventory->itemCount() < InventoryGrid::kColumns * InventoryGrid::kRows; ++i)
+    for (int i = 0; inventory->itemCount() < world::kInventoryColumns * world::kInventoryRows; ++i)
       inventory->add(item("chest", "Filler " + std::to_string(i)), false);
   }
   // A blow of exactly that many points from a plain attacker.

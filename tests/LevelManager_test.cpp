@@ -16,6 +16,7 @@
 #include "world/Pathfinder.h"
 #include "world/Room.h"
 #include "world/SpriteEntity.h"
+#include "world/WorldConstants.h"
 
 namespace {
 
@@ -77,7 +78,9 @@ struct Floors : WorldFixture {
   // One boss per dungeon and the keep's guards, none of them with a herd.
   void addBosses() {
     nlohmann::json bosses = nlohmann::json::array();
-    for (int d = 0; d < 8; ++d) bosses.push_back(enemyRecord("boss", "boss" + std::to_string(d), "legendary"));
+    for (int d = 0; d < world::kDungeonCount; ++d) {
+      bosses.push_back(enemyRecord("boss", "boss" + std::to_string(d), "legendary"));
+    }
     (*data)["Bosses"] = bosses;
     if (!data->contains("Enemies") || !(*data)["Enemies"].is_object()) (*data)["Enemies"] = nlohmann::json::object();
     (*data)["Enemies"]["halberdine"] = enemyRecord("human", "halberdine", "common");
@@ -159,7 +162,7 @@ TEST_F(Floors, FloorRecordsComeFromTheDungeonAndTheAlternativeFloorDiffers) {
 // first size bound is above 12 no second room fits, so the floor is drawn again
 // after 51 failed attempts, until a configuration fits.
 TEST_F(Floors, FloorsThatCannotHoldTheirRoomsAreDrawnAgain) {
-  level->currentDungeonIndex = 6;
+  level->currentDungeonIndex = world::kDragonNest;
   level->currentLevel = 1;
   int unfit = 0;
   for (int i = 0; i < 200; ++i) {
@@ -172,7 +175,7 @@ TEST_F(Floors, FloorsThatCannotHoldTheirRoomsAreDrawnAgain) {
     int dungeon;
     bool boss;
   };
-  for (const Case c : {Case{6, false}, Case{0, true}, Case{2, true}, Case{3, true}}) {
+  for (const Case c : {Case{world::kDragonNest, false}, Case{0, true}, Case{2, true}, Case{3, true}}) {
     for (int i = 0; i < 15; ++i) {
       build(c.dungeon, c.boss ? 5 : 1 + i, c.boss);
       SCOPED_TRACE(testing::Message() << "dungeon " << c.dungeon << " boss " << c.boss << " #" << i);
@@ -237,8 +240,8 @@ TEST_F(Floors, RoomsLieApartInsideTheBorderWithFloorInsideWalls) {
         }
       }
       // Corridor and corner walls close every walkable cell off from the rock.
-      for (int x = 0; x < 30; ++x) {
-        for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < world::kMapWidth; ++x) {
+        for (int y = 0; y < world::kMapHeight; ++y) {
           const auto& t = at(x, y);
           if (!t || !t->walkable) continue;
           for (auto [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
@@ -337,8 +340,8 @@ TEST_F(Floors, CorridorsAreTheFloorTilesOutsideTheRooms) {
       }
     }
     // And every floor outside the rooms is a corridor tile.
-    for (int x = 0; x < 30; ++x) {
-      for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < world::kMapWidth; ++x) {
+      for (int y = 0; y < world::kMapHeight; ++y) {
         const auto& t = at(x, y);
         if (t && t->type == "floor" && !inRoom(x, y)) {
           EXPECT_TRUE(corridor.count(t.get())) << x << "," << y;
@@ -426,8 +429,8 @@ TEST_F(Floors, CornerWallsFillCellsWithWallsOnTwoSidesAfterTheScan) {
   grid->addTile("door", 5, 5);
   level->addCornerWalls();
   std::set<std::pair<int, int>> walls;
-  for (int x = 0; x < 30; ++x) {
-    for (int y = 0; y < 30; ++y) {
+  for (int x = 0; x < world::kMapWidth; ++x) {
+    for (int y = 0; y < world::kMapHeight; ++y) {
       if (at(x, y) && at(x, y)->type == "wall") walls.insert({x, y});
     }
   }
@@ -596,7 +599,7 @@ TEST_F(Floors, BossFloorsComeAtFivePlusTwicetheResetLevelExceptInDungeonsFourAnd
         level->nextLevel();
         SCOPED_TRACE(testing::Message() << "reset " << reset << " dungeon " << d << " floor " << f);
         ASSERT_EQ(level->currentLevel, f);
-        const bool boss = d != 4 && d != 6 && f >= bossFloor;
+        const bool boss = d != world::kDracosLair && d != world::kDragonNest && f >= bossFloor;
         EXPECT_EQ(level->bossLevel, boss);
         EXPECT_EQ(game->soundManager->lastTrack, boss ? "boss" : "game");
         // The last alert (a hero freed on the way may report its equipment after it).
@@ -678,8 +681,8 @@ TEST_F(Floors, StartingARunReportsItAndBuildsFloorOneOrTheEndMap) {
     bool reported, rooms;
   };
   using enum DirectorState;
-  const Case cases[] = {{Dungeon, 0, true, true}, {Menu, 2, true, true}, {Dungeon, 5, true, false},
-                        {Base, 0, false, false}};
+  const Case cases[] = {{Dungeon, world::kWildlands, true, true}, {Menu, world::kLandOfTheDead, true, true},
+                        {Dungeon, world::kTheEnd, true, false}, {Base, world::kBaseDungeon, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.state << " " << c.index);
     director->state = c.state;

@@ -66,7 +66,7 @@ TEST_F(Sprites, TheOneLeftBehindKeepsItsSlotUntilSomeoneArrives) {
 }
 
 TEST_F(Sprites, MovingRules) {
-  floorArea(0, 0, 30, 30);
+  floorWholeMap();
   grid->removeTileAt(8, 8);
   grid->addTile("wall", 8, 8);
   auto e = make(1, 1);

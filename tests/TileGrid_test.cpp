@@ -7,6 +7,7 @@
 #include "platform/render/TextureAtlas.h"
 #include "platform/display/TouchEvent.h"
 #include "shell/ImagePool.h"
+#include "world/WorldConstants.h"
 
 #include <set>
 
@@ -58,7 +59,8 @@ TEST_F(TileGrid, KindsFixTypeTextureAndWalkability) {
 }
 
 TEST_F(TileGrid, OutsideTheGridNothingIsMadeOrFound) {
-  for (auto [x, y] : {std::pair{30, 0}, std::pair{0, 30}, std::pair{-1, 5}, std::pair{5, -1}}) {
+  const int pastRight = world::kMapWidth, pastBottom = world::kMapHeight;
+  for (auto [x, y] : {std::pair{pastRight, 0}, std::pair{0, pastBottom}, std::pair{-1, 5}, std::pair{5, -1}}) {
     EXPECT_EQ(grid->addTile("floor", x, y), nullptr) << x << "," << y;
     EXPECT_EQ(grid->tiles.get(x, y), nullptr);
     grid->removeTileAt(x, y);
@@ -133,7 +135,7 @@ TEST_F(TileGrid, ShadowStripsFollowTheOpenSides) {
 }
 
 TEST_F(TileGrid, ArrivalAnimationIsAWaveFromTheTopLeftOnDesktopOnly) {
-  floorArea(0, 0, 30, 30);
+  floorWholeMap();
   grid->hideAll();
   auto at = [&](int x, int y) { return grid->tiles.get(x, y)->image; };
   EXPECT_FLOAT_EQ(at(5, 5)->alpha, 0);

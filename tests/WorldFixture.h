@@ -16,6 +16,7 @@
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
+#include "world/WorldConstants.h"
 
 struct WorldFixture : ::testing::Test {
   platform::AudioSystem audio;
@@ -65,4 +66,7 @@ struct WorldFixture : ::testing::Test {
       for (int y = y0; y < y0 + h; ++y) grid->addTile("floor", x, y);
     }
   }
+
+  // Floor on every cell of the map.
+  void floorWholeMap() { floorArea(0, 0, world::kMapWidth, world::kMapHeight); }
 };

@@ -19,12 +19,9 @@
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
+#include "world/WorldConstants.h"
 
 namespace {
-// The dungeon where ranged fighters stand their ground and nobody runs.
-constexpr int kNoRetreatDungeon = 7;
-// The dungeon without stairs down: heroes with nothing to fight wander there.
-constexpr int kNoStairsDungeon = 5;
 // Steps without a new destination before the AI gives up and starts over.
 constexpr int kMaxStepsWithoutDestination = 180;
 // Longest step delay a slow (or still) actor gets.
@@ -153,7 +150,9 @@ void AI::decideAction() {
       tick = 0;
     }
   } else if (state == AIState::Flee) {
-    if (tick > 7 || !pathHelper.path || pathSize() <= 1 || d.levelManager->currentDungeonIndex == kNoRetreatDungeon) {
+    // Nobody runs on the secret floor.
+    if (tick > 7 || !pathHelper.path || pathSize() <= 1 ||
+        d.levelManager->currentDungeonIndex == world::kSecretFloor) {
       state = AIState::Attack;
       tick = 0;
     }
@@ -213,21 +212,22 @@ void AI::decideAttack() {
   if (auto t = target.lock(); t && !t->isItem()) {
     if (hasModule("random")) {
       if (actor->life < 0.3 * actor->lifeMax && tick > 4) {
-        moveTo(15, 15);
+        moveTo(world::kMapWidth / 2, world::kMapHeight / 2);
         tick = 0;
       }
       if (tick > 10) {
         if (Room* room = level.getRandomRoom()) {
           moveTo(room->centerX, room->centerY);
         } else {
-          const int x = static_cast<int>(MyUtils::rndInt(0, 29));
-          moveTo(x, static_cast<int>(MyUtils::rndInt(0, 29)));
+          const int x = static_cast<int>(MyUtils::rndInt(0, world::kLastCell));
+          moveTo(x, static_cast<int>(MyUtils::rndInt(0, world::kLastCell)));
         }
         tick = 0;
       }
     }
+    // Ranged fighters stand their ground on the secret floor.
     if (hasModule("range") && pathHelper.path && pathSize() < range - 2 && tick > 1 &&
-        level.currentDungeonIndex != kNoRetreatDungeon) {
+        level.currentDungeonIndex != world::kSecretFloor) {
       state = AIState::Range;
       target.reset();
       actor->attacking = false;
@@ -235,8 +235,8 @@ void AI::decideAttack() {
         const Room& room = actor->isHero() ? *level.roomList.front() : *level.roomList.back();
         moveTo(room.centerX, room.centerY);
       } else {
-        const int x = static_cast<int>(MyUtils::rndInt(0, 29));
-        moveTo(x, static_cast<int>(MyUtils::rndInt(0, 29)));
+        const int x = static_cast<int>(MyUtils::rndInt(0, world::kLastCell));
+        moveTo(x, static_cast<int>(MyUtils::rndInt(0, world::kLastCell)));
       }
       tick = 0;
     }
@@ -254,7 +254,8 @@ void AI::decideAttack() {
 
 void AI::decideNext() {
   LevelManager& level = *director().levelManager;
-  if (level.currentDungeonIndex == kNoStairsDungeon) {
+  // The end map has no stairs down: heroes with nothing to fight wander there.
+  if (level.currentDungeonIndex == world::kTheEnd) {
     state = AIState::Idle;
     return;
   }

@@ -30,6 +30,7 @@
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
+#include "world/WorldConstants.h"
 
 namespace {
 constexpr uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000, kYellow = 0xFFFF00;
@@ -227,7 +228,8 @@ void Actor::startFleeing() {
     const auto i = static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(rooms.size() - 1)));
     ai->moveTo(rooms[i]->centerX, rooms[i]->centerY);
   } else {
-    ai->moveTo(static_cast<int>(MyUtils::rndInt(0, 29)), static_cast<int>(MyUtils::rndInt(0, 29)));
+    ai->moveTo(static_cast<int>(MyUtils::rndInt(0, world::kLastCell)),
+               static_cast<int>(MyUtils::rndInt(0, world::kLastCell)));
   }
   ai->target.reset();
   attacking = false;
@@ -436,8 +438,8 @@ void Actor::addTo(int cx, int cy) {
 bool Actor::moveTo(int cx, int cy) {
   attacking = false;
   if (ai && ai->hasModule("static")) return false;
-  cx = std::clamp(cx, 0, 29);
-  cy = std::clamp(cy, 0, 29);
+  cx = std::clamp(cx, 0, world::kLastCell);
+  cy = std::clamp(cy, 0, world::kLastCell);
   const TileEntity* dest = manager->director->tileEntityManager->tiles.get(cx, cy).get();
   if (dest && dest->type == "door") openDoor(cx, cy);
   return SpriteEntity::moveTo(cx, cy);

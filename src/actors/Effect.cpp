@@ -16,6 +16,7 @@
 #include "world/LevelManager.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
+#include "world/WorldConstants.h"
 
 using nlohmann::json;
 
@@ -199,7 +200,8 @@ bool Effect::apply(Actor& target, SpriteEntity::Kind searched) {
   // turn is over, so no actor is taken off the floor in the middle of its own update.
   Director* d = director;
   if (k == "draco") {
-    const int next = level.currentDungeonIndex == 4 ? 6 : 4;
+    // Draco's Lair and Dragon Nest lead to each other; anywhere else leads to the lair.
+    const int next = level.currentDungeonIndex == world::kDracosLair ? world::kDragonNest : world::kDracosLair;
     d->juggler.delayedCall([d, next] { d->enterDungeon(next); }, 0);
     return true;
   }
@@ -209,7 +211,7 @@ bool Effect::apply(Actor& target, SpriteEntity::Kind searched) {
   }
   if (k == "nextLevel") {
     if (level.bossLevel) return false;
-    if (level.currentDungeonIndex == 5) {
+    if (level.currentDungeonIndex == world::kTheEnd) {
       d->juggler.delayedCall([d] { d->goSecret(); }, 0);
     } else {
       d->juggler.delayedCall([d] { d->nextLevel(); }, 0);

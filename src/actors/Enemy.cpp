@@ -18,6 +18,7 @@
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
+#include "world/WorldConstants.h"
 
 namespace {
 float ease(float value, float goal, float share) { return value + (goal - value) * share; }
@@ -155,7 +156,8 @@ void Enemy::dropLoot() {
   const std::string rarity = data.value("rarity", std::string("common"));
   if (!lm.bossLevel) {
     if (roll < 0.1 || roll > 0.7) dropGold(posX, posY);
-    if ((r == 0 && roll < 0.65) || (roll < 0.35 && d != 4) || roll < 0.1 || d == 5 || d == 7) {
+    if ((r == 0 && roll < 0.65) || (roll < 0.35 && d != world::kDracosLair) || roll < 0.1 || d == world::kTheEnd ||
+        d == world::kSecretFloor) {
       nlohmann::json item = record(drawDrop(rarity));
       if (item.is_object()) dropItem(ItemScaling::itemLevelUp(item, F, r));
     }

@@ -22,14 +22,12 @@
 #include "world/LevelManager.h"
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntityManager.h"
+#include "world/WorldConstants.h"
 
 using nlohmann::json;
 
 namespace {
 constexpr uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000, kOrange = 0xFF6600;
-
-// The hidden floor: picking up its treasure sends the party home.
-constexpr int kHiddenDungeon = 7;
 
 std::string textureOf(const json& record) {
   return record.is_object() ? record.value("texture", std::string()) : std::string();
@@ -194,8 +192,9 @@ void Hero::pickUpItemAt(int cx, int cy) {
     sleep = 20;
     tookAny = true;
   }
-  // Going home clears the floor, so it waits until every item here is taken.
-  if (tookAny && dungeon == kHiddenDungeon) {
+  // Picking up the secret floor's treasure sends the party home. Going home
+  // clears the floor, so it waits until every item here is taken.
+  if (tookAny && dungeon == world::kSecretFloor) {
     director.goBase();
     director.sayLater("What just happened?", 1);
   }

@@ -23,6 +23,7 @@
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
+#include "world/WorldConstants.h"
 
 Director::Director(Game* owner) : game(owner) {
   if (platform::InterstitialAds* ads = game->services.ads) {
@@ -31,7 +32,7 @@ Director::Director(Game* owner) : game(owner) {
   }
   pathFinder = std::make_unique<Pathfinder>();
   levelManager = std::make_unique<LevelManager>(this);
-  tileEntityManager = std::make_unique<TileEntityManager>(this, levelManager->levelWidth, levelManager->levelHeight);
+  tileEntityManager = std::make_unique<TileEntityManager>(this, world::kMapWidth, world::kMapHeight);
   spriteEntityManager = std::make_unique<SpriteEntityManager>(this);
   player = std::make_unique<Player>(this);
   player->createHero("warrior");
@@ -106,7 +107,7 @@ void Director::goBase() {
   reset();
   game->noQualityCheck = 30;
   // 6. The base map with its doors.
-  levelManager->init(0);
+  levelManager->init(world::kBaseDungeon);
   // 7. The party on its cells, revived and healed.
   placeParty(14, 11, true);
   const std::pair<int, int> cells[] = {{14, 11}, {15, 11}, {14, 12}, {15, 12}};
@@ -121,10 +122,10 @@ void Director::goBase() {
   game->camera->updateLayerSize();
   if (!player->heroes.empty()) {
     auto& first = *player->heroes.front();
-    game->camera->frame(32.0 * first.posX + 16, 32.0 * first.posY + 16 + 150);
+    game->camera->frame(world::cellCentre(first.posX), world::cellCentre(first.posY) + 150);
   }
   // 9. Automatic re-entry.
-  if (player->autoRaid && player->lastDungeonIndex != 4) {
+  if (player->autoRaid && player->lastDungeonIndex != world::kDracosLair) {
     juggler.delayedCall([this] { enterDungeon(player->lastDungeonIndex); }, 2);
   }
   // 10. Music.
@@ -165,9 +166,10 @@ void Director::enterDungeon(int index) {
     player->tutorialState = TutorialState::Ended;
     MyUtils::showChilds(*game->layerUI);
   }
-  if (index != 5 && player->tutorialState != TutorialState::Dungeon0) showBanner(dungeonName(index) + "\n 1st floor");
-  game->camera->frame(32.0 * sx + 16, 32.0 * sy + 16);
-  if (index == 5) {
+  if (index != world::kTheEnd && player->tutorialState != TutorialState::Dungeon0)
+    showBanner(dungeonName(index) + "\n 1st floor");
+  game->camera->frame(world::cellCentre(sx), world::cellCentre(sy));
+  if (index == world::kTheEnd) {
     juggler.delayedCall(
         [this] {
           game->camera->updateLayerSize();
@@ -193,7 +195,7 @@ void Director::nextLevel() {
   tick = 0;
   game->noQualityCheck = 30;
   const int dungeon = levelManager->currentDungeonIndex;
-  if (dungeon == 7) return;
+  if (dungeon == world::kSecretFloor) return;
   if (!levelManager->bossLevel) {
     player->goingNext = false;
     levelManager->clear();
@@ -205,7 +207,7 @@ void Director::nextLevel() {
       sy = levelManager->roomList.front()->centerY;
     }
     placeParty(sx, sy, false);
-    game->camera->frame(32.0 * sx + 16, 32.0 * sy + 16);
+    game->camera->frame(world::cellCentre(sx), world::cellCentre(sy));
     if (levelManager->bossLevel) {
       showBanner("BEWARE\nEvil draws near...");
     } else {
@@ -236,7 +238,7 @@ void Director::goSecret() {
     enemy->image->visible = true;
     if (enemy->lifeBar) enemy->lifeBar->update();
   }
-  levelManager->currentDungeonIndex = 7;
+  levelManager->currentDungeonIndex = world::kSecretFloor;
   state = DirectorState::Dungeon;
   showBanner("UNKNOWN\n NaNth floor");
   sayLater("What did you do???", 1);
@@ -248,9 +250,9 @@ void Director::reset() {
 }
 
 bool Director::isUnlocked(int index) const {
-  if (index == 0) return true;
+  if (index == world::kWildlands) return true;
   std::string digits = std::to_string(player->dungeons);
-  if (index < 1 || index > 5 || static_cast<int>(digits.size()) <= index) return false;
+  if (index < 1 || index > world::kTheEnd || static_cast<int>(digits.size()) <= index) return false;
   return digits[index] == '1';
 }
 
@@ -261,14 +263,15 @@ double Director::dungeonPrice(int index) const {
 
 void Director::unlockDungeon(TileEntity& door) {
   int i = door.data.value("index", 0);
-  if (i < 0 || i > 5) return;
+  if (i < 0 || i > world::kTheEnd) return;
   if (inBase()) {
     for (auto& t : std::vector<std::shared_ptr<Tooltip>>(tooltipList)) {
       if (t->hangsOver(door.image.get())) t->remove();
     }
-    Tooltip::create(this, i == 5 ? "Exit" : "Enter dungeon", door.shared_from_this());
+    Tooltip::create(this, i == world::kTheEnd ? "Exit" : "Enter dungeon", door.shared_from_this());
   }
-  player->dungeons += static_cast<int32_t>(std::pow(10, 5 - i));
+  // The End holds the last digit of the record.
+  player->dungeons += static_cast<int32_t>(std::pow(10, world::kTheEnd - i));
   player->getGold(-dungeonPrice(i));
   game->soundManager->sfx("sell");
 }

@@ -6,6 +6,7 @@
 
 #include "flow/DirectorState.h"
 #include "platform/system/Juggler.h"
+#include "world/WorldConstants.h"
 
 class Game;
 class Player;
@@ -58,7 +59,7 @@ class Director {
 
   void init();
   void goBase();
-  void enterDungeon(int index = 0);
+  void enterDungeon(int index = world::kWildlands);
   void nextLevel();
   void goSecret();
   void pause();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "flow/TutorialState.h"
+#include "world/WorldConstants.h"
 
 class Director;
 class Hero;
@@ -27,7 +28,7 @@ class Player {
   std::unique_ptr<InventoryGrid> inventory;
   double gold = 0;  // mirrors the wallet's gold
   int32_t dungeons = 100000;
-  std::vector<bool> bosses{false, false, false, false};
+  std::vector<bool> bosses = std::vector<bool>(world::kBossDungeons, false);
   int32_t reset = 0;
   int32_t clickDamage = 6;
   int32_t clickHeal = 6;
@@ -61,7 +62,7 @@ class Player {
   void upgradeClickPower();
   void everybodyDead();
   void nextFloor();
-  void resetBosses() { bosses.assign(4, false); }
+  void resetBosses() { bosses.assign(world::kBossDungeons, false); }
   void resetData(bool clearAll = false);
   void raiseResetLevel();
   // The prestige reset: everything is sold and spent on tap power, progress

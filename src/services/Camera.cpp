@@ -12,11 +12,7 @@
 #include "world/LevelManager.h"
 #include "world/SpriteEntity.h"
 #include "world/SpriteEntityManager.h"
-
-namespace {
-// The dungeon whose end map is kept inside the screen like the base.
-constexpr int kEndDungeon = 5;
-}  // namespace
+#include "world/WorldConstants.h"
 
 Camera::Camera(Game* owner, std::shared_ptr<platform::Container> world) : game(owner), layer(std::move(world)) {}
 
@@ -88,7 +84,7 @@ Camera::Box Camera::livingHeroBox(double f) const {
   Box box;
   for (const auto& hero : game->director->spriteEntityManager->heroes) {
     if (!hero || !hero->alive()) continue;
-    int px = 32 * hero->posX + 16, py = 32 * hero->posY + 16;
+    int px = world::cellCentre(hero->posX), py = world::cellCentre(hero->posY);
     // The spread factor scales what is stored, not what is compared.
     if (px < box.left) box.left = static_cast<int>(px * f);
     if (px > box.right) box.right = static_cast<int>(px * f);
@@ -171,7 +167,8 @@ void Camera::shakeStep() {
 
 void Camera::clampToWorld() {
   Director* director = game->director.get();
-  bool endMap = director->levelManager && director->levelManager->currentDungeonIndex == kEndDungeon;
+  // The end map is kept inside the screen like the base.
+  bool endMap = director->levelManager && director->levelManager->currentDungeonIndex == world::kTheEnd;
   if (!endMap && director->state != DirectorState::Base) return;
   dx = std::max(dx, static_cast<double>(game->windowW - layerWidth));
   dx = std::min(dx, 0.0);

@@ -29,6 +29,7 @@
 #include "world/LevelManager.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
+#include "world/WorldConstants.h"
 
 #include <algorithm>
 
@@ -236,7 +237,8 @@ int Main::run(int argc, char** argv) {
       } else if (c.verb == "hover") {
         stage.touch(platform::TouchPhase::Hover, num(0), num(1));
       } else if (c.verb == "tapcell") {
-        platform::Point p{32 * num(0) + 16, 32 * num(1) + 16};
+        platform::Point p{world::kTileSize * num(0) + world::kHalfTile,
+                          world::kTileSize * num(1) + world::kHalfTile};
         if (game->layerMain) p = game->layerMain->localToGlobal(p);
         stage.touch(platform::TouchPhase::Began, p.x, p.y);
         stage.touch(platform::TouchPhase::Ended, p.x, p.y);
@@ -252,7 +254,9 @@ int Main::run(int argc, char** argv) {
         if (c.verb != "keyup") app.onKey(true, code, false);
         if (c.verb != "keydown") app.onKey(false, code, false);
       } else if (c.verb == "enter") {
-        if (game->director) game->director->enterDungeon(std::clamp(static_cast<int>(num(0)), 0, 7));
+        if (game->director) {
+          game->director->enterDungeon(std::clamp(static_cast<int>(num(0)), 0, world::kDungeonCount - 1));
+        }
       } else if (c.verb == "nextfloor") {
         if (game->director) game->director->nextLevel();
       } else if (c.verb == "openrooms") {

@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "world/WorldConstants.h"
+
 namespace {
 
 bool isNumber(const std::string& s, bool allowNegative) {
@@ -87,7 +89,8 @@ bool ScriptRunner::parse(const std::string& text, const std::string& fileName, s
       }
       if (c.verb == "tapcell") {
         for (const auto& a : c.args) {
-          if (a.find('.') != std::string::npos || std::stoi(a) > 29) return fail("cells go from 0 to 29");
+          if (a.find('.') != std::string::npos || std::stoi(a) > world::kLastCell)
+            return fail("cells go from 0 to " + std::to_string(world::kLastCell));
         }
       }
     }

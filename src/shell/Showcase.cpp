@@ -8,6 +8,7 @@
 #include "shell/Embed.h"
 #include "shell/Game.h"
 #include "shell/ImagePool.h"
+#include "world/WorldConstants.h"
 
 namespace {
 
@@ -37,11 +38,11 @@ Showcase::Showcase(Game* owner) : game(owner) {
       }
       if (x == 5 && y == h - 1) name = "door";
       if (x == 8 && y == 2) name = "stone_stairs_down";
-      place(game, tiles, name, 32.0f * x, 32.0f * y);
+      place(game, tiles, name, world::kTileSize * x, world::kTileSize * y);
     }
   }
   for (int x = 1; x < w - 1; ++x) {
-    auto strip = place(game, *game->layerTile, "ceiling", 32.0f * x, 32.0f * 1);
+    auto strip = place(game, *game->layerTile, "ceiling", world::kTileSize * x, world::kTileSize * 1);
     strip->touchable = false;
   }
 
@@ -111,8 +112,10 @@ Showcase::Showcase(Game* owner) : game(owner) {
 
   // Interface panels.
   place(game, ui, "bgInventory", 14, 450 - 124);
-  for (int row = 0; row < 3; ++row) {
-    for (int col = 0; col < 23; ++col) place(game, ui, "emptyItem", 14 + 7 + 33.0f * col, 450 - 124 + 7 + 33.0f * row);
+  for (int row = 0; row < world::kInventoryRows; ++row) {
+    for (int col = 0; col < world::kInventoryColumns; ++col) {
+      place(game, ui, "emptyItem", 14 + 7 + 33.0f * col, 450 - 124 + 7 + 33.0f * row);
+    }
   }
   place(game, ui, "items/weapon/battle_axe", 14 + 7, 450 - 124 + 7);
   place(game, ui, "items/ring/ruby", 14 + 7 + 33, 450 - 124 + 7);

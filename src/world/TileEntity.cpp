@@ -10,6 +10,7 @@
 #include "shell/Game.h"
 #include "shell/ImagePool.h"
 #include "world/TileEntityManager.h"
+#include "world/WorldConstants.h"
 
 TileEntity::TileEntity(TileEntityManager* owner, std::string tileType, int x, int y, std::string tex)
     : manager(owner), type(std::move(tileType)), walkable(type == "floor" || type == "stair" || type == "door"),
@@ -24,8 +25,8 @@ std::shared_ptr<TileEntity> TileEntity::create(TileEntityManager* manager, const
   tile->image = game->imagePool->getImage(texture);
   tile->image->blendMode = game->quality == Quality::Low ? platform::BlendMode::None : platform::BlendMode::Normal;
   tile->image->name = "";
-  tile->image->x = static_cast<float>(manager->tileWidth * x);
-  tile->image->y = static_cast<float>(manager->tileHeight * y);
+  tile->image->x = static_cast<float>(world::kTileSize * x);
+  tile->image->y = static_cast<float>(world::kTileSize * y);
   tile->image->touchable = false;
   tile->image->alpha = 1;
   tile->image->rotation = 0;
@@ -53,7 +54,7 @@ void TileEntity::setShadow() {
     const auto& t = grid.get(x, y);
     return t && t->type == "door";
   };
-  const float X = static_cast<float>(manager->tileWidth * posX), Y = static_cast<float>(manager->tileHeight * posY);
+  const float X = static_cast<float>(world::kTileSize * posX), Y = static_cast<float>(world::kTileSize * posY);
   auto strip = [&]() {
     auto s = platform::Image::create(game->atlas->region("ceiling"));
     s->touchable = false;

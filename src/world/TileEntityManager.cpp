@@ -7,6 +7,7 @@
 #include "shell/MyUtils.h"
 #include "world/LevelManager.h"
 #include "world/TileEntity.h"
+#include "world/WorldConstants.h"
 
 TileEntityManager::TileEntityManager(Director* owner, int width, int height)
     : director(owner), tiles(width, height) {}
@@ -86,8 +87,8 @@ void TileEntityManager::hideAll() {
   tiles.walk([this](int x, int y, std::shared_ptr<TileEntity>& cell) {
     if (!cell) return;
     cell->image->alpha = 0;
-    cell->image->x = static_cast<float>(tileWidth * x);
-    cell->image->y = static_cast<float>(tileHeight * y - 10);
+    cell->image->x = static_cast<float>(world::kTileSize * x);
+    cell->image->y = static_cast<float>(world::kTileSize * y - 10);
     cell->image->rotation = -0.15f;
   });
 }
@@ -100,8 +101,8 @@ void TileEntityManager::update() {
     platform::Image& im = *cell->image;
     im.alpha += (1 - im.alpha) * 0.2f;
     im.rotation += (0 - im.rotation) * 0.2f;
-    im.x += (tileWidth * x - im.x) * 0.2f;
-    im.y += (tileHeight * y - im.y) * 0.2f;
+    im.x += (world::kTileSize * x - im.x) * 0.2f;
+    im.y += (world::kTileSize * y - im.y) * 0.2f;
   });
 }
 
