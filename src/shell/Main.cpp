@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
-#include <random>
 
 #include "actors/Hero.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "platform/system/DataDir.h"
+#include "platform/system/RandomStream.h"
 #include "platform/system/SdlUrlLauncher.h"
 #include "shell/MyUtils.h"
 #include "shell/Showcase.h"
@@ -100,13 +100,11 @@ std::optional<int> Main::loadScript() {
 }
 
 void Main::seedRandomness() {
-  // Randomness: one generator for the game, one for cosmetics; --seed fixes both.
-  uint64_t cosmeticSeed = std::random_device{}();
-  if (opt_.seed) {
-    MyUtils::seed(*opt_.seed);
-    cosmeticSeed = *opt_.seed ^ 0x9E3779B97F4A7C15ull;
-  }
-  platform::ParticleSystem::seed(cosmeticSeed);
+  // Two streams: the game's, and the cosmetic one for what is only seen or
+  // heard; --seed fixes both, otherwise each seeds itself from the system.
+  if (!opt_.seed) return;
+  MyUtils::seed(*opt_.seed);
+  platform::RandomStream::cosmetic().seed(*opt_.seed ^ 0x9E3779B97F4A7C15ull);
 }
 
 std::optional<int> Main::openDataDir() {

@@ -8,6 +8,7 @@
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "platform/app/Application.h"
+#include "services/SoundManager.h"
 #include "shell/Game.h"
 #include "shell/ScriptRunner.h"
 #include "world/LevelManager.h"
@@ -84,6 +85,22 @@ void openRooms(ScriptVerbs::Context& c, const Args&) {
   for (auto& room : c.game.director->levelManager->roomList) room->open();
 }
 
+// The saved screen-shake option (the pause screen's button flips it, with a sample shake).
+void screenshake(ScriptVerbs::Context& c, const Args& args) {
+  if (c.game.director && c.game.director->player) c.game.director->player->screenshake = args[0] == "on";
+}
+
+// The player's sound switch: music and effects off, or on again with the last music.
+void sound(ScriptVerbs::Context& c, const Args& args) {
+  c.game.soundEnabled = args[0] == "on";
+  if (!c.game.soundManager) return;
+  if (c.game.soundEnabled) {
+    c.game.soundManager->resume();
+  } else {
+    c.game.soundManager->stop();
+  }
+}
+
 // The argument's form: a number where one is wanted, a known key name.
 std::string formError(Arg kind, const std::string& a) {
   switch (kind) {
@@ -96,6 +113,8 @@ std::string formError(Arg kind, const std::string& a) {
       return ScriptRunner::keyCode(a) != 0 ? "" : "unknown key '" + a + "'";
     case Arg::File:
       return "";
+    case Arg::Switch:
+      return a == "on" || a == "off" ? "" : "'" + a + "' is not on or off";
   }
   return "";
 }
@@ -133,6 +152,8 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
          if (c.game.director) c.game.director->nextLevel();
        }},
       {"openrooms", {}, kBefore, openRooms},
+      {"screenshake", {Arg::Switch}, kBefore, screenshake},
+      {"sound", {Arg::Switch}, kBefore, sound},
       {"screenshot", {Arg::File}, kAfter, [](Context& c, const Args& a) { c.screenshot(a[0]); }},
       {"dump", {Arg::File}, kAfter, [](Context& c, const Args& a) { c.dump(a[0]); }},
       {"quit", {}, kAfter, [](Context& c, const Args&) { c.app.quit(); }},

@@ -22,6 +22,7 @@ class ScriptVerbs {
     Number,      // a number, negative too
     Key,         // a key name (ScriptRunner::keyCode)
     File,        // a file name, any word
+    Switch,      // on or off
   };
   // Input acts before the tick's update; what records or ends the run, after it.
   enum class When { BeforeUpdate, AfterUpdate };
