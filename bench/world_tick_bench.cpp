@@ -49,6 +49,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/system/RandomStream.h"
 #include "platform/system/TimerQueue.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"
@@ -82,7 +83,7 @@ struct Battle {
 
   Battle(Floor floor, uint64_t seed) {
     MyUtils::seed(seed);
-    platform::ParticleSystem::seed(seed);
+    platform::RandomStream::cosmetic().seed(seed);
     GameServices s;
     s.audio = &audio;
     s.timers = &timers;

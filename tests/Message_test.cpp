@@ -5,7 +5,7 @@
 
 #include "WorldFixture.h"
 #include "items/Message.h"
-#include "shell/MyUtils.h"
+#include "platform/system/RandomStream.h"
 
 namespace {
 
@@ -13,9 +13,9 @@ struct FloatingText : WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
     // Every draw 0.75: vx = 1, vy = -1.75, vr = 0.02.
-    MyUtils::setRandomSource([] { return 0.75; });
+    platform::RandomStream::cosmetic().setSource([] { return 0.75; });
   }
-  void TearDown() override { MyUtils::resetRandomSource(); }
+  void TearDown() override { platform::RandomStream::cosmetic().setSource(nullptr); }
   bool listed(const std::shared_ptr<Message>& m) const {
     return std::find(director->messageList.begin(), director->messageList.end(), m) != director->messageList.end();
   }

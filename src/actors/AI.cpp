@@ -29,7 +29,8 @@ constexpr double kMaxStepDelay = 3600;
 
 std::optional<Cell> cellOf(const Actor& a) { return Cell{a.posX, a.posY}; }
 
-int randomIndex(size_t size) { return static_cast<int>(MyUtils::rndInt(0, static_cast<double>(size) - 1)); }
+// Which of `size` lines an actor says: wording only, so a cosmetic draw.
+int lineIndex(size_t size) { return static_cast<int>(MyUtils::cosmeticRndInt(0, static_cast<double>(size) - 1)); }
 }  // namespace
 
 AI::AI(Actor* owner, SpriteEntity::Kind type)
@@ -280,7 +281,7 @@ void AI::join() {
           if (!record.is_object() || record.value("texture", key) != hero->texture) continue;
           auto lines = record.find("hiMsg");
           if (lines == record.end() || !lines->is_array() || lines->empty()) return;
-          const auto& line = (*lines)[static_cast<size_t>(randomIndex(lines->size()))];
+          const auto& line = (*lines)[static_cast<size_t>(lineIndex(lines->size()))];
           if (line.is_string()) hero->say(line.get<std::string>());
           return;
         }
@@ -316,7 +317,7 @@ void AI::taunt() {
   if (!opponents.empty() && MyUtils::random() > 0.75) {
     const nlohmann::json& data = *director().game->json;
     if (data.contains("TauntMsg") && data["TauntMsg"].is_array() && !data["TauntMsg"].empty()) {
-      const std::string line = director().message("TauntMsg", randomIndex(data["TauntMsg"].size()));
+      const std::string line = director().message("TauntMsg", lineIndex(data["TauntMsg"].size()));
       if (!line.empty()) actor->say(line);
     }
   }

@@ -219,7 +219,7 @@ void Actor::startFleeing() {
     const nlohmann::json& all = *director.game->json;
     if (all.contains("FleeMsg") && all["FleeMsg"].is_array() && !all["FleeMsg"].empty()) {
       const auto& lines = all["FleeMsg"];
-      const auto i = static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(lines.size() - 1)));
+      const auto i = static_cast<size_t>(MyUtils::cosmeticRndInt(0, static_cast<double>(lines.size() - 1)));
       if (lines[i].is_string()) say(lines[i].get<std::string>());
     }
   }

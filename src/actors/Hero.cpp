@@ -270,7 +270,7 @@ void Hero::afterDeath() {
   director.lastDeadHero = shared_from_this();
   const json& all = *director.game->json;
   if (all.contains("DieMsg") && all["DieMsg"].is_array() && !all["DieMsg"].empty()) {
-    const int i = static_cast<int>(MyUtils::rndInt(0, static_cast<double>(all["DieMsg"].size()) - 1));
+    const int i = static_cast<int>(MyUtils::cosmeticRndInt(0, static_cast<double>(all["DieMsg"].size()) - 1));
     const std::string text = director.message("DieMsg", i);
     if (!text.empty())
       Message::show(&director, text, image->x + image->width() / 2 - 15, image->y - image->height() - 5, 24, 60);

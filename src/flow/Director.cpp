@@ -76,7 +76,7 @@ void Director::sayLater(const std::string& text, double delay) {
 void Director::sayRandom(const std::string& list, double keep) {
   const nlohmann::json& data = *game->json;
   if (!data.contains(list) || !data[list].is_array() || data[list].empty()) return;
-  int i = static_cast<int>(MyUtils::rndInt(0, static_cast<double>(data[list].size()) - 1));
+  int i = static_cast<int>(MyUtils::cosmeticRndInt(0, static_cast<double>(data[list].size()) - 1));
   std::string text = message(list, i);
   auto hero = player->firstLivingHero();
   if (hero && !text.empty()) hero->say(text, true, keep);
@@ -136,7 +136,7 @@ void Director::goBase() {
     player->tutorialState = TutorialState::Ended;
     const nlohmann::json& data = *game->json;
     if (data.contains("AfterDeadMsg") && data["AfterDeadMsg"].is_array() && !data["AfterDeadMsg"].empty()) {
-      int i = static_cast<int>(MyUtils::rndInt(0, static_cast<double>(data["AfterDeadMsg"].size()) - 1));
+      int i = static_cast<int>(MyUtils::cosmeticRndInt(0, static_cast<double>(data["AfterDeadMsg"].size()) - 1));
       sayLater(message("AfterDeadMsg", i), 1.5);
     }
   }

@@ -21,9 +21,9 @@ void Camera::shake(int duration, double strength) {
   if (!director || !director->player || !director->player->screenshake) return;
   shakeTime = duration;
   shakeStrengh = strength;
-  shakeX = -strength / 2 + MyUtils::random() * strength;
-  shakeY = -strength / 2 + MyUtils::random() * strength;
-  shakeR = strength > shakeRotationThreshold ? -0.1 + MyUtils::random() * 0.2 : 0;
+  shakeX = -strength / 2 + MyUtils::cosmeticRandom() * strength;
+  shakeY = -strength / 2 + MyUtils::cosmeticRandom() * strength;
+  shakeR = strength > shakeRotationThreshold ? -0.1 + MyUtils::cosmeticRandom() * 0.2 : 0;
 }
 
 void Camera::setScale(double s) {

@@ -56,8 +56,8 @@ void SoundManager::resume() {
 std::string SoundManager::sfx(const std::string& requested, double volume) {
   if (!game->soundEnabled) return "";
   std::string name = requested;
-  if (name == "hit") name += std::to_string(static_cast<int>(MyUtils::rndInt(1, 4)));
-  if (name == "die" || name == "heal") name += std::to_string(static_cast<int>(MyUtils::rndInt(1, 2)));
+  if (name == "hit") name += std::to_string(static_cast<int>(MyUtils::cosmeticRndInt(1, 4)));
+  if (name == "die" || name == "heal") name += std::to_string(static_cast<int>(MyUtils::cosmeticRndInt(1, 2)));
   auto it = effects.find(name);
   if (it == effects.end()) return "";
   if (game->services.audio) game->services.audio->play(it->second, 0, volume);

@@ -94,7 +94,26 @@ bool Game::init() {
   json = &embed->json;
   atlas = &embed->atlas;
 
-  // 2. Layers.
+  makeLayers();
+  makeFloorLabel();
+  makeServices();
+  stackLayers();
+
+  // 6. The screen filter instances, built once.
+  cacheFilter.clear();
+  for (int i = 0; i < 10; ++i) cacheFilter.push_back({i / 70.0f, i / 700.0f});
+  appliedFilter = 0;
+
+  // 7.
+  noQualityCheck = 30;
+
+  // Until the title screen exists the game starts in the base.
+  director->goBase();
+  return true;
+}
+
+// 2. Layers.
+void Game::makeLayers() {
   // Layers carry no name: a touch on them is a touch on nothing in particular.
   auto make = [] { return std::make_shared<platform::Container>(); };
   layerBg = make();
@@ -111,19 +130,22 @@ bool Game::init() {
   layerMenu = make();
   layerPause = make();
   layerCursor = make();
+}
 
-  // 3. The floor label.
-  if (debug) {
-    debugTxt = platform::TextField::create(300, 30, "", "AlwaysTogether24", 24, 0xFFFFFF);
-    debugTxt->setHAlign(platform::HAlign::Left);
-    debugTxt->setVAlign(platform::VAlign::Top);
-    debugTxt->touchable = false;
-    debugTxt->x = 14;
-    debugTxt->y = 76;
-    layerUI->addChild(debugTxt);
-  }
+// 3. The floor label.
+void Game::makeFloorLabel() {
+  if (!debug) return;
+  debugTxt = platform::TextField::create(300, 30, "", "AlwaysTogether24", 24, 0xFFFFFF);
+  debugTxt->setHAlign(platform::HAlign::Left);
+  debugTxt->setVAlign(platform::VAlign::Top);
+  debugTxt->touchable = false;
+  debugTxt->x = 14;
+  debugTxt->y = 76;
+  layerUI->addChild(debugTxt);
+}
 
-  // 4. Services.
+// 4. Services.
+void Game::makeServices() {
   imagePool = std::make_unique<ImagePool>(this);
   input = std::make_unique<InputManager>(this);
   camera = std::make_unique<Camera>(this, layerMain);
@@ -131,8 +153,10 @@ bool Game::init() {
   confirm = std::make_unique<Confirm>(this);
   director = std::make_unique<Director>(this);
   bg = std::make_unique<Bg>(this);
+}
 
-  // 5. Layers in their drawing order.
+// 5. Layers in their drawing order.
+void Game::stackLayers() {
   addChild(layerBg);
   addChild(layerMain);
   layerMain->addChild(layerTile);
@@ -147,18 +171,6 @@ bool Game::init() {
   addChild(layerMenu);
   addChild(layerPause);
   addChild(layerCursor);
-
-  // 6. The screen filter instances, built once.
-  cacheFilter.clear();
-  for (int i = 0; i < 10; ++i) cacheFilter.push_back({i / 70.0f, i / 700.0f});
-  appliedFilter = 0;
-
-  // 7.
-  noQualityCheck = 30;
-
-  // Until the title screen exists the game starts in the base.
-  director->goBase();
-  return true;
 }
 
 void Game::onResize() {

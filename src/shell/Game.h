@@ -116,6 +116,11 @@ class Game : public platform::Container {
   void setStageSize(float width, float height);
 
  private:
+  // The steps of init() after the assets, in order.
+  void makeLayers();
+  void makeFloorLabel();
+  void makeServices();
+  void stackLayers();
   void splashStep();
   void qualityCheck(double frameTime);
   void updateFloorLabel();

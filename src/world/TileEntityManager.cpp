@@ -31,7 +31,7 @@ std::shared_ptr<TileEntity> TileEntityManager::addTile(const std::string& kind, 
     }
     std::string name = rec->is_object() ? rec->value("name", "") : "";
     int variations = rec->is_object() ? rec->value("variations", 1) : 1;
-    int n = static_cast<int>(MyUtils::rndInt(0, std::max(1, variations) - 1));
+    int n = static_cast<int>(MyUtils::cosmeticRndInt(0, std::max(1, variations) - 1));
     texture = kind + "/" + name + std::to_string(n);
   } else if (kind == "door" || kind == "doorRotatedLeft" || kind == "doorRotatedRight") {
     type = "door";
