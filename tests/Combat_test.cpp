@@ -2,11 +2,13 @@
 // direct damage, healing, life steal, death with the killer's experience and
 // the delayed removal, and projectiles.
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "WorldFixture.h"
 #include "actors/Actor.h"
 #include "actors/Bullet.h"
+#include "actors/Effect.h"
 #include "actors/LifeBar.h"
 #include "items/Message.h"
 #include "platform/display/Image.h"
@@ -202,6 +204,58 @@ TEST_F(Combat, KnockbackIntoAWallOrTooWeakStillInterrupts) {
   EXPECT_EQ(u->posX, 16);
   EXPECT_EQ(u->sleep, 30);
   EXPECT_TRUE(u->ai->target.expired());
+}
+
+// Numbers far beyond the range of int (a broken record, or growth over very
+// many levels) stop at its ends when they become life, ticks or tiles.
+TEST_F(Combat, NumbersBeyondIntSaturateAsLifeTicksAndTiles) {
+  const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+  // Wind-up and recovery timed by a vanishing attack speed.
+  auto slow = fighter(5, 5, {{"attackSpeed", 1e-300}});
+  auto t = fighter(6, 5, {{"health", 1000}});
+  slow->ai->target = t;
+  slow->startAttack(t);
+  EXPECT_EQ(slow->sleep, most) << "wind-up";
+  slow->executeAttack();
+  EXPECT_EQ(slow->sleep, most) << "recovery";
+
+  // A push of 1e308 tiles ends at the edge of the map; the pause follows a vanishing speed.
+  auto pusher = fighter(10, 10, {{"knockback", 1e308}});
+  auto victim = fighter(9, 10, {{"health", 100}, {"moveSpeed", 1e-300}});
+  pusher->ai->target = victim;
+  pusher->startAttack(victim);
+  pusher->executeAttack();
+  EXPECT_EQ(victim->posX, 0);
+  EXPECT_EQ(victim->sleep, most);
+
+  // A hit of 1e308 kills; damage of 1e308 that names no killer leaves the least life there is.
+  auto hitter = fighter(20, 20, {{"attackDamage", 1e308}});
+  auto struck = fighter(21, 20, {{"health", 100}});
+  hitter->ai->target = struck;
+  hitter->startAttack(struck);
+  hitter->executeAttack();
+  EXPECT_TRUE(struck->dead);
+  auto burnt = fighter(23, 20, {{"health", 100}});
+  burnt->damage(1e308, false, nullptr);
+  EXPECT_EQ(burnt->life, least);
+
+  // Growth of 1e308 a level, and a heal of 1e308 on a hurt actor.
+  auto grower = fighter(3, 3, {{"healthGrowth", 1e308}});
+  grower->levelUp(2, false);
+  EXPECT_EQ(grower->life, most);
+  EXPECT_EQ(grower->lifeMax, most);
+  auto patient = fighter(3, 5, {{"health", 50}});
+  patient->life = 1;
+  patient->heal(1e308, false, false);
+  EXPECT_EQ(patient->life, 50);
+
+  // An effect with a cool-down and a duration of 1e308 ticks.
+  patient->life = 1;
+  Effect spell(patient.get(), {{"effect", "heal"}, {"target", "self"}, {"duration", 1e308}}, 5, 1e308);
+  EXPECT_EQ(spell.sleep, most);
+  EXPECT_EQ(spell.duration, most);
+  EXPECT_TRUE(spell.cast());
+  EXPECT_EQ(spell.sleep, most);
 }
 
 TEST_F(Combat, DirectDamageKillsOnlyWithAKiller) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 
 #include "shell/Embed.h"
 #include "world/DataChecker.h"
@@ -136,6 +137,90 @@ TEST(DataChecker, BrokenCopiesOfTheShippedFile) {
   };
   auto baseline = DataChecker(shipped().json).check();
   ASSERT_TRUE(baseline.empty()) << describe(baseline);
+  expectReported(cases);
+}
+
+// Numbers the game turns into counts, sizes, levels and times have ranges it
+// can live with; huge, tiny and negative values are refused by name.
+TEST(DataChecker, NumbersTheGameCountsWithAreBounded) {
+  const json kMaxInt64 = std::numeric_limits<int64_t>::max();
+  const json kMaxUint64 = std::numeric_limits<uint64_t>::max();
+  const BrokenCase cases[] = {
+      {"herd of 2^63-1", [&](json& d) { d["Enemies"]["rat"]["herd"] = kMaxInt64; },
+       "Enemies.rat.herd", "must be from 1 to 16 (enemies in a group), not 9223372036854775807"},
+      {"herd of 2^64-1", [&](json& d) { d["Enemies"]["rat"]["herd"] = kMaxUint64; },
+       "Enemies.rat.herd", "must be from 1 to 16"},
+      {"herd of a million", [](json& d) { d["Enemies"]["rat"]["herd"] = 1000000; },
+       "Enemies.rat.herd", "must be from 1 to 16"},
+      {"boss herd", [](json& d) { d["Bosses"][0]["herd"] = 17; }, "Bosses[0].herd", "must be from 1 to 16"},
+      {"huge health growth", [](json& d) { d["Enemies"]["rat"]["stats"]["healthGrowth"] = 1e308; },
+       "Enemies.rat.stats.healthGrowth", "must be from 0 to 1000000 (life points a level), not 1e+308"},
+      {"negative health growth", [](json& d) { d["Heroes"]["healer"]["stats"]["healthGrowth"] = -5; },
+       "Heroes.healer.stats.healthGrowth", "must be from 0 to 1000000"},
+      {"huge knockback", [](json& d) { d["Heroes"]["warrior"]["stats"]["knockback"] = 1e308; },
+       "Heroes.warrior.stats.knockback", "must be from 0 to 30 (tiles)"},
+      {"huge health", [](json& d) { d["Bosses"][2]["stats"]["health"] = 1e300; },
+       "Bosses[2].stats.health", "must be from 1 to 10000000 (life points)"},
+      {"huge damage", [](json& d) { d["Enemies"]["bat"]["stats"]["attackDamage"] = 1e20; },
+       "Enemies.bat.stats.attackDamage", "must be from 0 to 10000000 (life points a hit)"},
+      {"vanishing attack speed", [](json& d) { d["Enemies"]["rat"]["stats"]["attackSpeed"] = 1e-300; },
+       "Enemies.rat.stats.attackSpeed", "must be from 0.01 to 60 (attacks are timed by it)"},
+      {"vanishing move speed", [](json& d) { d["Heroes"]["archer"]["stats"]["moveSpeed"] = 1e-300; },
+       "Heroes.archer.stats.moveSpeed", "must be from 0.01 to 15 (steps are timed by it)"},
+      {"range beyond reach", [](json& d) { d["Enemies"]["rat"]["stats"]["range"] = 1e9; },
+       "Enemies.rat.stats.range", "must be from 1 to 8 (path steps)"},
+      {"path range beyond the map", [](json& d) { d["Enemies"]["rat"]["stats"]["pathRange"] = -1; },
+       "Enemies.rat.stats.pathRange", "must be from 1 to 900 (path steps)"},
+      {"enemy effect cool-down", [](json& d) { d["Enemies"]["snake"]["effects"][0]["coolDown"] = 1e308; },
+       "Enemies.snake.effects[0].coolDown", "must be from 0 to 216000 (ticks), not 1e+308"},
+      {"negative enemy effect cool-down", [](json& d) { d["Enemies"]["snake"]["effects"][0]["coolDown"] = -1; },
+       "Enemies.snake.effects[0].coolDown", "must be from 0 to 216000 (ticks)"},
+      {"enemy effect amount", [](json& d) { d["Enemies"]["snake"]["effects"][0]["amount"] = 1e30; },
+       "Enemies.snake.effects[0].amount", "must be from 0 to 10000000 (life points)"},
+      {"item effect cool-down", [](json& d) { d["Items"]["ring_heal"]["effects"][0]["coolDown"] = 1e308; },
+       "Items.ring_heal.effects[0].coolDown", "must be from 0 to 216000 (ticks)"},
+      {"effect lasting for ever", [&](json& d) { d["Effects"]["burn"]["duration"] = kMaxInt64; },
+       "Effects.burn.duration", "must be from 1 to 216000 (ticks)"},
+      {"effect reaching across worlds", [](json& d) { d["Effects"]["curse"]["range"] = 1e12; },
+       "Effects.curse.range", "must be from 0 to 30 (tiles)"},
+      {"modifier lasting for ever", [&](json& d) { d["Items"]["usable_healing_potion"]["modifiers"] =
+                                        {{{"key", "protection"}, {"amount", 0.5}, {"duration", kMaxUint64}}}; },
+       "Items.usable_healing_potion.modifiers[0].duration", "must be from 1 to 216000 (ticks)"},
+      {"item level", [](json& d) { d["Items"]["ring_heal"]["level"] = 1000000000; },
+       "Items.ring_heal.level", "must be from 1 to 999 (levels)"},
+      {"item stack", [](json& d) { d["Items"]["ring_heal"]["amount"] = 5000; },
+       "Items.ring_heal.amount", "must be from 1 to 999 (units in a stack)"},
+      {"item charges", [&](json& d) { d["Items"]["ring_heal"]["charges"] = kMaxInt64; },
+       "Items.ring_heal.charges", "must be from 0 to 999 (charges)"},
+      {"item knockback", [](json& d) { d["Items"]["ring_heal"]["stats"] = {{"knockback", 1e100}}; },
+       "Items.ring_heal.stats.knockback", "must be from 0 to 30 (tiles)"},
+      {"item health", [](json& d) { d["Items"]["ring_heal"]["stats"] = {{"health", -1e100}}; },
+       "Items.ring_heal.stats.health", "must be from -10000000 to 10000000 (life points)"},
+      {"picture variants", [&](json& d) { d["Tiles"]["wall"][0]["variations"] = kMaxInt64; },
+       "Tiles.wall[0].variations", "must be from 1 to 64 (pictures)"},
+      {"tile code", [](json& d) { d["Tiles"]["wall"][0]["tileMapId"] = 4294967313LL; },
+       "Tiles.wall[0].tileMapId", "must be from 1 to 9999 (tile codes)"},
+      {"cell code", [](json& d) { d["EndTileMap"]["wall"][0] = 4294967313LL; },
+       "EndTileMap.wall[0]", "must be a cell code (an integer, 0 for none), not the integer 4294967313"},
+      {"resolution", [&](json& d) { d["Game"]["resolution"][0] = kMaxUint64; },
+       "Game.resolution[0]", "must be from 1 to 16384 (pixels)"},
+  };
+  expectReported(cases);
+}
+
+// Without these the game would start with nobody to play, nothing to find or
+// nobody to fight; they are never optional.
+TEST(DataChecker, SectionsTheGameCannotRunWithout) {
+  const BrokenCase cases[] = {
+      {"no heroes", [](json& d) { d.erase("Heroes"); }, "Heroes", "section is missing (must be an object)"},
+      {"no items", [](json& d) { d.erase("Items"); }, "Items", "section is missing (must be an object)"},
+      {"no items, no sort ranks", [](json& d) { d.erase("Items"), d.erase("ItemOrder"); },
+       "ItemOrder", "section is missing (must be an object)"},
+      {"no enemies", [](json& d) { d.erase("Enemies"); }, "Enemies", "section is missing (must be an object)"},
+      {"no bosses", [](json& d) { d.erase("Bosses"); }, "Bosses", "section is missing (must be an array)"},
+      {"no effects", [](json& d) { d.erase("Effects"); }, "Effects", "section is missing (must be an object)"},
+      {"no drops", [](json& d) { d.erase("Items"), d.erase("Drops"); }, "Drops", "section is missing"},
+  };
   expectReported(cases);
 }
 

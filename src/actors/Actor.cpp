@@ -73,7 +73,7 @@ std::shared_ptr<platform::ParticleEmitter> Actor::makeEmitter(
 
 // ---------------------------------------------------------------- levels
 
-void Actor::getExperience(double points) { experience = static_cast<int>(experience + points); }
+void Actor::getExperience(double points) { experience = MyUtils::toInt(experience + points); }
 
 void Actor::checkLevelUp() {
   if (experience > need(level)) levelUp();
@@ -81,15 +81,15 @@ void Actor::checkLevelUp() {
 
 void Actor::levelUp(int levels, bool counted) {
   for (int i = 0; i < levels; ++i) {
-    if (counted) experience = std::max(0, static_cast<int>(experience - need(level)));
+    if (counted) experience = std::max(0, MyUtils::toInt(experience - need(level)));
     ++level;
-    life += static_cast<int>(stats.get("healthGrowth"));
+    life = MyUtils::toInt(life + std::trunc(stats.get("healthGrowth")));
     for (const char* stat : {"moveSpeed", "health", "attackDamage", "attackSpeed", "critChance", "critDamage",
                              "lifeSteal"}) {
       stats.add(stat, stats.get(std::string(stat) + "Growth"));
     }
   }
-  lifeMax = static_cast<int>((isHero() ? 1 : 0) + stats.get("health"));
+  lifeMax = MyUtils::toInt((isHero() ? 1 : 0) + stats.get("health"));
   if (dead) return;
   lifeBar->update();
   if (counted) showLevelUpText();
@@ -117,7 +117,7 @@ void Actor::startAttack(const std::shared_ptr<Actor>& target) {
   }
   attacking = true;
   if (MyUtils::random() * 100 <= stats.get("critChance")) critical = true;
-  const int windUp = static_cast<int>(60 / (stats.get("attackSpeed") * 2.5));
+  const int windUp = MyUtils::toInt(60 / (stats.get("attackSpeed") * 2.5));
   sleep = critical ? static_cast<int>(windUp * 0.5) : windUp;
   faceTarget(*target);
   if (target->ai && target->ai->state == AIState::Idle) target->ai->state = AIState::Attack;
@@ -150,7 +150,7 @@ void Actor::executeAttack() {
   faceTarget(*target);
   double recovery = 60 / (stats.get("attackSpeed") * 1.5);
   if (statModifier.active("attackSpeed")) recovery *= statModifier.amount("attackSpeed");
-  sleep = static_cast<int>(recovery);
+  sleep = MyUtils::toInt(recovery);
   const double push = stats.get("knockback");
   if (push > 0) knockBack(*target, push);
   const double swing = hasBullet() ? 0.2 : 1;
@@ -172,7 +172,8 @@ void Actor::executeAttack() {
 
 void Actor::knockBack(Actor& target, double strength) {
   int ddx = target.posX - posX, ddy = target.posY - posY;
-  const int push = static_cast<int>(strength);
+  // Never further than across the map: the landing cell is clamped to it anyway.
+  const int push = std::min(MyUtils::toInt(strength), world::kMapWidth);
   if (std::abs(ddy) > std::abs(ddx)) {
     ddy = ddy < 0 ? -push : push;
     ddx = 0;
@@ -181,7 +182,7 @@ void Actor::knockBack(Actor& target, double strength) {
     ddy = 0;
   }
   if (push > 0) target.moveTo(target.posX + ddx, target.posY + ddy);
-  target.sleep = static_cast<int>(60 / target.stats.get("moveSpeed") / 2);
+  target.sleep = MyUtils::toInt(60 / target.stats.get("moveSpeed") / 2);
   if (target.ai) {
     target.ai->target.reset();
     target.ai->pathHelper.clear();
@@ -197,7 +198,7 @@ void Actor::hurt(Actor& attacker) {
   if (crit) d += base * attacker.stats.get("critDamage") / 100;
   if (statModifier.active("protection")) d *= statModifier.amount("protection");
   attacker.lifeSteal(d);
-  life = static_cast<int>(life - d);
+  life = MyUtils::toInt(life - d);
   lifeBar->update();
   animateHurt = attacker.image->x > image->x ? -1 : 1;
   if (ai && ai->hasModule("flee") && static_cast<double>(life) / lifeMax < 0.4 && ai->tick > 3) startFleeing();
@@ -238,7 +239,7 @@ void Actor::startFleeing() {
 
 void Actor::damage(double amount, bool percent, Actor* killer) {
   if (percent) amount = lifeMax * amount / 100;
-  life = static_cast<int>(life - amount);
+  life = MyUtils::toInt(life - amount);
   lifeBar->update();
   emitAtBody(*particleBlood, 0.1);
   animateHurt = bodyImage->scaleX < 0 ? -1 : 1;
@@ -252,7 +253,7 @@ void Actor::damage(double amount, bool percent, Actor* killer) {
 
 void Actor::heal(double amount, bool percent, bool sound) {
   if (percent) amount = lifeMax * amount / 100;
-  life = std::min(lifeMax, static_cast<int>(life + amount));
+  life = std::min(lifeMax, MyUtils::toInt(life + amount));
   lifeBar->update();
   Game& game = *manager->director->game;
   if (sound && game.soundManager) game.soundManager->sfx("heal", 1);

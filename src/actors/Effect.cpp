@@ -26,9 +26,9 @@ Effect::Effect(Actor* carrier, const json& record, double amount, double coolDow
       data(MyUtils::clone(record)),
       amount(amount),
       coolDown(std::trunc(coolDown)),
-      sleep(static_cast<int>(std::trunc(coolDown))) {
+      sleep(MyUtils::toInt(coolDown)) {
   auto d = data.find("duration");
-  if (d != data.end() && d->is_number()) duration = d->get<int>();
+  if (d != data.end() && d->is_number()) duration = MyUtils::toInt(d->get<double>());
 }
 
 const json* Effect::record(const Director& director, const std::string& type) {
@@ -116,7 +116,7 @@ bool Effect::cast() {
     if (!target || !inRange(*target)) continue;
     success = apply(*target, searched) || success;
   }
-  sleep = static_cast<int>(coolDown);
+  sleep = MyUtils::toInt(coolDown);
   if (!success && coolDown > 20) sleep = 20;
   return success;
 }

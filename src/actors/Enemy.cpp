@@ -62,7 +62,7 @@ Enemy::Enemy(SpriteEntityManager* owner, const nlohmann::json& record, int cx, i
     stats.loadData(data["stats"]);
   }
   name = data.value("name", std::string());
-  lifeMax = static_cast<int>(stats.get("health"));
+  lifeMax = MyUtils::toInt(stats.get("health"));
   life = lifeMax;
   lifeBar->update();
 }
@@ -99,7 +99,7 @@ void Enemy::die(Actor* killer) {
   }
   dropLoot();
   const double d = director.levelManager->currentDungeonIndex;
-  director.player->getExperience(static_cast<int32_t>((level + 2 * d) * (d + 1)));
+  director.player->getExperience(MyUtils::toInt((level + 2 * d) * (d + 1)));
   auto& list = manager->enemies;
   list.erase(std::remove(list.begin(), list.end(), self), list.end());
   LevelManager& lm = *director.levelManager;

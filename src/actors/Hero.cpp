@@ -118,8 +118,8 @@ void Hero::updateStats() {
     const std::string module = ItemScaling::text(*item, "ai");
     if (!module.empty()) ai->addModule(module);
   }
-  lifeMax = static_cast<int>(baseHealth + stats.get("health"));
-  life = std::min(static_cast<int>(lifeMax * share + 0.5), lifeMax);
+  lifeMax = MyUtils::toInt(baseHealth + stats.get("health"));
+  life = std::min(MyUtils::toInt(lifeMax * share + 0.5), lifeMax);
   lifeBar->update();
   stats.map["attackDamage"] = stats.get("attackDamage") + baseAttackDamage;
   // Portrait hook: the portrait's health and extended stats are refreshed here.

@@ -234,7 +234,7 @@ void Director::goSecret() {
   if (data.contains("Enemies") && data["Enemies"].contains("none")) {
     auto enemy = SpriteEntity::make<Enemy>(spriteEntityManager.get(), data["Enemies"]["none"], 16, 16);
     spriteEntityManager->enemies.push_back(enemy);
-    enemy->life = enemy->lifeMax = static_cast<int>(enemy->stats.get("health"));
+    enemy->life = enemy->lifeMax = MyUtils::toInt(enemy->stats.get("health"));
     enemy->image->visible = true;
     if (enemy->lifeBar) enemy->lifeBar->update();
   }

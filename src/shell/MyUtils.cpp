@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -75,6 +76,13 @@ std::string MyUtils::numberText(double n) {
 
 double MyUtils::roundHundredths(double x) {
   return std::floor(x * 100 + 0.5) / 100;
+}
+
+int MyUtils::toInt(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (x <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  return static_cast<int>(x);
 }
 
 std::string MyUtils::ezNum(double n) {

@@ -36,6 +36,10 @@ class MyUtils {
   // exponent form outside; "NaN", "Infinity", "-Infinity".
   static std::string numberText(double n);
 
+  // x truncated toward zero as an int, saturating: beyond the ends of int it
+  // gives the nearest end, NaN gives 0 (a plain cast is undefined there).
+  static int toInt(double x);
+
   // floor(x * 100 + 0.5) / 100: halves go up (-0.125 -> -0.12).
   static double roundHundredths(double x);
 

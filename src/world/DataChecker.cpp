@@ -15,6 +15,7 @@
 #include "platform/app/Resources.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureAtlas.h"
+#include "shell/MyUtils.h"
 #include "world/WorldConstants.h"
 
 using nlohmann::json;
@@ -24,6 +25,48 @@ namespace {
 // Most rules report every offending value; the per-cell rules of a map stop
 // after a few lines so that one wrong layer does not bury the rest.
 constexpr int kCellReportsPerRule = 5;
+
+// The ranges of the numbers the game counts, sizes, levels and times with.
+using Range = DataChecker::Range;
+constexpr double kMostLife = 1e7;              // life points of a record, a hit, a heal
+constexpr double kMostGrowth = 1e6;            // life points gained a level
+constexpr double kLongestTime = 60 * 60 * 60;  // ticks: an hour of play
+constexpr double kHighestTileCode = 9999;
+constexpr Range kResolution{1, 16384, "pixels"};
+constexpr Range kTileCode{1, kHighestTileCode, "tile codes"};
+constexpr Range kVariations{1, 64, "pictures"};
+constexpr Range kHerd{1, 16, "enemies in a group"};
+constexpr Range kCoolDown{0, kLongestTime, "ticks"};
+constexpr Range kDuration{1, kLongestTime, "ticks"};
+constexpr Range kEffectAmount{0, kMostLife, "life points"};
+constexpr Range kEffectReach{0, world::kMapWidth, "tiles"};
+constexpr Range kItemLevel{1, 999, "levels"};
+constexpr Range kStack{1, 999, "units in a stack"};
+constexpr Range kCharges{0, 999, "charges"};
+
+// The stats of hero and enemy records that become life, ticks or path lengths.
+const std::map<std::string, Range>& actorStatRanges() {
+  static const std::map<std::string, Range> ranges{
+      {"health", {1, kMostLife, "life points"}},
+      {"healthGrowth", {0, kMostGrowth, "life points a level"}},
+      {"attackDamage", {0, kMostLife, "life points a hit"}},
+      {"attackDamageGrowth", {0, kMostGrowth, "life points a hit, a level"}},
+      {"attackSpeed", {0.01, 60, "attacks are timed by it"}},
+      {"moveSpeed", {0.01, 15, "steps are timed by it"}},
+      {"range", {1, 8, "path steps"}},
+      {"knockback", {0, world::kMapWidth, "tiles"}},
+      {"pathRange", {1, world::kMapCells, "path steps"}}};
+  return ranges;
+}
+
+// The bonuses of item records that are added to those stats.
+const std::map<std::string, Range>& itemStatRanges() {
+  static const std::map<std::string, Range> ranges{{"health", {-kMostLife, kMostLife, "life points"}},
+                                                   {"attackDamage", {-kMostLife, kMostLife, "life points a hit"}},
+                                                   {"range", {-8, 8, "path steps"}},
+                                                   {"knockback", {0, world::kMapWidth, "tiles"}}};
+  return ranges;
+}
 
 // Records the first parse error of a text that did not parse.
 struct ParseErrorProbe : nlohmann::json_sax<json> {
@@ -102,8 +145,10 @@ void DataChecker::checkGame() {
     } else {
       for (size_t i = 0; i < 2; ++i) {
         const json& v = (*res)[i];
-        if (!v.is_number_integer() || v.get<long long>() <= 0) {
+        if (!v.is_number_integer() || v.get<double>() <= 0) {
           fail(index("Game.resolution", i), "must be a positive integer, not " + typeName(v));
+        } else {
+          inRange(v, index("Game.resolution", i), kResolution);
         }
       }
     }
@@ -190,12 +235,14 @@ void DataChecker::checkTiles() {
       }
       if (const json* code = field(rec, path, "tileMapId", Form::Integer)) {
         long long c = code->get<long long>();
-        if (c <= 0) {
+        if (code->get<double>() <= 0) {
           fail(join(path, "tileMapId"), "must be above 0 (0 marks a cell left alone in a map)");
-        } else if (auto [it, fresh] = firstWithCode.emplace(c, i); !fresh) {
-          fail(join(path, "tileMapId"), std::to_string(c) + " is already the tileMapId of " +
-                                            index(listPath, it->second) + "; codes must be unique within " +
-                                            listPath);
+        } else if (inRange(*code, join(path, "tileMapId"), kTileCode)) {
+          if (auto [it, fresh] = firstWithCode.emplace(c, i); !fresh) {
+            fail(join(path, "tileMapId"), std::to_string(c) + " is already the tileMapId of " +
+                                              index(listPath, it->second) + "; codes must be unique within " +
+                                              listPath);
+          }
         }
       }
       const json* name = field(rec, path, "name", Form::String);
@@ -204,8 +251,10 @@ void DataChecker::checkTiles() {
         name = nullptr;
       }
       const json* variations = field(rec, path, "variations", Form::Integer);
-      if (variations && variations->get<long long>() < 1) {
+      if (variations && variations->get<double>() < 1) {
         fail(join(path, "variations"), "must be at least 1");
+        variations = nullptr;
+      } else if (variations && !inRange(*variations, join(path, "variations"), kVariations)) {
         variations = nullptr;
       }
       if (const json* dungeons = field(rec, path, "dungeons", Form::Array)) {
@@ -216,10 +265,10 @@ void DataChecker::checkTiles() {
           const json& d = (*dungeons)[k];
           if (!d.is_number_integer()) {
             fail(index(dPath, k), "must be a dungeon index (an integer), not " + typeName(d));
-          } else if (d.get<long long>() == -1) {
+          } else if (d.get<double>() == -1) {
             if (dungeons->size() != 1) fail(index(dPath, k), "-1 (no generated floor) must be the only entry");
-          } else if (d.get<long long>() < 0 || d.get<long long>() >= world::kDungeonCount) {
-            fail(index(dPath, k), std::to_string(d.get<long long>()) + " is not a dungeon index (0 to " +
+          } else if (d.get<double>() < 0 || d.get<double>() >= world::kDungeonCount) {
+            fail(index(dPath, k), d.dump() + " is not a dungeon index (0 to " +
                                       std::to_string(world::kDungeonCount - 1) + ")");
           } else {
             listed.insert(d.get<int>());
@@ -297,7 +346,7 @@ void DataChecker::checkTileMap(const std::string& key, const std::vector<Spot>& 
       const json& v = (*layer)[k];
       int code = 0;
       int x = static_cast<int>(k % world::kMapWidth), y = static_cast<int>(k / world::kMapWidth);
-      if (!v.is_number_integer() || v.get<long long>() < 0) {
+      if (!v.is_number_integer() || v.get<double>() < 0 || v.get<double>() > kHighestTileCode) {
         if (badForm++ < kCellReportsPerRule) {
           fail(index(path, k), "must be a cell code (an integer, 0 for none), not " + typeName(v));
         }
@@ -390,7 +439,7 @@ void DataChecker::checkTileMap(const std::string& key, const std::vector<Spot>& 
 // The sections of the actors and items: their fixed keys and pictures.
 
 void DataChecker::checkHeroes() {
-  const json* heroes = section("Heroes", Form::Object, false);
+  const json* heroes = section("Heroes", Form::Object, true);
   if (!heroes) return;
   for (const char* key : {"warrior", "healer", "archer", "wizard"}) {
     std::string path = join("Heroes", key);
@@ -404,7 +453,7 @@ void DataChecker::checkHeroes() {
 }
 
 void DataChecker::checkEnemies() {
-  const json* enemies = section("Enemies", Form::Object, false);
+  const json* enemies = section("Enemies", Form::Object, true);
   if (!enemies) return;
   for (const char* key : {"rat", "hellwing", "halberdine", "none", "whiskerlord"}) {
     if (!enemies->contains(key)) fail(join("Enemies", key), "is missing (the game looks this enemy up by name)");
@@ -420,7 +469,7 @@ void DataChecker::checkEnemies() {
 }
 
 void DataChecker::checkBosses() {
-  const json* bosses = section("Bosses", Form::Array, false);
+  const json* bosses = section("Bosses", Form::Array, true);
   if (!bosses) return;
   if (bosses->size() < world::kBossDungeons) {
     fail("Bosses", "must hold the bosses of dungeons 0 to " + std::to_string(world::kBossDungeons - 1) + ", not " +
@@ -466,7 +515,7 @@ void DataChecker::checkActorRecords() {
       if (rec.is_object()) checkEnemyFields(rec, join("Enemies", key));
     }
     if (enemies->contains("whiskerlord") && (*enemies)["whiskerlord"].is_object() &&
-        (*enemies)["whiskerlord"].value("name", "") != "Mr. Big Stache") {
+        textOf((*enemies)["whiskerlord"], "name") != "Mr. Big Stache") {
       fail("Enemies.whiskerlord.name", "must be \"Mr. Big Stache\" (killing it plays the ending)");
     }
   }
@@ -486,7 +535,7 @@ void DataChecker::checkActorRecords() {
     for (const char* rarity : {"common", "uncommon", "epic", "legendary"}) {
       bool found = false;
       for (const auto& [key, rec] : enemies->items()) {
-        found = found || (rec.is_object() && rec.value("family", "") == family && rec.value("rarity", "") == rarity);
+        found = found || (textOf(rec, "family") == family && textOf(rec, "rarity") == rarity);
       }
       if (!found) {
         fail("Enemies", "family \"" + family + "\" (spawned in " + dungeonLabel(static_cast<int>(d)) + ") has no " +
@@ -508,8 +557,10 @@ void DataChecker::checkEnemyFields(const json& record, const std::string& path) 
     }
   }
   checkActorStats(record, path);
-  if (const json* herd = optionalField(record, path, "herd", Form::Integer); herd && herd->get<long long>() < 1) {
+  if (const json* herd = optionalField(record, path, "herd", Form::Integer); herd && herd->get<double>() < 1) {
     fail(join(path, "herd"), "must be 1 or more");
+  } else if (herd) {
+    inRange(*herd, join(path, "herd"), kHerd);
   }
   if (const json* ai = optionalField(record, path, "ai", Form::String)) {
     const std::string text = ai->get<std::string>();
@@ -534,8 +585,8 @@ void DataChecker::checkEnemyFields(const json& record, const std::string& path) 
       continue;
     }
     const json* type = field(entry, entryPath, "type", Form::String);
-    field(entry, entryPath, "amount", Form::Number);
-    field(entry, entryPath, "coolDown", Form::Number);
+    boundedField(entry, entryPath, "amount", Form::Number, kEffectAmount, true);
+    boundedField(entry, entryPath, "coolDown", Form::Number, kCoolDown, true);
     if (type && known && !known->contains(type->get<std::string>())) {
       fail(join(entryPath, "type"), "names no Effects record \"" + type->get<std::string>() + "\"");
     }
@@ -556,6 +607,10 @@ void DataChecker::checkActorStats(const json& record, const std::string& path) {
       fail(join(statsPath, name), "is not a stat name");
     } else if (name != "bullet" && !value.is_number()) {
       fail(join(statsPath, name), "must be a number, not " + typeName(value));
+    } else if (auto bound = actorStatRanges().find(name); bound != actorStatRanges().end()) {
+      // A speed of 0 or less has its own message below.
+      bool speed = name == "attackSpeed" || name == "moveSpeed";
+      if (!speed || value.get<double>() > 0) inRange(value, join(statsPath, name), bound->second);
     }
   }
   // Forms were told above; here what must be there.
@@ -570,7 +625,7 @@ void DataChecker::checkActorStats(const json& record, const std::string& path) {
 }
 
 void DataChecker::checkEffects() {
-  const json* effects = section("Effects", Form::Object, false);
+  const json* effects = section("Effects", Form::Object, true);
   if (!effects) return;
   const std::set<std::string> kinds{"heal",      "damage",   "dot",      "kill",  "summonGolem", "summonRats",
                                     "resurrect", "teleport", "draco",    "reset", "nextLevel"};
@@ -593,17 +648,21 @@ void DataChecker::checkEffects() {
     oneOf(rec, path, "filter", filters, false);
     if (!rec.contains("target") && !rec.contains("filter"))
       fail(path, "needs a \"target\" or a \"filter\": without either it reaches nobody");
-    optionalField(rec, path, "range", Form::Number);
+    boundedField(rec, path, "range", Form::Number, kEffectReach, false);
     optionalField(rec, path, "percent", Form::Boolean);
     if (const json* duration = optionalField(rec, path, "duration", Form::Integer)) {
-      if (duration->get<int64_t>() <= 0) fail(join(path, "duration"), "must be above 0 (leave it out for an effect that stays)");
+      if (duration->get<double>() <= 0) {
+        fail(join(path, "duration"), "must be above 0 (leave it out for an effect that stays)");
+      } else {
+        inRange(*duration, join(path, "duration"), kDuration);
+      }
     }
     optionalField(rec, path, "description", Form::String);
   }
 }
 
 void DataChecker::checkItems() {
-  const json* items = section("Items", Form::Object, false);
+  const json* items = section("Items", Form::Object, true);
   if (!items) return;
   // The keys the game looks up by name, with the family their slot or use needs.
   const std::pair<const char*, const char*> fixed[] = {
@@ -666,16 +725,21 @@ void DataChecker::checkItems() {
     if (const json* price = field(rec, path, "price", Form::Number); price && price->get<double>() < 0) {
       fail(join(path, "price"), "must not be negative");
     }
-    if (const json* level = optionalField(rec, path, "level", Form::Integer); level && level->get<long long>() < 1) {
+    if (const json* level = optionalField(rec, path, "level", Form::Integer); level && level->get<double>() < 1) {
       fail(join(path, "level"), "must be at least 1");
+    } else if (level) {
+      inRange(*level, join(path, "level"), kItemLevel);
     }
-    if (const json* amount = optionalField(rec, path, "amount", Form::Integer);
-        amount && amount->get<long long>() < 1) {
+    if (const json* amount = optionalField(rec, path, "amount", Form::Integer); amount && amount->get<double>() < 1) {
       fail(join(path, "amount"), "must be at least 1");
+    } else if (amount) {
+      inRange(*amount, join(path, "amount"), kStack);
     }
     if (const json* charges = optionalField(rec, path, "charges", Form::Integer);
-        charges && charges->get<long long>() < 0) {
+        charges && charges->get<double>() < 0) {
       fail(join(path, "charges"), "must not be negative");
+    } else if (charges) {
+      inRange(*charges, join(path, "charges"), kCharges);
     }
     optionalField(rec, path, "description", Form::String);
     optionalField(rec, path, "soulbound", Form::Boolean);
@@ -688,6 +752,8 @@ void DataChecker::checkItems() {
           fail(join(statsPath, stat), "is not a stat an item gives (" + wordList(stats) + ")");
         } else if (stat != "bullet" && !value.is_number()) {
           fail(join(statsPath, stat), "must be a number, not " + typeName(value));
+        } else if (auto bound = itemStatRanges().find(stat); bound != itemStatRanges().end()) {
+          inRange(value, join(statsPath, stat), bound->second);
         }
       }
       checkBulletPicture(rec, path);
@@ -708,12 +774,14 @@ void DataChecker::checkItems() {
             type && effectTypes && !effectTypes->contains(type->get<std::string>())) {
           fail(join(entryPath, "type"), "names no Effects record \"" + type->get<std::string>() + "\"");
         }
-        field(entry, entryPath, "amount", Form::Number);
+        boundedField(entry, entryPath, "amount", Form::Number, kEffectAmount, true);
         const json* coolDown = field(entry, entryPath, "coolDown", Form::Number);
         // A worn effect recasts after its cool-down; scaling never takes it below 60 ticks.
         if (coolDown && family && fam != "usable" && coolDown->get<double>() < 60) {
           fail(join(entryPath, "coolDown"), "must be at least 60 ticks on an item that is worn, not " +
                                                 coolDown->dump());
+        } else if (coolDown) {
+          inRange(*coolDown, join(entryPath, "coolDown"), kCoolDown);
         }
       }
     }
@@ -736,8 +804,10 @@ void DataChecker::checkItems() {
         }
         field(entry, entryPath, "amount", Form::Number);
         if (const json* duration = field(entry, entryPath, "duration", Form::Integer);
-            duration && duration->get<long long>() < 1) {
+            duration && duration->get<double>() < 1) {
           fail(join(entryPath, "duration"), "must be at least 1 tick");
+        } else if (duration) {
+          inRange(*duration, join(entryPath, "duration"), kDuration);
         }
       }
     }
@@ -775,7 +845,7 @@ void DataChecker::checkItems() {
 }
 
 void DataChecker::checkItemOrder() {
-  const json* order = section("ItemOrder", Form::Object, data.contains("Items"));
+  const json* order = section("ItemOrder", Form::Object, true);
   if (!order) return;
   const std::set<std::string> families{"weapon", "shield", "chest", "head", "boots", "ring", "usable", "gold"};
   for (const auto& [family, rank] : order->items()) {
@@ -788,7 +858,7 @@ void DataChecker::checkItemOrder() {
 }
 
 void DataChecker::checkRarityColors() {
-  const json* colours = section("RarityColors", Form::Object, data.contains("Items"));
+  const json* colours = section("RarityColors", Form::Object, true);
   if (!colours) return;
   // "combine" colours the results of the combining panel.
   for (const char* rarity : {"common", "uncommon", "epic", "legendary", "combine"}) {
@@ -803,7 +873,7 @@ void DataChecker::checkRarityColors() {
 }
 
 void DataChecker::checkDrops() {
-  const json* drops = section("Drops", Form::Object, data.contains("Items"));
+  const json* drops = section("Drops", Form::Object, true);
   if (!drops) return;
   const json* items = data.contains("Items") && data["Items"].is_object() ? &data["Items"] : nullptr;
   const std::set<std::string> rarities{"common", "uncommon", "epic", "legendary"};
@@ -985,6 +1055,20 @@ bool DataChecker::hasForm(const json& value, Form form) const {
   return false;
 }
 
+bool DataChecker::inRange(const json& value, const std::string& path, const Range& range) {
+  const double v = value.get<double>();
+  if (v >= range.low && v <= range.high) return true;
+  fail(path, "must be from " + MyUtils::numberText(range.low) + " to " + MyUtils::numberText(range.high) + " (" +
+                 range.unit + "), not " + value.dump());
+  return false;
+}
+
+void DataChecker::boundedField(const json& object, const std::string& path, const std::string& key, Form form,
+                               const Range& range, bool required) {
+  const json* value = required ? field(object, path, key, form) : optionalField(object, path, key, form);
+  if (value) inRange(*value, join(path, key), range);
+}
+
 void DataChecker::needPicture(const std::string& path, const std::string& name) {
   if (atlas && !atlas->has(name)) fail(path, "the atlas has no picture '" + name + "'");
 }
@@ -1032,6 +1116,12 @@ std::string DataChecker::typeName(const json& value) {
   if (value.is_number()) return "the number " + value.dump();
   if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
   return "null";
+}
+
+std::string DataChecker::textOf(const json& object, const std::string& key) {
+  if (!object.is_object()) return "";
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
 std::string DataChecker::cellText(int x, int y) {

@@ -16,8 +16,10 @@ class TextureAtlas;
 // picture the data names. The game runs it at start-up and refuses to start
 // on a broken file; `marrowdeep --check-data` runs it on any file.
 //
-// Sections that the game reads but that are not written yet are checked only
-// when present: each has its own method, so new rules go where they belong.
+// Every section the game cannot run without is required; each has its own
+// method, so new rules go where they belong. Every number the game turns into
+// a count, a size, a level or a time must lie in a range the game can live
+// with: a value beyond it would hang the game, exhaust its memory or overflow.
 class DataChecker {
  public:
   struct Violation {
@@ -34,6 +36,12 @@ class DataChecker {
   };
 
   enum class Form { Object, Array, String, Integer, Number, Boolean };
+
+  // The range of a number the game counts, sizes, levels or times with.
+  struct Range {
+    double low, high;
+    const char* unit;  // what the number counts, for messages: "ticks", "tiles", ...
+  };
 
   explicit DataChecker(const nlohmann::json& data, const platform::TextureAtlas* atlas = nullptr)
       : data(data), atlas(atlas) {}
@@ -82,6 +90,11 @@ class DataChecker {
                                       Form form);
   const nlohmann::json* section(const std::string& key, Form form, bool required);
   bool hasForm(const nlohmann::json& value, Form form) const;
+  // Whether a number lies in the range; records "must be from LOW to HIGH (UNIT)" otherwise.
+  bool inRange(const nlohmann::json& value, const std::string& path, const Range& range);
+  // A field that, when present, must be a number of the form within the range.
+  void boundedField(const nlohmann::json& object, const std::string& path, const std::string& key, Form form,
+                    const Range& range, bool required);
   void needPicture(const std::string& path, const std::string& name);
   // The actor pictures of an enemy record: "enemies/<family>/<texture>" and its bullet.
   void checkEnemyRecord(const nlohmann::json& record, const std::string& path);
@@ -99,5 +112,7 @@ class DataChecker {
   static std::string index(const std::string& path, size_t i);
   static std::string formName(Form form);
   static std::string typeName(const nlohmann::json& value);
+  // The text under `key` of `object`, or "" when it is absent or not a text.
+  static std::string textOf(const nlohmann::json& object, const std::string& key);
   static std::string cellText(int x, int y);
 };

@@ -53,7 +53,7 @@ void Room::drawPopulation() {
     const double herd =
         record && record->contains("herd") && (*record)["herd"].is_number() ? (*record)["herd"].get<double>() : 0;
     if (herd > 1) {
-      const int followers = static_cast<int>(MyUtils::rndInt(1, herd)) - 1;
+      const int followers = MyUtils::toInt(MyUtils::rndInt(1, herd)) - 1;
       std::shared_ptr<SpriteEntity> leader = enemy;
       for (int i = 0; i < followers; ++i) {
         const nlohmann::json* from = recordOf(*leader);
@@ -147,7 +147,7 @@ void Room::adopt(const std::shared_ptr<SpriteEntity>& enemy, int levels) {
   if (auto* e = dynamic_cast<Enemy*>(enemy.get())) {
     e->room = this;
     if (levels > 0) e->levelUp(levels, false);
-    e->lifeMax = static_cast<int>(e->stats.get("health"));
+    e->lifeMax = MyUtils::toInt(e->stats.get("health"));
     e->life = e->lifeMax;
     e->lifeBar->update();
   }
