@@ -5,6 +5,7 @@
 
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "items/InventoryGrid.h"
 #include "shell/Bg.h"
 #include "shell/Game.h"
 #include "actors/AI.h"
@@ -155,7 +156,7 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
     addWorld(out, *d);
     addProgress(out, *d);
   }
-  out["inventory"] = nlohmann::json::array();
+  out["inventory"] = d && d->player->inventory ? d->player->inventory->toJson() : nlohmann::json::array();
   if (!d) out["tutorialState"] = "";
   out["worldTick"] = d ? d->tick : 0;
   out["pendingDelayedCalls"] = d ? d->juggler.size() : 0;
