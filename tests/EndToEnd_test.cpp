@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -34,12 +35,19 @@ struct TempDir {
 
 void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
 
+std::string readBytes(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+std::optional<platform::PixelBuffer> readPicture(const fs::path& png) {
+  const std::string bytes = readBytes(png);
+  return platform::ImageCodec::decode({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
+}
+
 // A picture is "not blank" when it has many different colours.
 size_t distinctColours(const fs::path& png) {
-  std::ifstream f(png, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  auto pixels = platform::ImageCodec::decode(
-      {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
+  auto pixels = readPicture(png);
   if (!pixels) return 0;
   std::set<uint32_t> colours;
   for (size_t i = 0; i + 3 < pixels->rgba.size(); i += 4 * 7) {
@@ -47,6 +55,42 @@ size_t distinctColours(const fs::path& png) {
   }
   return colours.size();
 }
+
+// The share of a picture's pixels that are pure black: what no picture of the game covers.
+double blackShare(const platform::PixelBuffer& p) {
+  size_t black = 0;
+  for (size_t i = 0; i + 3 < p.rgba.size(); i += 4) black += p.rgba[i] == 0 && p.rgba[i + 1] == 0 && p.rgba[i + 2] == 0;
+  return p.rgba.empty() ? 1 : static_cast<double>(black) / (p.rgba.size() / 4);
+}
+
+// The rows of a picture, from the top, that hold no pixel other than pure black.
+int blackRowsAtTheBottom(const platform::PixelBuffer& p) {
+  int rows = 0;
+  for (int y = p.height - 1; y >= 0; --y, ++rows) {
+    for (int x = 0; x < p.width; ++x) {
+      const uint8_t* px = p.at(x, y);
+      if (px[0] || px[1] || px[2]) return rows;
+    }
+  }
+  return rows;
+}
+
+// The command line of a headless run with its own data folder and a script.
+std::string headlessRun(const TempDir& dir, const std::string& options, const std::string& script) {
+  writeFile(dir.path / "s.txt", script);
+  return "--headless --seed 4 " + options + " --data-dir '" + dir.path.string() + "' --script '" +
+         (dir.path / "s.txt").string() + "'";
+}
+
+// Runs in a window on a 1280 x 720 X server of its own.
+GameRun runInWindow(const std::string& args) {
+  // The GL driver that X loads and unloads leaves allocations the leak
+  // checker can no longer attribute; the headless runs check our own code.
+  return runGame(args, "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" "
+                       "xvfb-run -a -s '-screen 0 1280x720x24' ");
+}
+
+bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 }  // namespace
 
@@ -96,17 +140,94 @@ TEST(EndToEnd, ScriptErrorStopsBeforeTheGameStarts) {
 }
 
 TEST(EndToEnd, WindowUnderXvfbShowsAPicture) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   TempDir dir;
   fs::path shot = dir.path / "window.png";
   writeFile(dir.path / "s.txt", "at 30 screenshot " + shot.string() + "\nat 31 quit\n");
-  GameRun r = runGame("--seed 1 --data-dir '" + dir.path.string() + "' --script '" + (dir.path / "s.txt").string() + "'",
-                  // The GL driver that X loads and unloads leaves allocations the leak
-                  // checker can no longer attribute; the headless runs check our own code.
-                  "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" "
-                  "xvfb-run -a -s '-screen 0 1280x720x24' ");
+  GameRun r = runInWindow("--seed 1 --data-dir '" + dir.path.string() + "' --script '" +
+                          (dir.path / "s.txt").string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_GT(distinctColours(shot), 8u);
+}
+
+// The showcase is one still picture: the same a few frames in and hundreds of
+// frames later, the same in the desktop and the phone setting, with the title
+// in its place at the top.
+TEST(EndToEnd, ShowcaseIsAStillSceneInBothSettings) {
+  std::string scenes[2];
+  for (int i = 0; const char* setting : {"--desktop", "--mobile"}) {
+    TempDir dir;
+    const fs::path first = dir.path / "first.png", later = dir.path / "later.png";
+    GameRun r = runGame(headlessRun(dir, std::string("--showcase ") + setting,
+                                    "at 5 screenshot " + first.string() + "\nat 300 screenshot " + later.string() +
+                                        "\nat 301 quit\n"));
+    ASSERT_EQ(r.exitCode, 0) << setting << "\n" << r.output;
+    scenes[i++] = readBytes(later);
+    EXPECT_TRUE(readBytes(first) == scenes[i - 1]) << setting << ": the scene moved";
+    auto picture = readPicture(later);
+    ASSERT_TRUE(picture) << setting;
+    ASSERT_EQ(picture->width, 1280);
+    ASSERT_EQ(picture->height, 720);
+    // The title's glyphs, in their colour, in the top rows.
+    int title = 0;
+    for (int y = 0; y < 80; ++y) {
+      for (int x = 0; x < 500; ++x) {
+        const uint8_t* p = picture->at(x, y);
+        title += p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0x70;
+      }
+    }
+    EXPECT_GT(title, 1000) << setting;
+    EXPECT_GT(distinctColours(later), 200u) << setting;
+  }
+  EXPECT_TRUE(scenes[0] == scenes[1]) << "the phone setting shows another scene";
+}
+
+// Whatever the window's shape, the backdrop covers everything the floor does not.
+TEST(EndToEnd, TheBackdropCoversEveryWindowShape) {
+  for (const char* size : {"1280x720", "640x720", "480x900", "720x1280", "1280x400", "1000x1000"}) {
+    TempDir dir;
+    const fs::path shot = dir.path / "base.png";
+    GameRun r = runGame(headlessRun(dir, std::string("--window ") + size,
+                                    "at 30 screenshot " + shot.string() + "\nat 31 quit\n"));
+    ASSERT_EQ(r.exitCode, 0) << size << "\n" << r.output;
+    auto picture = readPicture(shot);
+    ASSERT_TRUE(picture) << size;
+    EXPECT_EQ(std::to_string(picture->width) + "x" + std::to_string(picture->height), size);
+    EXPECT_EQ(blackRowsAtTheBottom(*picture), 0) << size;
+    EXPECT_LT(blackShare(*picture), 0.01) << size;
+  }
+}
+
+// Full screen and back, at any window size: the picture afterwards fills the
+// window again, drawn for the window's own shape.
+TEST(EndToEnd, FullScreenAndBackKeepsThePictureWhole) {
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  for (const char* size : {"640x720", "1000x600", "1280x720"}) {
+    TempDir dir;
+    const fs::path full = dir.path / "full.png", back = dir.path / "back.png", state = dir.path / "back.json";
+    writeFile(dir.path / "s.txt", "at 20 key 122\nat 60 screenshot " + full.string() + "\nat 70 key 122\n" +
+                                      "at 110 screenshot " + back.string() + "\nat 110 dump " + state.string() +
+                                      "\nat 111 quit\n");
+    GameRun r = runInWindow(std::string("--seed 1 --window ") + size + " --data-dir '" + dir.path.string() +
+                            "' --script '" + (dir.path / "s.txt").string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << size << "\n" << r.output;
+    auto inFull = readPicture(full), after = readPicture(back);
+    ASSERT_TRUE(inFull && after) << size;
+    EXPECT_EQ(inFull->width, 1280) << size << ": full screen is the whole screen";
+    EXPECT_EQ(inFull->height, 720) << size;
+    EXPECT_LT(blackShare(*inFull), 0.01) << size << ": the game fills the screen";
+    int w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(size, "%dx%d", &w, &h), 2);
+    EXPECT_EQ(after->width, w) << size << ": back at the window's size";
+    EXPECT_EQ(after->height, h) << size;
+    EXPECT_EQ(blackRowsAtTheBottom(*after), 0) << size;
+    EXPECT_LT(blackShare(*after), 0.01) << size;
+    std::ifstream f(state);
+    const nlohmann::json dump = nlohmann::json::parse(f, nullptr, false);
+    ASSERT_TRUE(dump.is_object()) << size;
+    EXPECT_FLOAT_EQ(dump["windowW"].get<float>(), 800) << size;
+    EXPECT_FLOAT_EQ(dump["windowH"].get<float>(), 800.0f * h / w) << size << ": drawn for the window's shape";
+  }
 }
 
 // A whole raid of the Wildlands with nobody touching the game: floor after

@@ -1,5 +1,7 @@
 #include "shell/Bg.h"
 
+#include <algorithm>
+
 #include "flow/Director.h"
 #include "shell/Embed.h"
 #include "shell/Game.h"
@@ -13,6 +15,18 @@ Bg::Bg(Game* owner) : game(owner) {
   int at = game->splash && game->splash->parent() == game ? game->getChildIndex(game->splash.get()) + 1 : 0;
   game->addChildAt(bg, at);
   game->addChildAt(bgRojo, at + 1);
+  resize();
+}
+
+void Bg::resize() {
+  cover(*bg, game->windowW, game->windowH);
+  cover(*bgRojo, game->windowW, game->windowH);
+}
+
+void Bg::cover(platform::Image& picture, float width, float height) {
+  picture.setScale(1);
+  const float w = picture.width(), h = picture.height();
+  if (w > 0 && h > 0) picture.setScale(std::max({1.0f, width / w, height / h}));
 }
 
 void Bg::flash(int32_t frames) { flashTimer = frames; }

@@ -8,7 +8,7 @@ class Game;
 
 // The opaque background picture and the red overlay that lights up whenever
 // anybody is hit; also counts down the critical-hit strength read by the
-// desktop screen filter.
+// desktop screen filter. Both pictures cover the whole window, whatever its shape.
 class Bg {
  public:
   explicit Bg(Game* game);
@@ -21,4 +21,10 @@ class Bg {
 
   void flash(int32_t frames = 7);
   void update();
+  // Fits both pictures to the game's window size.
+  void resize();
+
+  // Scales a picture from the top-left corner so that it covers `width` x
+  // `height` units, never below its own size.
+  static void cover(platform::Image& picture, float width, float height);
 };

@@ -178,6 +178,7 @@ void Game::onResize() {
   windowH = stageH_;
   if (director) director->resize();
   if (input) input->resize();
+  if (bg) bg->resize();
 }
 
 void Game::splashStep() {

@@ -156,15 +156,22 @@ void Main::startServices() {
 }
 
 std::optional<int> Main::startGame() {
+  platform::Stage& stage = app_.stage();
+  // The showcase goes first, so that its draws are the same whatever the game does at its start.
+  if (opt_.showcase) {
+    showcase_ = std::make_unique<Showcase>(stage.stageWidth, stage.stageHeight);
+    for (const auto& e : showcase_->errors()) std::fprintf(stderr, "marrowdeep: %s\n", e.c_str());
+    if (!showcase_->errors().empty()) return 1;
+  }
   bool mobile = opt_.mobile || (MD_MOBILE_DEFAULT && !opt_.desktop);
-  game_ = Game::create(services_, mobile, MD_DEBUG_DEFAULT, app_.stage().stageWidth, app_.stage().stageHeight);
-  app_.stage().addChild(game_);
+  game_ = Game::create(services_, mobile, MD_DEBUG_DEFAULT, stage.stageWidth, stage.stageHeight);
   if (game_->state == GameState::Failed) {
     for (const auto& e : game_->initErrors) std::fprintf(stderr, "marrowdeep: %s\n", e.c_str());
     return 1;
   }
-  if (!mobile) app_.setSystemCursorVisible(false);
-  if (opt_.showcase) showcase_ = std::make_unique<Showcase>(game_.get());
+  // The showcase is shown instead of the game, which then neither draws nor runs.
+  stage.addChild(showcase_ ? showcase_->scene : game_);
+  if (!mobile && !showcase_) app_.setSystemCursorVisible(false);
   return std::nullopt;
 }
 
@@ -172,6 +179,7 @@ void Main::listenToSystem() {
   app_.onStageResize = [this] {
     game_->setStageSize(app_.stage().stageWidth, app_.stage().stageHeight);
     if (game_->state == GameState::Init) game_->onResize();
+    if (showcase_) showcase_->resize(app_.stage().stageWidth, app_.stage().stageHeight);
   };
   app_.onSystemKey = [this](int code, bool down) { return systemKey(code, down); };
   app_.betweenFrames = [this] { timers_.poll(); };
@@ -203,7 +211,7 @@ bool Main::systemKey(int code, bool down) {
 
 void Main::frame(double dt) {
   runScriptInput();
-  game_->update(dt);
+  if (!showcase_) game_->update(dt);
   particles_.advanceTime(dt);
   runScriptOutput();
   ++tick_;

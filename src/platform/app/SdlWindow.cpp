@@ -25,6 +25,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->window_, 480, 270);
+  w->windowed_ = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
   w->backend_ = SdlRenderBackend::forWindow(w->window_, error);
   if (!w->backend_) return nullptr;
   return w;
@@ -41,9 +42,26 @@ void SdlWindow::pixelSize(int& w, int& h) const {
   if (!r || SDL_GetRendererOutputSize(r, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
 }
 
+// Full screen is the window manager's to grant; without one the window would
+// keep its size while SDL reports the screen's, and the game would draw for a
+// size the window does not have. So the window is first moved and sized to
+// cover the screen itself, and on the way back given its own place and size
+// again, which a window manager does as well.
 void SdlWindow::toggleFullscreen() {
-  Uint32 flags = SDL_GetWindowFlags(window_);
-  SDL_SetWindowFullscreen(window_, (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
+      SDL_SetWindowPosition(window_, screen.x, screen.y);
+      SDL_SetWindowSize(window_, screen.w, screen.h);
+    }
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(window_, 0);
+  SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+  SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
 }
 
 void SdlWindow::setSystemCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }

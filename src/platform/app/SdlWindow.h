@@ -32,6 +32,9 @@ class SdlWindow {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SdlRenderBackend> backend_;
   bool mouseDown_ = false;
+  struct Place {
+    int x, y, w, h;
+  } windowed_{};  // where the window goes back to after full screen
 };
 
 }  // namespace platform
