@@ -1,8 +1,16 @@
 // The start-up sequence and the per-frame rules of the game root.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "WhiteTexture.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "items/Wallet.h"
+#include "platform/display/Stage.h"
+#include "platform/render/RenderContext.h"
+#include "platform/render/SoftwareRenderBackend.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/system/TimerQueue.h"
 #include "platform/display/TouchEvent.h"
@@ -185,6 +193,65 @@ TEST_F(GameFixture, FloorLabel) {
     frames(1);
     EXPECT_EQ(game->debugTxt->text(), c.label) << c.state << " " << c.floor << " " << c.reset;
   }
+}
+
+// How thick a text's dark ring is, in pixels at 1280 x 720 on a bright
+// ground like the walls: the middle of the lengths of the runs between its
+// fill and the ground, along rows and columns.
+int outlinePixels(const std::shared_ptr<platform::TextField>& text, uint32_t fill) {
+  constexpr uint32_t ground = 0xE6963C;
+  auto stage = std::make_shared<platform::Stage>();
+  stage->resize(1280, 720);
+  platform::TextureRegion plain;
+  plain.texture = makeTexture(8, 8);
+  plain.rect = {0, 0, 8, 8};
+  plain.frameWidth = plain.frameHeight = 8;
+  auto floor = platform::Image::create(plain);
+  floor->color = ground;
+  floor->setScale(100);
+  stage->addChild(floor);
+  text->removeFromParent();
+  text->x = text->y = 20;
+  stage->addChild(text);
+  platform::SoftwareRenderBackend backend;
+  platform::RenderContext context(&backend);
+  stage->render(context);
+  platform::PixelBuffer p;
+  if (!backend.readPixels(p)) return -1;
+  auto colourAt = [&](int x, int y) {
+    const uint8_t* px = p.at(x, y);
+    return static_cast<uint32_t>(px[0] << 16 | px[1] << 8 | px[2]);
+  };
+  std::vector<int> runs;
+  auto walk = [&](int count, int length, auto at) {
+    for (int line = 0; line < count; ++line) {
+      int from = -1;  // where the last fill or ground pixel lay, -1 when neither
+      bool fromFill = false;
+      for (int i = 0; i < length; ++i) {
+        const uint32_t c = at(line, i);
+        if (c != fill && c != ground) continue;
+        if (from >= 0 && fromFill != (c == fill)) runs.push_back(i - from - 1);
+        from = i;
+        fromFill = c == fill;
+      }
+    }
+  };
+  walk(p.height, p.width, [&](int y, int x) { return colourAt(x, y); });
+  walk(p.width, p.height, [&](int x, int y) { return colourAt(x, y); });
+  if (runs.size() < 50) return -1;
+  std::nth_element(runs.begin(), runs.begin() + runs.size() / 2, runs.end());
+  return runs[runs.size() / 2];
+}
+
+// The floor label is read over bright walls: it carries a dark ring as thick as the purse's amount.
+TEST_F(GameFixture, FloorLabelHasTheWalletTextsOutline) {
+  make(false);
+  game->director->player->wallet->add(8888);
+  game->debugTxt->setText("5th floor - 1st reset");
+  const int wallet = outlinePixels(game->director->player->wallet->moneyTxt, 0xFFC040);
+  const int label = outlinePixels(game->debugTxt, 0xFFFFFF);
+  ASSERT_GT(wallet, 0);
+  EXPECT_GE(label, wallet);
 }
 
 TEST_F(GameFixture, BgOverlayHoldsSevenFramesAfterAHitAndRestartsOnTheNext) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -346,6 +347,30 @@ TEST_F(BitmapText, BoldDrawsTwiceAndTheTintColoursTheGlyphs) {
   EXPECT_EQ(quads[0].topLeft.g, 255);
   tf->setBold(false);
   EXPECT_EQ(drawn(*tf).size(), 2u);
+}
+
+TEST_F(BitmapText, OutlineDrawsTintedCopiesAroundTheGlyphsFirst) {
+  auto tf = field("A");
+  tf->color = 0xFFFFFF;
+  tf->setOutline(0x102030, 1.5f);
+  auto quads = drawn(*tf);
+  ASSERT_EQ(quads.size(), 9u) << "eight directions, then the glyph";
+  const Quad& glyph = quads.back();
+  EXPECT_EQ(glyph.topLeft.r, 255);
+  float reachX = 0, reachY = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(quads[i].glyph, "A");
+    EXPECT_EQ(quads[i].topLeft.r, 0x10);
+    EXPECT_EQ(quads[i].topLeft.g, 0x20);
+    EXPECT_EQ(quads[i].topLeft.b, 0x30);
+    const float dx = quads[i].x - glyph.x, dy = quads[i].y - glyph.y;
+    EXPECT_NEAR(std::hypot(dx, dy), 1.5f, 1e-4f) << i;
+    reachX = std::max(reachX, dx), reachY = std::max(reachY, dy);
+  }
+  EXPECT_NEAR(reachX, 1.5f, 1e-4f);
+  EXPECT_NEAR(reachY, 1.5f, 1e-4f);
+  tf->setOutline(0, 0);
+  EXPECT_EQ(drawn(*tf).size(), 1u);
 }
 
 TEST_F(BitmapText, TextAndPicturesOfOneAtlasShareADrawCall) {

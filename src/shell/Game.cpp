@@ -17,6 +17,11 @@
 #include "shell/MyUtils.h"
 #include "world/LevelManager.h"
 
+namespace {
+// The dark of the outline baked into the fonts.
+constexpr uint32_t kHudOutline = 0x0B0A0D;
+}  // namespace
+
 Game::Game(GameServices s, bool mobile, bool dbg) : isMobile(mobile), debug(dbg), services(s) {}
 
 std::shared_ptr<Game> Game::create(GameServices services, bool isMobile, bool debug, float stageWidth,
@@ -136,6 +141,8 @@ void Game::makeLayers() {
 void Game::makeFloorLabel() {
   if (!debug) return;
   debugTxt = platform::TextField::create(300, 30, "", "AlwaysTogether24", 24, 0xFFFFFF);
+  // Read over bright walls: the small font's own outline is thinner than the purse amount's.
+  debugTxt->setOutline(kHudOutline, 0.6f);
   debugTxt->setHAlign(platform::HAlign::Left);
   debugTxt->setVAlign(platform::VAlign::Top);
   debugTxt->touchable = false;

@@ -66,6 +66,10 @@ void TextField::setFontSize(float size) {
 void TextField::setBold(bool bold) {
   bold_ = bold;
 }
+void TextField::setOutline(uint32_t colour, float width) {
+  outlineColor_ = colour;
+  outlineWidth_ = std::max(0.0f, width);
+}
 void TextField::setHAlign(HAlign a) {
   if (a == hAlign_) return;
   hAlign_ = a;
@@ -188,17 +192,27 @@ void TextField::layout() {
 void TextField::render(RenderContext& context, const Matrix& toTarget, float parentAlpha) {
   layout();
   if (!font_ || glyphs_.empty()) return;
-  const TextureRegion& page = font_->page();
   float a = parentAlpha * alpha;
+  // The outline: the glyphs in its colour, moved around them in eight directions.
+  if (outlineWidth_ > 0) {
+    constexpr float kDiagonal = 0.70710678f;
+    const float w = outlineWidth_, d = outlineWidth_ * kDiagonal;
+    const float steps[8][2] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+    for (const auto& s : steps) drawGlyphs(context, toTarget, a, outlineColor_, s[0], s[1]);
+  }
   // Fake bold: a second pass a fraction of a unit to the right.
-  for (int pass = 0; pass < (bold_ ? 2 : 1); ++pass) {
-    float dx = pass * 0.6f;
-    for (const PlacedGlyph& g : glyphs_) {
-      Rect src{page.rect.x - page.frameX + g.src.x, page.rect.y - page.frameY + g.src.y, g.src.width, g.src.height};
-      Rect dst = g.dst;
-      dst.x += dx;
-      context.drawTextureRect(page.texture, src, dst, toTarget, a, color, blendMode);
-    }
+  for (int pass = 0; pass < (bold_ ? 2 : 1); ++pass) drawGlyphs(context, toTarget, a, color, pass * 0.6f, 0);
+}
+
+void TextField::drawGlyphs(RenderContext& context, const Matrix& toTarget, float alpha, uint32_t tint, float dx,
+                           float dy) {
+  const TextureRegion& page = font_->page();
+  for (const PlacedGlyph& g : glyphs_) {
+    Rect src{page.rect.x - page.frameX + g.src.x, page.rect.y - page.frameY + g.src.y, g.src.width, g.src.height};
+    Rect dst = g.dst;
+    dst.x += dx;
+    dst.y += dy;
+    context.drawTextureRect(page.texture, src, dst, toTarget, alpha, tint, blendMode);
   }
 }
 

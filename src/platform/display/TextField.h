@@ -31,6 +31,11 @@ class TextField : public DisplayObject {
   void setFontSize(float size);
   bool bold() const { return bold_; }
   void setBold(bool bold);
+  // A ring of `width` units around the glyphs in `colour`, drawn under them
+  // (beyond the outline baked into the font); a width of 0 draws none.
+  void setOutline(uint32_t colour, float width);
+  float outlineWidth() const { return outlineWidth_; }
+  uint32_t outlineColor() const { return outlineColor_; }
   HAlign hAlign() const { return hAlign_; }
   void setHAlign(HAlign a);
   VAlign vAlign() const { return vAlign_; }
@@ -54,10 +59,14 @@ class TextField : public DisplayObject {
     Rect dst;  // local units
   };
   void layout();
+  // Every glyph once, moved by (dx, dy) units and tinted.
+  void drawGlyphs(RenderContext& context, const Matrix& toTarget, float alpha, uint32_t tint, float dx, float dy);
   std::string text_, fontName_;
   float fontSize_;
   float boxWidth_, boxHeight_;
   bool bold_ = false;
+  uint32_t outlineColor_ = 0;
+  float outlineWidth_ = 0;
   HAlign hAlign_ = HAlign::Center;
   VAlign vAlign_ = VAlign::Center;
   bool wordWrap_ = true;
