@@ -576,6 +576,26 @@ TEST_F(Minds, RangedFightersStepBackFromCloseTargets) {
   }
 }
 
+TEST_F(Minds, ARangedHeroWalksOnToAFoeInAClosedRoomAndOpensIt) {
+  room(2, 2, 7, 7);  // where a retreat would lead
+  Room& closed = room(14, 10, 7, 7);
+  // The gap in its left wall is its door.
+  grid->removeTileAt(14, 13);
+  auto door = grid->addTile("door", 14, 13);
+  door->room = &closed;
+  closed.doors.push_back(door);
+  fillFloor(0, 0, 28, 28);
+  auto rat = enemyAt(16, 13, "static");
+  rat->room = &closed;
+  rat->sleep = 1000000;
+  auto archer = heroAt(9, 13);
+  archer->ai->addModule("range");
+  archer->stats.map["range"] = 8;
+  archer->ai->state = AIState::Attack;
+  EXPECT_TRUE(runUntil([&] { return closed.opened; }, 3000)) << "backing off, it would never reach the door";
+  EXPECT_TRUE(runUntil([&] { return archer->attacking; }, 600)) << "then it fights";
+}
+
 TEST_F(Minds, RandomWanderersHeadForRoomsAndTheCentre) {
   Room& only = room(20, 20, 7, 7);
   fillFloor(0, 0, 28, 28);

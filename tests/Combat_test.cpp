@@ -130,12 +130,14 @@ TEST_F(Combat, AttackOnDeadOrMissingTargetIsDropped) {
   a->startAttack(nullptr);
   EXPECT_FALSE(a->attacking);
   t->life = 0;
+  t->dead = true;
   a->ai->target = t;
   a->startAttack(t);
   EXPECT_FALSE(a->attacking);
   EXPECT_TRUE(a->ai->target.expired());
 
   t->life = 30;
+  t->dead = false;
   a->ai->target = t;
   a->startAttack(t);
   t->dead = true;
@@ -207,9 +209,10 @@ TEST_F(Combat, KnockbackIntoAWallOrTooWeakStillInterrupts) {
 TEST_F(Combat, DirectDamageKillsOnlyWithAKiller) {
   auto a = fighter(5, 5, {{"health", 10}});
   a->damage(15);
-  EXPECT_EQ(a->life, -5);
+  EXPECT_EQ(a->life, 1) << "without a killer the last point of life stays";
   EXPECT_FALSE(a->dead);
-  EXPECT_FALSE(a->lifeBar->bar->visible);
+  EXPECT_TRUE(a->alive());
+  EXPECT_TRUE(a->lifeBar->bar->visible);
   EXPECT_EQ(game->sleep, 1);
   auto k = fighter(6, 5);
   a->damage(10, true, k.get());

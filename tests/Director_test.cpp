@@ -1,8 +1,9 @@
-// The director: the hidden floor's dead end and the automatic return to the
-// last dungeon from the base.
+// The director: the hidden floor's dead end, the automatic return to the last
+// dungeon from the base, and parties that must never be left waiting for ever.
 #include <string>
 
 #include "WorldFixture.h"
+#include "actors/Hero.h"
 
 namespace {
 
@@ -55,6 +56,45 @@ TEST_F(Flow, AutoRaidGoesBackToTheLastDungeonAfterTwoSecondsExceptFromDungeonFou
       EXPECT_EQ(director->state, DirectorState::Base);
     }
   }
+}
+
+TEST_F(Flow, AHeroCursedToItsLastLifeGoesDownWithTheParty) {
+  Player& player = *director->player;
+  player.createHero("healer");
+  director->enterDungeon(world::kWildlands);
+  Hero& cursed = *player.heroes.back();
+  cursed.damage(cursed.life + 50);  // a curse names no killer
+  director->nextLevel();
+  EXPECT_TRUE(cursed.alive());
+  EXPECT_TRUE(cursed.onTileList()) << "deployed with the others";
+  EXPECT_EQ(std::pair(cursed.posX, cursed.posY), std::pair(player.heroes.front()->posX, player.heroes.front()->posY));
+}
+
+TEST_F(Flow, APartyKilledOnItsWayDownEndsItsRaidWhereItFell) {
+  Player& player = *director->player;
+  director->enterDungeon(world::kWildlands);
+  const int floor = level().currentLevel;
+  player.nextFloor();  // at the stairs: down in 3 s
+  player.heroes.front()->die();
+  director->juggler.advanceTime(3);
+  EXPECT_EQ(level().currentLevel, floor) << "no new floor for nobody";
+  EXPECT_EQ(director->bannerText, "Raid Over");
+  director->juggler.advanceTime(3);
+  EXPECT_EQ(director->state, DirectorState::Base);
+}
+
+TEST_F(Flow, AHeroLeftWaitingOnItsFloorDoesNotHoldUpTheRaid) {
+  Player& player = *director->player;
+  director->enterDungeon(world::kWildlands);
+  director->nextLevel();
+  director->nextLevel();
+  ASSERT_EQ(level().currentLevel, 3);
+  ASSERT_EQ(player.partySize(), 2) << "the healer waits on the third floor";
+  director->nextLevel();  // gone before it was freed
+  EXPECT_EQ(player.partySize(), 1);
+  EXPECT_EQ(sprites->heroes.size(), 1u);
+  player.heroes.front()->die();
+  EXPECT_EQ(director->bannerText, "Raid Over");
 }
 
 }  // namespace

@@ -192,6 +192,24 @@ TEST_F(Heroes, TheKeptShareOfLifeRoundsHalfUp) {
   }
 }
 
+TEST_F(Heroes, ALastPointOfLifeOverAShrinkingMaximumKeepsTheLivingAlive) {
+  // 1 life of 300 kept over 100 is a third of a point.
+  struct Case {
+    bool dead;
+    int lifeAfter;
+  } cases[] = {{false, 1}, {true, 0}};
+  for (const Case& c : cases) {
+    auto h = plainHero();
+    ASSERT_TRUE(h->equipment.autoEquip(item("ring", "Heavy Ring", {{"health", 200}})));
+    ASSERT_EQ(h->lifeMax, 300);
+    h->life = c.dead ? 0 : 1;
+    h->dead = c.dead;
+    h->equipment.unequip(*Equipment::slotToIndex("ring1"));
+    EXPECT_EQ(h->lifeMax, 100);
+    EXPECT_EQ(h->life, c.lifeAfter) << (c.dead ? "dead" : "alive");
+  }
+}
+
 TEST_F(Heroes, LevelsItemsAndTheBaseValuesMakeTheStats) {
   auto h = hero("warrior");
   const json& s = (*game->json)["Heroes"]["warrior"]["stats"];

@@ -96,6 +96,12 @@ std::shared_ptr<Actor> AI::getTarget(SpriteEntity::Kind type) {
 
 bool AI::attackTarget(const Actor& other) { return pathHelper.setTarget(cellOf(other)); }
 
+bool AI::mayFight(const Actor& other) const {
+  // Nobody strikes into, or out of, a room that is still closed.
+  const Enemy* inRoom = dynamic_cast<const Enemy*>(other.isEnemy() ? &other : actor);
+  return !inRoom || !inRoom->room || inRoom->room->opened;
+}
+
 bool AI::tryAction() {
   auto t = target.lock();
   if (!t) return false;
@@ -114,10 +120,7 @@ bool AI::tryAction() {
   const double range = actor->stats.get("range");
   if (pathSize() > range) return false;
   const auto probe = pathHelper.tryTarget(cellOf(*t));
-  // Nobody strikes into, or out of, a room that is still closed.
-  const Enemy* inRoom = dynamic_cast<const Enemy*>(t->isEnemy() ? t.get() : actor);
-  const bool allowed = !inRoom || !inRoom->room || inRoom->room->opened;
-  if (static_cast<double>(probe.size()) > range || !allowed) return false;
+  if (static_cast<double>(probe.size()) > range || !mayFight(*t)) return false;
   if (t->dead) {
     target.reset();
   } else {
@@ -225,9 +228,10 @@ void AI::decideAttack() {
         tick = 0;
       }
     }
-    // Ranged fighters stand their ground on the secret floor.
+    // Ranged fighters stand their ground on the secret floor, and walk on to a
+    // foe in a closed room: backing off, they would never open its door.
     if (hasModule("range") && pathHelper.path && pathSize() < range - 2 && tick > 1 &&
-        level.currentDungeonIndex != world::kSecretFloor) {
+        level.currentDungeonIndex != world::kSecretFloor && mayFight(*t)) {
       state = AIState::Range;
       target.reset();
       actor->attacking = false;

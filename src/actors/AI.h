@@ -71,6 +71,8 @@ class AI {
   void decideIdle();
   void decideAttack();
   void decideNext();
+  // Whether a fight with the other is allowed: no room closed between them.
+  bool mayFight(const Actor& other) const;
   void join();
   // Casts the self-teleport: a random room of the floor opens and the actor
   // stands in its centre, its own and the party's AI cleared.

@@ -111,7 +111,7 @@ void Actor::clearEffects() {
 // ---------------------------------------------------------------- life and death
 
 void Actor::startAttack(const std::shared_ptr<Actor>& target) {
-  if (!target || target->life <= 0) {
+  if (!target || !target->alive()) {
     if (ai) ai->target.reset();
     return;
   }
@@ -142,7 +142,7 @@ bool Actor::hasBullet() const { return !stats.text("bullet").empty(); }
 
 void Actor::executeAttack() {
   std::shared_ptr<Actor> target = ai ? ai->target.lock() : nullptr;
-  if (!target || target->dead || target->life <= 0 || dead) {
+  if (!target || !target->alive() || !alive()) {
     if (ai) ai->target.reset();
     attacking = false;
     return;
@@ -156,7 +156,7 @@ void Actor::executeAttack() {
   const double swing = hasBullet() ? 0.2 : 1;
   animateAttack = target->image->x > image->x ? -swing : swing;
   target->hurt(*this);
-  if (target->life <= 0 && ai) ai->target.reset();
+  if (!target->alive() && ai) ai->target.reset();
   Game& game = *manager->director->game;
   if (game.camera) game.camera->shake(3, 3);
   if (critical) {
@@ -239,6 +239,8 @@ void Actor::startFleeing() {
 void Actor::damage(double amount, bool percent, Actor* killer) {
   if (percent) amount = lifeMax * amount / 100;
   life = static_cast<int>(life - amount);
+  // Curses weaken but never finish: only a named killer takes a living actor to 0.
+  if (life <= 0 && !killer && !dead) life = 1;
   lifeBar->update();
   emitAtBody(*particleBlood, 0.1);
   animateHurt = bodyImage->scaleX < 0 ? -1 : 1;

@@ -197,26 +197,29 @@ bool Effect::apply(Actor& target, SpriteEntity::Kind searched) {
     return true;
   }
   // The kinds below change the whole floor: they take hold once the entities'
-  // turn is over, so no actor is taken off the floor in the middle of its own update.
+  // turn is over, so no actor is taken off the floor in the middle of its own
+  // update, and only once however often they are cast meanwhile (a refused one
+  // does not succeed). Where they lead is decided when they take hold.
   Director* d = director;
   if (k == "draco") {
     // Draco's Lair and Dragon Nest lead to each other; anywhere else leads to the lair.
-    const int next = level.currentDungeonIndex == world::kDracosLair ? world::kDragonNest : world::kDracosLair;
-    d->juggler.delayedCall([d, next] { d->enterDungeon(next); }, 0);
-    return true;
+    return d->changeFloorSoon([d] {
+      const bool inLair = d->levelManager->currentDungeonIndex == world::kDracosLair;
+      d->enterDungeon(inLair ? world::kDragonNest : world::kDracosLair);
+    });
   }
-  if (k == "reset") {
-    d->juggler.delayedCall([d] { d->player->prestigeReset(); }, 0);
-    return true;
-  }
+  if (k == "reset") return d->changeFloorSoon([d] { d->player->prestigeReset(); });
   if (k == "nextLevel") {
     if (level.bossLevel) return false;
-    if (level.currentDungeonIndex == world::kTheEnd) {
-      d->juggler.delayedCall([d] { d->goSecret(); }, 0);
-    } else {
-      d->juggler.delayedCall([d] { d->nextLevel(); }, 0);
-    }
-    return true;
+    return d->changeFloorSoon([d] {
+      // Gone home or come to the boss meanwhile: there is no floor to skip to.
+      if (d->state != DirectorState::Dungeon || d->levelManager->bossLevel) return;
+      if (d->levelManager->currentDungeonIndex == world::kTheEnd) {
+        d->goSecret();
+      } else {
+        d->nextLevel();
+      }
+    });
   }
   return false;
 }

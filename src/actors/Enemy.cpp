@@ -274,7 +274,7 @@ void Enemy::updateGraphics() {
 }
 
 void Enemy::onBodyTapped() {
-  if (life <= 0) return;
+  if (!alive()) return;
   Director& director = *manager->director;
   Player& player = *director.player;
   ++director.game->numDamageTaps;

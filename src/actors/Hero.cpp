@@ -120,6 +120,8 @@ void Hero::updateStats() {
   }
   lifeMax = static_cast<int>(baseHealth + stats.get("health"));
   life = std::min(static_cast<int>(lifeMax * share + 0.5), lifeMax);
+  // A sliver of life kept over a much smaller maximum still leaves the living alive.
+  if (!dead) life = std::max(life, 1);
   lifeBar->update();
   stats.map["attackDamage"] = stats.get("attackDamage") + baseAttackDamage;
   // Portrait hook: the portrait's health and extended stats are refreshed here.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "actors/AI.h"
 #include "actors/Enemy.h"
@@ -98,7 +99,10 @@ void Director::goBase() {
       ads->load();
     }
   }
-  // 2-3. Release idle pictures; run every pending delayed action now.
+  // 2-3. Release idle pictures; run every pending delayed action now. A floor
+  // change an effect asked for is not run here, where the base would undo it:
+  // it waits for the world to move again, in the base.
+  std::function<void()> waiting = takeFloorChange();
   game->imagePool->dispose();
   juggler.advanceTime(10000);
   // 4-5.
@@ -140,6 +144,7 @@ void Director::goBase() {
       sayLater(message("AfterDeadMsg", i), 1.5);
     }
   }
+  if (waiting) changeFloorSoon(std::move(waiting));
 }
 
 void Director::enterDungeon(int index) {
@@ -198,6 +203,12 @@ void Director::nextLevel() {
   if (dungeon == world::kSecretFloor) return;
   if (!levelManager->bossLevel) {
     player->goingNext = false;
+    // A party that died on its way down ends its raid here: a floor without a
+    // living hero would wait for ever.
+    if (!player->heroes.empty() && !player->firstLivingHero()) {
+      player->everybodyDead();
+      return;
+    }
     levelManager->clear();
     levelManager->nextLevel();
     tileEntityManager->hideAll();
@@ -242,6 +253,24 @@ void Director::goSecret() {
   state = DirectorState::Dungeon;
   showBanner("UNKNOWN\n NaNth floor");
   sayLater("What did you do???", 1);
+}
+
+bool Director::changeFloorSoon(std::function<void()> change) {
+  if (floorChangeCall_ || !change) return false;
+  floorChange_ = std::move(change);
+  floorChangeCall_ = juggler.delayedCall(
+      [this] {
+        if (std::function<void()> change = takeFloorChange()) change();
+      },
+      0);
+  return true;
+}
+
+std::function<void()> Director::takeFloorChange() {
+  if (!floorChangeCall_) return {};
+  juggler.remove(floorChangeCall_);
+  floorChangeCall_ = 0;
+  return std::exchange(floorChange_, nullptr);
 }
 
 void Director::reset() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,12 @@ class Director {
   std::string dungeonName(int index) const;
   void unlockDungeon(TileEntity& door);
   void closeInventory() {}
+  // A change of floor, dungeon or run asked for by an effect (a floor skip, a
+  // dungeon change, the prestige reset). It takes hold when the world next
+  // moves: at the end of the entities' turn, or once a world held by the
+  // freeze counter or the pause moves again; going home does not carry it out
+  // early. One waits at a time: asked for again meanwhile, it is refused (false).
+  bool changeFloorSoon(std::function<void()> change);
   // Asks every tooltip to fade out (each leaves the list 30 frames later).
   void removeTooltips();
   // Every floating text, then every tooltip, each list from its last entry
@@ -92,4 +99,9 @@ class Director {
 
  private:
   void placeParty(int x, int y, bool revive);
+  // Takes the waiting floor change off the scheduler (empty when none waits).
+  std::function<void()> takeFloorChange();
+
+  std::function<void()> floorChange_;
+  uint64_t floorChangeCall_ = 0;  // its call on the juggler; 0 when none waits
 };

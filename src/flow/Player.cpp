@@ -112,7 +112,12 @@ void Player::everybodyDead() {
 
 void Player::nextFloor() {
   if (!goingNext) {
-    director->juggler.delayedCall([d = director] { d->nextLevel(); }, 3);
+    // Unless the floor has changed by other means meanwhile (a floor skip).
+    director->juggler.delayedCall(
+        [d = director] {
+          if (d->player->goingNext) d->nextLevel();
+        },
+        3);
     director->sayRandom("NextLevelMsg", 2.5);
   }
   goingNext = true;

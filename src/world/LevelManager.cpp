@@ -377,7 +377,16 @@ const std::vector<std::vector<int>>& LevelManager::getPathMap(const std::vector<
 }
 
 void LevelManager::clear() {
-  currentLowestHealthHero.reset();
+  Player* player = director->player.get();
+  // A hero still waiting to be freed stays behind with its floor (and waits on
+  // that floor again another time): off the floor it could never join.
+  if (player) {
+    for (const auto& hero : std::vector(player->heroes)) {
+      if (hero->ai && hero->ai->state == AIState::Captured) hero->removeAndLock();
+    }
+  }
+  // Until somebody is hurt, the healers look after the party's first hero.
+  currentLowestHealthHero = player ? player->firstLivingHero() : nullptr;
   currentLowestHealthEnemy.reset();
   roomList.clear();
   pathList.clear();
