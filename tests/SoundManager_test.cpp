@@ -87,13 +87,13 @@ TEST_F(SoundFixture, FadeInAndFadeOut) {
 TEST_F(SoundFixture, DisabledSoundKeepsTheChosenTrack) {
   sound->play("boss");
   sound->stop();
-  game->soundEnabled = false;
+  game->soundManager->enabled = false;
   sound->play("title");
   EXPECT_EQ(sound->lastTrack, "boss");
   EXPECT_EQ(sound->sfx("hit"), "");
   sound->update();
   EXPECT_EQ(sound->state, "stop");
-  game->soundEnabled = true;
+  game->soundManager->enabled = true;
   sound->resume();
   EXPECT_EQ(sound->lastTrack, "boss");
   EXPECT_EQ(sound->state, "play");

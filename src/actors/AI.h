@@ -6,7 +6,7 @@
 #include "world/PathHelper.h"
 
 class Actor;
-class Director;
+class World;
 
 // The mind of a hero or an enemy: its state, its target, its walking path and
 // the modules that switch optional behaviour on. The owner runs update()
@@ -70,7 +70,7 @@ class AI {
   int pathSize() const;
 
  private:
-  Director& director() const;
+  World& world() const;
   std::shared_ptr<Actor> self() const;
   void decideIdle();
   void decideAttack();

@@ -14,7 +14,7 @@ class Container;
 class Image;
 }  // namespace platform
 class InventoryGrid;
-class Player;
+class Party;
 
 // A hero of the party, made from a Heroes record. Its stats are rebuilt from
 // the record, its level and its equipment whenever the equipment changes; it
@@ -97,7 +97,8 @@ class Hero : public Actor {
   void afterDeath();
 
  private:
-  Player* player() const;
+  // The party; null while the world has none.
+  Party* party() const;
   // What the overlay shows, with the pool names the pictures go back under.
   std::vector<std::pair<std::string, std::shared_ptr<platform::Image>>> overlayImages_;
 };

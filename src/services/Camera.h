@@ -6,10 +6,11 @@
 #include "platform/display/Geometry.h"
 
 namespace platform {
+class Application;
 class Container;
 class DisplayObject;
 }  // namespace platform
-class Game;
+class World;
 
 // Moves, scales, turns and shakes the world layer so the living heroes stay in
 // view: closer in a dungeon, closer still on the way to the next floor, farther
@@ -17,9 +18,11 @@ class Game;
 // the end map inside the screen and jumps to a point when a floor begins.
 class Camera {
  public:
-  Camera(Game* game, std::shared_ptr<platform::Container> world);
+  // `app` (null without a window) tells the device's pixel size.
+  Camera(World& world, std::shared_ptr<platform::Container> layer, platform::Application* app);
 
-  Game* game;
+  World& world;
+  platform::Application* app;
   std::shared_ptr<platform::Container> layer;
   // Goal position, rotation (radians) and scale of the layer.
   double dx = 0, dy = 0, dr = 0, ds = 1;

@@ -5,20 +5,24 @@
 #include <string>
 
 namespace platform {
+class AudioSystem;
 class Sound;
 class SoundChannel;
+class TimerQueue;
 }  // namespace platform
 
-class Game;
-
 // Plays the music (one looping track at a time, with fades) and the sound
-// effects, all embedded with the program. Game::soundEnabled silences it all.
+// effects, all embedded with the program. `enabled` off silences it all.
 class SoundManager {
  public:
-  explicit SoundManager(Game* game);
+  // Either service may be null: no sound, or no looping.
+  SoundManager(platform::AudioSystem* audio, platform::TimerQueue* timers);
   ~SoundManager();
 
-  Game* game;
+  platform::AudioSystem* audio;
+  platform::TimerQueue* timers;
+  // The player's sound switch.
+  bool enabled = true;
   std::string state = "stop";
   std::string lastTrack;
   std::shared_ptr<platform::SoundChannel> channel;

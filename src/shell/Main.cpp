@@ -46,7 +46,7 @@ void progressLine(const Game& game, uint64_t tick) {
     for (const auto& h : d->player->heroes) alive += h->alive();
   }
   // The purse as the HUD shows it, then the exact amount for scripts that add it up.
-  const double gold = d ? d->player->gold : 0;
+  const double gold = d ? d->player->gold() : 0;
   std::printf("tick %llu  state %s  floor %s  gold %s (%.0f)  party %d/%d\n", static_cast<unsigned long long>(tick),
               d ? d->state.c_str() : game.state.c_str(), where.c_str(), MyUtils::ezNum(gold).c_str(), gold, alive,
               party);
@@ -237,13 +237,13 @@ int Main::run(int argc, char** argv) {
         stage.touch(platform::TouchPhase::Hover, num(0), num(1));
       } else if (c.verb == "tapcell") {
         platform::Point p{32 * num(0) + 16, 32 * num(1) + 16};
-        if (game->layerMain) p = game->layerMain->localToGlobal(p);
+        if (game->layers.main) p = game->layers.main->localToGlobal(p);
         stage.touch(platform::TouchPhase::Began, p.x, p.y);
         stage.touch(platform::TouchPhase::Ended, p.x, p.y);
       } else if (c.verb == "tapenemy" || c.verb == "taphero") {
         // A player's tap: on the shown enemy nearest the party, or on the most hurt hero.
         if (auto target = scriptTarget(*game, c.verb == "taphero")) {
-          platform::Point p = game->layerSprite->localToGlobal(target->bodyCentre());
+          platform::Point p = game->layers.sprite->localToGlobal(target->bodyCentre());
           stage.touch(platform::TouchPhase::Began, p.x, p.y);
           stage.touch(platform::TouchPhase::Ended, p.x, p.y);
         }

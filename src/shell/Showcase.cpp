@@ -23,8 +23,8 @@ std::shared_ptr<platform::Image> place(Game* game, platform::Container& layer, c
 }  // namespace
 
 Showcase::Showcase(Game* owner) : game(owner) {
-  auto& tiles = *game->layerTileHolder;
-  auto& sprites = *game->layerSprite;
+  auto& tiles = *game->layers.tileHolder;
+  auto& sprites = *game->layers.sprite;
   // A small room: floor, walls, a door and the stairs.
   const int w = 11, h = 6;
   for (int y = 0; y < h; ++y) {
@@ -41,7 +41,7 @@ Showcase::Showcase(Game* owner) : game(owner) {
     }
   }
   for (int x = 1; x < w - 1; ++x) {
-    auto strip = place(game, *game->layerTile, "ceiling", 32.0f * x, 32.0f * 1);
+    auto strip = place(game, *game->layers.tile, "ceiling", 32.0f * x, 32.0f * 1);
     strip->touchable = false;
   }
 
@@ -86,17 +86,17 @@ Showcase::Showcase(Game* owner) : game(owner) {
     e->emitterX = b.x;
     e->emitterY = b.y;
     e->start();
-    game->layerParticle->addChild(e);
+    game->layers.particle->addChild(e);
     if (game->services.particles) game->services.particles->add(e);
     for (int i = 0; i < 40; ++i) e->advanceTime(1.0 / 60);
     emitters.push_back(e);
   }
-  game->layerMain->setScale(1.2f);
-  game->layerMain->x = 10;
-  game->layerMain->y = 60;
+  game->layers.main->setScale(1.2f);
+  game->layers.main->x = 10;
+  game->layers.main->y = 60;
 
   // Text in the three fonts.
-  auto& ui = *game->layerUI;
+  auto& ui = *game->layers.ui;
   auto text = [&](const char* font, float size, const std::string& s, float x, float y, uint32_t colour) {
     auto t = platform::TextField::create(420, size * 1.4f, s, font, size, colour);
     t->setHAlign(platform::HAlign::Left);
@@ -124,6 +124,6 @@ Showcase::Showcase(Game* owner) : game(owner) {
   for (int i = 0; auto name : {"soundBtn", "pauseBtn", "autoBtn", "inventoryBtn", "combinatorIcon"}) {
     place(game, ui, name, 520.0f + 54 * i++, 8);
   }
-  place(game, *game->layerMain, "lifeBarBg", 49, 50);
-  place(game, *game->layerMain, "lifeBar", 50, 51);
+  place(game, *game->layers.main, "lifeBarBg", 49, 50);
+  place(game, *game->layers.main, "lifeBar", 50, 51);
 }

@@ -5,6 +5,7 @@
 
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "services/SoundManager.h"
 #include "shell/Bg.h"
 #include "shell/Game.h"
 #include "actors/AI.h"
@@ -64,7 +65,7 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
   out["state"] = d ? d->state : "";
   out["dungeon"] = d ? d->levelManager->currentDungeonIndex : 0;
   out["floor"] = d ? d->levelManager->currentLevel : 0;
-  out["gold"] = d ? d->player->gold : 0;
+  out["gold"] = d ? d->player->gold() : 0;
   out["resetLevel"] = d ? d->player->reset : 0;
   out["heroes"] = nlohmann::json::array();
   out["enemies"] = nlohmann::json::array();
@@ -115,7 +116,7 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
     out["tutorialState"] = d->player->tutorialState;
     out["clickPower"] = d->player->clickPower;
     // The open yes/no question, or an empty text.
-    out["question"] = d->game->confirm && !d->game->confirm->hidden ? d->game->confirm->text : "";
+    out["question"] = game.confirm && !game.confirm->hidden ? game.confirm->text : "";
     out["dungeons"] = d->player->dungeons;
   }
   out["inventory"] = nlohmann::json::array();
@@ -124,24 +125,24 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
   out["pendingDelayedCalls"] = d ? d->juggler.size() : 0;
   out["isMobile"] = game.isMobile;
   out["quality"] = game.quality;
-  out["sleep"] = game.sleep;
+  out["sleep"] = d ? d->sleep : 0;
   out["noQualityCheck"] = game.noQualityCheck;
-  out["soundEnabled"] = game.soundEnabled;
-  out["windowW"] = game.windowW;
-  out["windowH"] = game.windowH;
+  out["soundEnabled"] = game.soundManager ? game.soundManager->enabled : true;
+  out["windowW"] = game.viewport.width;
+  out["windowH"] = game.viewport.height;
   out["floorLabel"] = game.debugTxt ? game.debugTxt->text() : "";
   out["screenFilter"] = game.appliedFilter;
   out["splash"] = game.splash != nullptr;
   if (d) out["tiles"] = tiles(*d);
   nlohmann::json layers = nlohmann::json::object();
   auto count = [](const std::shared_ptr<platform::Container>& c) { return c ? c->numChildren() : 0; };
-  layers["main"] = count(game.layerMain);
-  layers["tile"] = count(game.layerTileHolder);
-  layers["sprite"] = count(game.layerSprite);
-  layers["ui"] = count(game.layerUI);
-  layers["menu"] = count(game.layerMenu);
-  layers["pause"] = count(game.layerPause);
-  layers["cursor"] = count(game.layerCursor);
+  layers["main"] = count(game.layers.main);
+  layers["tile"] = count(game.layers.tileHolder);
+  layers["sprite"] = count(game.layers.sprite);
+  layers["ui"] = count(game.layers.ui);
+  layers["menu"] = count(game.layers.menu);
+  layers["pause"] = count(game.layers.pause);
+  layers["cursor"] = count(game.layers.cursor);
   out["layers"] = layers;
   return out;
 }
