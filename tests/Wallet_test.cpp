@@ -50,4 +50,17 @@ TEST_F(WalletTest, SitsInTheHudAndRefreshesWhenGoldIsSetDirectly) {
   EXPECT_EQ(w.moneyTxt->text(), "1.3M$");
 }
 
+TEST_F(WalletTest, ThePurseIsTheOnlyPlaceTheGoldIsKept) {
+  Player& player = *director->player;
+  // A loaded game sets the purse; the player reads it from there.
+  player.wallet->gold = 500;
+  EXPECT_EQ(player.gold(), 500);
+  player.getGold(20.7);
+  EXPECT_EQ(player.wallet->gold, 520);
+  EXPECT_EQ(player.gold(), 520);
+  EXPECT_EQ(player.wallet->moneyTxt->text(), "520$");
+  player.getGold(-120);
+  EXPECT_EQ(player.gold(), 400) << "payments come out of the same purse";
+}
+
 }  // namespace
