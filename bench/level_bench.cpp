@@ -9,6 +9,7 @@
 #include "shell/MyUtils.h"
 #include "world/LevelManager.h"
 #include "world/TileEntityManager.h"
+#include "world/WorldConstants.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct Dungeon {
     s.audio = &audio;
     s.timers = &timers;
     game = Game::create(s, false, false, 800, 450);
-    game->director->state = "dungeon";
+    game->director->state = DirectorState::Dungeon;
   }
 };
 
@@ -47,7 +48,10 @@ void BM_CreateLevel(benchmark::State& state) {
   state.counters["frame_share"] =
       benchmark::Counter(0.0167, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CreateLevel)->DenseRange(0, 6)->ArgName("dungeon")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreateLevel)
+    ->DenseRange(world::kWildlands, world::kDragonNest)
+    ->ArgName("dungeon")
+    ->Unit(benchmark::kMicrosecond);
 
 // Boss floors of the dungeons that have one: few, large rooms that often do
 // not fit, so the floor is drawn again several times.
@@ -62,6 +66,9 @@ void BM_CreateBossLevel(benchmark::State& state) {
   level.clear();
   MyUtils::resetRandomSource();
 }
-BENCHMARK(BM_CreateBossLevel)->DenseRange(0, 3)->ArgName("dungeon")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreateBossLevel)
+    ->DenseRange(world::kWildlands, world::kBossDungeons - 1)
+    ->ArgName("dungeon")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

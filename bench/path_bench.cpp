@@ -9,6 +9,7 @@
 
 #include "world/Cell.h"
 #include "world/Pathfinder.h"
+#include "world/WorldConstants.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,8 +22,10 @@
 namespace {
 
 using Map = Pathfinder::Map;
+using world::kMapCells;
+using world::kMapHeight;
+using world::kMapWidth;
 
-constexpr int kSize = 30;
 constexpr int kMaps = 16;
 constexpr int kPairsPerMap = 64;
 
@@ -36,15 +39,15 @@ struct Query {
 // by an L-shaped corridor. map[x][y]: 1 rock, 0 floor. With `sealLast` the last
 // room gets no corridor, so (unless it overlaps another room) it is cut off.
 Map makeDungeon(std::mt19937& rng, bool sealLast) {
-  Map map(kSize, std::vector<int>(kSize, 1));
+  Map map(kMapWidth, std::vector<int>(kMapHeight, 1));
   auto between = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   const int rooms = between(5, 8);
   std::vector<Cell> centres;
   for (int r = 0; r < rooms; ++r) {
     const int w = between(3, 7);
     const int h = between(3, 7);
-    const int x0 = between(1, kSize - 1 - w);
-    const int y0 = between(1, kSize - 1 - h);
+    const int x0 = between(1, kMapWidth - 1 - w);
+    const int y0 = between(1, kMapHeight - 1 - h);
     for (int x = x0; x < x0 + w; ++x) {
       for (int y = y0; y < y0 + h; ++y) map[static_cast<size_t>(x)][static_cast<size_t>(y)] = 0;
     }
@@ -80,19 +83,20 @@ Map makeDungeon(std::mt19937& rng, bool sealLast) {
 }
 
 bool rock(const Map& map, int x, int y) {
-  return x < 0 || y < 0 || x >= kSize || y >= kSize || map[static_cast<size_t>(x)][static_cast<size_t>(y)] == 1;
+  if (x < 0 || y < 0 || x >= kMapWidth || y >= kMapHeight) return true;
+  return map[static_cast<size_t>(x)][static_cast<size_t>(y)] == 1;
 }
 
 // The floor cells connected to `from` (which must be floor).
 std::vector<Cell> regionOf(const Map& map, Cell from) {
-  std::vector<bool> seen(kSize * kSize, false);
+  std::vector<bool> seen(kMapCells, false);
   std::vector<Cell> region{from};
-  seen[static_cast<size_t>(from.y * kSize + from.x)] = true;
+  seen[static_cast<size_t>(from.y * kMapWidth + from.x)] = true;
   for (size_t i = 0; i < region.size(); ++i) {
     const Cell c = region[i];
     for (Cell n : {Cell{c.x - 1, c.y}, Cell{c.x, c.y - 1}, Cell{c.x + 1, c.y}, Cell{c.x, c.y + 1}}) {
-      if (rock(map, n.x, n.y) || seen[static_cast<size_t>(n.y * kSize + n.x)]) continue;
-      seen[static_cast<size_t>(n.y * kSize + n.x)] = true;
+      if (rock(map, n.x, n.y) || seen[static_cast<size_t>(n.y * kMapWidth + n.x)]) continue;
+      seen[static_cast<size_t>(n.y * kMapWidth + n.x)] = true;
       region.push_back(n);
     }
   }
@@ -117,8 +121,8 @@ const Floors& floors() {
       f.maps.push_back(makeDungeon(rng, false));
       const Map& map = f.maps.back();
       floor.clear();
-      for (int x = 0; x < kSize; ++x) {
-        for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kMapWidth; ++x) {
+        for (int y = 0; y < kMapHeight; ++y) {
           if (!rock(map, x, y)) floor.push_back({x, y});
         }
       }
@@ -134,16 +138,16 @@ const Floors& floors() {
       Map map = makeDungeon(rng, true);
       std::vector<Cell> main;
       floor.clear();
-      for (int x = 0; x < kSize && main.empty(); ++x) {
-        for (int y = 0; y < kSize && main.empty(); ++y) {
+      for (int x = 0; x < kMapWidth && main.empty(); ++x) {
+        for (int y = 0; y < kMapHeight && main.empty(); ++y) {
           if (!rock(map, x, y)) main = regionOf(map, {x, y});
         }
       }
-      std::vector<bool> inMain(kSize * kSize, false);
-      for (Cell c : main) inMain[static_cast<size_t>(c.y * kSize + c.x)] = true;
-      for (int x = 0; x < kSize; ++x) {
-        for (int y = 0; y < kSize; ++y) {
-          if (!rock(map, x, y) && !inMain[static_cast<size_t>(y * kSize + x)]) floor.push_back({x, y});
+      std::vector<bool> inMain(kMapCells, false);
+      for (Cell c : main) inMain[static_cast<size_t>(c.y * kMapWidth + c.x)] = true;
+      for (int x = 0; x < kMapWidth; ++x) {
+        for (int y = 0; y < kMapHeight; ++y) {
+          if (!rock(map, x, y) && !inMain[static_cast<size_t>(y * kMapWidth + x)]) floor.push_back({x, y});
         }
       }
       if (floor.empty()) continue;
@@ -162,12 +166,12 @@ const Floors& floors() {
 // The textbook version: fresh visited and parent arrays and a std::queue per
 // search, stop when a neighbour is the goal, then follow the parents back.
 std::vector<Cell> textbookPath(const Map& map, Cell start, Cell goal) {
-  const int cells = kSize * kSize;
+  const int cells = kMapCells;
   std::vector<bool> visited(cells, false);
   std::vector<int> parent(cells, -1);
   std::queue<int> open;
-  const int first = start.y * kSize + start.x;
-  const int target = goal.y * kSize + goal.x;
+  const int first = start.y * kMapWidth + start.x;
+  const int target = goal.y * kMapWidth + goal.x;
   visited[static_cast<size_t>(first)] = true;
   open.push(first);
   const int dx[4] = {-1, 0, 1, 0};
@@ -175,16 +179,16 @@ std::vector<Cell> textbookPath(const Map& map, Cell start, Cell goal) {
   while (!open.empty()) {
     const int here = open.front();
     open.pop();
-    const int x = here % kSize;
-    const int y = here / kSize;
+    const int x = here % kMapWidth;
+    const int y = here / kMapWidth;
     for (int k = 0; k < 4; ++k) {
       const int nx = x + dx[k];
       const int ny = y + dy[k];
-      if (nx < 0 || ny < 0 || nx >= kSize || ny >= kSize) continue;
-      const int there = ny * kSize + nx;
+      if (nx < 0 || ny < 0 || nx >= kMapWidth || ny >= kMapHeight) continue;
+      const int there = ny * kMapWidth + nx;
       if (there == target) {
         std::vector<Cell> path;
-        for (int c = here; c != -1; c = parent[static_cast<size_t>(c)]) path.push_back({c % kSize, c / kSize});
+        for (int c = here; c != -1; c = parent[static_cast<size_t>(c)]) path.push_back({c % kMapWidth, c / kMapWidth});
         std::reverse(path.begin(), path.end());
         return path;
       }
@@ -198,7 +202,7 @@ std::vector<Cell> textbookPath(const Map& map, Cell start, Cell goal) {
 }
 
 std::vector<Cell> gamePath(Pathfinder& finder, const Floors& f, const Query& q) {
-  finder.loadMap(f.maps[static_cast<size_t>(q.map)], kSize + 1, kSize + 1);
+  finder.loadMap(f.maps[static_cast<size_t>(q.map)], kMapWidth + 1, kMapHeight + 1);
   return finder.getPath(q.start, q.goal);
 }
 

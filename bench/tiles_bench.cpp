@@ -8,6 +8,7 @@
 #include "shell/Game.h"
 #include "world/LevelManager.h"
 #include "world/TileEntityManager.h"
+#include "world/WorldConstants.h"
 
 namespace {
 
@@ -32,13 +33,13 @@ void BM_BuildAndClearFullGrid(benchmark::State& state) {
   TileEntityManager& grid = *w.game->director->tileEntityManager;
   auto& level = *w.game->director->levelManager;
   for (auto _ : state) {
-    for (int x = 0; x < 30; ++x) {
-      for (int y = 0; y < 30; ++y) grid.addTile((x + y) % 5 ? "floor" : "wall", x, y);
+    for (int x = 0; x < world::kMapWidth; ++x) {
+      for (int y = 0; y < world::kMapHeight; ++y) grid.addTile((x + y) % 5 ? "floor" : "wall", x, y);
     }
     level.setShadows();
     grid.clear();
   }
-  state.counters["tiles"] = 900;
+  state.counters["tiles"] = world::kMapCells;
   state.counters["budget_share"] =
       benchmark::Counter(0.0167, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

@@ -49,6 +49,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/system/RandomStream.h"
 #include "platform/system/TimerQueue.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"
@@ -57,12 +58,12 @@
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntityManager.h"
 #include "world/World.h"
+#include "world/WorldConstants.h"
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
 constexpr double kFrameBudget = 0.0167;  // seconds
-constexpr int kDungeon = 1;              // The Void
 constexpr int kFloor = 4;                // the deepest floor before the boss
 constexpr int kPartyLevel = 8;
 constexpr size_t kCrowd = 60;
@@ -83,13 +84,13 @@ struct Battle {
 
   Battle(Floor floor, uint64_t seed) {
     MyUtils::seed(seed);
-    platform::ParticleSystem::seed(seed);
+    platform::RandomStream::cosmetic().seed(seed);
     GameServices s;
     s.audio = &audio;
     s.timers = &timers;
     s.particles = &particles;
     game = Game::create(s, false, false, 800, 450);
-    if (game->state == "failed") return;
+    if (game->state == GameState::Failed) return;
     director = game->director.get();
     Player& player = *director->player;
     for (const char* key : {"healer", "archer", "wizard"}) player.createHero(key);
@@ -98,7 +99,7 @@ struct Battle {
       hero->updateStats();
       hero->fullHeal();
     }
-    director->enterDungeon(kDungeon);
+    director->enterDungeon(world::kTheVoid);
     LevelManager& level = *director->levelManager;
     if (floor == Floor::Open) {
       buildOpenFloor();
@@ -144,15 +145,19 @@ struct Battle {
     level.clear();
     level.currentLevel = kFloor;
     TileEntityManager& grid = *director->tileEntityManager;
-    for (int x = 0; x < 30; ++x) {
-      for (int y = 0; y < 30; ++y) grid.addTile(x == 0 || y == 0 || x == 29 || y == 29 ? "wall" : "floor", x, y);
+    const int last = world::kLastCell;
+    for (int x = 0; x < world::kMapWidth; ++x) {
+      for (int y = 0; y < world::kMapHeight; ++y) {
+        grid.addTile(x == 0 || y == 0 || x == last || y == last ? "wall" : "floor", x, y);
+      }
     }
     level.setShadows();
     SpriteEntityManager& sprites = *director->spriteEntityManager;
     for (size_t i = 0; i < kCrowd; ++i) {
-      const int x = static_cast<int>(MyUtils::rndInt(1, 28));
-      const int y = static_cast<int>(MyUtils::rndInt(1, 28));
-      if (auto enemy = sprites.add("enemy", x, y, level.currentEnemyFamily)) enemy->image->visible = true;
+      const int x = static_cast<int>(MyUtils::rndInt(1, last - 1));
+      const int y = static_cast<int>(MyUtils::rndInt(1, last - 1));
+      auto enemy = sprites.add(SpriteEntity::Kind::Enemy, x, y, level.currentEnemyFamily);
+      if (enemy) enemy->image->visible = true;
     }
     Player& player = *director->player;
     player.deployHeroesAt(14, 14, true);
@@ -220,7 +225,7 @@ struct FightWatch {
 
   // Half the party fallen, a quarter of the crowd left, or the raid over.
   bool over(const Director& director, size_t crowd) const {
-    if (director.state != "dungeon" || director.player->goingNext) return true;
+    if (director.state != DirectorState::Dungeon || director.player->goingNext) return true;
     return living(true) * 2 <= static_cast<int>(director.player->heroes.size()) ||
            static_cast<size_t>(living(false)) * 4 < crowd;
   }
@@ -307,7 +312,9 @@ void BM_EveryActorSearchesOnce(benchmark::State& state) {
   double total = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    for (auto& a : actors) found += a->findClosest(a->isHero() ? "enemy" : "hero") != nullptr;
+    for (auto& a : actors) {
+      found += a->findClosest(a->isHero() ? SpriteEntity::Kind::Enemy : SpriteEntity::Kind::Hero) != nullptr;
+    }
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
   benchmark::DoNotOptimize(found);

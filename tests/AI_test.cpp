@@ -13,6 +13,7 @@
 #include "platform/system/UsageTracker.h"
 #include "shell/MyUtils.h"
 #include "world/Room.h"
+#include "world/WorldConstants.h"
 
 namespace {
 
@@ -102,17 +103,18 @@ TEST_F(Minds, FirstDecisionLeavesInitByGameStateAndDirectorTick) {
   floorArea(0, 0, 10, 10);
   struct Case {
     bool hero;
-    const char* gameState;
+    DirectorState gameState;
     int directorTick;
-    const char* expected;
+    AIState expected;
   };
-  for (const Case& c : {Case{true, "dungeon", 61, "attack"}, Case{true, "dungeon", 60, "idle"},
-                        Case{false, "dungeon", 500, "idle"}, Case{true, "base", 500, "init"},
-                        Case{true, "title", 500, "init"}}) {
+  using enum DirectorState;
+  for (const Case& c : {Case{true, Dungeon, 61, AIState::Attack}, Case{true, Dungeon, 60, AIState::Idle},
+                        Case{false, Dungeon, 500, AIState::Idle}, Case{true, Base, 500, AIState::Init},
+                        Case{true, Menu, 500, AIState::Init}}) {
     director->state = c.gameState;
     director->tick = c.directorTick;
     std::shared_ptr<Actor> a = c.hero ? std::shared_ptr<Actor>(heroAt(5, 5)) : enemyAt(5, 5);
-    a->ai->state = "init";
+    a->ai->state = AIState::Init;
     a->ai->update();
     EXPECT_EQ(a->ai->state, c.expected) << (c.hero ? "hero" : "enemy") << " in " << c.gameState << " at tick "
                                         << c.directorTick;
@@ -125,10 +127,10 @@ TEST_F(Minds, IdleEnemyFindsAHeroNextToItAndStrikes) {
   draws(0.1);  // no random step, no chance probe
   auto hero = heroAt(4, 5);
   auto rat = enemyAt(5, 5);
-  rat->ai->state = "idle";
+  rat->ai->state = AIState::Idle;
   rat->ai->pathHelper.pathAge = 21;  // an idle enemy looks around every 21 updates
   rat->ai->update();
-  EXPECT_EQ(rat->ai->state, "attack");
+  EXPECT_EQ(rat->ai->state, AIState::Attack);
   EXPECT_FALSE(rat->ai->target.lock()) << "the attack state chooses again";
   EXPECT_FALSE(rat->attacking);
   rat->ai->update();
@@ -146,18 +148,18 @@ TEST_F(Minds, IdleActorsWithoutAProbeRestAtLeastThirtyTicks) {
   };
   for (const Case& c : {Case{4, 30}, Case{1, 60}, Case{1.5, 40}}) {
     auto rat = enemyAt(5, 5, "", {{"moveSpeed", c.moveSpeed}});
-    rat->ai->state = "idle";
+    rat->ai->state = AIState::Idle;
     rat->ai->update();
     EXPECT_EQ(rat->sleep, c.sleep) << "moveSpeed " << c.moveSpeed;
-    EXPECT_EQ(rat->ai->state, "idle");
+    EXPECT_EQ(rat->ai->state, AIState::Idle);
     rat->remove();
     sprites->enemies.clear();
   }
   // A hero in the dungeon does not idle: it goes hunting at once.
   auto hero = heroAt(2, 2);
-  hero->ai->state = "idle";
+  hero->ai->state = AIState::Idle;
   hero->ai->update();
-  EXPECT_EQ(hero->ai->state, "attack");
+  EXPECT_EQ(hero->ai->state, AIState::Attack);
 }
 
 TEST_F(Minds, EnemiesIgnoreHeroesBeyondTheirPathRange) {
@@ -165,12 +167,12 @@ TEST_F(Minds, EnemiesIgnoreHeroesBeyondTheirPathRange) {
   draws(0.1);
   struct Case {
     int steps;
-    const char* state;
+    AIState state;
   };
-  for (const Case& c : {Case{5, "attack"}, Case{6, "idle"}}) {
+  for (const Case& c : {Case{5, AIState::Attack}, Case{6, AIState::Idle}}) {
     auto hero = heroAt(2 + c.steps, 1);
     auto rat = enemyAt(2, 1, "", {{"pathRange", 5}});
-    rat->ai->state = "idle";
+    rat->ai->state = AIState::Idle;
     rat->ai->pathHelper.pathAge = 21;
     rat->ai->update();
     EXPECT_EQ(rat->ai->state, c.state) << c.steps << " steps";
@@ -183,10 +185,10 @@ TEST_F(Minds, EnemiesIgnoreHeroesBeyondTheirPathRange) {
   // Without a path range, any distance will do.
   auto hero = heroAt(18, 1);
   auto rat = enemyAt(2, 1);
-  rat->ai->state = "idle";
+  rat->ai->state = AIState::Idle;
   rat->ai->pathHelper.pathAge = 21;
   rat->ai->update();
-  EXPECT_EQ(rat->ai->state, "attack");
+  EXPECT_EQ(rat->ai->state, AIState::Attack);
 }
 
 TEST_F(Minds, HeroesPreferTheMostHurtEnemyAndForgetItWhenDead) {
@@ -195,17 +197,17 @@ TEST_F(Minds, HeroesPreferTheMostHurtEnemyAndForgetItWhenDead) {
   auto near = enemyAt(3, 2), hurt = enemyAt(12, 2);
   LevelManager& level = *director->levelManager;
   level.currentLowestHealthEnemy = hurt;
-  EXPECT_EQ(hero->ai->getTarget("enemy"), hurt);
+  EXPECT_EQ(hero->ai->getTarget(SpriteEntity::Kind::Enemy), hurt);
   hurt->dead = true;
-  EXPECT_EQ(hero->ai->getTarget("enemy"), near) << "a dead target is dropped for the nearest";
+  EXPECT_EQ(hero->ai->getTarget(SpriteEntity::Kind::Enemy), near) << "a dead target is dropped for the nearest";
   EXPECT_FALSE(level.currentLowestHealthEnemy.lock()) << "and the record with it";
 
   // With the loot habit, loot within 8 steps comes first.
   hero->ai->addModule("loot");
   auto coins = lootAt(5, 4);
-  EXPECT_EQ(hero->ai->getTarget("enemy"), coins);
+  EXPECT_EQ(hero->ai->getTarget(SpriteEntity::Kind::Enemy), coins);
   coins->picked = true;
-  EXPECT_EQ(hero->ai->getTarget("enemy"), near);
+  EXPECT_EQ(hero->ai->getTarget(SpriteEntity::Kind::Enemy), near);
 }
 
 TEST_F(Minds, MeleeReachIsOneOrthogonalStep) {
@@ -219,7 +221,7 @@ TEST_F(Minds, MeleeReachIsOneOrthogonalStep) {
     auto hero = heroAt(5, 5);
     auto rat = enemyAt(5 + c.dx, 5 + c.dy);
     rat->sleep = 1000;
-    hero->ai->state = "attack";
+    hero->ai->state = AIState::Attack;
     hero->ai->update();
     EXPECT_EQ(hero->attacking, c.strikes) << "enemy at " << c.dx << "," << c.dy;
     EXPECT_EQ(hero->ai->target.lock(), rat);
@@ -242,7 +244,7 @@ TEST_F(Minds, NobodyStrikesIntoOrOutOfAClosedRoom) {
     Actor& other = heroStrikes ? static_cast<Actor&>(*rat) : *hero;
     other.sleep = 1000;
     striker.ai->addModule("static");  // it would walk onto the other's tile otherwise
-    striker.ai->state = "attack";
+    striker.ai->state = AIState::Attack;
     striker.ai->update();
     EXPECT_FALSE(striker.attacking) << (heroStrikes ? "hero" : "enemy") << ", room closed";
     r.opened = true;
@@ -273,7 +275,7 @@ TEST_F(Minds, StepsComeEverySixtyOverMoveSpeedTicks) {
     auto rat = enemyAt(12, 1);
     rat->sleep = 1000;
     if (c.modifier > 0) hero->statModifier.add("moveSpeed", c.modifier, 100);
-    hero->ai->state = "attack";
+    hero->ai->state = AIState::Attack;
     hero->ai->fastForward = c.fastForward;
     hero->ai->update();
     EXPECT_EQ(cell(*hero), std::pair(3, 1)) << "moveSpeed " << c.moveSpeed;
@@ -297,7 +299,7 @@ TEST_F(Minds, AHeroWalksItsPathToTheEnemyAndStrikesOnArrival) {
   auto hero = heroAt(3, 3);
   auto rat = enemyAt(9, 3);
   rat->sleep = 100000;  // it stands still and lets it happen
-  hero->ai->state = "attack";
+  hero->ai->state = AIState::Attack;
   std::vector<int> moveTicks;
   std::pair<int, int> last = cell(*hero);
   for (int t = 0; t < 1200 && !hero->attacking; ++t) {
@@ -320,7 +322,7 @@ TEST_F(Minds, StaticActorsHoldTheirGroundButStrikeInReach) {
   floorArea(0, 0, 10, 10);
   auto hero = heroAt(2, 5);
   auto eye = enemyAt(6, 5, "static");
-  eye->ai->state = "attack";
+  eye->ai->state = AIState::Attack;
   hero->sleep = 100000;
   for (int t = 0; t < 300; ++t) sprites->update();
   EXPECT_EQ(cell(*eye), std::pair(6, 5));
@@ -334,11 +336,11 @@ TEST_F(Minds, AnAIThatWalksTooLongWithoutANewDestinationStartsOver) {
   floorArea(0, 0, 10, 10);
   auto rat = enemyAt(2, 2);
   loadFighterMap();
-  rat->ai->state = "range";  // a state that decides nothing yet
+  rat->ai->state = AIState::Range;  // a state that decides nothing yet
   ASSERT_TRUE(rat->ai->moveTo(8, 8));
   rat->ai->lastMove = 180;
   rat->ai->update();
-  EXPECT_EQ(rat->ai->state, "init");
+  EXPECT_EQ(rat->ai->state, AIState::Init);
   EXPECT_EQ(rat->ai->pathSize(), 0);
   EXPECT_EQ(cell(*rat), std::pair(2, 2)) << "no step in that update";
 
@@ -358,19 +360,19 @@ TEST_F(Minds, WithNothingLeftHeroesWalkToTheStairsAndGoDownOnce) {
     int dungeon;
     bool goesDown;
   };
-  for (const Case& c : {Case{0, true}, Case{5, false}}) {
+  for (const Case& c : {Case{world::kWildlands, true}, Case{world::kTheEnd, false}}) {
     director->levelManager->currentDungeonIndex = c.dungeon;
     director->player->goingNext = false;
     director->juggler.purge();
     auto hero = heroAt(2, 2);
     const size_t calls = director->juggler.size();
-    hero->ai->state = "attack";
+    hero->ai->state = AIState::Attack;
     hero->ai->update();
-    EXPECT_EQ(hero->ai->state, "next") << "dungeon " << c.dungeon;
+    EXPECT_EQ(hero->ai->state, AIState::Next) << "dungeon " << c.dungeon;
     EXPECT_TRUE(hero->ai->fastForward);
     if (!c.goesDown) {
       hero->ai->update();
-      EXPECT_EQ(hero->ai->state, "idle") << "no stairs down in dungeon 5";
+      EXPECT_EQ(hero->ai->state, AIState::Idle) << "no stairs down on the end map";
       hero->remove();
       continue;
     }
@@ -399,9 +401,9 @@ TEST_F(Minds, LootIsCollectedInAHurryBeforeTheStairs) {
   auto other = heroAt(1, 2);
   auto coins = lootAt(9, 1);  // farther than 8 steps: only the unlimited search finds it
   other->sleep = 100000;
-  hero->ai->state = "attack";
+  hero->ai->state = AIState::Attack;
   hero->ai->update();
-  EXPECT_EQ(hero->ai->state, "attack");
+  EXPECT_EQ(hero->ai->state, AIState::Attack);
   EXPECT_EQ(hero->ai->target.lock(), coins);
   EXPECT_TRUE(hero->ai->fastForward);
   EXPECT_EQ(hero->sleep, 5) << "hurried steps";
@@ -415,7 +417,7 @@ TEST_F(Minds, LootIsCollectedInAHurryBeforeTheStairs) {
   coins->picked = true;
   hero->sleep = 0;
   hero->ai->update();
-  EXPECT_EQ(hero->ai->state, "next");
+  EXPECT_EQ(hero->ai->state, AIState::Next);
 }
 
 // ---------------------------------------------------------------- modules
@@ -427,7 +429,7 @@ TEST_F(Minds, TauntsDrawNearbyOpponentsForFifteenUpdates) {
   auto hurt = enemyAt(2, 12);
   auto minion = enemyAt(10, 2, "taunt");
   director->levelManager->currentLowestHealthEnemy = hurt;
-  hero->ai->state = "attack";
+  hero->ai->state = AIState::Attack;
   hero->ai->update();
   ASSERT_EQ(hero->ai->target.lock(), hurt);
   hero->attacking = true;
@@ -435,13 +437,13 @@ TEST_F(Minds, TauntsDrawNearbyOpponentsForFifteenUpdates) {
 
   const size_t texts = director->messageList.size();
   draws(0.9);  // the taunter also speaks when it has lines
-  minion->ai->state = "attack";
+  minion->ai->state = AIState::Attack;
   minion->ai->tick = 10;
   minion->ai->update();
   EXPECT_EQ(minion->ai->tick, 0);
   EXPECT_EQ(hero->ai->target.lock(), minion);
   EXPECT_EQ(hero->ai->taunted, 15);
-  EXPECT_EQ(hero->ai->state, "attack");
+  EXPECT_EQ(hero->ai->state, AIState::Attack);
   EXPECT_FALSE(hero->attacking) << "the wind-up is dropped";
   EXPECT_EQ(hero->sleep, 0);
   EXPECT_EQ(hero->ai->pathSize(), 8);
@@ -460,10 +462,10 @@ TEST_F(Minds, TauntsDrawNearbyOpponentsForFifteenUpdates) {
 
   // Nobody beyond 10 steps hears it.
   auto far = heroAt(19, 19);
-  far->ai->state = "idle";
+  far->ai->state = AIState::Idle;
   minion->ai->tick = 11;
   minion->ai->update();
-  EXPECT_EQ(far->ai->state, "idle");
+  EXPECT_EQ(far->ai->state, AIState::Idle);
   EXPECT_EQ(far->ai->taunted, 0);
 }
 
@@ -474,17 +476,18 @@ TEST_F(Minds, AHitBelowFortyPercentSendsFleersToARoom) {
     const char* modules;
     int life;  // of 20, before a hit of 3
     int tick;
-    const char* state;
+    AIState state;
   };
-  for (const Case& c : {Case{"flee", 10, 4, "flee"}, Case{"flee", 12, 4, "attack"}, Case{"flee", 10, 3, "attack"},
-                        Case{"", 10, 4, "attack"}}) {
+  using enum AIState;
+  for (const Case& c : {Case{"flee", 10, 4, Flee}, Case{"flee", 12, 4, Attack}, Case{"flee", 10, 3, Attack},
+                        Case{"", 10, 4, Attack}}) {
     auto hero = heroAt(2, 3);
     hero->stats.map["attackDamage"] = 3;
     hero->stats.map["lifeSteal"] = 0;
     hero->critical = false;
     auto rat = enemyAt(3, 3, c.modules);
     rat->life = c.life;
-    rat->ai->state = "attack";
+    rat->ai->state = AIState::Attack;
     rat->ai->target = hero;
     rat->ai->tick = c.tick;
     loadFighterMap();
@@ -492,7 +495,7 @@ TEST_F(Minds, AHitBelowFortyPercentSendsFleersToARoom) {
     const std::string what = std::string(c.modules) + " at " + std::to_string(c.life - 3) + " of 20, tick " +
                              std::to_string(c.tick);
     EXPECT_EQ(rat->ai->state, c.state) << what;
-    if (std::string(c.state) == "flee") {
+    if (c.state == Flee) {
       EXPECT_FALSE(rat->ai->target.lock()) << what;
       EXPECT_EQ(rat->ai->tick, 0) << what;
       ASSERT_GT(rat->ai->pathSize(), 0) << what;
@@ -512,15 +515,17 @@ TEST_F(Minds, FleeingEndsAfterSevenUpdatesOrWhenThePathRunsOut) {
     int pathTiles;  // -1: none
     int dungeon;
     int tick;
-    const char* state;
+    AIState state;
   };
-  for (const Case& c : {Case{6, 0, 7, "flee"}, Case{6, 0, 8, "attack"}, Case{1, 0, 0, "attack"},
-                        Case{-1, 0, 0, "attack"}, Case{6, 7, 0, "attack"}}) {
+  using enum AIState;
+  const int first = world::kWildlands, secret = world::kSecretFloor;
+  for (const Case& c : {Case{6, first, 7, Flee}, Case{6, first, 8, Attack}, Case{1, first, 0, Attack},
+                        Case{-1, first, 0, Attack}, Case{6, secret, 0, Attack}}) {
     director->levelManager->currentDungeonIndex = c.dungeon;
     auto rat = enemyAt(2, 2, "flee");
     loadFighterMap();
     if (c.pathTiles >= 0) rat->ai->pathHelper.setPathTo(2 + c.pathTiles, 2);
-    rat->ai->state = "flee";
+    rat->ai->state = AIState::Flee;
     rat->ai->tick = c.tick;
     rat->ai->decideAction();
     EXPECT_EQ(rat->ai->state, c.state) << "path " << c.pathTiles << ", dungeon " << c.dungeon << ", tick " << c.tick;
@@ -537,18 +542,19 @@ TEST_F(Minds, RangedFightersStepBackFromCloseTargets) {
   struct Case {
     int dungeon;
     int tick;
-    const char* state;
+    AIState state;
   };
-  for (const Case& c : {Case{0, 2, "range"}, Case{0, 1, "attack"}, Case{7, 5, "attack"}}) {
+  for (const Case& c : {Case{world::kWildlands, 2, AIState::Range}, Case{world::kWildlands, 1, AIState::Attack},
+                        Case{world::kSecretFloor, 5, AIState::Attack}}) {
     director->levelManager->currentDungeonIndex = c.dungeon;
     auto hero = heroAt(12, 12);
     hero->sleep = 100000;
     auto archer = enemyAt(13, 12, "range", {{"range", 4}});
-    archer->ai->state = "attack";
+    archer->ai->state = AIState::Attack;
     archer->ai->tick = c.tick - 1;  // the update counts one more
     archer->ai->update();
     EXPECT_EQ(archer->ai->state, c.state) << "dungeon " << c.dungeon << ", tick " << c.tick;
-    if (std::string(c.state) == "range") {
+    if (c.state == AIState::Range) {
       EXPECT_FALSE(archer->ai->target.lock());
       EXPECT_FALSE(archer->attacking);
       EXPECT_EQ(archer->ai->tick, 0);
@@ -556,10 +562,10 @@ TEST_F(Minds, RangedFightersStepBackFromCloseTargets) {
       EXPECT_EQ(archer->ai->pathHelper.path->back(), (Cell{last.centerX, last.centerY})) << "to the last room";
       // Two updates later it turns to fight again.
       archer->ai->decideAction();
-      EXPECT_EQ(archer->ai->state, "range");
+      EXPECT_EQ(archer->ai->state, AIState::Range);
       archer->ai->tick = 2;
       archer->ai->decideAction();
-      EXPECT_EQ(archer->ai->state, "attack");
+      EXPECT_EQ(archer->ai->state, AIState::Attack);
     } else {
       EXPECT_TRUE(archer->attacking) << "a close target is struck instead";
     }
@@ -579,18 +585,19 @@ TEST_F(Minds, RandomWanderersHeadForRoomsAndTheCentre) {
     int tick;
     bool hurt;
     Cell goal;  // {-1, -1}: the path stays on the target
-    const char* state;
+    AIState state;
   };
   const Cell toTarget{-1, -1}, roomCentre{only.centerX, only.centerY}, centre{15, 15};
-  for (const Case& c : {Case{"random", 11, false, roomCentre, "attack"}, Case{"random", 10, false, toTarget, "attack"},
-                        Case{"random", 5, true, centre, "attack"}, Case{"random", 4, true, toTarget, "attack"},
-                        Case{"random*range", 11, false, roomCentre, "attack"},
-                        Case{"random*range", 3, false, roomCentre, "range"}}) {
+  using enum AIState;
+  for (const Case& c : {Case{"random", 11, false, roomCentre, Attack}, Case{"random", 10, false, toTarget, Attack},
+                        Case{"random", 5, true, centre, Attack}, Case{"random", 4, true, toTarget, Attack},
+                        Case{"random*range", 11, false, roomCentre, Attack},
+                        Case{"random*range", 3, false, roomCentre, Range}}) {
     auto hero = heroAt(2, 3);
     hero->sleep = 100000;
     auto rat = enemyAt(3, 3, c.modules, {{"range", 4}});
     if (c.hurt) rat->life = 5;  // below 30% of 20
-    rat->ai->state = "attack";
+    rat->ai->state = AIState::Attack;
     rat->ai->tick = c.tick - 1;
     rat->ai->update();
     const std::string what = std::string(c.modules) + ", tick " + std::to_string(c.tick);
@@ -617,17 +624,17 @@ TEST_F(Minds, TeleportersJumpToARoomAfterMoreThan120Updates) {
   fillFloor(0, 0, 28, 28);
   auto hero = heroAt(2, 3);
   hero->sleep = 100000;
-  hero->ai->state = "attack";
+  hero->ai->state = AIState::Attack;
   auto imp = enemyAt(3, 10, "teleport");
-  imp->ai->state = "attack";
+  imp->ai->state = AIState::Attack;
   imp->ai->tick = 119;
   imp->ai->update();
-  EXPECT_EQ(imp->ai->state, "attack") << "120 updates are not enough";
+  EXPECT_EQ(imp->ai->state, AIState::Attack) << "120 updates are not enough";
   EXPECT_NE(cell(*imp), std::pair(only.centerX, only.centerY));
   imp->ai->update();
   EXPECT_EQ(cell(*imp), std::pair(only.centerX, only.centerY));
-  EXPECT_EQ(imp->ai->state, "init") << "the jump clears its mind";
-  EXPECT_EQ(hero->ai->state, "init") << "and the party's";
+  EXPECT_EQ(imp->ai->state, AIState::Init) << "the jump clears its mind";
+  EXPECT_EQ(hero->ai->state, AIState::Init) << "and the party's";
   EXPECT_EQ(imp->ai->tick, 0) << "the next jump is 120 updates away";
 }
 
@@ -645,16 +652,16 @@ TEST_F(Minds, ACapturedHeroJoinsThePartyOnItsFirstDecision) {
     auto first = heroAt(2, 2);
     auto freed = heroAt(5, 5);
     if (!alreadyListed) director->player->heroes.pop_back();
-    freed->ai->state = "captured";
+    freed->ai->state = AIState::Captured;
     freed->ai->clear();
-    EXPECT_EQ(freed->ai->state, "captured") << "a clear does not free it";
+    EXPECT_EQ(freed->ai->state, AIState::Captured) << "a clear does not free it";
 
     freed->ai->update();
-    EXPECT_EQ(freed->ai->state, "attack");
+    EXPECT_EQ(freed->ai->state, AIState::Attack);
     EXPECT_EQ(game->director->sleep, 50) << "the world holds its breath";
     EXPECT_EQ(director->bannerText, "A new hero joins the team!");
     ASSERT_FALSE(tracker.recent().empty());
-    EXPECT_EQ(tracker.recent().back().type, "alert");
+    EXPECT_EQ(tracker.recent().back().type, platform::UsageEvent::Type::Alert);
     EXPECT_EQ(tracker.recent().back().text, freed->name + " UNLOCKED");
     const auto& party = director->player->heroes;
     EXPECT_EQ(std::count(party.begin(), party.end(), freed), 1) << "listed before: " << alreadyListed;

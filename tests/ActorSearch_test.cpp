@@ -45,7 +45,7 @@ struct Searches : WorldFixture {
 };
 
 TEST_F(Searches, DistanceIsTheLargerOfColumnAndRowDistance) {
-  floorArea(0, 0, 30, 30);
+  floorWholeMap();
   struct Case {
     int ax, ay, bx, by, dist;
   };
@@ -57,7 +57,7 @@ TEST_F(Searches, DistanceIsTheLargerOfColumnAndRowDistance) {
 }
 
 TEST_F(Searches, LootFartherThanEightStepsIsIgnoredUnlessUnlimited) {
-  floorArea(0, 0, 30, 30);
+  floorWholeMap();
   auto hero = actor(0, 0);
   struct Case {
     int steps;
@@ -65,7 +65,7 @@ TEST_F(Searches, LootFartherThanEightStepsIsIgnoredUnlessUnlimited) {
   };
   for (const Case& c : {Case{7, false, true}, Case{8, false, false}, Case{8, true, true}, Case{25, true, true}}) {
     auto loot = lootAt(c.steps, 0);
-    EXPECT_EQ(hero->findClosest("item", c.unlimited) == loot, c.found)
+    EXPECT_EQ(hero->findClosest(SpriteEntity::Kind::Item, c.unlimited) == loot, c.found)
         << c.steps << " steps, unlimited " << c.unlimited;
     loot->remove();
     sprites->items.clear();
@@ -73,11 +73,11 @@ TEST_F(Searches, LootFartherThanEightStepsIsIgnoredUnlessUnlimited) {
   auto picked = lootAt(3, 0);
   picked->picked = true;
   auto free = lootAt(5, 0);
-  EXPECT_EQ(hero->findClosest("item"), free) << "loot already picked up is passed over";
+  EXPECT_EQ(hero->findClosest(SpriteEntity::Kind::Item), free) << "loot already picked up is passed over";
 }
 
 TEST_F(Searches, ClosestTakesTheFirstShortestAndStopsAtTwoStepsOrNoPath) {
-  floorArea(0, 0, 30, 30);
+  floorWholeMap();
   enclose(20, 20);
   auto hero = actor(0, 0);
   // Candidates by their path length from (0, 0); -1 stands for "no path".
@@ -97,7 +97,7 @@ TEST_F(Searches, ClosestTakesTheFirstShortestAndStopsAtTwoStepsOrNoPath) {
   for (const Case& c : cases) {
     std::vector<std::shared_ptr<Actor>> made;
     for (int length : c.lengths) made.push_back(place(length));
-    EXPECT_EQ(hero->findClosest("enemy"), made[c.expected]) << "case " << &c - cases;
+    EXPECT_EQ(hero->findClosest(SpriteEntity::Kind::Enemy), made[c.expected]) << "case " << &c - cases;
     for (auto& e : made) e->remove();
     sprites->enemies.clear();
   }
@@ -105,26 +105,26 @@ TEST_F(Searches, ClosestTakesTheFirstShortestAndStopsAtTwoStepsOrNoPath) {
   auto dead = enemyAt(1, 0);
   dead->dead = true;
   auto far = enemyAt(6, 0);
-  EXPECT_EQ(hero->findClosest("enemy"), far);
+  EXPECT_EQ(hero->findClosest(SpriteEntity::Kind::Enemy), far);
   far->dead = true;
-  EXPECT_EQ(hero->findClosest("enemy"), nullptr);
-  EXPECT_EQ(hero->findClosest("hero"), nullptr) << "no heroes listed";
+  EXPECT_EQ(hero->findClosest(SpriteEntity::Kind::Enemy), nullptr);
+  EXPECT_EQ(hero->findClosest(SpriteEntity::Kind::Hero), nullptr) << "no heroes listed";
 }
 
 TEST_F(Searches, ClosestListIsSortedAndLimited) {
-  floorArea(0, 0, 30, 30);
+  floorWholeMap();
   auto hero = actor(0, 0);
   for (int length : {3, 12, 1, 9, 10}) enemyAt(length, 0);
   std::vector<int> found;
-  for (auto& e : hero->findClosestList("enemy")) found.push_back(e->posX);
+  for (auto& e : hero->findClosestList(SpriteEntity::Kind::Enemy)) found.push_back(e->posX);
   EXPECT_EQ(found, (std::vector<int>{1, 3, 9})) << "fewer than 10 steps, nearest first";
 
   for (int length : {15, 16, 4}) lootAt(length, 0);
   found.clear();
-  for (auto& e : hero->findClosestList("item")) found.push_back(e->posX);
+  for (auto& e : hero->findClosestList(SpriteEntity::Kind::Item)) found.push_back(e->posX);
   EXPECT_EQ(found, (std::vector<int>{4, 15})) << "loot: fewer than 16 steps";
   found.clear();
-  for (auto& e : hero->findClosestList("item", true)) found.push_back(e->posX);
+  for (auto& e : hero->findClosestList(SpriteEntity::Kind::Item, true)) found.push_back(e->posX);
   EXPECT_EQ(found, (std::vector<int>{4})) << "unlimited loot: 10 steps";
 }
 
@@ -135,25 +135,25 @@ TEST_F(Searches, LootSearchesTreatDoorsAsWalls) {
   grid->removeTileAt(7, 7);  // an empty cell
   auto hero = actor(0, 5);
   const auto& map = director->levelManager->pathMap;
-  hero->findClosest("item");
+  hero->findClosest(SpriteEntity::Kind::Item);
   EXPECT_EQ(map[3][5], 1) << "door";
   EXPECT_EQ(map[7][7], 1) << "empty";
-  hero->findClosest("enemy");
+  hero->findClosest(SpriteEntity::Kind::Enemy);
   EXPECT_EQ(map[3][5], 0) << "fighters walk through doors";
   EXPECT_EQ(map[7][7], 1);
 }
 
 TEST_F(Searches, LowestHealthRecordOrElseTheClosest) {
-  floorArea(0, 0, 30, 30);
+  floorWholeMap();
   auto hero = actor(0, 0);
   auto near = enemyAt(1, 0), hurt = enemyAt(20, 0);
-  EXPECT_EQ(hero->findLowestHealth("enemy"), near) << "no record: the nearest";
+  EXPECT_EQ(hero->findLowestHealth(SpriteEntity::Kind::Enemy), near) << "no record: the nearest";
   director->levelManager->currentLowestHealthEnemy = hurt;
-  EXPECT_EQ(hero->findLowestHealth("enemy"), hurt);
+  EXPECT_EQ(hero->findLowestHealth(SpriteEntity::Kind::Enemy), hurt);
   hurt->remove();
   sprites->enemies.pop_back();
   hurt.reset();
-  EXPECT_EQ(hero->findLowestHealth("enemy"), near) << "a record that is gone counts as none";
+  EXPECT_EQ(hero->findLowestHealth(SpriteEntity::Kind::Enemy), near) << "a record that is gone counts as none";
   director->levelManager->currentLowestHealthHero = hero;
   director->levelManager->clear();
   EXPECT_FALSE(director->levelManager->currentLowestHealthHero.lock()) << "a new floor forgets the records";

@@ -26,7 +26,7 @@ struct Probe : Actor {
 struct Actors : WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
-    floorArea(0, 0, 30, 30);
+    floorWholeMap();
   }
   void TearDown() override { MyUtils::resetRandomSource(); }
 
@@ -123,7 +123,7 @@ TEST_F(Actors, EnemyStatsScaleWithTheResetLevel) {
   }
   // Heroes never scale.
   director->player->reset = 2;
-  auto hero = sprites->add("hero", 5, 5, "warrior");
+  auto hero = sprites->add(SpriteEntity::Kind::Hero, 5, 5, "warrior");
   auto& h = static_cast<Hero&>(*hero);
   h.resetStats();  // the record and level alone, without the starting equipment
   EXPECT_EQ(h.stats.get("health"),
@@ -263,14 +263,14 @@ TEST_F(Actors, ConstructionPutsTheActorOnItsTileWithEmitters) {
 
 TEST_F(Actors, HeroFromItsRecord) {
   const nlohmann::json& rec = (*game->json)["Heroes"]["archer"];
-  auto made = sprites->add("hero", 3, 3, "archer");
+  auto made = sprites->add(SpriteEntity::Kind::Hero, 3, 3, "archer");
   ASSERT_TRUE(made);
   auto hero = std::dynamic_pointer_cast<Hero>(made);
   ASSERT_TRUE(hero);
   EXPECT_EQ(sprites->heroes.back(), made);
   EXPECT_EQ(hero->texture, rec["texture"]);
   EXPECT_EQ(hero->data["name"], "Archer");
-  EXPECT_EQ(hero->ai->targetType, "enemy");
+  EXPECT_EQ(hero->ai->targetType, SpriteEntity::Kind::Enemy);
   const nlohmann::json& s = rec["stats"];
   // Level 1: the record plus one growth step; maximum life one above health.
   // With the starting equipment worn, the maximum life is one above health.
@@ -285,7 +285,7 @@ TEST_F(Actors, HeroFromItsRecord) {
                    s["attackDamage"].get<double>() + s["attackDamageGrowth"].get<double>() + 1);
   EXPECT_EQ(hero->stats.text("bullet"), "arrow");
   EXPECT_FALSE(hero->bodyImage->touchable) << "no taps at full life";
-  EXPECT_FALSE(sprites->add("hero", 3, 3, "bard")) << "no such record";
+  EXPECT_FALSE(sprites->add(SpriteEntity::Kind::Hero, 3, 3, "bard")) << "no such record";
 }
 
 TEST_F(Actors, EnemyFromACopyOfItsRecord) {
@@ -296,7 +296,7 @@ TEST_F(Actors, EnemyFromACopyOfItsRecord) {
   EXPECT_EQ(std::pair(e->life, e->lifeMax), std::pair(12, 12));
   EXPECT_FALSE(e->image->visible) << "hidden until its room opens";
   EXPECT_EQ(e->ai->modules, (std::vector<std::string>{"static", "taunt"}));
-  EXPECT_EQ(e->ai->targetType, "hero");
+  EXPECT_EQ(e->ai->targetType, SpriteEntity::Kind::Hero);
   e->data["stats"]["health"] = 1000;
   EXPECT_EQ(record["stats"]["health"], 12.7) << "the template is never changed";
   director->levelManager->bossLevel = true;
@@ -304,7 +304,7 @@ TEST_F(Actors, EnemyFromACopyOfItsRecord) {
 
   // The spawn roll makes enemies of the family.
   director->levelManager->currentLevel = 1;
-  auto rolled = std::dynamic_pointer_cast<Enemy>(sprites->add("enemy", 4, 4, "animal"));
+  auto rolled = std::dynamic_pointer_cast<Enemy>(sprites->add(SpriteEntity::Kind::Enemy, 4, 4, "animal"));
   ASSERT_TRUE(rolled);
   EXPECT_EQ(rolled->data["family"], "animal");
   EXPECT_EQ(rolled->data["rarity"], "common");
@@ -385,7 +385,7 @@ TEST_F(Actors, BodyTintAndTheFloatingDead) {
 
 TEST_F(Actors, ReviveRestoresTheDeadAndSparesTheLiving) {
   auto e = enemy(ratRecord({{"health", 30}}));
-  e->ai->state = "attack";
+  e->ai->state = AIState::Attack;
   e->life = -4;
   e->dead = true;
   e->image->alpha = 0.2f;
@@ -394,7 +394,7 @@ TEST_F(Actors, ReviveRestoresTheDeadAndSparesTheLiving) {
   e->revive();
   EXPECT_FALSE(e->dead);
   EXPECT_EQ(e->life, 30);
-  EXPECT_EQ(e->ai->state, "init");
+  EXPECT_EQ(e->ai->state, AIState::Init);
   EXPECT_EQ(std::tuple(e->image->alpha, e->image->scaleX, e->image->rotation), std::tuple(1.f, 1.f, 0.f));
   e->life = 12;
   e->revive();
@@ -402,9 +402,9 @@ TEST_F(Actors, ReviveRestoresTheDeadAndSparesTheLiving) {
 }
 
 TEST_F(Actors, RemoveAndPlaceAgain) {
-  auto hero = std::static_pointer_cast<Hero>(sprites->add("hero", 5, 5, "warrior"));
+  auto hero = std::static_pointer_cast<Hero>(sprites->add(SpriteEntity::Kind::Hero, 5, 5, "warrior"));
   auto foe = enemy(ratRecord({{"health", 10}}), 6, 6);
-  hero->ai->state = "attack";
+  hero->ai->state = AIState::Attack;
   hero->ai->target = foe;
   hero->remove();
   foe->remove();
@@ -422,7 +422,7 @@ TEST_F(Actors, RemoveAndPlaceAgain) {
   EXPECT_EQ(hero->image->parent(), game->layers.sprite.get());
   EXPECT_EQ(hero->lifeBar->bg->parent(), hero->image.get()) << "the life bar is back";
   EXPECT_EQ(hero->lifeBar->bar->parent(), hero->image.get());
-  EXPECT_EQ(hero->ai->state, "init") << "the AI starts afresh";
+  EXPECT_EQ(hero->ai->state, AIState::Init) << "the AI starts afresh";
   EXPECT_FALSE(hero->ai->target.lock());
   EXPECT_TRUE(std::count(sprites->sprites.begin(), sprites->sprites.end(), hero) == 1);
 }

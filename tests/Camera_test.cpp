@@ -7,6 +7,7 @@
 #include "WorldFixture.h"
 #include "services/Camera.h"
 #include "world/SpriteEntity.h"
+#include "world/WorldConstants.h"
 
 namespace {
 
@@ -23,11 +24,11 @@ struct CameraTest : WorldFixture {
     WorldFixture::SetUp();
     camera = game->camera.get();
     sprites->heroes.clear();
-    floorArea(0, 0, 30, 30);
+    floorWholeMap();
   }
 
   std::shared_ptr<SpriteEntity> hero(int x, int y) {
-    auto h = sprites->add("hero", x, y, "warrior");
+    auto h = sprites->add(SpriteEntity::Kind::Hero, x, y, "warrior");
     h->addTo(x, y);
     return h;
   }
@@ -66,7 +67,7 @@ TEST_F(CameraTest, FollowsThePartyWithTheCentreTwentyScreenPixelsBelowItsMiddle)
 }
 
 TEST_F(CameraTest, OneUpdateMovesTheGoalAndTheLayerTheirShareOfTheWay) {
-  director->state = "pause";  // goal scale 1: no zoom
+  director->state = DirectorState::Pause;  // goal scale 1: no zoom
   hero(10, 5);
   camera->update();
   // Centre (336, 176 + 20); goal point (400 - 336, 225 - 196) = (64, 29).
@@ -80,25 +81,25 @@ TEST_F(CameraTest, OneUpdateMovesTheGoalAndTheLayerTheirShareOfTheWay) {
 
 TEST_F(CameraTest, GoalScaleFollowsStateAndSpreadAndZoomsInSlowlyOutFast) {
   struct Case {
-    const char* state;
+    DirectorState state;
     bool goingNext;
     std::vector<std::pair<int, int>> cells;
     float startScale;
     double goal;
   };
   const Case cases[] = {
-      {"pause", false, {{5, 5}}, 1, 1},
-      {"dungeon", false, {{5, 5}}, 1, 1.5},
-      {"dungeon", true, {{5, 5}}, 1, 2.75},
-      {"pause", true, {{5, 5}}, 1, 2.75},
+      {DirectorState::Pause, false, {{5, 5}}, 1, 1},
+      {DirectorState::Dungeon, false, {{5, 5}}, 1, 1.5},
+      {DirectorState::Dungeon, true, {{5, 5}}, 1, 2.75},
+      {DirectorState::Pause, true, {{5, 5}}, 1, 2.75},
       // 320 pixels wide: 0.0008 per pixel off.
-      {"dungeon", false, {{2, 5}, {12, 5}}, 1, 1.5 - 320 * 0.0008},
+      {DirectorState::Dungeon, false, {{2, 5}, {12, 5}}, 1, 1.5 - 320 * 0.0008},
       // 320 pixels tall and no wider: 0.001 per pixel off.
-      {"dungeon", false, {{5, 2}, {5, 12}}, 1, 1.5 - 320 * 0.001},
+      {DirectorState::Dungeon, false, {{5, 2}, {5, 12}}, 1, 1.5 - 320 * 0.001},
       // Width 320, height 256 = 0.8 of it: the height rules.
-      {"dungeon", false, {{2, 2}, {12, 10}}, 1, 1.5 - 256 * 0.001},
-      {"dungeon", false, {{5, 5}}, 3, 1.5},
-      {"pause", false, {{5, 5}}, 2, 1},
+      {DirectorState::Dungeon, false, {{2, 2}, {12, 10}}, 1, 1.5 - 256 * 0.001},
+      {DirectorState::Dungeon, false, {{5, 5}}, 3, 1.5},
+      {DirectorState::Pause, false, {{5, 5}}, 2, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.state << " goingNext " << c.goingNext << " start " << c.startScale);
@@ -129,10 +130,10 @@ TEST_F(CameraTest, ZoomingInPushesTheGoalOutward) {
 
 TEST_F(CameraTest, WithTheWholePartyDeadTheViewGoesToTheHeroWhoFellLast) {
   struct Case {
-    const char* state;
+    DirectorState state;
     double goal;
   };
-  for (const Case& c : {Case{"pause", 3}, Case{"dungeon", 1.5}}) {
+  for (const Case& c : {Case{DirectorState::Pause, 3}, Case{DirectorState::Dungeon, 1.5}}) {
     SCOPED_TRACE(c.state);
     sprites->heroes.clear();
     fallenHero(3, 3);
@@ -152,7 +153,7 @@ TEST_F(CameraTest, WithTheWholePartyDeadTheViewGoesToTheHeroWhoFellLast) {
 }
 
 TEST_F(CameraTest, NobodyToLookAtLeavesTheGoalWhereItIs) {
-  director->state = "pause";
+  director->state = DirectorState::Pause;
   fallenHero(3, 3);
   director->lastDeadHero.reset();
   camera->setScale(3);  // already at the goal scale: no zoom push
@@ -166,15 +167,15 @@ TEST_F(CameraTest, NobodyToLookAtLeavesTheGoalWhereItIs) {
 
 TEST_F(CameraTest, TitleScreenDriftsAndTheBaseSinks) {
   hero(14, 11);
-  director->state = "menu";
+  director->state = DirectorState::Menu;
   director->menuTick = 157;
   camera->update();
   EXPECT_DOUBLE_EQ(camera->dx, std::sin(1.57) * 100);
   EXPECT_DOUBLE_EQ(camera->dy, -200 + std::sin(0.785) * 100);
 
-  // In the tutorial's base (no clamp in "startGame") the goal sits 2 / 0.045
+  // In the tutorial's base (no clamp in StartGame) the goal sits 2 / 0.045
   // pixels below the follow point.
-  director->state = "startGame";
+  director->state = DirectorState::StartGame;
   run(3000);
   double followY = std::trunc(225 - (368 + 20) * game->layers.main->scaleX);
   EXPECT_NEAR(camera->dy, followY + 2 / 0.045, 0.5);
@@ -185,13 +186,17 @@ TEST_F(CameraTest, BaseAndEndMapKeepTheViewInsideTheWorld) {
   ASSERT_EQ(camera->layerWidth, 960);
   ASSERT_EQ(camera->layerHeight, 960);
   struct Case {
-    const char* state;
+    DirectorState state;
     int dungeon;
     bool clamped;
   };
-  const Case cases[] = {{"base", 0, true}, {"dungeon", 5, true}, {"pause", 5, true}, {"dungeon", 0, false}};
+  using enum DirectorState;
+  const Case cases[] = {{Base, world::kBaseDungeon, true},
+                        {Dungeon, world::kTheEnd, true},
+                        {Pause, world::kTheEnd, true},
+                        {Dungeon, world::kWildlands, false}};
   for (const Case& c : cases) {
-    for (auto [x, y] : {std::pair{0, 0}, std::pair{29, 29}}) {
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{world::kLastCell, world::kLastCell}}) {
       SCOPED_TRACE(testing::Message() << c.state << " dungeon " << c.dungeon << " hero at " << x << "," << y);
       sprites->heroes.clear();
       hero(x, y);
@@ -272,7 +277,7 @@ TEST_F(CameraTest, ShakeDrawsOffsetsWithinHalfTheStrengthAndTurnsOnlyAboveTwenty
 }
 
 TEST_F(CameraTest, ShakesOfStrengthTwentyFiveOrLessNeverTurnTheView) {
-  director->state = "pause";
+  director->state = DirectorState::Pause;
   hero(10, 7);
   for (double s : {3.0, 20.0, 25.0}) {
     camera->shake(30, s);
@@ -291,7 +296,7 @@ TEST_F(CameraTest, ShakesOfStrengthTwentyFiveOrLessNeverTurnTheView) {
 }
 
 TEST_F(CameraTest, WithTheOptionOffShakeChangesNothing) {
-  director->state = "pause";
+  director->state = DirectorState::Pause;
   hero(10, 7);
   director->player->screenshake = false;
   camera->shake(30, 40);
@@ -317,7 +322,7 @@ TEST_F(CameraTest, WithTheOptionOffShakeChangesNothing) {
 }
 
 TEST_F(CameraTest, ShakeRedrawsEveryThirdUpdateAndAddsItsOffsetsToTheGoal) {
-  director->state = "pause";  // no party: the goal only moves by the shake
+  director->state = DirectorState::Pause;  // no party: the goal only moves by the shake
   camera->setScale(3);        // already at the goal scale: no zoom push
   camera->shake(9, 10);
   for (int left = 9; left > 0; --left) {
@@ -336,7 +341,7 @@ TEST_F(CameraTest, ShakeRedrawsEveryThirdUpdateAndAddsItsOffsetsToTheGoal) {
 }
 
 TEST_F(CameraTest, AFrozenWorldKeepsTheShakesRemainingTime) {
-  director->state = "pause";
+  director->state = DirectorState::Pause;
   camera->shake(8, 10);
   camera->update();
   ASSERT_EQ(camera->shakeTime, 7);

@@ -22,7 +22,7 @@ struct Fighter : Actor {
 struct Combat : WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
-    floorArea(0, 0, 30, 30);
+    floorWholeMap();
   }
   void TearDown() override { MyUtils::resetRandomSource(); }
 
@@ -34,7 +34,7 @@ struct Combat : WorldFixture {
                            {"knockback", 0}};
     base.update(stats);
     f->stats.loadData(base);
-    f->ai = std::make_unique<AI>(f.get(), "hero");
+    f->ai = std::make_unique<AI>(f.get(), SpriteEntity::Kind::Hero);
     f->lifeMax = f->life = static_cast<int>(f->stats.get("health"));
     f->image->x = static_cast<float>(f->dx);
     f->image->y = static_cast<float>(f->dy);
@@ -118,9 +118,9 @@ TEST_F(Combat, HitBelowZeroStoresZeroAndKills) {
 TEST_F(Combat, HitWakesAnIdleVictimAndFacesTheRecoil) {
   auto a = fighter(7, 5);
   auto t = fighter(6, 5);
-  t->ai->state = "idle";
+  t->ai->state = AIState::Idle;
   t->hurt(*a);
-  EXPECT_EQ(t->ai->state, "attack");
+  EXPECT_EQ(t->ai->state, AIState::Attack);
   EXPECT_EQ(t->animateHurt, -1) << "the attacker stands to the right";
 }
 

@@ -23,7 +23,7 @@ TEST_F(Glove, FollowsThePointerAndDipsWhilePressed) {
   Cursor c(*game->world);
   EXPECT_EQ(c.image->parent(), game->layers.cursor.get());
   EXPECT_FALSE(c.image->touchable);
-  director->state = "dungeon";
+  director->state = DirectorState::Dungeon;
 
   pointer(300, 200);
   c.update();
@@ -54,7 +54,7 @@ TEST_F(Glove, HoversByTheLogoEarlyOnTheTitleScreen) {
   auto logo = platform::TextField::create(100, 20);
   c.logo = logo;
   pointer(30, 40);
-  director->state = "menu";
+  director->state = DirectorState::Menu;
   struct Case {
     int menuTick;
     float x, y;

@@ -14,13 +14,14 @@
 
 #include "shell/Embed.h"
 #include "world/DataChecker.h"
+#include "world/WorldConstants.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-int cell(int x, int y) { return y * 30 + x; }
+int cell(int x, int y) { return y * world::kMapWidth + x; }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "WhiteTexture.h"
@@ -548,6 +549,18 @@ TEST_F(StageTouch, ListenerMayRemoveAndDropTheTouchedObject) {
   EXPECT_EQ(log, (Log{"stage<stage:moved", "other<other:ended", "layer<other:ended", "stage<other:ended"}));
 }
 
+TEST_F(StageTouch, ATouchWhoseTargetLeftTheStageGoesOnWithWhatIsUnderThePointer) {
+  recordAll();
+  stage->touch(TouchPhase::Began, 110, 110);
+  auto kept = button.lock();  // still alive, just off the stage
+  kept->removeFromParent();
+
+  log.clear();
+  stage->touch(TouchPhase::Moved, 310, 110);
+  stage->touch(TouchPhase::Ended, 110, 110);
+  EXPECT_EQ(log, (Log{"other<other:moved", "layer<other:moved", "stage<other:moved", "stage<stage:ended"}));
+}
+
 TEST_F(StageTouch, ListenerMayRemoveAndDropTheTouchedObjectsParent) {
   recordAll();
   button.lock()->addEventListener(TouchEvent::kType,
@@ -586,6 +599,34 @@ TEST_F(StageTouch, ListenersAddedOrRemovedDuringDispatchTakeEffectNextTime) {
   stage->touch(TouchPhase::Ended, 110, 110);
   EXPECT_EQ(once, 1);
   EXPECT_EQ(added, 1);
+}
+
+TEST(StageSize, TheWidthStaysAndTheHeightFollowsTheWindowsShape) {
+  struct Case {
+    int pixelWidth, pixelHeight;
+    float width, height, pixelsPerUnit;
+  } cases[] = {
+      {1280, 720, 800, 450, 1.6f},        // 16:9
+      {1024, 768, 800, 600, 1.28f},       // 4:3
+      {2560, 1080, 800, 337.5f, 3.2f},    // 64:27
+      {600, 800, 800, 1066.667f, 0.75f},  // 3:4
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pixelWidth) + " x " + std::to_string(c.pixelHeight));
+    Stage stage;
+    stage.resize(c.pixelWidth, c.pixelHeight);
+    EXPECT_FLOAT_EQ(stage.stageWidth, c.width);
+    EXPECT_NEAR(stage.stageHeight, c.height, 1e-3);
+    EXPECT_FLOAT_EQ(stage.pixelsPerUnit(), c.pixelsPerUnit);
+    EXPECT_EQ(std::pair(stage.pixelWidth, stage.pixelHeight), std::pair(c.pixelWidth, c.pixelHeight));
+  }
+  // A window of no size keeps the last one.
+  Stage stage;
+  stage.resize(1024, 768);
+  stage.resize(0, 768);
+  stage.resize(1024, 0);
+  EXPECT_EQ(std::pair(stage.stageWidth, stage.stageHeight), std::pair(800.0f, 600.0f));
+  EXPECT_FLOAT_EQ(stage.pixelsPerUnit(), 1.28f);
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "items/ItemScaling.h"
 #include "shell/MyUtils.h"
 #include "world/Room.h"
+#include "world/WorldConstants.h"
 
 using nlohmann::json;
 
@@ -177,7 +178,7 @@ TEST_F(Effects, FloorSkipsAndDungeonChangesTakeHoldAtTheEndOfTheTick) {
   EXPECT_FALSE(Effect(hero.get(), skip, 1, 0).cast()) << "no skipping the boss";
   EXPECT_EQ(director->juggler.size(), 0u);
 
-  director->enterDungeon(0);
+  director->enterDungeon(world::kWildlands);
   const int floor = level.currentLevel;
   hero = director->player->heroes.front();
   EXPECT_TRUE(Effect(hero.get(), skip, 1, 0).cast());
@@ -185,17 +186,17 @@ TEST_F(Effects, FloorSkipsAndDungeonChangesTakeHoldAtTheEndOfTheTick) {
   endOfTick();
   EXPECT_EQ(level.currentLevel, floor + 1);
 
-  level.currentDungeonIndex = 5;
+  level.currentDungeonIndex = world::kTheEnd;
   level.bossLevel = false;
   hero = director->player->heroes.front();
   EXPECT_TRUE(Effect(hero.get(), skip, 1, 0).cast());
   endOfTick();
-  EXPECT_EQ(level.currentDungeonIndex, 7) << "the end map leads to the hidden floor";
+  EXPECT_EQ(level.currentDungeonIndex, world::kSecretFloor) << "the end map leads to the hidden floor";
 
   struct Case {
     int from, to;
   };
-  for (const Case& c : {Case{0, 4}, Case{4, 6}}) {
+  for (const Case& c : {Case{world::kWildlands, world::kDracosLair}, Case{world::kDracosLair, world::kDragonNest}}) {
     director->enterDungeon(c.from);
     hero = director->player->heroes.front();
     const size_t pending = director->juggler.size();
@@ -225,7 +226,7 @@ TEST_F(Effects, ThePrestigeResetSpendsEverythingOnTapPowerAndStartsOver) {
   EXPECT_EQ(player.gold(), 0);
   EXPECT_EQ(player.dungeons, 100000);
   EXPECT_EQ(player.bosses, (std::vector<bool>{false, false, false, false}));
-  EXPECT_EQ(player.tutorialState, "Reset");
+  EXPECT_EQ(player.tutorialState, TutorialState::Reset);
   EXPECT_EQ(player.reset, 1) << "the first reset raises the level without asking";
   EXPECT_TRUE(game->confirm->hidden);
   EXPECT_TRUE(hero->dead) << "a reset in a dungeon ends the raid";
@@ -242,7 +243,7 @@ TEST_F(Effects, ThePrestigeResetSpendsEverythingOnTapPowerAndStartsOver) {
   player.prestigeReset();
   game->confirm->no();
   EXPECT_EQ(player.reset, 2) << "no keeps the level, the reset itself happened";
-  EXPECT_EQ(player.tutorialState, "Reset");
+  EXPECT_EQ(player.tutorialState, TutorialState::Reset);
 }
 
 }  // namespace

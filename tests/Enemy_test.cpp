@@ -18,18 +18,19 @@
 #include "shell/MyUtils.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
+#include "world/WorldConstants.h"
 
 namespace {
 
 struct Enemies : WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
-    floorArea(0, 0, 30, 30);
+    floorWholeMap();
     director->levelManager->currentLevel = 3;
-    director->levelManager->currentDungeonIndex = 0;
+    director->levelManager->currentDungeonIndex = world::kWildlands;
     director->levelManager->bossLevel = false;
     director->player->reset = 0;
-    director->player->tutorialState = "Ended";
+    director->player->tutorialState = TutorialState::Ended;
   }
   void TearDown() override { MyUtils::resetRandomSource(); }
 
@@ -55,13 +56,16 @@ struct Enemies : WorldFixture {
 };
 
 TEST_F(Enemies, DropOddsByResetAndDungeon) {
+  const int first = world::kWildlands, lair = world::kDracosLair, end = world::kTheEnd, secret = world::kSecretFloor;
   struct Case {
     int reset, dungeon;
-    std::string tutorial;
+    TutorialState tutorial;
     double gold, item, both;
-  } cases[] = {
-      {0, 0, "Ended", 0.4, 0.65, 0.1}, {1, 0, "Ended", 0.4, 0.35, 0.1},   {1, 4, "Ended", 0.4, 0.1, 0.1},
-      {1, 5, "Ended", 0.4, 1.0, 0.4},  {2, 7, "Ended", 0.4, 1.0, 0.4},    {0, 0, "Dungeon0", 0, 1.0, 0},
+  };
+  using enum TutorialState;
+  const Case cases[] = {
+      {0, first, Ended, 0.4, 0.65, 0.1}, {1, first, Ended, 0.4, 0.35, 0.1},  {1, lair, Ended, 0.4, 0.1, 0.1},
+      {1, end, Ended, 0.4, 1.0, 0.4},    {2, secret, Ended, 0.4, 1.0, 0.4}, {0, first, Dungeon0, 0, 1.0, 0},
   };
   const int kills = 1500;
   for (const Case& c : cases) {
@@ -82,7 +86,7 @@ TEST_F(Enemies, DropOddsByResetAndDungeon) {
       director->juggler.purge();
     }
     const std::string label = "reset " + std::to_string(c.reset) + " dungeon " + std::to_string(c.dungeon) + " " +
-                              c.tutorial;
+                              name(c.tutorial);
     EXPECT_NEAR(golds / double(kills), c.gold, 0.04) << label;
     EXPECT_NEAR(items / double(kills), c.item, 0.04) << label;
     EXPECT_NEAR(both / double(kills), c.both, 0.04) << label;
@@ -92,7 +96,7 @@ TEST_F(Enemies, DropOddsByResetAndDungeon) {
 TEST_F(Enemies, DroppedItemsAreScaledAndNumbered) {
   director->player->reset = 0;
   director->player->lastItemUID = 41;
-  director->player->tutorialState = "Dungeon0";  // always an item
+  director->player->tutorialState = TutorialState::Dungeon0;  // always an item
   auto e = enemy(record("rat"));
   e->die();
   ASSERT_EQ(loot(), 1);
@@ -110,7 +114,7 @@ TEST_F(Enemies, DroppedItemsAreScaledAndNumbered) {
 
 TEST_F(Enemies, OrdinaryEnemiesOnABossFloorDropNothing) {
   director->levelManager->bossLevel = true;
-  director->player->tutorialState = "Dungeon0";
+  director->player->tutorialState = TutorialState::Dungeon0;
   for (int i = 0; i < 20; ++i) {
     auto e = enemy(record("rat"));
     e->die();
@@ -292,7 +296,7 @@ TEST_F(Enemies, EndingLinesFollowTheLastEnemy) {
   auto hero = SpriteEntity::make<Hero>(sprites, heroRecord, 3, 3);
   sprites->heroes.push_back(hero);
   director->player->heroes.push_back(hero);
-  hero->ai->state = "attack";
+  hero->ai->state = AIState::Attack;
   game->embed->json["GameOverMsg"] = {"One", "Two", "Three", "Four"};
   nlohmann::json rec = record("rat");
   rec["name"] = "Mr. Big Stache";
@@ -304,8 +308,10 @@ TEST_F(Enemies, EndingLinesFollowTheLastEnemy) {
   struct Step {
     double advance;
     size_t lines;
-    const char* state;
-  } steps[] = {{2.9, 0, "attack"}, {0.2, 1, "wait"}, {4, 2, "wait"}, {4, 3, "idle"}, {4, 4, "idle"}};
+    AIState state;
+  };
+  using enum AIState;
+  const Step steps[] = {{2.9, 0, Attack}, {0.2, 1, Wait}, {4, 2, Wait}, {4, 3, Idle}, {4, 4, Idle}};
   size_t spoken = 0;
   for (const Step& s : steps) {
     // A bubble goes after 2.25 s, so count new ones as they come.
@@ -375,13 +381,13 @@ TEST_F(Enemies, ATapHurtsTheEnemyAndKillsItWhenItsLifeIsNoMore) {
     e->image->visible = true;
     e->lifeMax = 200;
     e->life = c.life;
-    e->ai->state = "idle";
+    e->ai->state = AIState::Idle;
     const int taps = game->director->player->numDamageTaps;
     const auto progress = std::pair(warrior->level, warrior->experience);
     platform::TouchEvent tap(platform::TouchPhase::Began, 0, 0);
     e->touch(tap);
     EXPECT_EQ(game->director->player->numDamageTaps, taps + 1);
-    EXPECT_EQ(e->ai->state, "attack") << "a tapped enemy turns to fight";
+    EXPECT_EQ(e->ai->state, AIState::Attack) << "a tapped enemy turns to fight";
     if (c.lifeAfter < 0) {
       EXPECT_TRUE(e->dead) << "power " << c.clickPower << ", life " << c.life;
       EXPECT_GT(std::pair(warrior->level, warrior->experience), progress) << "the warrior gets the kill";

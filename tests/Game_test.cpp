@@ -33,7 +33,7 @@ struct GameFixture : ::testing::Test {
   // Runs the phone build through its splash frames up to the first frame of the loop.
   void pastSplash() {
     for (int i = 0; i < 3; ++i) game->update(1.0 / 60);
-    ASSERT_EQ(game->state, "init");
+    ASSERT_EQ(game->state, GameState::Init);
   }
   void frames(int n, double dt = 1.0 / 60) {
     for (int i = 0; i < n; ++i) game->update(dt);
@@ -42,7 +42,7 @@ struct GameFixture : ::testing::Test {
 
 TEST_F(GameFixture, DesktopBuildsAtOnceWithLayersInOrder) {
   make(false);
-  ASSERT_EQ(game->state, "init") << (game->initErrors.empty() ? "" : game->initErrors[0]);
+  ASSERT_EQ(game->state, GameState::Init) << (game->initErrors.empty() ? "" : game->initErrors[0]);
   EXPECT_EQ(game->viewport.width, 800);
   EXPECT_EQ(game->viewport.height, 450);
   EXPECT_EQ(game->noQualityCheck, 30);
@@ -64,16 +64,16 @@ TEST_F(GameFixture, DesktopBuildsAtOnceWithLayersInOrder) {
 
 TEST_F(GameFixture, PhoneSplashBuildsInThirdFrameThenFadesAway) {
   make(true);
-  EXPECT_EQ(game->state, "splash");
+  EXPECT_EQ(game->state, GameState::Splash);
   ASSERT_TRUE(game->splash);
   EXPECT_FALSE(game->director);
   game->update(1.0 / 60);
-  EXPECT_EQ(game->state, "splash2");
+  EXPECT_EQ(game->state, GameState::Splash2);
   game->update(1.0 / 60);
-  EXPECT_EQ(game->state, "splash3");
+  EXPECT_EQ(game->state, GameState::Splash3);
   EXPECT_FALSE(game->director);
   game->update(1.0 / 60);
-  EXPECT_EQ(game->state, "init");
+  EXPECT_EQ(game->state, GameState::Init);
   ASSERT_TRUE(game->director);
   // Lifted above everything built.
   EXPECT_EQ(game->getChildAt(game->numChildren() - 1), game->splash);
@@ -106,19 +106,19 @@ TEST_F(GameFixture, QualityStepDownOnlyForModeratelySlowFramesAfterTheGrace) {
   pastSplash();
   // The grace frames after the build are never tested.
   frames(29, 0.08);
-  EXPECT_EQ(game->quality, "medium");
+  EXPECT_EQ(game->quality, Quality::Medium);
   frames(1, 1.0 / 60);
   ASSERT_LE(game->noQualityCheck, 0);
   for (double dt : {0.06, 0.1, 2.0}) {
     frames(1, dt);
-    EXPECT_EQ(game->quality, "medium") << dt;
+    EXPECT_EQ(game->quality, Quality::Medium) << dt;
   }
   frames(1, 0.07);
-  EXPECT_EQ(game->quality, "low");
+  EXPECT_EQ(game->quality, Quality::Low);
   EXPECT_FALSE(game->bg->bgRojo->visible);
   EXPECT_EQ(game->noQualityCheck, 10);
   frames(100, 1.0 / 60);
-  EXPECT_EQ(game->quality, "low");
+  EXPECT_EQ(game->quality, Quality::Low);
 }
 
 TEST_F(GameFixture, GraceAfterEnteringAFloorAndNoStepDownOnDesktop) {
@@ -127,13 +127,13 @@ TEST_F(GameFixture, GraceAfterEnteringAFloorAndNoStepDownOnDesktop) {
   frames(40);
   game->noQualityCheck = 30;  // what entering a dungeon or a next floor does
   frames(30, 0.08);
-  EXPECT_EQ(game->quality, "medium");
+  EXPECT_EQ(game->quality, Quality::Medium);
   frames(1, 0.08);
-  EXPECT_EQ(game->quality, "low");
+  EXPECT_EQ(game->quality, Quality::Low);
 
   make(false);
   frames(100, 0.08);
-  EXPECT_EQ(game->quality, "medium");
+  EXPECT_EQ(game->quality, Quality::Medium);
 }
 
 TEST_F(GameFixture, SleepFreezesTheWorldForOneFrameLessThanItsValue) {
@@ -171,13 +171,14 @@ TEST_F(GameFixture, FloorLabel) {
   frames(1);
   EXPECT_EQ(game->debugTxt->text(), "") << "empty in the base";
   struct Case {
-    std::string state;
+    DirectorState state;
     int32_t floor, reset;
     std::string label;
   };
-  for (const Case& c : {Case{"dungeon", 1, 0, "1st floor"}, Case{"dungeon", 5, 1, "5th floor - 1st reset"},
-                        Case{"dungeon", 3, 2, "3rd floor - 2nd reset"}, Case{"startGame", 4, 0, ""},
-                        Case{"base", 2, 3, ""}}) {
+  using enum DirectorState;
+  for (const Case& c : {Case{Dungeon, 1, 0, "1st floor"}, Case{Dungeon, 5, 1, "5th floor - 1st reset"},
+                        Case{Dungeon, 3, 2, "3rd floor - 2nd reset"}, Case{StartGame, 4, 0, ""},
+                        Case{Base, 2, 3, ""}}) {
     game->director->state = c.state;
     game->director->levelManager->currentLevel = c.floor;
     game->director->player->reset = c.reset;
@@ -188,7 +189,7 @@ TEST_F(GameFixture, FloorLabel) {
 
 TEST_F(GameFixture, BgOverlayHoldsSevenFramesAfterAHitAndRestartsOnTheNext) {
   make(false);
-  game->director->state = "dungeon";
+  game->director->state = DirectorState::Dungeon;
   Bg& bg = *game->bg;
   bg.flash();
   for (int i = 0; i < 7; ++i) {
@@ -203,7 +204,7 @@ TEST_F(GameFixture, BgOverlayHoldsSevenFramesAfterAHitAndRestartsOnTheNext) {
   EXPECT_GT(bg.bgRojo->alpha, peak / 2);
   EXPECT_EQ(bg.flashTimer, 6);
   // On the title screen the overlay is left to the title animation.
-  game->director->state = "menu";
+  game->director->state = DirectorState::Menu;
   bg.bgRojo->alpha = 0.3f;
   bg.update();
   EXPECT_FLOAT_EQ(bg.bgRojo->alpha, 0.3f);
@@ -265,7 +266,7 @@ namespace {
 
 TEST_F(GameFixture, DelayedCallsRunBeforeTheBackgroundAndSoundInTheSameFrame) {
   make(false);
-  game->director->state = "dungeon";
+  game->director->state = DirectorState::Dungeon;
   frames(1);
   ASSERT_FLOAT_EQ(game->bg->bgRojo->alpha, 0);
   // A hit scheduled on the world's scheduler shows in the same frame: the

@@ -17,6 +17,7 @@
 #include "platform/display/TouchEvent.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"
+#include "world/WorldConstants.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ using nlohmann::json;
 struct Heroes : WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
-    floorArea(0, 0, 30, 30);
+    floorWholeMap();
     player = director->player.get();
     inventory = player->inventory.get();
     ASSERT_TRUE(inventory);
@@ -68,8 +69,8 @@ struct Heroes : WorldFixture {
   // The names of the items in the inventory, in cell order.
   std::vector<std::string> stored() const {
     std::vector<std::string> names;
-    for (int y = 0; y < InventoryGrid::kRows; ++y) {
-      for (int x = 0; x < InventoryGrid::kColumns; ++x) {
+    for (int y = 0; y < world::kInventoryRows; ++y) {
+      for (int x = 0; x < world::kInventoryColumns; ++x) {
         const json& r = inventory->at(x, y);
         if (!ItemScaling::isEmpty(r)) names.push_back(ItemScaling::text(r, "name"));
       }
@@ -77,7 +78,7 @@ struct Heroes : WorldFixture {
     return names;
   }
   void fillInventory() {
-    for (int i = 0; inventory->itemCount() < InventoryGrid::kColumns * InventoryGrid::kRows; ++i)
+    for (int i = 0; inventory->itemCount() < world::kInventoryColumns * world::kInventoryRows; ++i)
       inventory->add(item("chest", "Filler " + std::to_string(i)), false);
   }
   // A blow of exactly that many points from a plain attacker.
@@ -176,6 +177,20 @@ TEST_F(Heroes, WornItemsAddToTheStatsAndTheShareOfLifeIsKept) {
   h->updateStats();
   EXPECT_EQ(std::pair(h->life, h->lifeMax), std::pair(75, 100));
   EXPECT_DOUBLE_EQ(h->stats.get("attackDamage"), 5);
+}
+
+TEST_F(Heroes, TheKeptShareOfLifeRoundsHalfUp) {
+  // A quarter of 100 life kept over a new maximum of 101 to 103.
+  struct Case {
+    int ringHealth, lifeAfter;
+  } cases[] = {{1, 25}, {2, 26}, {3, 26}};  // 25.25, 25.5, 25.75
+  for (const Case& c : cases) {
+    auto h = plainHero();
+    h->life = 25;
+    ASSERT_TRUE(h->equipment.autoEquip(item("ring", "Small Ring", {{"health", c.ringHealth}})));
+    EXPECT_EQ(h->lifeMax, 100 + c.ringHealth);
+    EXPECT_EQ(h->life, c.lifeAfter) << "a quarter of " << h->lifeMax;
+  }
 }
 
 TEST_F(Heroes, LevelsItemsAndTheBaseValuesMakeTheStats) {
@@ -355,7 +370,7 @@ TEST_F(Heroes, PicturesOfTheWornItemsOverTheBody) {
 TEST_F(Heroes, ModifiersShowAsTintAndSize) {
   auto h = plainHero();
   h->equipment.autoEquip(item("chest", "vest"));
-  h->ai->state = "wait";  // no drift
+  h->ai->state = AIState::Wait;  // no drift
   auto body = h->bodyImage->getChildAt(0);
 
   h->statModifier.add("attackDamage", 0.5, 3);

@@ -27,6 +27,7 @@ struct IncludeCase {
 const IncludeCase kCases[] = {
     {"actors/Hero.cpp", "shell/Game.h", true, "actors -> shell"},
     {"actors/Hero.cpp", "shell/MyUtils.h", false, ""},
+    {"actors/AIState.h", "shell/EnumNames.h", false, ""},
     {"actors/Hero.cpp", "items/Equipment.h", false, ""},
     {"items/Equipment.cpp", "actors/Hero.h", false, ""},
     {"world/Room.cpp", "actors/Enemy.h", false, ""},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "items/ItemScaling.h"
+#include "world/WorldConstants.h"
 
 using nlohmann::json;
 
@@ -38,7 +39,7 @@ struct InventoryRecords : ::testing::Test {
 
   // Fills every cell, in visiting order, with a distinct sword.
   void fill() {
-    for (int i = 0; i < InventoryGrid::kColumns * InventoryGrid::kRows; ++i) {
+    for (int i = 0; i < world::kInventoryColumns * world::kInventoryRows; ++i) {
       grid.add(item("Sword " + std::to_string(i), "weapon"), false);
     }
   }

@@ -17,6 +17,7 @@
 #include "world/Pathfinder.h"
 #include "world/Room.h"
 #include "world/SpriteEntity.h"
+#include "world/WorldConstants.h"
 
 namespace {
 
@@ -78,7 +79,9 @@ struct Floors : WorldFixture {
   // One boss per dungeon and the keep's guards, none of them with a herd.
   void addBosses() {
     nlohmann::json bosses = nlohmann::json::array();
-    for (int d = 0; d < 8; ++d) bosses.push_back(enemyRecord("boss", "boss" + std::to_string(d), "legendary"));
+    for (int d = 0; d < world::kDungeonCount; ++d) {
+      bosses.push_back(enemyRecord("boss", "boss" + std::to_string(d), "legendary"));
+    }
     (*data)["Bosses"] = bosses;
     if (!data->contains("Enemies") || !(*data)["Enemies"].is_object()) (*data)["Enemies"] = nlohmann::json::object();
     (*data)["Enemies"]["halberdine"] = enemyRecord("human", "halberdine", "common");
@@ -160,7 +163,7 @@ TEST_F(Floors, FloorRecordsComeFromTheDungeonAndTheAlternativeFloorDiffers) {
 // first size bound is above 12 no second room fits, so the floor is drawn again
 // after 51 failed attempts, until a configuration fits.
 TEST_F(Floors, FloorsThatCannotHoldTheirRoomsAreDrawnAgain) {
-  level->currentDungeonIndex = 6;
+  level->currentDungeonIndex = world::kDragonNest;
   level->currentLevel = 1;
   int unfit = 0;
   for (int i = 0; i < 200; ++i) {
@@ -173,7 +176,7 @@ TEST_F(Floors, FloorsThatCannotHoldTheirRoomsAreDrawnAgain) {
     int dungeon;
     bool boss;
   };
-  for (const Case c : {Case{6, false}, Case{0, true}, Case{2, true}, Case{3, true}}) {
+  for (const Case c : {Case{world::kDragonNest, false}, Case{0, true}, Case{2, true}, Case{3, true}}) {
     for (int i = 0; i < 15; ++i) {
       build(c.dungeon, c.boss ? 5 : 1 + i, c.boss);
       SCOPED_TRACE(testing::Message() << "dungeon " << c.dungeon << " boss " << c.boss << " #" << i);
@@ -238,8 +241,8 @@ TEST_F(Floors, RoomsLieApartInsideTheBorderWithFloorInsideWalls) {
         }
       }
       // Corridor and corner walls close every walkable cell off from the rock.
-      for (int x = 0; x < 30; ++x) {
-        for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < world::kMapWidth; ++x) {
+        for (int y = 0; y < world::kMapHeight; ++y) {
           const auto& t = at(x, y);
           if (!t || !t->walkable) continue;
           for (auto [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
@@ -338,8 +341,8 @@ TEST_F(Floors, CorridorsAreTheFloorTilesOutsideTheRooms) {
       }
     }
     // And every floor outside the rooms is a corridor tile.
-    for (int x = 0; x < 30; ++x) {
-      for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < world::kMapWidth; ++x) {
+      for (int y = 0; y < world::kMapHeight; ++y) {
         const auto& t = at(x, y);
         if (t && t->type == "floor" && !inRoom(x, y)) {
           EXPECT_TRUE(corridor.count(t.get())) << x << "," << y;
@@ -427,8 +430,8 @@ TEST_F(Floors, CornerWallsFillCellsWithWallsOnTwoSidesAfterTheScan) {
   grid->addTile("door", 5, 5);
   level->addCornerWalls();
   std::set<std::pair<int, int>> walls;
-  for (int x = 0; x < 30; ++x) {
-    for (int y = 0; y < 30; ++y) {
+  for (int x = 0; x < world::kMapWidth; ++x) {
+    for (int y = 0; y < world::kMapHeight; ++y) {
       if (at(x, y) && at(x, y)->type == "wall") walls.insert({x, y});
     }
   }
@@ -587,7 +590,7 @@ TEST_F(Floors, BossFloorsComeAtFivePlusTwicetheResetLevelExceptInDungeonsFourAnd
     director->player->reset = reset;
     const int bossFloor = 5 + 2 * reset;
     for (int d : {0, 1, 2, 3, 4, 6}) {
-      director->state = "dungeon";
+      director->state = DirectorState::Dungeon;
       game->soundManager->play("game");
       level->init(d);
       ASSERT_EQ(level->currentLevel, 1);
@@ -597,16 +600,17 @@ TEST_F(Floors, BossFloorsComeAtFivePlusTwicetheResetLevelExceptInDungeonsFourAnd
         level->nextLevel();
         SCOPED_TRACE(testing::Message() << "reset " << reset << " dungeon " << d << " floor " << f);
         ASSERT_EQ(level->currentLevel, f);
-        const bool boss = d != 4 && d != 6 && f >= bossFloor;
+        const bool boss = d != world::kDracosLair && d != world::kDragonNest && f >= bossFloor;
         EXPECT_EQ(level->bossLevel, boss);
         EXPECT_EQ(game->soundManager->lastTrack, boss ? "boss" : "game");
         // The last alert (a hero freed on the way may report its equipment after it).
         const auto& recent = tracker.recent();
-        auto alert = std::find_if(recent.rbegin(), recent.rend(),
-                                  [](const platform::UsageEvent& ev) { return ev.type == "alert"; });
+        auto alert = std::find_if(recent.rbegin(), recent.rend(), [](const platform::UsageEvent& ev) {
+          return ev.type == platform::UsageEvent::Type::Alert;
+        });
         ASSERT_NE(alert, recent.rend());
         const platform::UsageEvent& e = *alert;
-        EXPECT_EQ(e.type, "alert");
+        EXPECT_EQ(e.type, platform::UsageEvent::Type::Alert);
         EXPECT_EQ(e.text, "---- Entering floor " + std::to_string(f) + " ---- " +
                               (*data)["Dungeons"][d].value("name", ""));
         EXPECT_EQ(e.v1, f);
@@ -619,7 +623,7 @@ TEST_F(Floors, BossFloorsComeAtFivePlusTwicetheResetLevelExceptInDungeonsFourAnd
   }
   // A boss floor starts its music fading in.
   ASSERT_TRUE(game->soundManager->channel);
-  EXPECT_EQ(game->soundManager->state, "play");
+  EXPECT_EQ(game->soundManager->state, MusicState::Play);
   game->services.tracker = nullptr;
 }
 
@@ -673,12 +677,13 @@ TEST_F(Floors, StartingARunReportsItAndBuildsFloorOneOrTheEndMap) {
   platform::UsageTracker tracker;
   game->services.tracker = &tracker;
   struct Case {
-    const char* state;
+    DirectorState state;
     int index;
     bool reported, rooms;
   };
-  const Case cases[] = {{"dungeon", 0, true, true}, {"menu", 2, true, true}, {"dungeon", 5, true, false},
-                        {"base", 0, false, false}};
+  using enum DirectorState;
+  const Case cases[] = {{Dungeon, world::kWildlands, true, true}, {Menu, world::kLandOfTheDead, true, true},
+                        {Dungeon, world::kTheEnd, true, false}, {Base, world::kBaseDungeon, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.state << " " << c.index);
     director->state = c.state;
@@ -693,7 +698,7 @@ TEST_F(Floors, StartingARunReportsItAndBuildsFloorOneOrTheEndMap) {
     EXPECT_GT(grid->count(), 0);
     ASSERT_EQ(tracker.count(), before + (c.reported ? 1 : 0));
     if (c.reported) {
-      EXPECT_EQ(tracker.recent().back().type, "begin");
+      EXPECT_EQ(tracker.recent().back().type, platform::UsageEvent::Type::Begin);
       EXPECT_EQ(tracker.recent().back().text, "Entering " + (*data)["Dungeons"][c.index].value("name", ""));
     }
   }

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "WorldFixture.h"
-#include "ui/Message.h"
+#include "platform/system/RandomStream.h"
 #include "shell/MyUtils.h"
+#include "ui/Message.h"
 
 namespace {
 
@@ -13,9 +14,9 @@ struct FloatingText : WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
     // Every draw 0.75: vx = 1, vy = -1.75, vr = 0.02.
-    MyUtils::setRandomSource([] { return 0.75; });
+    platform::RandomStream::cosmetic().setSource([] { return 0.75; });
   }
-  void TearDown() override { MyUtils::resetRandomSource(); }
+  void TearDown() override { platform::RandomStream::cosmetic().setSource(nullptr); }
   bool listed(const std::shared_ptr<Message>& m) const {
     return std::find(director->messageList.begin(), director->messageList.end(), m) != director->messageList.end();
   }
@@ -124,7 +125,7 @@ TEST_F(FloatingText, OpaqueUntilItsLastFiveFramesThenGone) {
 
   // Nothing moves on the pause screen.
   auto held = Message::show(director->world, "25", 100, 200);
-  director->state = "pause";
+  director->state = DirectorState::Pause;
   for (int i = 0; i < 40; ++i) director->update(1.0 / 60);
   EXPECT_TRUE(listed(held));
   EXPECT_EQ(held->life, 30);

@@ -5,10 +5,10 @@
 #include <map>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/system/RandomStream.h"
 #include "platform/system/TimerQueue.h"
 #include "services/SoundManager.h"
 #include "shell/Game.h"
-#include "shell/MyUtils.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ struct SoundFixture : ::testing::Test {
     s.audio = &audio;
     s.timers = &timers;
     game = Game::create(s, false, false, 800, 450);
-    ASSERT_EQ(game->state, "init");
+    ASSERT_EQ(game->state, GameState::Init);
     sound = game->soundManager.get();
     sound->stop();
   }
@@ -49,7 +49,7 @@ TEST_F(SoundFixture, EveryTrackAndEffectIsBuiltIn) {
 
 TEST_F(SoundFixture, TrackLoopsUntilStopped) {
   sound->play("game");
-  EXPECT_EQ(sound->state, "play");
+  EXPECT_EQ(sound->state, MusicState::Play);
   EXPECT_EQ(sound->lastTrack, "game");
   auto first = sound->channel;
   ASSERT_TRUE(first);
@@ -62,7 +62,7 @@ TEST_F(SoundFixture, TrackLoopsUntilStopped) {
   EXPECT_DOUBLE_EQ(sound->channel->volume(), 1) << "a loop never fades in";
   auto second = sound->channel;
   sound->stop();
-  EXPECT_EQ(sound->state, "stop");
+  EXPECT_EQ(sound->state, MusicState::Stop);
   EXPECT_FALSE(second->playing());
   advance(length * 3);
   EXPECT_EQ(sound->channel, second) << "a stopped track does not come back";
@@ -87,20 +87,20 @@ TEST_F(SoundFixture, FadeInAndFadeOut) {
 TEST_F(SoundFixture, DisabledSoundKeepsTheChosenTrack) {
   sound->play("boss");
   sound->stop();
-  game->soundManager->enabled = false;
+  game->soundEnabled = false;
   sound->play("title");
   EXPECT_EQ(sound->lastTrack, "boss");
   EXPECT_EQ(sound->sfx("hit"), "");
   sound->update();
-  EXPECT_EQ(sound->state, "stop");
-  game->soundManager->enabled = true;
+  EXPECT_EQ(sound->state, MusicState::Stop);
+  game->soundEnabled = true;
   sound->resume();
   EXPECT_EQ(sound->lastTrack, "boss");
-  EXPECT_EQ(sound->state, "play");
+  EXPECT_EQ(sound->state, MusicState::Play);
 }
 
 TEST_F(SoundFixture, EffectVariantsAreChosenEvenly) {
-  MyUtils::seed(99);
+  platform::RandomStream::cosmetic().seed(99);
   std::map<std::string, int> seen;
   const int n = 8000;
   for (int i = 0; i < n; ++i) ++seen[sound->sfx("hit", 0.5)];

@@ -66,7 +66,7 @@ TEST_F(Sprites, TheOneLeftBehindKeepsItsSlotUntilSomeoneArrives) {
 }
 
 TEST_F(Sprites, MovingRules) {
-  floorArea(0, 0, 30, 30);
+  floorWholeMap();
   grid->removeTileAt(8, 8);
   grid->addTile("wall", 8, 8);
   auto e = make(1, 1);
@@ -144,7 +144,7 @@ TEST_F(Sprites, DrawingOrderFollowsYAndTheDrawingGlides) {
   EXPECT_NEAR(low->image->y, before + (low->dy - before) * 0.05f, 1e-3);
   EXPECT_FLOAT_EQ(low->y, low->image->y);
   // Clearing removes everything but keeps the heroes listed.
-  auto hero = sprites->add("hero", 0, 0, "warrior");
+  auto hero = sprites->add(SpriteEntity::Kind::Hero, 0, 0, "warrior");
   hero->addTo(5, 5);
   sprites->clear();
   EXPECT_TRUE(sprites->sprites.empty());

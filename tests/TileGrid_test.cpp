@@ -8,6 +8,7 @@
 #include "platform/render/TextureAtlas.h"
 #include "platform/display/TouchEvent.h"
 #include "shell/ImagePool.h"
+#include "world/WorldConstants.h"
 
 #include <set>
 
@@ -59,7 +60,8 @@ TEST_F(TileGrid, KindsFixTypeTextureAndWalkability) {
 }
 
 TEST_F(TileGrid, OutsideTheGridNothingIsMadeOrFound) {
-  for (auto [x, y] : {std::pair{30, 0}, std::pair{0, 30}, std::pair{-1, 5}, std::pair{5, -1}}) {
+  const int pastRight = world::kMapWidth, pastBottom = world::kMapHeight;
+  for (auto [x, y] : {std::pair{pastRight, 0}, std::pair{0, pastBottom}, std::pair{-1, 5}, std::pair{5, -1}}) {
     EXPECT_EQ(grid->addTile("floor", x, y), nullptr) << x << "," << y;
     EXPECT_EQ(grid->tiles.get(x, y), nullptr);
     grid->removeTileAt(x, y);
@@ -134,7 +136,7 @@ TEST_F(TileGrid, ShadowStripsFollowTheOpenSides) {
 }
 
 TEST_F(TileGrid, ArrivalAnimationIsAWaveFromTheTopLeftOnDesktopOnly) {
-  floorArea(0, 0, 30, 30);
+  floorWholeMap();
   grid->hideAll();
   auto at = [&](int x, int y) { return grid->tiles.get(x, y)->image; };
   EXPECT_FLOAT_EQ(at(5, 5)->alpha, 0);
@@ -162,7 +164,7 @@ TEST_F(TileGrid, OpaqueDrawingAtLowQuality) {
   EXPECT_EQ(before->image->blendMode, platform::BlendMode::Normal);
   grid->setBlendNone();
   EXPECT_EQ(before->image->blendMode, platform::BlendMode::None);
-  game->quality = "low";
+  game->quality = Quality::Low;
   EXPECT_EQ(grid->addTile("wall", 2, 2)->image->blendMode, platform::BlendMode::None);
 }
 
@@ -182,27 +184,29 @@ void tap(const std::shared_ptr<TileEntity>& t) {
 
 TEST_F(TileGrid, DoorTapsEnterUnlockOrRefuse) {
   struct Case {
-    const char* tutorial;
+    TutorialState tutorial;
     int step;
     int index;
     int32_t dungeons;
     double gold;
-    const char* expectState;
+    DirectorState expectState;
     int32_t expectDungeons;
     double expectGold;
     const char* speech;
   };
+  using enum TutorialState;
+  using enum DirectorState;
   const Case cases[] = {
-      {"Ended", 0, 0, 100000, 0, "dungeon", 100000, 0, ""},
-      {"Intro", 0, 0, 100000, 0, "base", 100000, 0, ""},   // the tutorial holds the doors
-      {"Intro", 5, 0, 100000, 0, "dungeon", 100000, 0, ""},  // ...until its fifth step
-      {"Ended", 0, 1, 110000, 0, "dungeon", 110000, 0, ""},
-      {"Ended", 0, 1, 100000, 5000, "base", 110000, 0, ""},  // gold equal to the price unlocks
-      {"Ended", 0, 2, 110000, 19999, "base", 110000, 19999, "Not enough gold"},
-      {"Ended", 0, 3, 111000, 40000, "base", 111100, 0, ""},
+      {Ended, 0, 0, 100000, 0, Dungeon, 100000, 0, ""},
+      {Intro, 0, 0, 100000, 0, Base, 100000, 0, ""},     // the tutorial holds the doors
+      {Intro, 5, 0, 100000, 0, Dungeon, 100000, 0, ""},  // ...until its fifth step
+      {Ended, 0, 1, 110000, 0, Dungeon, 110000, 0, ""},
+      {Ended, 0, 1, 100000, 5000, Base, 110000, 0, ""},  // gold equal to the price unlocks
+      {Ended, 0, 2, 110000, 19999, Base, 110000, 19999, "Not enough gold"},
+      {Ended, 0, 3, 111000, 40000, Base, 111100, 0, ""},
   };
   for (const Case& c : cases) {
-    director->state = "base";
+    director->state = DirectorState::Base;
     director->levelManager->clear();
     director->player->tutorialState = c.tutorial;
     director->player->tutorial = c.step;
@@ -217,12 +221,12 @@ TEST_F(TileGrid, DoorTapsEnterUnlockOrRefuse) {
     EXPECT_EQ(director->player->lastSpeech, c.speech) << c.index;
   }
   // A tile without a name does not answer.
-  director->state = "base";
+  director->state = DirectorState::Base;
   director->levelManager->clear();
-  director->player->tutorialState = "Ended";
+  director->player->tutorialState = TutorialState::Ended;
   auto plain = door(grid, 0, "");
   tap(plain);
-  EXPECT_EQ(director->state, "base");
+  EXPECT_EQ(director->state, DirectorState::Base);
 }
 
 TEST_F(TileGrid, UnlockRecordDigits) {

@@ -79,16 +79,16 @@ TEST_F(Bubbles, RemoveTooltipsEmptiesTheListAfterTheFade) {
 TEST_F(Bubbles, FontByTextLengthScaleByState) {
   struct Case {
     std::string text;
-    const char* state;
+    DirectorState state;
     const char* font;
     float size;
     float startScale, restScale;
   };
   const Case cases[] = {
-      {"Thirteen char", "base", "AlwaysTogether24", 24, 0.8f, 1.0f},
-      {"Fourteen chars", "base", "AlwaysTogether16", 16, 0.8f, 1.0f},
-      {"Hi", "dungeon", "AlwaysTogether24", 24, 0.5f, 0.7f},
-      {"Not enough gold", "dungeon", "AlwaysTogether16", 16, 0.5f, 0.7f},
+      {"Thirteen char", DirectorState::Base, "AlwaysTogether24", 24, 0.8f, 1.0f},
+      {"Fourteen chars", DirectorState::Base, "AlwaysTogether16", 16, 0.8f, 1.0f},
+      {"Hi", DirectorState::Dungeon, "AlwaysTogether24", 24, 0.5f, 0.7f},
+      {"Not enough gold", DirectorState::Dungeon, "AlwaysTogether16", 16, 0.5f, 0.7f},
   };
   auto hero = body();
   for (const Case& c : cases) {
@@ -182,7 +182,7 @@ TEST_F(Bubbles, DoorLabelSitsOnTheDoorAndBobs) {
 TEST_F(Bubbles, LabelPassesTapsOnToItsDoor) {
   auto stage = std::make_shared<platform::Stage>();
   stage->addChild(game);
-  director->state = "base";
+  director->state = DirectorState::Base;
   director->player->wallet->gold = 0;
   auto locked = Tooltip::create(director->world, "Unlock for 5K$", door(23, 14, 1));
   auto at = [](const std::shared_ptr<Tooltip>& t) { return t->holder->localToGlobal({62, 25}); };
@@ -204,7 +204,7 @@ TEST_F(Bubbles, LabelPassesTapsOnToItsDoor) {
   frames(30);
   p = at(open);
   stage->touch(platform::TouchPhase::Began, p.x, p.y);
-  EXPECT_EQ(director->state, "dungeon");
+  EXPECT_EQ(director->state, DirectorState::Dungeon);
   frames(31);
   EXPECT_FALSE(listed(open)) << "the label went with its door";
   stage->removeChildren();
@@ -213,7 +213,7 @@ TEST_F(Bubbles, LabelPassesTapsOnToItsDoor) {
 TEST_F(Bubbles, EveryPhaseIsForwardedAndHoverGrowsTheLabel) {
   auto stage = std::make_shared<platform::Stage>();
   stage->addChild(game);
-  director->state = "base";
+  director->state = DirectorState::Base;
   std::vector<platform::TouchPhase> seen;
   auto tile = door(10, 10, 0);
   Tooltip::Target target = Tooltip::Target::of(tile);
@@ -249,7 +249,7 @@ TEST_F(Bubbles, MovesWhileTheWorldIsFrozenButNotWhilePaused) {
   game->director->sleep = 0;
   director->update(1.0 / 60);
   EXPECT_EQ(tip->tick, 2);
-  director->state = "pause";
+  director->state = DirectorState::Pause;
   director->update(1.0 / 60);
   EXPECT_EQ(tip->tick, 2);
 }

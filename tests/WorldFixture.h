@@ -16,6 +16,7 @@
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
+#include "world/WorldConstants.h"
 
 struct WorldFixture : ::testing::Test {
   platform::AudioSystem audio;
@@ -37,13 +38,13 @@ struct WorldFixture : ::testing::Test {
     if (mobile) {
       for (int i = 0; i < 3; ++i) game->update(1.0 / 60);
     }
-    ASSERT_EQ(game->state, "init") << (game->initErrors.empty() ? "" : game->initErrors[0]);
+    ASSERT_EQ(game->state, GameState::Init) << (game->initErrors.empty() ? "" : game->initErrors[0]);
     director = game->director.get();
     grid = director->tileEntityManager.get();
     sprites = director->spriteEntityManager.get();
     // An empty floor to build on, with known records, no party and the
     // camera at rest.
-    director->state = "dungeon";
+    director->state = DirectorState::Dungeon;
     director->levelManager->clear();
     director->juggler.purge();
     for (auto t : std::vector<std::shared_ptr<Tooltip>>(director->tooltipList)) t->doRemove();
@@ -65,4 +66,7 @@ struct WorldFixture : ::testing::Test {
       for (int y = y0; y < y0 + h; ++y) grid->addTile("floor", x, y);
     }
   }
+
+  // Floor on every cell of the map.
+  void floorWholeMap() { floorArea(0, 0, world::kMapWidth, world::kMapHeight); }
 };

@@ -6,10 +6,10 @@
 Each folder may include its own files and those of the folders to its right:
 the flow may include the services, the interface, the model and the platform;
 the model only itself and the platform; the platform nothing of the game.
-The model's three folders are one model and include one another freely. Two
-helpers of the shell, MyUtils.h and ImagePool.h, include nothing of the game
-and every folder may use them. The shell (and src/main.cpp) may include
-anything.
+The model's three folders are one model and include one another freely. Three
+helpers of the shell, MyUtils.h, ImagePool.h and EnumNames.h (the written
+names of the state enums), include nothing of the game and every game folder
+may use them. The shell (and src/main.cpp) may include anything.
 
 Usage: check_includes.py SRC_DIR
 
@@ -36,9 +36,9 @@ ALLOWED = {
 }
 
 # Helpers of the shell that include nothing of the game, open to every game folder.
-LEAF_HELPERS = {"shell/MyUtils.h", "shell/ImagePool.h"}
+LEAF_HELPERS = {"shell/MyUtils.h", "shell/ImagePool.h", "shell/EnumNames.h"}
 # The helpers' own files: the platform and one another only.
-LEAF_FILES = {"shell/MyUtils.h", "shell/MyUtils.cpp", "shell/ImagePool.h", "shell/ImagePool.cpp"}
+LEAF_FILES = LEAF_HELPERS | {"shell/MyUtils.cpp", "shell/ImagePool.cpp"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

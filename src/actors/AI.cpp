@@ -17,13 +17,10 @@
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
 #include "world/World.h"
+#include "world/WorldConstants.h"
 #include "world/WorldFlow.h"
 
 namespace {
-// The dungeon where ranged fighters stand their ground and nobody runs.
-constexpr int kNoRetreatDungeon = 7;
-// The dungeon without stairs down: heroes with nothing to fight wander there.
-constexpr int kNoStairsDungeon = 5;
 // Steps without a new destination before the AI gives up and starts over.
 constexpr int kMaxStepsWithoutDestination = 180;
 // Longest step delay a slow (or still) actor gets.
@@ -31,13 +28,14 @@ constexpr double kMaxStepDelay = 3600;
 
 std::optional<Cell> cellOf(const Actor& a) { return Cell{a.posX, a.posY}; }
 
-int randomIndex(size_t size) { return static_cast<int>(MyUtils::rndInt(0, static_cast<double>(size) - 1)); }
+// Which of `size` lines an actor says: wording only, so a cosmetic draw.
+int lineIndex(size_t size) { return static_cast<int>(MyUtils::cosmeticRndInt(0, static_cast<double>(size) - 1)); }
 }  // namespace
 
-AI::AI(Actor* owner, std::string type)
+AI::AI(Actor* owner, SpriteEntity::Kind type)
     : actor(owner),
       pathHelper(&owner->world().pathFinder(), [owner] { return Cell{owner->posX, owner->posY}; }),
-      targetType(std::move(type)) {}
+      targetType(type) {}
 
 World& AI::world() const { return actor->world(); }
 
@@ -50,7 +48,7 @@ void AI::clear() {
   pathHelper.clear();
   target.reset();
   fastForward = false;
-  if (state != "captured") state = "init";
+  if (state != AIState::Captured) state = AIState::Init;
 }
 
 void AI::addModule(const std::string& name) { modules.push_back(name); }
@@ -73,21 +71,21 @@ int AI::pathSize() const { return pathHelper.path ? static_cast<int>(pathHelper.
 
 // ---------------------------------------------------------------- targets
 
-std::shared_ptr<Actor> AI::getTarget(const std::string& type) {
+std::shared_ptr<Actor> AI::getTarget(SpriteEntity::Kind type) {
   LevelManager& level = world().level();
-  if (type == "enemy") {
-    if (hasModule("loot")) target = actor->findClosest("item");
+  if (type == SpriteEntity::Kind::Enemy) {
+    if (hasModule("loot")) target = actor->findClosest(SpriteEntity::Kind::Item);
     if (!target.lock()) target = level.currentLowestHealthEnemy;
     if (auto t = target.lock(); t && t->dead) {
       target.reset();
       level.currentLowestHealthEnemy.reset();
     }
-    if (!target.lock()) target = actor->findClosest("enemy");
+    if (!target.lock()) target = actor->findClosest(SpriteEntity::Kind::Enemy);
   } else {
     if (!target.lock()) target = actor->findClosest(type);
     auto t = target.lock();
     if (!t) {
-      state = "idle";
+      state = AIState::Idle;
     } else if (actor->stats.has("pathRange")) {
       const auto probe = pathHelper.tryTarget(cellOf(*t));
       if (static_cast<double>(probe.size()) > actor->stats.get("pathRange")) target.reset();
@@ -139,26 +137,28 @@ bool AI::moveTo(int x, int y) {
 
 void AI::decideAction() {
   const WorldFlow& flow = world().flow();
-  if (state == "init") {
-    if (flow.inDungeon()) state = "idle";
-    if (actor->isHero() && flow.inDungeon() && flow.worldTick() > 60) state = "attack";
-  } else if (state == "idle") {
+  if (state == AIState::Init) {
+    if (flow.inDungeon()) state = AIState::Idle;
+    if (actor->isHero() && flow.inDungeon() && flow.worldTick() > 60) state = AIState::Attack;
+  } else if (state == AIState::Idle) {
     decideIdle();
-  } else if (state == "attack" || state == "wait") {
+  } else if (state == AIState::Attack || state == AIState::Wait) {
     decideAttack();
-  } else if (state == "range") {
+  } else if (state == AIState::Range) {
     if (tick > 1) {
-      state = "attack";
+      state = AIState::Attack;
       tick = 0;
     }
-  } else if (state == "flee") {
-    if (tick > 7 || !pathHelper.path || pathSize() <= 1 || world().level().currentDungeonIndex == kNoRetreatDungeon) {
-      state = "attack";
+  } else if (state == AIState::Flee) {
+    // Nobody runs on the secret floor.
+    if (tick > 7 || !pathHelper.path || pathSize() <= 1 ||
+        world().level().currentDungeonIndex == world::kSecretFloor) {
+      state = AIState::Attack;
       tick = 0;
     }
-  } else if (state == "captured") {
+  } else if (state == AIState::Captured) {
     join();
-  } else if (state == "next") {
+  } else if (state == AIState::Next) {
     decideNext();
   }
 }
@@ -170,7 +170,7 @@ void AI::decideIdle() {
     const bool found = getTarget(targetType) != nullptr;
     pathHelper.pathAge = 0;
     if (found) {
-      state = "attack";
+      state = AIState::Attack;
       target.reset();  // the attack state chooses again
     }
   } else {
@@ -178,7 +178,7 @@ void AI::decideIdle() {
     actor->sleep = static_cast<int>(delay);
   }
   if (actor->isHero() && world().flow().inDungeon()) {
-    state = "attack";
+    state = AIState::Attack;
     target.reset();
   }
 }
@@ -194,48 +194,49 @@ void AI::decideAttack() {
     if (taunted <= 0) target.reset();
     if (auto t = getTarget(targetType)) {
       attackTarget(*t);
-    } else if (state != "wait") {
+    } else if (state != AIState::Wait) {
       if (actor->isHero()) {
         fastForward = true;
-        auto loot = actor->findClosest("item", true);
+        auto loot = actor->findClosest(SpriteEntity::Kind::Item, true);
         target = loot;
         if (loot) {
           attackTarget(*loot);
         } else {
-          state = "next";
+          state = AIState::Next;
         }
       } else {
-        state = "idle";
+        state = AIState::Idle;
       }
     }
   }
   if (auto t = target.lock(); t && !t->isItem()) {
     if (hasModule("random")) {
       if (actor->life < 0.3 * actor->lifeMax && tick > 4) {
-        moveTo(15, 15);
+        moveTo(world::kMapWidth / 2, world::kMapHeight / 2);
         tick = 0;
       }
       if (tick > 10) {
         if (Room* room = level.getRandomRoom()) {
           moveTo(room->centerX, room->centerY);
         } else {
-          const int x = static_cast<int>(MyUtils::rndInt(0, 29));
-          moveTo(x, static_cast<int>(MyUtils::rndInt(0, 29)));
+          const int x = static_cast<int>(MyUtils::rndInt(0, world::kLastCell));
+          moveTo(x, static_cast<int>(MyUtils::rndInt(0, world::kLastCell)));
         }
         tick = 0;
       }
     }
+    // Ranged fighters stand their ground on the secret floor.
     if (hasModule("range") && pathHelper.path && pathSize() < range - 2 && tick > 1 &&
-        level.currentDungeonIndex != kNoRetreatDungeon) {
-      state = "range";
+        level.currentDungeonIndex != world::kSecretFloor) {
+      state = AIState::Range;
       target.reset();
       actor->attacking = false;
       if (!level.roomList.empty()) {
         const Room& room = actor->isHero() ? *level.roomList.front() : *level.roomList.back();
         moveTo(room.centerX, room.centerY);
       } else {
-        const int x = static_cast<int>(MyUtils::rndInt(0, 29));
-        moveTo(x, static_cast<int>(MyUtils::rndInt(0, 29)));
+        const int x = static_cast<int>(MyUtils::rndInt(0, world::kLastCell));
+        moveTo(x, static_cast<int>(MyUtils::rndInt(0, world::kLastCell)));
       }
       tick = 0;
     }
@@ -253,8 +254,9 @@ void AI::decideAttack() {
 
 void AI::decideNext() {
   LevelManager& level = world().level();
-  if (level.currentDungeonIndex == kNoStairsDungeon) {
-    state = "idle";
+  // The end map has no stairs down: heroes with nothing to fight wander there.
+  if (level.currentDungeonIndex == world::kTheEnd) {
+    state = AIState::Idle;
     return;
   }
   if (level.downStairs) moveTo(level.downStairs->posX, level.downStairs->posY);
@@ -278,7 +280,7 @@ void AI::join() {
           if (!record.is_object() || record.value("texture", key) != hero->texture) continue;
           auto lines = record.find("hiMsg");
           if (lines == record.end() || !lines->is_array() || lines->empty()) return;
-          const auto& line = (*lines)[static_cast<size_t>(randomIndex(lines->size()))];
+          const auto& line = (*lines)[static_cast<size_t>(lineIndex(lines->size()))];
           if (line.is_string()) hero->say(line.get<std::string>());
           return;
         }
@@ -289,7 +291,7 @@ void AI::join() {
     auto& party = context.party().heroes;
     if (std::find(party.begin(), party.end(), hero) == party.end()) party.push_back(hero);
   }
-  state = "attack";
+  state = AIState::Attack;
 }
 
 void AI::taunt() {
@@ -303,7 +305,7 @@ void AI::taunt() {
       other->sleep = 0;
     }
     theirs.target = me;
-    theirs.state = "attack";
+    theirs.state = AIState::Attack;
     theirs.pathHelper.setTarget(cellOf(*actor));
     theirs.taunted = 15;
     const auto bounds = other->bodyImage->localBounds();
@@ -315,7 +317,7 @@ void AI::taunt() {
     const nlohmann::json& data = world().data();
     auto lines = data.find("TauntMsg");
     if (lines != data.end() && lines->is_array() && !lines->empty()) {
-      const std::string line = world().flow().message("TauntMsg", randomIndex(lines->size()));
+      const std::string line = world().flow().message("TauntMsg", lineIndex(lines->size()));
       if (!line.empty()) actor->say(line);
     }
   }
@@ -330,7 +332,7 @@ void AI::update() {
   if (taunted > 0) --taunted;
   pathHelper.update();
   if (!world().flow().inBaseProper()) decideAction();
-  if (pathSize() > 0 && !actor->attacking && actor->sleep <= 0 && state != "wait") step();
+  if (pathSize() > 0 && !actor->attacking && actor->sleep <= 0 && state != AIState::Wait) step();
 }
 
 void AI::step() {

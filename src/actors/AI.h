@@ -3,34 +3,30 @@
 #include <string>
 #include <vector>
 
+#include "actors/AIState.h"
 #include "world/PathHelper.h"
+#include "world/SpriteEntity.h"
 
 class Actor;
 class World;
 
 // The mind of a hero or an enemy: its state, its target, its walking path and
 // the modules that switch optional behaviour on. The owner runs update()
-// whenever its sleep has run out.
-//
-// States: "init" (fresh), "idle" (wandering), "attack" (hunting and
-// fighting), "wait" (fighting without walking; set by scripts), "range" (a
-// ranged fighter's short retreat), "flee" (running at low life), "captured"
-// (a hero on the floor waiting to join) and "next" (a hero walking to the
-// down stairs).
+// whenever its sleep has run out. The states are told in AIState.h.
 //
 // Modules: "static", "flee" and "potion" are read by the actor and the hero;
 // "loot", "random", "range", "teleport" and "taunt" act here.
 class AI {
  public:
-  // targetType: "enemy" for a hero (heroes hunt enemies), "hero" for an enemy.
-  AI(Actor* actor, std::string targetType);
+  // targetType: Enemy for a hero (heroes hunt enemies), Hero for an enemy.
+  AI(Actor* actor, SpriteEntity::Kind targetType);
 
   Actor* actor;
   // An enemy, a hero or a loot item.
   std::weak_ptr<Actor> target;
   PathHelper pathHelper;
-  std::string targetType;
-  std::string state = "init";
+  SpriteEntity::Kind targetType;
+  AIState state = AIState::Init;
   // AI updates during which a target forced by a taunt stays the target.
   int taunted = 0;
   // AI updates counted for the timed modules; some of them reset it.
@@ -41,7 +37,7 @@ class AI {
   bool fastForward = false;
   std::vector<std::string> modules;
 
-  // Back to a fresh start: no path, no target, state "init" (a captured hero
+  // Back to a fresh start: no path, no target, state Init (a captured hero
   // stays captured).
   void clear();
   void addModule(const std::string& name);
@@ -50,7 +46,7 @@ class AI {
   bool hasModule(const std::string& name) const;
 
   // Chooses a target of that kind, stores it in `target` and returns it.
-  std::shared_ptr<Actor> getTarget(const std::string& type);
+  std::shared_ptr<Actor> getTarget(SpriteEntity::Kind type);
   // Sets the walking path to the other's tile; true when the path is not empty.
   bool attackTarget(const Actor& other);
   // Picks up the targeted loot, or starts an attack on the target when it is

@@ -23,6 +23,7 @@
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
 #include "world/World.h"
+#include "world/WorldConstants.h"
 #include "world/WorldFlow.h"
 
 namespace {
@@ -113,7 +114,7 @@ void Actor::startAttack(const std::shared_ptr<Actor>& target) {
   const int windUp = static_cast<int>(60 / (stats.get("attackSpeed") * 2.5));
   sleep = critical ? static_cast<int>(windUp * 0.5) : windUp;
   faceTarget(*target);
-  if (target->ai && target->ai->state == "idle") target->ai->state = "attack";
+  if (target->ai && target->ai->state == AIState::Idle) target->ai->state = AIState::Attack;
   animateAttack = target->image->x > image->x ? -1.5 : 1.5;
   if (hasBullet()) {
     const std::string name = stats.text("bullet");
@@ -182,7 +183,7 @@ void Actor::knockBack(Actor& target, double strength) {
 }
 
 void Actor::hurt(Actor& attacker) {
-  if (ai && ai->state == "idle") ai->state = "attack";
+  if (ai && ai->state == AIState::Idle) ai->state = AIState::Attack;
   const double base = attacker.stats.get("attackDamage");
   double d = base;
   if (attacker.statModifier.active("attackDamage")) d += d * attacker.statModifier.amount("attackDamage");
@@ -206,13 +207,13 @@ void Actor::hurt(Actor& attacker) {
 }
 
 void Actor::startFleeing() {
-  ai->state = "flee";
+  ai->state = AIState::Flee;
   if (isHero()) {
     const nlohmann::json& all = world().data();
     auto found = all.find("FleeMsg");
     if (found != all.end() && found->is_array() && !found->empty()) {
       const auto& lines = *found;
-      const auto i = static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(lines.size() - 1)));
+      const auto i = static_cast<size_t>(MyUtils::cosmeticRndInt(0, static_cast<double>(lines.size() - 1)));
       if (lines[i].is_string()) say(lines[i].get<std::string>());
     }
   }
@@ -221,7 +222,8 @@ void Actor::startFleeing() {
     const auto i = static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(rooms.size() - 1)));
     ai->moveTo(rooms[i]->centerX, rooms[i]->centerY);
   } else {
-    ai->moveTo(static_cast<int>(MyUtils::rndInt(0, 29)), static_cast<int>(MyUtils::rndInt(0, 29)));
+    ai->moveTo(static_cast<int>(MyUtils::rndInt(0, world::kLastCell)),
+               static_cast<int>(MyUtils::rndInt(0, world::kLastCell)));
   }
   ai->target.reset();
   attacking = false;
@@ -429,8 +431,8 @@ void Actor::addTo(int cx, int cy) {
 bool Actor::moveTo(int cx, int cy) {
   attacking = false;
   if (ai && ai->hasModule("static")) return false;
-  cx = std::clamp(cx, 0, 29);
-  cy = std::clamp(cy, 0, 29);
+  cx = std::clamp(cx, 0, world::kLastCell);
+  cy = std::clamp(cy, 0, world::kLastCell);
   const TileEntity* dest = world().tileGrid().tiles.get(cx, cy).get();
   if (dest && dest->type == "door") openDoor(cx, cy);
   return SpriteEntity::moveTo(cx, cy);
@@ -474,16 +476,16 @@ int Actor::pathLength(const SpriteEntity& other) const {
       world().pathFinder().getPath({posX, posY}, {other.posX, other.posY}).size());
 }
 
-void Actor::loadSearchMap(const std::string& kind) {
+void Actor::loadSearchMap(Kind kind) {
   static const std::vector<std::string> kWalls = {"wall"}, kWallsAndDoors = {"wall", "door"};
-  world().level().getPathMap(kind == "item" ? kWallsAndDoors : kWalls);
+  world().level().getPathMap(kind == Kind::Item ? kWallsAndDoors : kWalls);
 }
 
-std::vector<std::shared_ptr<Actor>> Actor::candidates(const std::string& kind) const {
-  const std::vector<std::shared_ptr<SpriteEntity>>* list = kind == "hero"    ? &manager->heroes
-                                                           : kind == "enemy" ? &manager->enemies
-                                                           : kind == "item"  ? &manager->items
-                                                                             : nullptr;
+std::vector<std::shared_ptr<Actor>> Actor::candidates(Kind kind) const {
+  const std::vector<std::shared_ptr<SpriteEntity>>* list = kind == Kind::Hero    ? &manager->heroes
+                                                           : kind == Kind::Enemy ? &manager->enemies
+                                                           : kind == Kind::Item  ? &manager->items
+                                                                                 : nullptr;
   std::vector<std::shared_ptr<Actor>> out;
   if (!list) return out;
   out.reserve(list->size());
@@ -493,15 +495,15 @@ std::vector<std::shared_ptr<Actor>> Actor::candidates(const std::string& kind) c
   return out;
 }
 
-std::shared_ptr<Actor> Actor::findClosest(const std::string& kind, bool unlimited) {
-  const int limit = kind == "item" && !unlimited ? 8 : std::numeric_limits<int>::max();
+std::shared_ptr<Actor> Actor::findClosest(Kind kind, bool unlimited) {
+  const int limit = kind == Kind::Item && !unlimited ? 8 : std::numeric_limits<int>::max();
   loadSearchMap(kind);
   std::shared_ptr<Actor> best;
   int bestLength = std::numeric_limits<int>::max();
   for (auto& c : candidates(kind)) {
     if (c->dead) continue;
     const int length = pathLength(*c);
-    if (length < limit && !(kind == "item" && c->isPicked()) && length < bestLength) {
+    if (length < limit && !(kind == Kind::Item && c->isPicked()) && length < bestLength) {
       best = c;
       bestLength = length;
     }
@@ -510,8 +512,8 @@ std::shared_ptr<Actor> Actor::findClosest(const std::string& kind, bool unlimite
   return best;
 }
 
-std::vector<std::shared_ptr<Actor>> Actor::findClosestList(const std::string& kind, bool unlimited) {
-  const int limit = kind == "item" && !unlimited ? 16 : 10;
+std::vector<std::shared_ptr<Actor>> Actor::findClosestList(Kind kind, bool unlimited) {
+  const int limit = kind == Kind::Item && !unlimited ? 16 : 10;
   loadSearchMap(kind);
   std::vector<std::pair<int, std::shared_ptr<Actor>>> found;
   for (auto& c : candidates(kind)) {
@@ -526,11 +528,11 @@ std::vector<std::shared_ptr<Actor>> Actor::findClosestList(const std::string& ki
   return out;
 }
 
-std::shared_ptr<Actor> Actor::findLowestHealth(const std::string& kind) {
+std::shared_ptr<Actor> Actor::findLowestHealth(Kind kind) {
   const LevelManager& level = world().level();
   std::shared_ptr<Actor> record;
-  if (kind == "hero") record = level.currentLowestHealthHero.lock();
-  if (kind == "enemy") record = level.currentLowestHealthEnemy.lock();
+  if (kind == Kind::Hero) record = level.currentLowestHealthHero.lock();
+  if (kind == Kind::Enemy) record = level.currentLowestHealthEnemy.lock();
   return record ? record : findClosest(kind);
 }
 

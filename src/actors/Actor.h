@@ -91,13 +91,13 @@ class Actor : public SpriteEntity {
   bool moveTo(int x, int y) override;
   void moveRandom();
 
-  // Distances and searches; kind is "hero", "enemy" or "item".
+  // Distances and searches among the heroes, the enemies or the loot.
   int getDistTo(const SpriteEntity& other) const;
   // Steps of the path to the other's cell on the loaded path map; 0 when there is none.
   int pathLength(const SpriteEntity& other) const;
-  std::shared_ptr<Actor> findClosest(const std::string& kind, bool unlimited = false);
-  std::vector<std::shared_ptr<Actor>> findClosestList(const std::string& kind, bool unlimited = false);
-  std::shared_ptr<Actor> findLowestHealth(const std::string& kind);
+  std::shared_ptr<Actor> findClosest(Kind kind, bool unlimited = false);
+  std::vector<std::shared_ptr<Actor>> findClosestList(Kind kind, bool unlimited = false);
+  std::shared_ptr<Actor> findLowestHealth(Kind kind);
 
   // What subclasses tell about themselves.
   virtual bool isBoss() const { return false; }
@@ -126,8 +126,8 @@ class Actor : public SpriteEntity {
   void updateDeadBody();
   void setTint(uint32_t colour);
   // Loads the path map the searches of that kind walk on.
-  void loadSearchMap(const std::string& kind);
-  std::vector<std::shared_ptr<Actor>> candidates(const std::string& kind) const;
+  void loadSearchMap(Kind kind);
+  std::vector<std::shared_ptr<Actor>> candidates(Kind kind) const;
 
   uint32_t tint_ = 0xFFFFFF;
 };

@@ -16,6 +16,7 @@
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
 #include "world/World.h"
+#include "world/WorldConstants.h"
 #include "world/WorldFlow.h"
 
 using nlohmann::json;
@@ -64,10 +65,11 @@ bool Effect::inRange(const Actor& target) const {
   return std::abs(target.posX - actor->posX) < range && std::abs(target.posY - actor->posY) < range;
 }
 
-std::string Effect::side() const {
+SpriteEntity::Kind Effect::side() const {
   const std::string target = ItemScaling::text(data, "target");
-  if ((target == "friendly" && actor->isHero()) || (target == "enemy" && actor->isEnemy())) return "hero";
-  return "enemy";
+  if ((target == "friendly" && actor->isHero()) || (target == "enemy" && actor->isEnemy()))
+    return SpriteEntity::Kind::Hero;
+  return SpriteEntity::Kind::Enemy;
 }
 
 void Effect::update() {
@@ -79,7 +81,7 @@ void Effect::update() {
 
 void Effect::remove() { removed = true; }
 
-std::vector<std::shared_ptr<Actor>> Effect::targets(const std::string& searched) {
+std::vector<std::shared_ptr<Actor>> Effect::targets(SpriteEntity::Kind searched) {
   std::vector<std::shared_ptr<Actor>> list;
   if (ItemScaling::text(data, "target") == "self") list.push_back(std::static_pointer_cast<Actor>(actor->shared_from_this()));
   const std::string filter = ItemScaling::text(data, "filter");
@@ -107,7 +109,7 @@ bool Effect::cast() {
   if (!actor || !world) return false;
   // The actor stays alive for the whole cast, whatever the effect does to the floor.
   std::shared_ptr<SpriteEntity> keep = actor->shared_from_this();
-  const std::string searched = side();
+  const SpriteEntity::Kind searched = side();
   std::vector<std::shared_ptr<Actor>> list = targets(searched);
   bool success = false;
   if (kind() == "draco" && list.size() > 1) list.erase(list.begin(), list.end() - 1);
@@ -131,7 +133,7 @@ bool Effect::summon(Actor& at, const std::string& recordKey, int count, Room* ro
   return true;
 }
 
-bool Effect::apply(Actor& target, const std::string& searched) {
+bool Effect::apply(Actor& target, SpriteEntity::Kind searched) {
   const std::string k = kind();
   Party& party = world->party();
   LevelManager& level = world->level();
@@ -144,7 +146,7 @@ bool Effect::apply(Actor& target, const std::string& searched) {
   }
   if (k == "damage") {
     // The hit bleeds as every direct damage does. Damage on the party's side names no killer, so it never kills by itself.
-    Actor* killer = searched == "enemy" ? party.firstHero() : nullptr;
+    Actor* killer = searched == SpriteEntity::Kind::Enemy ? party.firstHero() : nullptr;
     target.damage(amount, percent(), killer);
     return true;
   }
@@ -200,7 +202,8 @@ bool Effect::apply(Actor& target, const std::string& searched) {
   World* w = world;
   platform::Juggler& juggler = w->juggler();
   if (k == "draco") {
-    const int next = level.currentDungeonIndex == 4 ? 6 : 4;
+    // Draco's Lair and Dragon Nest lead to each other; anywhere else leads to the lair.
+    const int next = level.currentDungeonIndex == world::kDracosLair ? world::kDragonNest : world::kDracosLair;
     juggler.delayedCall([w, next] { w->flow().enterDungeon(next); }, 0);
     return true;
   }
@@ -210,7 +213,7 @@ bool Effect::apply(Actor& target, const std::string& searched) {
   }
   if (k == "nextLevel") {
     if (level.bossLevel) return false;
-    if (level.currentDungeonIndex == 5) {
+    if (level.currentDungeonIndex == world::kTheEnd) {
       juggler.delayedCall([w] { w->flow().goSecret(); }, 0);
     } else {
       juggler.delayedCall([w] { w->flow().nextLevel(); }, 0);

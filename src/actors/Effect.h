@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "world/SpriteEntity.h"
+
 class Actor;
 class World;
 
@@ -46,9 +48,9 @@ class Effect {
   std::string kind() const;
   bool percent() const;
   bool inRange(const Actor& target) const;
-  // The side the filter searches: "hero" or "enemy".
-  std::string side() const;
-  std::vector<std::shared_ptr<Actor>> targets(const std::string& side);
-  bool apply(Actor& target, const std::string& side);
+  // The side the filter searches: the heroes or the enemies.
+  SpriteEntity::Kind side() const;
+  std::vector<std::shared_ptr<Actor>> targets(SpriteEntity::Kind side);
+  bool apply(Actor& target, SpriteEntity::Kind side);
   bool summon(Actor& at, const std::string& recordKey, int count, class Room* room);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "actors/Hero.h"
 #include "actors/Item.h"
@@ -16,6 +17,7 @@
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
 #include "world/World.h"
+#include "world/WorldConstants.h"
 
 namespace {
 float ease(float value, float goal, float share) { return value + (goal - value) * share; }
@@ -39,7 +41,7 @@ Enemy::Enemy(SpriteEntityManager* owner, const nlohmann::json& record, int cx, i
   if (!data.contains("stats") || !data["stats"].is_object()) data["stats"] = nlohmann::json::object();
   stats.loadData(data["stats"]);
   setEffects();
-  ai = std::make_unique<AI>(this, "hero");
+  ai = std::make_unique<AI>(this, Kind::Hero);
   auto modules = data.find("ai");
   if (modules != data.end() && modules->is_string()) ai->addModules(modules->get<std::string>());
   const LevelManager& lm = world().level();
@@ -150,11 +152,12 @@ void Enemy::dropLoot() {
     return all.at("Items").at(key);
   };
   double roll = MyUtils::random();
-  if (party.tutorialState == "Dungeon0") roll = 0.2;
+  if (party.tutorialState == TutorialState::Dungeon0) roll = 0.2;
   const std::string rarity = data.value("rarity", std::string("common"));
   if (!lm.bossLevel) {
     if (roll < 0.1 || roll > 0.7) dropGold(posX, posY);
-    if ((r == 0 && roll < 0.65) || (roll < 0.35 && d != 4) || roll < 0.1 || d == 5 || d == 7) {
+    if ((r == 0 && roll < 0.65) || (roll < 0.35 && d != world::kDracosLair) || roll < 0.1 || d == world::kTheEnd ||
+        d == world::kSecretFloor) {
       nlohmann::json item = record(drawDrop(rarity));
       if (item.is_object()) dropItem(ItemScaling::itemLevelUp(item, F, r));
     }
@@ -221,21 +224,21 @@ void Enemy::playEnding() {
     const auto& l = lines->at(i);
     return l.is_string() ? l.get<std::string>() : "";
   };
-  auto speak = [context](const std::string& text, const char* state) {
+  auto speak = [context](const std::string& text, std::optional<AIState> state) {
     Party& p = context->party();
     if (state) {
       for (const auto& h : p.heroes) {
-        if (h->ai) h->ai->state = state;
+        if (h->ai) h->ai->state = *state;
       }
     }
     if (auto h = p.firstLivingHero(); h && !text.empty()) h->say(text);
   };
   // The world outlives its scheduler's calls; nothing here touches this enemy.
   platform::Juggler& juggler = context->juggler();
-  juggler.delayedCall([speak, text = line(0)] { speak(text, "wait"); }, 3);
-  juggler.delayedCall([speak, text = line(1)] { speak(text, nullptr); }, 7);
-  juggler.delayedCall([speak, text = line(2)] { speak(text, "idle"); }, 11);
-  juggler.delayedCall([speak, text = line(3)] { speak(text, nullptr); }, 15);
+  juggler.delayedCall([speak, text = line(0)] { speak(text, AIState::Wait); }, 3);
+  juggler.delayedCall([speak, text = line(1)] { speak(text, std::nullopt); }, 7);
+  juggler.delayedCall([speak, text = line(2)] { speak(text, AIState::Idle); }, 11);
+  juggler.delayedCall([speak, text = line(3)] { speak(text, std::nullopt); }, 15);
 }
 
 bool Enemy::lastOfRoom() const {
@@ -272,7 +275,7 @@ void Enemy::onBodyTapped() {
   if (life <= 0) return;
   Party& party = world().party();
   ++party.numDamageTaps;
-  if (ai) ai->state = "attack";
+  if (ai) ai->state = AIState::Attack;
   const int32_t amount = party.tapDamageAmount();
   if (life <= amount) {
     die(party.firstHero());

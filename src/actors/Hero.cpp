@@ -19,15 +19,13 @@
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntityManager.h"
 #include "world/World.h"
+#include "world/WorldConstants.h"
 #include "world/WorldFlow.h"
 
 using nlohmann::json;
 
 namespace {
 constexpr uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000, kOrange = 0xFF6600;
-
-// The hidden floor: picking up its treasure sends the party home.
-constexpr int kHiddenDungeon = 7;
 
 std::string textureOf(const json& record) {
   return record.is_object() ? record.value("texture", std::string()) : std::string();
@@ -53,7 +51,7 @@ Hero::Hero(SpriteEntityManager* owner, const json& record, int cx, int cy)
   overlay = std::make_shared<platform::Container>();
   overlay->touchable = false;
   bodyImage->addChild(overlay);
-  ai = std::make_unique<AI>(this, "enemy");
+  ai = std::make_unique<AI>(this, Kind::Enemy);
   // Portrait hook: the portrait is built here, before the first recalculation.
   updateStats();
   life = lifeMax;
@@ -190,8 +188,9 @@ void Hero::pickUpItemAt(int cx, int cy) {
     sleep = 20;
     tookAny = true;
   }
-  // Going home clears the floor, so it waits until every item here is taken.
-  if (tookAny && dungeon == kHiddenDungeon) {
+  // Picking up the secret floor's treasure sends the party home. Going home
+  // clears the floor, so it waits until every item here is taken.
+  if (tookAny && dungeon == world::kSecretFloor) {
     context.flow().goBase();
     context.flow().sayLater("What just happened?", 1);
   }
@@ -269,7 +268,7 @@ void Hero::afterDeath() {
   const json& all = context.data();
   auto lines = all.find("DieMsg");
   if (lines != all.end() && lines->is_array() && !lines->empty()) {
-    const int i = static_cast<int>(MyUtils::rndInt(0, static_cast<double>(lines->size()) - 1));
+    const int i = static_cast<int>(MyUtils::cosmeticRndInt(0, static_cast<double>(lines->size()) - 1));
     const std::string text = flow.message("DieMsg", i);
     if (!text.empty()) {
       context.feedback().floatText(text, image->x + image->width() / 2 - 15, image->y - image->height() - 5, 24, 60,
@@ -351,7 +350,7 @@ void Hero::updateGraphics() {
   if (body) {
     for (int i = 0; i < overlay->numChildren(); ++i) overlay->getChildAt(i)->color = body->color;
   }
-  if (world().flow().inDungeon() && ai->state != "wait") {
+  if (world().flow().inDungeon() && ai->state != AIState::Wait) {
     image->x += static_cast<float>(std::sin(tick * 0.05) * 0.05 + std::sin(tick * 0.01) * 0.03);
     image->y += static_cast<float>(std::sin(tick * 0.07) * 0.05 + std::sin(tick * 0.05) * 0.03);
   }

@@ -41,7 +41,7 @@ void Item::pickUp() {
 void Item::tutorialPickUp() {
   World* context = &world();
   Party& party = context->party();
-  if (party.tutorialState != "Dungeon0") return;
+  if (party.tutorialState != TutorialState::Dungeon0) return;
   const nlohmann::json& all = context->data();
   const std::string d = std::to_string(context->level().currentDungeonIndex);
   auto list = [&all](const std::string& key) -> const nlohmann::json* {
@@ -50,7 +50,7 @@ void Item::tutorialPickUp() {
   };
   const nlohmann::json* walk = list("Dungeon" + d + "Msg");
   if (!walk || party.tutorial != static_cast<int>(walk->size()) - 1) return;
-  party.tutorialState = "Kill0";
+  party.tutorialState = TutorialState::Kill0;
   party.tutorial = 0;
   const nlohmann::json* kill = list("Kill" + d + "Msg");
   auto line = [kill](size_t i) -> std::string {
@@ -58,7 +58,7 @@ void Item::tutorialPickUp() {
   };
   auto speaker = [context]() -> std::shared_ptr<Hero> {
     auto h = context->party().firstLivingHero();
-    if (h && h->ai) h->ai->state = "wait";
+    if (h && h->ai) h->ai->state = AIState::Wait;
     return h;
   };
   if (auto h = speaker(); h && !line(1).empty()) h->say(line(1));

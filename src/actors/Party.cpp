@@ -18,7 +18,7 @@ Party::Party(World& owner) : world(owner) {
 Party::~Party() = default;
 
 std::shared_ptr<Hero> Party::createHero(const std::string& key) {
-  auto entity = world.sprites().add("hero", 0, 0, key);
+  auto entity = world.sprites().add(SpriteEntity::Kind::Hero, 0, 0, key);
   auto hero = std::dynamic_pointer_cast<Hero>(entity);
   if (hero) heroes.push_back(hero);
   return hero;
@@ -26,10 +26,10 @@ std::shared_ptr<Hero> Party::createHero(const std::string& key) {
 
 void Party::deployHeroesAt(int x, int y, bool revive) {
   for (auto& hero : heroes) {
-    if (hero->ai && hero->ai->state == "captured") continue;
+    if (hero->ai && hero->ai->state == AIState::Captured) continue;
     if (!hero->alive() && !revive) continue;
     hero->tick = static_cast<int>(MyUtils::rndInt(0, 999));
-    if (hero->ai) hero->ai->state = "init";
+    if (hero->ai) hero->ai->state = AIState::Init;
     hero->addTo(x, y);
     if (revive) hero->revive();
   }

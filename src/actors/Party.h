@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "actors/TutorialState.h"
+#include "world/WorldConstants.h"
+
 class Hero;
 class InventoryGrid;
 class World;
@@ -22,7 +25,7 @@ class Party {
   std::vector<std::shared_ptr<Hero>> heroes;
   std::unique_ptr<InventoryGrid> inventory;
   int32_t dungeons = 100000;
-  std::vector<bool> bosses{false, false, false, false};
+  std::vector<bool> bosses = std::vector<bool>(world::kBossDungeons, false);
   int32_t reset = 0;
   int32_t clickDamage = 6;
   int32_t clickHeal = 6;
@@ -36,7 +39,7 @@ class Party {
   bool screenshake = true;
   bool shader = false;
   int32_t tutorial = -1;
-  std::string tutorialState = "Ended";
+  TutorialState tutorialState = TutorialState::Ended;
   // The last refusal spoken by the party ("Not enough gold"), for the dump.
   std::string lastSpeech;
   // The player's taps so far, on hurt heroes and on enemies (for the tracker).
@@ -65,7 +68,7 @@ class Party {
   int partySize() const { return static_cast<int>(heroes.size()); }
   void getExperience(int32_t amount);
   double clickPowerPrice() const { return static_cast<double>(clickPower) * clickPower * 300; }
-  void resetBosses() { bosses.assign(4, false); }
+  void resetBosses() { bosses.assign(world::kBossDungeons, false); }
   double tapHealAmount() const { return clickHeal * (1 + 0.065 * clickPower * clickPower); }
   int32_t tapDamageAmount() const {
     return static_cast<int32_t>(clickDamage + clickDamage * (1 + 0.15 * clickPower * clickPower));

@@ -23,6 +23,7 @@
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
 #include "world/World.h"
+#include "world/WorldConstants.h"
 
 Director::Director(World& context, Confirm& question, platform::InterstitialAds* adverts)
     : world(context), confirm(question), ads(adverts) {
@@ -32,7 +33,7 @@ Director::Director(World& context, Confirm& question, platform::InterstitialAds*
   }
   pathFinder = std::make_unique<Pathfinder>();
   levelManager = std::make_unique<LevelManager>(world);
-  tileEntityManager = std::make_unique<TileEntityManager>(world, levelManager->levelWidth, levelManager->levelHeight);
+  tileEntityManager = std::make_unique<TileEntityManager>(world, world::kMapWidth, world::kMapHeight);
   spriteEntityManager = std::make_unique<SpriteEntityManager>(world);
   world.attach(*this, juggler, *pathFinder, *levelManager, *tileEntityManager, *spriteEntityManager);
   player = std::make_unique<Player>(this);
@@ -57,7 +58,7 @@ Director::~Director() {
   tileEntityManager->clear();
 }
 
-void Director::init() { state = "menu"; }
+void Director::init() { state = DirectorState::Menu; }
 
 std::string Director::dungeonName(int index) const {
   const nlohmann::json* rec = levelManager->dungeon(index);
@@ -80,7 +81,7 @@ void Director::sayRandom(const std::string& list, double keep) {
   const nlohmann::json& data = world.data();
   auto lines = data.find(list);
   if (lines == data.end() || !lines->is_array() || lines->empty()) return;
-  int i = static_cast<int>(MyUtils::rndInt(0, static_cast<double>(lines->size()) - 1));
+  int i = static_cast<int>(MyUtils::cosmeticRndInt(0, static_cast<double>(lines->size()) - 1));
   std::string text = message(list, i);
   auto hero = player->firstLivingHero();
   if (hero && !text.empty()) hero->say(text, true, keep);
@@ -107,12 +108,12 @@ void Director::goBase() {
   world.images().dispose();
   juggler.advanceTime(10000);
   // 4-5.
-  const std::string& tut = player->tutorialState;
-  state = (tut == "Intro" || tut == "Reset") ? "startGame" : "base";
+  const TutorialState tut = player->tutorialState;
+  state = (tut == TutorialState::Intro || tut == TutorialState::Reset) ? DirectorState::StartGame : DirectorState::Base;
   reset();
   feedback.holdQualityCheck(30);
   // 6. The base map with its doors.
-  levelManager->init(0);
+  levelManager->init(world::kBaseDungeon);
   // 7. The party on its cells, revived and healed.
   placeParty(14, 11, true);
   const std::pair<int, int> cells[] = {{14, 11}, {15, 11}, {14, 12}, {15, 12}};
@@ -127,22 +128,22 @@ void Director::goBase() {
   feedback.cameraMeasure();
   if (!player->heroes.empty()) {
     auto& first = *player->heroes.front();
-    feedback.cameraFrame(32.0 * first.posX + 16, 32.0 * first.posY + 16 + 150);
+    feedback.cameraFrame(world::cellCentre(first.posX), world::cellCentre(first.posY) + 150);
   }
   // 9. Automatic re-entry.
-  if (player->autoRaid && player->lastDungeonIndex != 4) {
+  if (player->autoRaid && player->lastDungeonIndex != world::kDracosLair) {
     juggler.delayedCall([this] { enterDungeon(player->lastDungeonIndex); }, 2);
   }
   // 10. Music.
   feedback.stopMusic(false);
   feedback.playMusic("shop", true);
   // 12. A word after a lost raid.
-  if (player->tutorialState == "Dead") {
-    player->tutorialState = "Ended";
+  if (player->tutorialState == TutorialState::Dead) {
+    player->tutorialState = TutorialState::Ended;
     const nlohmann::json& data = world.data();
     auto lines = data.find("AfterDeadMsg");
     if (lines != data.end() && lines->is_array() && !lines->empty()) {
-      int i = static_cast<int>(MyUtils::rndInt(0, static_cast<double>(lines->size()) - 1));
+      int i = static_cast<int>(MyUtils::cosmeticRndInt(0, static_cast<double>(lines->size()) - 1));
       sayLater(message("AfterDeadMsg", i), 1.5);
     }
   }
@@ -152,7 +153,7 @@ void Director::enterDungeon(int index) {
   tick = 0;
   Feedback& feedback = world.feedback();
   feedback.holdQualityCheck(30);
-  state = "dungeon";
+  state = DirectorState::Dungeon;
   reset();
   levelManager->init(index);
   tileEntityManager->hideAll();
@@ -165,29 +166,30 @@ void Director::enterDungeon(int index) {
   player->lastDungeonIndex = index;
   feedback.stopMusic(false);
   feedback.playMusic("game", false);
-  if (player->tutorialState == "Intro") {
-    player->tutorialState = "Dungeon0";
+  if (player->tutorialState == TutorialState::Intro) {
+    player->tutorialState = TutorialState::Dungeon0;
     player->tutorial = -1;
     feedback.cameraScale(1.5);
-  } else if (player->tutorialState == "Reset") {
-    player->tutorialState = "Ended";
+  } else if (player->tutorialState == TutorialState::Reset) {
+    player->tutorialState = TutorialState::Ended;
     MyUtils::showChilds(*world.layers().ui);
   }
-  if (index != 5 && player->tutorialState != "Dungeon0") showBanner(dungeonName(index) + "\n 1st floor");
-  feedback.cameraFrame(32.0 * sx + 16, 32.0 * sy + 16);
-  if (index == 5) {
+  if (index != world::kTheEnd && player->tutorialState != TutorialState::Dungeon0)
+    showBanner(dungeonName(index) + "\n 1st floor");
+  feedback.cameraFrame(world::cellCentre(sx), world::cellCentre(sy));
+  if (index == world::kTheEnd) {
     juggler.delayedCall(
         [this] {
           world.feedback().cameraMeasure();
           for (auto& h : player->heroes) {
-            if (h->ai) h->ai->state = "wait";
+            if (h->ai) h->ai->state = AIState::Wait;
           }
           player->sayFirstHero(message("EndMsg", 0));
           juggler.delayedCall(
               [this] {
                 player->sayFirstHero(message("EndMsg", 1));
                 for (auto& h : player->heroes) {
-                  if (h->ai) h->ai->state = "attack";
+                  if (h->ai) h->ai->state = AIState::Attack;
                 }
               },
               4);
@@ -201,7 +203,7 @@ void Director::nextLevel() {
   tick = 0;
   world.feedback().holdQualityCheck(30);
   const int dungeon = levelManager->currentDungeonIndex;
-  if (dungeon == 7) return;
+  if (dungeon == world::kSecretFloor) return;
   if (!levelManager->bossLevel) {
     player->goingNext = false;
     levelManager->clear();
@@ -213,18 +215,18 @@ void Director::nextLevel() {
       sy = levelManager->roomList.front()->centerY;
     }
     placeParty(sx, sy, false);
-    world.feedback().cameraFrame(32.0 * sx + 16, 32.0 * sy + 16);
+    world.feedback().cameraFrame(world::cellCentre(sx), world::cellCentre(sy));
     if (levelManager->bossLevel) {
       showBanner("BEWARE\nEvil draws near...");
     } else {
       showBanner(dungeonName(dungeon) + "\n " + MyUtils::ordinal(levelManager->currentLevel) + " floor");
     }
-    if (player->tutorialState == "Dungeon0_1") {
+    if (player->tutorialState == TutorialState::Dungeon0_1) {
       juggler.delayedCall([this] { player->sayFirstHero(message("Dungeon0_1Msg", 0)); }, 4);
       juggler.delayedCall(
           [this] {
             player->sayFirstHero(message("Dungeon0_1Msg", 1));
-            player->tutorialState = "Ended";
+            player->tutorialState = TutorialState::Ended;
           },
           8);
     }
@@ -244,8 +246,8 @@ void Director::goSecret() {
     enemy->image->visible = true;
     if (enemy->lifeBar) enemy->lifeBar->update();
   }
-  levelManager->currentDungeonIndex = 7;
-  state = "dungeon";
+  levelManager->currentDungeonIndex = world::kSecretFloor;
+  state = DirectorState::Dungeon;
   showBanner("UNKNOWN\n NaNth floor");
   sayLater("What did you do???", 1);
 }
@@ -256,9 +258,9 @@ void Director::reset() {
 }
 
 bool Director::isUnlocked(int index) const {
-  if (index == 0) return true;
+  if (index == world::kWildlands) return true;
   std::string digits = std::to_string(player->dungeons);
-  if (index < 1 || index > 5 || static_cast<int>(digits.size()) <= index) return false;
+  if (index < 1 || index > world::kTheEnd || static_cast<int>(digits.size()) <= index) return false;
   return digits[index] == '1';
 }
 
@@ -269,28 +271,29 @@ double Director::dungeonPrice(int index) const {
 
 void Director::unlockDungeon(TileEntity& door) {
   int i = door.data.value("index", 0);
-  if (i < 0 || i > 5) return;
+  if (i < 0 || i > world::kTheEnd) return;
   if (inBase()) {
     for (auto& t : std::vector<std::shared_ptr<Tooltip>>(tooltipList)) {
       if (t->hangsOver(door.image.get())) t->remove();
     }
-    Tooltip::create(world, i == 5 ? "Exit" : "Enter dungeon", door.shared_from_this());
+    Tooltip::create(world, i == world::kTheEnd ? "Exit" : "Enter dungeon", door.shared_from_this());
   }
-  player->dungeons += static_cast<int32_t>(std::pow(10, 5 - i));
+  // The End holds the last digit of the record.
+  player->dungeons += static_cast<int32_t>(std::pow(10, world::kTheEnd - i));
   player->getGold(-dungeonPrice(i));
   world.feedback().sound("sell", 1);
 }
 
 void Director::pause() {
-  if (state == "pause") return;
+  if (state == DirectorState::Pause) return;
   world.feedback().stopMusic(false);
   world.layers().pause->touchable = true;
   pausedState = state;
-  state = "pause";
+  state = DirectorState::Pause;
 }
 
 void Director::resume() {
-  if (state != "pause") return;
+  if (state != DirectorState::Pause) return;
   world.feedback().resumeMusic();
   world.layers().pause->touchable = false;
   state = pausedState;
@@ -324,7 +327,7 @@ void Director::updateTexts() {
 
 void Director::update(double frameTime) {
   if (sleep == 0) ++tick;
-  if (state != "pause") {
+  if (state != DirectorState::Pause) {
     if (sleep == 0) {
       spriteEntityManager->update();
       tileEntityManager->update();

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "flow/DirectorState.h"
 #include "platform/system/Juggler.h"
+#include "world/WorldConstants.h"
 #include "world/WorldFlow.h"
 
 class Confirm;
@@ -38,9 +40,9 @@ class Director : public WorldFlow {
   // The game's yes/no question.
   Confirm& confirm;
   platform::InterstitialAds* ads;
-  std::string state = "menu";
+  DirectorState state = DirectorState::Menu;
   // The state to come back to from the pause screen.
-  std::string pausedState = "base";
+  DirectorState pausedState = DirectorState::Base;
   int32_t tick = 0;
   // The frames the world stands still (a hit's weight, a hero joining).
   int32_t sleep = 0;
@@ -68,7 +70,7 @@ class Director : public WorldFlow {
 
   void init();
   void goBase() override;
-  void enterDungeon(int index = 0) override;
+  void enterDungeon(int index = world::kWildlands) override;
   void nextLevel() override;
   void goSecret() override;
   void pause();
@@ -76,10 +78,10 @@ class Director : public WorldFlow {
   void adEnd() { resume(); }
   void resize();
   void reset();
-  bool onTitle() const override { return state == "menu"; }
-  bool inBase() const override { return state == "base" || state == "startGame"; }
-  bool inBaseProper() const override { return state == "base"; }
-  bool inDungeon() const override { return state == "dungeon"; }
+  bool onTitle() const override { return state == DirectorState::Menu; }
+  bool inBase() const override { return state == DirectorState::Base || state == DirectorState::StartGame; }
+  bool inBaseProper() const override { return state == DirectorState::Base; }
+  bool inDungeon() const override { return state == DirectorState::Dungeon; }
   // The unlock record: dungeon i is open when digit i of the player's
   // six-digit `dungeons` number is 1 (dungeon 0 always).
   bool isUnlocked(int index) const override;

@@ -55,7 +55,7 @@ void Player::upgradeClickPower() {
 void Player::everybodyDead() {
   if (!goingNext) {
     world.feedback().stopMusic(true);
-    if (tutorialState == "Ended") tutorialState = "Dead";
+    if (tutorialState == TutorialState::Ended) tutorialState = TutorialState::Dead;
     int floor = director->levelManager->currentLevel;
     world.feedback().trackEnd(floor, "RAID OVER AT floor " + std::to_string(floor));
     director->showBanner("Raid Over");
@@ -81,7 +81,7 @@ void Player::resetData(bool clearAll) {
   wallet->update();
   setNextClickPower();
   tutorial = -1;
-  tutorialState = "Intro";
+  tutorialState = TutorialState::Intro;
 }
 
 void Player::raiseResetLevel() {
@@ -98,7 +98,7 @@ void Player::prestigeReset() {
   resetData();
   clickPower = power;
   setNextClickPower();
-  tutorialState = "Reset";
+  tutorialState = TutorialState::Reset;
   const bool inDungeon = director->inDungeon();
   for (const auto& hero : heroes) {
     if (inDungeon && !hero->dead) hero->die();

@@ -41,7 +41,7 @@ bool before(const SortEntry& a, const SortEntry& b) {
 }  // namespace
 
 InventoryGrid::InventoryGrid(const json* itemOrder)
-    : itemOrder(itemOrder), cells(kColumns, kRows, ItemScaling::emptyRecord()) {}
+    : itemOrder(itemOrder), cells(world::kInventoryColumns, world::kInventoryRows, ItemScaling::emptyRecord()) {}
 
 json* InventoryGrid::slot(int column, int row) {
   if (!cells.inside(column, row)) return nullptr;
@@ -186,8 +186,8 @@ InventoryGrid::SaleSummary InventoryGrid::sellAll(int level, const SaleListener&
     }
     if (onSale) onSale(*sale);
   };
-  for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
+  for (int row = 0; row < world::kInventoryRows; ++row) {
+    for (int column = 0; column < world::kInventoryColumns; ++column) {
       const json& item = at(column, row);
       while (level == 1 && ItemScaling::amount(item) > 1 && !ItemScaling::hasSoulLink(item)) sell(column, row);
       if (level == 1 && ItemScaling::isStackable(item)) sell(column, row);
@@ -204,8 +204,8 @@ InventoryGrid::SaleSummary InventoryGrid::sellAll(int level, const SaleListener&
 }
 
 std::optional<Cell> InventoryGrid::find(const std::string& text) const {
-  for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
+  for (int row = 0; row < world::kInventoryRows; ++row) {
+    for (int column = 0; column < world::kInventoryColumns; ++column) {
       const json& item = at(column, row);
       if (ItemScaling::isEmpty(item)) continue;
       const json& name = ItemScaling::get(item, "name");
@@ -218,8 +218,8 @@ std::optional<Cell> InventoryGrid::find(const std::string& text) const {
 }
 
 std::optional<Cell> InventoryGrid::findByUID(int64_t uid) const {
-  for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
+  for (int row = 0; row < world::kInventoryRows; ++row) {
+    for (int column = 0; column < world::kInventoryColumns; ++column) {
       const json& id = ItemScaling::get(at(column, row), "UID");
       if (id.is_number() && id.get<int64_t>() == uid) return Cell{column, row};
     }
@@ -241,8 +241,8 @@ int InventoryGrid::itemCount() const {
 
 json InventoryGrid::toJson() const {
   json out = json::array();
-  for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
+  for (int row = 0; row < world::kInventoryRows; ++row) {
+    for (int column = 0; column < world::kInventoryColumns; ++column) {
       const json& item = at(column, row);
       if (!ItemScaling::isEmpty(item)) out.push_back({{"cell", {column, row}}, {"item", item}});
     }

@@ -8,6 +8,7 @@
 
 #include "world/Cell.h"
 #include "world/Grid2D.h"
+#include "world/WorldConstants.h"
 
 // The records behind the inventory: 23 columns by 3 rows of item records,
 // every empty cell holding the empty record. This is the bookkeeping only
@@ -19,9 +20,6 @@
 // (0, 1) ... (22, 2). Adding, finding, selling and sorting all follow it.
 class InventoryGrid {
  public:
-  static constexpr int kColumns = 23;
-  static constexpr int kRows = 3;
-
   // `itemOrder` is the data file's ItemOrder section (family to sort rank);
   // without it the sort only packs the items by name and level.
   explicit InventoryGrid(const nlohmann::json* itemOrder = nullptr);
@@ -110,7 +108,7 @@ class InventoryGrid {
   // The record of a cell, to change in place; nullptr outside the grid.
   nlohmann::json* slot(int column, int row);
   int itemCount() const;
-  bool isFull() const { return itemCount() == kColumns * kRows; }
+  bool isFull() const { return itemCount() == world::kInventoryColumns * world::kInventoryRows; }
 
   // The state dump: [{"cell": [column, row], "item": record}, ...] for every
   // cell that holds an item, in visiting order.
@@ -120,5 +118,5 @@ class InventoryGrid {
   // Sorts and returns the cell (flat index) where the record that lay at
   // `follow` ends up; -1 in, -1 out.
   int reorderTracking(int follow);
-  static Cell cellOf(int index) { return {index % kColumns, index / kColumns}; }
+  static Cell cellOf(int index) { return {index % world::kInventoryColumns, index / world::kInventoryColumns}; }
 };

@@ -12,12 +12,8 @@
 #include "world/SpriteEntityManager.h"
 #include "world/Viewport.h"
 #include "world/World.h"
+#include "world/WorldConstants.h"
 #include "world/WorldFlow.h"
-
-namespace {
-// The dungeon whose end map is kept inside the screen like the base.
-constexpr int kEndDungeon = 5;
-}  // namespace
 
 Camera::Camera(World& context, std::shared_ptr<platform::Container> worldLayer, platform::Application* application)
     : world(context), app(application), layer(std::move(worldLayer)) {}
@@ -26,9 +22,9 @@ void Camera::shake(int duration, double strength) {
   if (!world.hasParty() || !world.party().screenshake) return;
   shakeTime = duration;
   shakeStrengh = strength;
-  shakeX = -strength / 2 + MyUtils::random() * strength;
-  shakeY = -strength / 2 + MyUtils::random() * strength;
-  shakeR = strength > shakeRotationThreshold ? -0.1 + MyUtils::random() * 0.2 : 0;
+  shakeX = -strength / 2 + MyUtils::cosmeticRandom() * strength;
+  shakeY = -strength / 2 + MyUtils::cosmeticRandom() * strength;
+  shakeR = strength > shakeRotationThreshold ? -0.1 + MyUtils::cosmeticRandom() * 0.2 : 0;
 }
 
 void Camera::setScale(double s) {
@@ -93,7 +89,7 @@ Camera::Box Camera::livingHeroBox(double f) const {
   Box box;
   for (const auto& hero : world.sprites().heroes) {
     if (!hero || !hero->alive()) continue;
-    int px = 32 * hero->posX + 16, py = 32 * hero->posY + 16;
+    int px = world::cellCentre(hero->posX), py = world::cellCentre(hero->posY);
     // The spread factor scales what is stored, not what is compared.
     if (px < box.left) box.left = static_cast<int>(px * f);
     if (px > box.right) box.right = static_cast<int>(px * f);
@@ -176,7 +172,8 @@ void Camera::shakeStep() {
 }
 
 void Camera::clampToWorld() {
-  bool endMap = world.level().currentDungeonIndex == kEndDungeon;
+  // The end map is kept inside the screen like the base.
+  bool endMap = world.level().currentDungeonIndex == world::kTheEnd;
   if (!endMap && !world.flow().inBaseProper()) return;
   const Viewport& view = world.viewport();
   dx = std::max(dx, static_cast<double>(view.width - layerWidth));

@@ -5,8 +5,9 @@
 #include "platform/system/TimerQueue.h"
 #include "shell/MyUtils.h"
 
-SoundManager::SoundManager(platform::AudioSystem* audioSystem, platform::TimerQueue* timerQueue)
-    : audio(audioSystem), timers(timerQueue) {
+SoundManager::SoundManager(platform::AudioSystem* audioSystem, platform::TimerQueue* timerQueue,
+                           const bool& soundSwitch)
+    : audio(audioSystem), timers(timerQueue), enabled(soundSwitch) {
   if (!audio) return;
   for (const char* t : kTracks) {
     std::string file = std::string("music/") + t + ".ogg";
@@ -28,7 +29,7 @@ void SoundManager::cancelTimer() {
 void SoundManager::play(const std::string& track, bool fadeIn) {
   if (!enabled) return;
   lastTrack = track;
-  state = "play";
+  state = MusicState::Play;
   auto it = music.find(track);
   std::shared_ptr<platform::Sound> sound = it == music.end() ? nullptr : it->second;
   if (audio) channel = audio->play(sound, 25, fadeIn ? 0 : 1);
@@ -45,7 +46,7 @@ void SoundManager::play(const std::string& track, bool fadeIn) {
 void SoundManager::stop(bool keepPlaying) {
   cancelTimer();
   if (!keepPlaying && channel) channel->stop();
-  state = "stop";
+  state = MusicState::Stop;
 }
 
 void SoundManager::resume() {
@@ -55,8 +56,8 @@ void SoundManager::resume() {
 std::string SoundManager::sfx(const std::string& requested, double volume) {
   if (!enabled) return "";
   std::string name = requested;
-  if (name == "hit") name += std::to_string(static_cast<int>(MyUtils::rndInt(1, 4)));
-  if (name == "die" || name == "heal") name += std::to_string(static_cast<int>(MyUtils::rndInt(1, 2)));
+  if (name == "hit") name += std::to_string(static_cast<int>(MyUtils::cosmeticRndInt(1, 4)));
+  if (name == "die" || name == "heal") name += std::to_string(static_cast<int>(MyUtils::cosmeticRndInt(1, 2)));
   auto it = effects.find(name);
   if (it == effects.end()) return "";
   if (audio) audio->play(it->second, 0, volume);
@@ -65,12 +66,12 @@ std::string SoundManager::sfx(const std::string& requested, double volume) {
 
 void SoundManager::update() {
   if (!enabled) {
-    state = "stop";
+    state = MusicState::Stop;
     return;
   }
   if (!channel) return;
   double v = channel->volume();
-  if (state == "play") {
+  if (state == MusicState::Play) {
     channel->setVolume(v + (1 - v) * 0.1);
   } else {
     channel->setVolume(v + (0 - v) * 0.02);

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "services/MusicState.h"
+
 namespace platform {
 class AudioSystem;
 class Sound;
@@ -12,18 +14,19 @@ class TimerQueue;
 }  // namespace platform
 
 // Plays the music (one looping track at a time, with fades) and the sound
-// effects, all embedded with the program. `enabled` off silences it all.
+// effects, all embedded with the program. The player's sound switch, off,
+// silences it all.
 class SoundManager {
  public:
-  // Either service may be null: no sound, or no looping.
-  SoundManager(platform::AudioSystem* audio, platform::TimerQueue* timers);
+  // Either service may be null: no sound, or no looping. `enabled` is the
+  // player's sound switch, read at every call.
+  SoundManager(platform::AudioSystem* audio, platform::TimerQueue* timers, const bool& enabled);
   ~SoundManager();
 
   platform::AudioSystem* audio;
   platform::TimerQueue* timers;
-  // The player's sound switch.
-  bool enabled = true;
-  std::string state = "stop";
+  const bool& enabled;
+  MusicState state = MusicState::Stop;
   std::string lastTrack;
   std::shared_ptr<platform::SoundChannel> channel;
   uint64_t restartTimer = 0;

@@ -24,5 +24,5 @@ void Bg::update() {
     --flashTimer;
   }
   if (critTimer > 0) --critTimer;
-  if (game->director && game->director->state != "menu") bgRojo->alpha += (target - bgRojo->alpha) * 0.5f;
+  if (game->director && game->director->state != DirectorState::Menu) bgRojo->alpha += (target - bgRojo->alpha) * 0.5f;
 }

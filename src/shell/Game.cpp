@@ -26,7 +26,7 @@ std::shared_ptr<Game> Game::create(GameServices services, bool isMobile, bool de
   auto game = std::make_shared<Game>(services, isMobile, debug);
   game->setStageSize(stageWidth, stageHeight);
   if (isMobile) {
-    game->state = "splash";
+    game->state = GameState::Splash;
     std::string why;
     auto picture = Embed::loadPicture("splash.png", Embed::kScreenDensity, &why);
     if (picture.valid()) {
@@ -45,7 +45,7 @@ std::shared_ptr<Game> Game::create(GameServices services, bool isMobile, bool de
     }
   } else {
     game->onResize();
-    if (!game->init()) game->state = "failed";
+    if (!game->init()) game->state = GameState::Failed;
   }
   return game;
 }
@@ -101,7 +101,26 @@ bool Game::init() {
   json = &embed->json;
   atlas = &embed->atlas;
 
-  // 2. Layers.
+  makeLayers();
+  makeFloorLabel();
+  makeServices();
+  stackLayers();
+
+  // 6. The screen filter instances, built once.
+  cacheFilter.clear();
+  for (int i = 0; i < 10; ++i) cacheFilter.push_back({i / 70.0f, i / 700.0f});
+  appliedFilter = 0;
+
+  // 7.
+  noQualityCheck = 30;
+
+  // Until the title screen exists the game starts in the base.
+  director->goBase();
+  return true;
+}
+
+// 2. Layers.
+void Game::makeLayers() {
   // Layers carry no name: a touch on them is a touch on nothing in particular.
   auto make = [] { return std::make_shared<platform::Container>(); };
   layers.bg = make();
@@ -118,23 +137,35 @@ bool Game::init() {
   layers.menu = make();
   layers.pause = make();
   layers.cursor = make();
+}
 
-  // 3. The floor label.
-  if (debug) {
-    debugTxt = platform::TextField::create(300, 30, "", "AlwaysTogether24", 24, 0xFFFFFF);
-    debugTxt->setHAlign(platform::HAlign::Left);
-    debugTxt->setVAlign(platform::VAlign::Top);
-    debugTxt->touchable = false;
-    debugTxt->x = 14;
-    debugTxt->y = 76;
-    layers.ui->addChild(debugTxt);
-  }
+// 3. The floor label.
+void Game::makeFloorLabel() {
+  if (!debug) return;
+  debugTxt = platform::TextField::create(300, 30, "", "AlwaysTogether24", 24, 0xFFFFFF);
+  debugTxt->setHAlign(platform::HAlign::Left);
+  debugTxt->setVAlign(platform::VAlign::Top);
+  debugTxt->touchable = false;
+  debugTxt->x = 14;
+  debugTxt->y = 76;
+  layers.ui->addChild(debugTxt);
+}
 
-  // 4. Services, and the world's context with its presentation.
+// 4. Services, and the world's context with its presentation.
+void Game::makeServices() {
   imagePool = std::make_unique<ImagePool>(atlas);
   input = std::make_unique<InputManager>(
       *this, [this](InputManager::KeyListener listener) { stageKeys(std::move(listener)); }, layers.ui);
   feedback_ = std::make_unique<GameFeedback>(*this);
+  makeWorld();
+  camera = std::make_unique<Camera>(*world, layers.main, services.app);
+  soundManager = std::make_unique<SoundManager>(services.audio, services.timers, soundEnabled);
+  confirm = std::make_unique<Confirm>();
+  director = std::make_unique<Director>(*world, *confirm, services.ads);
+  bg = std::make_unique<Bg>(this);
+}
+
+void Game::makeWorld() {
   World::Setup setup;
   setup.data = json;
   setup.atlas = atlas;
@@ -147,13 +178,10 @@ bool Game::init() {
   setup.isMobile = isMobile;
   setup.debug = debug;
   world = std::make_unique<World>(setup);
-  camera = std::make_unique<Camera>(*world, layers.main, services.app);
-  soundManager = std::make_unique<SoundManager>(services.audio, services.timers);
-  confirm = std::make_unique<Confirm>();
-  director = std::make_unique<Director>(*world, *confirm, services.ads);
-  bg = std::make_unique<Bg>(this);
+}
 
-  // 5. Layers in their drawing order.
+// 5. Layers in their drawing order.
+void Game::stackLayers() {
   addChild(layers.bg);
   addChild(layers.main);
   layers.main->addChild(layers.tile);
@@ -168,18 +196,6 @@ bool Game::init() {
   addChild(layers.menu);
   addChild(layers.pause);
   addChild(layers.cursor);
-
-  // 6. The screen filter instances, built once.
-  cacheFilter.clear();
-  for (int i = 0; i < 10; ++i) cacheFilter.push_back({i / 70.0f, i / 700.0f});
-  appliedFilter = 0;
-
-  // 7.
-  noQualityCheck = 30;
-
-  // Until the title screen exists the game starts in the base.
-  director->goBase();
-  return true;
 }
 
 void Game::onResize() {
@@ -190,24 +206,24 @@ void Game::onResize() {
 }
 
 void Game::splashStep() {
-  if (state == "splash") {
+  if (state == GameState::Splash) {
     onResize();
     if (splash) splash->setWidth(viewport.width), splash->scaleY = splash->scaleX;
-    state = "splash2";
+    state = GameState::Splash2;
     return;
   }
-  if (state == "splash2") {
-    state = "splash3";
+  if (state == GameState::Splash2) {
+    state = GameState::Splash3;
     return;
   }
-  if (state == "splash3") {
+  if (state == GameState::Splash3) {
     if (!init()) {
       if (splash) splash->removeFromParent();
-      state = "failed";
+      state = GameState::Failed;
       return;
     }
     if (splash) addChild(splash);  // lifted above everything built
-    state = "init";
+    state = GameState::Init;
     return;
   }
   if (splash) {
@@ -221,7 +237,7 @@ void Game::splashStep() {
 }
 
 void Game::goLowQuality() {
-  quality = "low";
+  quality = Quality::Low;
   if (bg) bg->bgRojo->visible = false;
   // Tiles switch to opaque drawing; the tile grid reads `quality` for new tiles.
   for (const auto& tile : layers.tileHolder->children()) tile->blendMode = platform::BlendMode::None;
@@ -229,7 +245,7 @@ void Game::goLowQuality() {
 
 void Game::qualityCheck(double frameTime) {
   if (isMobile && noQualityCheck <= 0) {
-    if (frameTime > 0.06 && frameTime < 0.1 && quality == "medium") {
+    if (frameTime > 0.06 && frameTime < 0.1 && quality == Quality::Medium) {
       goLowQuality();
       noQualityCheck = 10;
     }
@@ -267,8 +283,8 @@ void Game::screenFilterStep() {
 }
 
 void Game::update(double frameTime) {
-  if (state == "failed") return;
-  if (state != "init") {
+  if (state == GameState::Failed) return;
+  if (state != GameState::Init) {
     splashStep();
     return;
   }
@@ -284,7 +300,7 @@ void Game::update(double frameTime) {
   updateFloorLabel();
   if (director->sleep != 0) --director->sleep;
   director->update(frameTime);
-  if (quality != "low") bg->update();
+  if (quality != Quality::Low) bg->update();
   soundManager->update();
   camera->update();
   confirm->update();

@@ -11,6 +11,8 @@
 #include "platform/display/Container.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
+#include "shell/GameState.h"
+#include "shell/Quality.h"
 #include "world/Layers.h"
 #include "world/Viewport.h"
 
@@ -62,7 +64,7 @@ class Game : public platform::Container {
   Game(GameServices services, bool isMobile, bool debug);
   // Makes the game on a stage of the given size. The phone setting starts with
   // the splash picture and builds everything in its third frame; the desktop
-  // setting builds at once (state "failed" when an asset is broken).
+  // setting builds at once (state Failed when an asset is broken).
   static std::shared_ptr<Game> create(GameServices services, bool isMobile, bool debug, float stageWidth,
                                       float stageHeight);
   ~Game() override;
@@ -72,9 +74,10 @@ class Game : public platform::Container {
   const bool debug;
 
   GameServices services;
-  std::string state = "init";
+  GameState state = GameState::Init;
   Viewport viewport;
-  std::string quality = "medium";
+  bool soundEnabled = true;
+  Quality quality = Quality::Medium;
   int32_t noQualityCheck = 0;
 
   // The game data, read only once loaded (the loader keeps the only writable copy).
@@ -119,6 +122,13 @@ class Game : public platform::Container {
   // The world's presentation, lent to the world's context.
   std::unique_ptr<GameFeedback> feedback_;
 
+  // The steps of init() after the assets, in order.
+  void makeLayers();
+  void makeFloorLabel();
+  // The services, the world's context and the director.
+  void makeServices();
+  void makeWorld();
+  void stackLayers();
   void splashStep();
   void qualityCheck(double frameTime);
   void updateFloorLabel();

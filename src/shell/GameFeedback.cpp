@@ -56,7 +56,7 @@ void GameFeedback::criticalPulse() {
   if (game.bg) game.bg->critTimer = 6;
 }
 
-bool GameFeedback::lowQuality() const { return game.quality == "low"; }
+bool GameFeedback::lowQuality() const { return game.quality == Quality::Low; }
 
 void GameFeedback::holdQualityCheck(int frames) { game.noQualityCheck = frames; }
 

@@ -28,9 +28,9 @@ Message::Message(World& context, std::string txt, float x, float y, float size, 
   field->pivotY = 25;
   field->setScale(1.8f);
 
-  vx = static_cast<float>(MyUtils::rnd(-2, 2));
-  vy = static_cast<float>(MyUtils::rnd(-4, -1));
-  vr = static_cast<float>(MyUtils::rnd(-0.04, 0.04));
+  vx = static_cast<float>(MyUtils::cosmeticRnd(-2, 2));
+  vy = static_cast<float>(MyUtils::cosmeticRnd(-4, -1));
+  vr = static_cast<float>(MyUtils::cosmeticRnd(-0.04, 0.04));
   // Short numbers and heals start small.
   if (text.size() <= 2 || colour == kHealColour) field->setScale(0.5f);
   if (text == "level up!" || text == "!!!") {

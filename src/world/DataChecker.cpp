@@ -15,6 +15,7 @@
 #include "platform/app/Resources.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureAtlas.h"
+#include "world/WorldConstants.h"
 
 using nlohmann::json;
 
@@ -128,9 +129,9 @@ void DataChecker::checkWebAddresses() {
 void DataChecker::checkDungeons() {
   const json* list = section("Dungeons", Form::Array, true);
   if (!list) return;
-  if (list->size() != kDungeons) {
-    fail("Dungeons", "must hold " + std::to_string(kDungeons) + " dungeon records, one per dungeon index, not " +
-                         std::to_string(list->size()));
+  if (list->size() != world::kDungeonCount) {
+    fail("Dungeons", "must hold " + std::to_string(world::kDungeonCount) +
+                         " dungeon records, one per dungeon index, not " + std::to_string(list->size()));
   }
   // The families that the enemy records carry, when they are there to compare with.
   std::set<std::string> families;
@@ -174,7 +175,7 @@ void DataChecker::checkTiles() {
     const json* list = field(*tiles, "Tiles", kind, Form::Array);
     if (!list) continue;
     std::map<long long, size_t> firstWithCode;
-    std::vector<int> listedBy(kDungeons, 0);
+    std::vector<int> listedBy(world::kDungeonCount, 0);
     for (size_t i = 0; i < list->size(); ++i) {
       const json& rec = (*list)[i];
       std::string path = index(listPath, i);
@@ -217,9 +218,9 @@ void DataChecker::checkTiles() {
             fail(index(dPath, k), "must be a dungeon index (an integer), not " + typeName(d));
           } else if (d.get<long long>() == -1) {
             if (dungeons->size() != 1) fail(index(dPath, k), "-1 (no generated floor) must be the only entry");
-          } else if (d.get<long long>() < 0 || d.get<long long>() >= kDungeons) {
+          } else if (d.get<long long>() < 0 || d.get<long long>() >= world::kDungeonCount) {
             fail(index(dPath, k), std::to_string(d.get<long long>()) + " is not a dungeon index (0 to " +
-                                      std::to_string(kDungeons - 1) + ")");
+                                      std::to_string(world::kDungeonCount - 1) + ")");
           } else {
             listed.insert(d.get<int>());
           }
@@ -242,9 +243,9 @@ void DataChecker::checkTiles() {
       }
     }
     // Every generated floor draws two different floor records and a wall
-    // record of its dungeon; the hidden floor (dungeon 7) only needs a wall.
-    for (int d = 0; d < kDungeons; ++d) {
-      int needed = std::string(kind) == "floor" ? (d < kDungeons - 1 ? 2 : 0) : 1;
+    // record of its dungeon; the secret floor only needs a wall.
+    for (int d = 0; d < world::kDungeonCount; ++d) {
+      int needed = std::string(kind) == "floor" ? (d != world::kSecretFloor ? 2 : 0) : 1;
       if (listedBy[d] >= needed) continue;
       fail(listPath, dungeonLabel(d) + " is listed by " +
                          (listedBy[d] == 0 ? std::string("no") : std::to_string(listedBy[d])) + " " + kind +
@@ -256,7 +257,7 @@ void DataChecker::checkTiles() {
 void DataChecker::checkTileMap(const std::string& key, const std::vector<Spot>& spots) {
   const json* map = section(key, Form::Object, true);
   if (!map) return;
-  const int cells = kMapSize * kMapSize;
+  const int cells = world::kMapCells;
   const char* kinds[] = {"floor", "wall"};
   for (const auto& [layerKey, layer] : map->items()) {
     if (layerKey != "floor" && layerKey != "wall") {
@@ -276,8 +277,8 @@ void DataChecker::checkTileMap(const std::string& key, const std::vector<Spot>& 
       continue;
     }
     if (static_cast<int>(layer->size()) != cells) {
-      fail(path, "must hold " + std::to_string(cells) + " cell codes (30 by 30, row by row), not " +
-                     std::to_string(layer->size()));
+      fail(path, "must hold " + std::to_string(cells) + " cell codes (" + std::to_string(world::kMapWidth) + " by " +
+                     std::to_string(world::kMapHeight) + ", row by row), not " + std::to_string(layer->size()));
       complete = false;
     }
     // The tile codes of this kind, when the records are there to compare with.
@@ -295,7 +296,7 @@ void DataChecker::checkTileMap(const std::string& key, const std::vector<Spot>& 
     for (size_t k = 0; k < layer->size(); ++k) {
       const json& v = (*layer)[k];
       int code = 0;
-      int x = static_cast<int>(k % kMapSize), y = static_cast<int>(k / kMapSize);
+      int x = static_cast<int>(k % world::kMapWidth), y = static_cast<int>(k / world::kMapWidth);
       if (!v.is_number_integer() || v.get<long long>() < 0) {
         if (badForm++ < kCellReportsPerRule) {
           fail(index(path, k), "must be a cell code (an integer, 0 for none), not " + typeName(v));
@@ -324,7 +325,7 @@ void DataChecker::checkTileMap(const std::string& key, const std::vector<Spot>& 
   int both = 0;
   for (int k = 0; k < cells; ++k) {
     if (floor[k] && wall[k] && both++ < kCellReportsPerRule) {
-      fail(index(join(key, "wall"), k), cellText(k % kMapSize, k / kMapSize) +
+      fail(index(join(key, "wall"), k), cellText(k % world::kMapWidth, k / world::kMapWidth) +
                                             " is set in both layers; a cell takes one tile");
     }
   }
@@ -333,7 +334,7 @@ void DataChecker::checkTileMap(const std::string& key, const std::vector<Spot>& 
   }
 
   for (const Spot& s : spots) {
-    int k = s.y * kMapSize + s.x;
+    int k = s.y * world::kMapWidth + s.x;
     std::string where = cellText(s.x, s.y) + ", " + s.what + ",";
     if (s.mustBeFloor && (!floor[k] || wall[k])) {
       fail(index(join(key, "floor"), k), where + " must be floor; it is " + (wall[k] ? "wall" : "empty"));
@@ -347,9 +348,9 @@ void DataChecker::checkTileMap(const std::string& key, const std::vector<Spot>& 
   if (spots.empty()) return;
   std::vector<char> open(cells, 0);
   for (int k = 0; k < cells; ++k) open[k] = floor[k] && !wall[k];
-  for (const Spot& s : spots) open[s.y * kMapSize + s.x] = s.walkable;
+  for (const Spot& s : spots) open[s.y * world::kMapWidth + s.x] = s.walkable;
   const Spot& start = spots.front();
-  int startCell = start.y * kMapSize + start.x;
+  int startCell = start.y * world::kMapWidth + start.x;
   if (!open[startCell]) return;  // reported above
   std::vector<char> reached(cells, 0);
   std::deque<int> queue{startCell};
@@ -359,9 +360,9 @@ void DataChecker::checkTileMap(const std::string& key, const std::vector<Spot>& 
     int k = queue.front();
     queue.pop_front();
     for (const auto& d : steps) {
-      int x = k % kMapSize + d[0], y = k / kMapSize + d[1];
-      if (x < 0 || y < 0 || x >= kMapSize || y >= kMapSize) continue;
-      int n = y * kMapSize + x;
+      int x = k % world::kMapWidth + d[0], y = k / world::kMapWidth + d[1];
+      if (x < 0 || y < 0 || x >= world::kMapWidth || y >= world::kMapHeight) continue;
+      int n = y * world::kMapWidth + x;
       if (open[n] && !reached[n]) {
         reached[n] = 1;
         queue.push_back(n);
@@ -370,11 +371,12 @@ void DataChecker::checkTileMap(const std::string& key, const std::vector<Spot>& 
   }
   for (size_t i = 1; i < spots.size(); ++i) {
     const Spot& s = spots[i];
-    bool ok = reached[s.y * kMapSize + s.x];
+    bool ok = reached[s.y * world::kMapWidth + s.x];
     if (!s.walkable) {
       for (const auto& d : steps) {
         int x = s.x + d[0], y = s.y + d[1];
-        if (x >= 0 && y >= 0 && x < kMapSize && y < kMapSize && reached[y * kMapSize + x]) ok = true;
+        bool inside = x >= 0 && y >= 0 && x < world::kMapWidth && y < world::kMapHeight;
+        if (inside && reached[y * world::kMapWidth + x]) ok = true;
       }
     }
     if (!ok) {
@@ -420,8 +422,9 @@ void DataChecker::checkEnemies() {
 void DataChecker::checkBosses() {
   const json* bosses = section("Bosses", Form::Array, false);
   if (!bosses) return;
-  if (bosses->size() < 4) {
-    fail("Bosses", "must hold the bosses of dungeons 0 to 3, not " + std::to_string(bosses->size()) + " records");
+  if (bosses->size() < world::kBossDungeons) {
+    fail("Bosses", "must hold the bosses of dungeons 0 to " + std::to_string(world::kBossDungeons - 1) + ", not " +
+                       std::to_string(bosses->size()) + " records");
   }
   for (size_t i = 0; i < bosses->size(); ++i) {
     const json& rec = (*bosses)[i];

@@ -42,9 +42,6 @@ class DataChecker {
   const platform::TextureAtlas* atlas;
   std::vector<Violation> violations;
 
-  static constexpr int kDungeons = 8;
-  static constexpr int kMapSize = 30;
-
   // Runs every rule and returns the violations, in the order of the document's sections.
   std::vector<Violation> check();
 

@@ -40,7 +40,7 @@ void LevelManager::init(int index) {
   } else if (flow.inDungeon() || flow.onTitle()) {
     const nlohmann::json* rec = dungeon(index);
     world.feedback().trackBegin(0, "Entering " + (rec ? rec->value("name", "") : std::string()));
-    if (index == 5) {
+    if (index == world::kTheEnd) {
       createEnd();
     } else {
       createLevel();
@@ -51,7 +51,7 @@ void LevelManager::init(int index) {
 void LevelManager::nextLevel() {
   ++currentLevel;
   const int D = currentDungeonIndex;
-  bossLevel = D != 4 && D != 6 && currentLevel >= 5 + 2 * world.party().reset;
+  bossLevel = D != world::kDracosLair && D != world::kDragonNest && currentLevel >= 5 + 2 * world.party().reset;
   Feedback& feedback = world.feedback();
   if (bossLevel) {
     feedback.stopMusic(false);
@@ -95,8 +95,8 @@ bool LevelManager::placeRooms() {
 bool LevelManager::createRoom() {
   const int w = static_cast<int>(MyUtils::rndInt(roomsSize[0], roomsSize[1]));
   const int h = static_cast<int>(MyUtils::rndInt(roomsSize[0], roomsSize[1]));
-  const int x = static_cast<int>(MyUtils::rndInt(2, levelWidth - 3 - w));
-  const int y = static_cast<int>(MyUtils::rndInt(2, levelHeight - 3 - h));
+  const int x = static_cast<int>(MyUtils::rndInt(2, world::kMapWidth - 3 - w));
+  const int y = static_cast<int>(MyUtils::rndInt(2, world::kMapHeight - 3 - h));
   // One empty cell stays between the new wall ring and anything built before.
   if (!world.tileGrid().isAreaEmpty(x - 1, y - 1, w + 2, h + 2)) return false;
   // The first room is where the party arrives; a boss floor fights only in its second.
@@ -167,8 +167,8 @@ void LevelManager::addCornerWalls() {
     return t && t->type == "wall";
   };
   std::vector<Cell> noted;
-  for (int x = 0; x < levelWidth; ++x) {
-    for (int y = 0; y < levelHeight; ++y) {
+  for (int x = 0; x < world::kMapWidth; ++x) {
+    for (int y = 0; y < world::kMapHeight; ++y) {
       if (grid.tiles.get(x, y)) continue;
       if ((wall(x, y - 1) || wall(x, y + 1)) && (wall(x - 1, y) || wall(x + 1, y))) noted.push_back({x, y});
     }
@@ -190,7 +190,7 @@ void LevelManager::placeStairs() {
 std::string LevelManager::freedHeroKey() const {
   static const char* const keys[] = {"healer", "archer", "wizard"};
   const int D = currentDungeonIndex;
-  if (currentLevel != 3 || D < 0 || D > 2) return "";
+  if (currentLevel != 3 || D < 0 || D > world::kLandOfTheDead) return "";
   if (world.party().partySize() > D + 1) return "";
   return keys[D];
 }
@@ -201,7 +201,7 @@ void LevelManager::placeFreedHero(const std::string& key) {
   if (roomList.empty()) return;
   auto hero = world.party().createHero(key);
   if (!hero) return;
-  if (hero->ai) hero->ai->state = "captured";
+  if (hero->ai) hero->ai->state = AIState::Captured;
   hero->sleep = 100;
   const Room& first = *roomList.front();
   hero->addTo(first.centerX, first.centerY - 1);
@@ -228,12 +228,12 @@ void LevelManager::rerollConfig() {
   roomsNum = static_cast<int>(std::min(9.0, MyUtils::rndInt(2 + 0.4 * L, 2 + 0.7 * L)));
   roomsSize[0] = std::max(5.0, MyUtils::rndInt(7 - 0.25 * L, 14 - 0.7 * L));
   roomsSize[1] = std::max(5.0, MyUtils::rndInt(14 - L, 17 - L));
-  if (D == 6 || bossLevel) {
+  if (D == world::kDragonNest || bossLevel) {
     roomsNum = 2;
     roomsSize[0] = std::max(5.0, MyUtils::rndInt(9.75, 19.3));
     roomsSize[1] = std::max(5.0, MyUtils::rndInt(13, 23));
   }
-  if (bossLevel && D == 1) {
+  if (bossLevel && D == world::kTheVoid) {
     roomsNum = 3;
     roomsSize[0] = roomsSize[1] = 9;
   }
@@ -278,13 +278,14 @@ void LevelManager::loadLevel(const nlohmann::json& map) {
   for (const char* kind : {"floor", "wall"}) {
     if (!map.contains(kind) || !map.at(kind).is_array() || !tiles.contains(kind)) continue;
     const nlohmann::json& layer = map.at(kind);
-    for (size_t k = 0; k < layer.size() && k < 900; ++k) {
+    for (size_t k = 0; k < layer.size() && k < world::kMapCells; ++k) {
       if (!layer[k].is_number_integer()) continue;
       int code = layer[k].get<int>();
       if (code == 0) continue;
       for (const auto& rec : tiles.at(kind)) {
         if (rec.value("tileMapId", -1) == code) {
-          world.tileGrid().addTile(kind, static_cast<int>(k % 30), static_cast<int>(k / 30), false, &rec);
+          const int x = static_cast<int>(k % world::kMapWidth), y = static_cast<int>(k / world::kMapWidth);
+          world.tileGrid().addTile(kind, x, y, false, &rec);
           break;
         }
       }
@@ -305,7 +306,7 @@ void LevelManager::createBase() {
   const int heroes = party.partySize();
   WorldFlow& flow = world.flow();
   Feedback& feedback = world.feedback();
-  const bool labels = party.tutorialState != "Intro" && party.tutorialState != "Reset";
+  const bool labels = party.tutorialState != TutorialState::Intro && party.tutorialState != TutorialState::Reset;
   auto price = [&](int index) { return MyUtils::ezNum(flow.dungeonPrice(index)) + "$"; };
   static const char* const enterTexts[] = {"Enter the Wildlands", "Enter the Void", "Enter\nLand of the Dead",
                                            "Enter King's Keep"};
@@ -335,11 +336,12 @@ void LevelManager::createBase() {
     if (!tile) continue;
     tile->image->touchable = true;
     tile->image->name = "The End";
-    tile->data["index"] = 5;
+    tile->data["index"] = world::kTheEnd;
     if (x == 14) gateLeft = tile;
   }
   if (gateLeft && std::to_string(party.dungeons).find("1111") != std::string::npos) {
-    feedback.label(flow.isUnlocked(5) ? "Exit" : "Open for " + price(5), gateLeft);
+    const std::string text = flow.isUnlocked(world::kTheEnd) ? "Exit" : "Open for " + price(world::kTheEnd);
+    feedback.label(text, gateLeft);
   }
   setShadows();
   if (world.isMobile()) world.layers().tileHolder->flatten();
@@ -362,16 +364,16 @@ void LevelManager::setShadows() {
 
 const std::vector<std::vector<int>>& LevelManager::getPathMap(const std::vector<std::string>& blocking,
                                                               bool emptyIsFree) {
-  pathMap.assign(levelWidth, std::vector<int>(levelHeight, 0));
+  pathMap.assign(world::kMapWidth, std::vector<int>(world::kMapHeight, 0));
   const auto& tiles = world.tileGrid().tiles;
-  for (int x = 0; x < levelWidth; ++x) {
-    for (int y = 0; y < levelHeight; ++y) {
+  for (int x = 0; x < world::kMapWidth; ++x) {
+    for (int y = 0; y < world::kMapHeight; ++y) {
       const auto& t = tiles.get(x, y);
       bool blocked = t ? std::find(blocking.begin(), blocking.end(), t->type) != blocking.end() : !emptyIsFree;
       pathMap[x][y] = blocked ? 1 : 0;
     }
   }
-  world.pathFinder().loadMap(pathMap, levelWidth + 1, levelHeight + 1);
+  world.pathFinder().loadMap(pathMap, world::kMapWidth + 1, world::kMapHeight + 1);
   return pathMap;
 }
 

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "world/WorldConstants.h"
+
 class Actor;
 class Room;
 class TileEntity;
@@ -19,7 +21,6 @@ class LevelManager {
   ~LevelManager();
 
   World& world;
-  int levelWidth = 30, levelHeight = 30;
   int32_t currentDungeonIndex = 0;
   int32_t currentLevel = 0;
   bool bossLevel = false;
@@ -35,7 +36,7 @@ class LevelManager {
   std::weak_ptr<Actor> currentLowestHealthHero, currentLowestHealthEnemy;
 
   // Starts a run in dungeon `index` on floor 1 (or builds the base).
-  void init(int index = 0);
+  void init(int index = world::kWildlands);
   // The party went down the stairs: one floor deeper, perhaps the boss floor.
   void nextLevel();
   // A new random floor: rooms in a chain, corridors, walls and stairs.

@@ -13,6 +13,7 @@
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
 #include "world/World.h"
+#include "world/WorldConstants.h"
 
 Room::Room(LevelManager* owner, int x, int y, int w, int h, bool populate)
     : manager(owner), posX(x), posY(y), width(w), height(h), centerX(x + w / 2), centerY(y + h / 2) {
@@ -82,7 +83,8 @@ std::shared_ptr<SpriteEntity> Room::addEnemy(const nlohmann::json* record, int x
     std::shared_ptr<SpriteEntity> last = makeBoss();
     if (last) adopt(last, levels);
     const nlohmann::json& data = level.world.data();
-    if (level.currentDungeonIndex == 3 && data.contains("Enemies") && data.at("Enemies").contains("halberdine")) {
+    if (level.currentDungeonIndex == world::kKingsKeep && data.contains("Enemies") &&
+        data.at("Enemies").contains("halberdine")) {
       const nlohmann::json& guard = data.at("Enemies").at("halberdine");
       const int guards = 4 + static_cast<int>(std::floor(0.5 * level.world.party().reset));
       for (int i = 0; i < guards; ++i) {
@@ -95,7 +97,7 @@ std::shared_ptr<SpriteEntity> Room::addEnemy(const nlohmann::json* record, int x
     return last;
   }
   std::shared_ptr<SpriteEntity> enemy =
-      level.world.sprites().add("enemy", centerX - 1, centerY, level.currentEnemyFamily);
+      level.world.sprites().add(SpriteEntity::Kind::Enemy, centerX - 1, centerY, level.currentEnemyFamily);
   if (enemy) adopt(enemy, levels);
   return enemy;
 }

@@ -11,6 +11,7 @@
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
 #include "world/World.h"
+#include "world/WorldConstants.h"
 #include "world/WorldFlow.h"
 
 SpriteEntity::SpriteEntity(SpriteEntityManager* owner, std::string tex, int cx, int cy, Kind k)
@@ -65,8 +66,8 @@ void SpriteEntity::leaveTile() {
 }
 
 bool SpriteEntity::moveTo(int nx, int ny) {
-  nx = std::clamp(nx, 0, 29);
-  ny = std::clamp(ny, 0, 29);
+  nx = std::clamp(nx, 0, world::kLastCell);
+  ny = std::clamp(ny, 0, world::kLastCell);
   TileEntity* dest = world().tileGrid().tiles.get(nx, ny).get();
   if (!dest || !dest->walkable) return false;
   if (isEnemy() && dest->sprites.size() >= 6) return false;
@@ -114,28 +115,28 @@ void SpriteEntity::updateTiledPosition() {
     if (it != t->sprites.end()) i = static_cast<int>(it - t->sprites.begin());
   }
   if (i > 4) i = static_cast<int>(i / 4.0 + 0.25);
-  const double X = 32.0 * posX, Y = 32.0 * posY;
+  const double X = world::kTileSize * posX, Y = world::kTileSize * posY;
   double fx, fy;
   if (n <= 1) {
-    fx = X + 16;
-    fy = Y + 32 * 0.7;
+    fx = X + world::kHalfTile;
+    fy = Y + world::kTileSize * 0.7;
   } else if (n == 2) {
-    fx = X + 32 * (0.3 + 0.4 * i);
-    fy = Y + 32 * 0.6 + 10 * i;
+    fx = X + world::kTileSize * (0.3 + 0.4 * i);
+    fy = Y + world::kTileSize * 0.6 + 10 * i;
   } else if (n == 3) {
     if (i < 2) {
-      fx = X + 32 * (0.3 + 0.4 * i);
-      fy = Y + 32 * 0.6 + 5 * i;
+      fx = X + world::kTileSize * (0.3 + 0.4 * i);
+      fy = Y + world::kTileSize * 0.6 + 5 * i;
     } else {
-      fx = X + 16;
-      fy = Y + 32 * 0.9;
+      fx = X + world::kHalfTile;
+      fy = Y + world::kTileSize * 0.9;
     }
   } else if (i < 2) {
-    fx = X + 32 * (0.3 + 0.3 * i);
-    fy = Y + 32 * 0.45 + 3 * i;
+    fx = X + world::kTileSize * (0.3 + 0.3 * i);
+    fy = Y + world::kTileSize * 0.45 + 3 * i;
   } else {
-    fx = X + 32 * (0.3 + 0.3 * (i - 2)) + 5;
-    fy = Y + 32 * 0.8 + 6 * (i - 2);
+    fx = X + world::kTileSize * (0.3 + 0.3 * (i - 2)) + 5;
+    fy = Y + world::kTileSize * 0.8 + 6 * (i - 2);
   }
   dx = static_cast<int>(fx);
   dy = static_cast<int>(fy);

@@ -44,16 +44,16 @@ std::string SpriteEntityManager::pickEnemy(const std::string& family, int rank) 
   return candidates[static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(candidates.size()) - 1))];
 }
 
-std::shared_ptr<SpriteEntity> SpriteEntityManager::add(const std::string& kind, int x, int y,
+std::shared_ptr<SpriteEntity> SpriteEntityManager::add(SpriteEntity::Kind kind, int x, int y,
                                                        const std::string& key) {
   const nlohmann::json& data = world.data();
-  if (kind == "hero") {
+  if (kind == SpriteEntity::Kind::Hero) {
     if (!data.contains("Heroes") || !data.at("Heroes").contains(key)) return nullptr;
     auto hero = SpriteEntity::make<Hero>(this, data.at("Heroes").at(key), x, y);
     heroes.push_back(hero);
     return hero;
   }
-  if (kind == "enemy") {
+  if (kind == SpriteEntity::Kind::Enemy) {
     int rank = rollRarity(world.level().currentLevel);
     std::string enemyKey = pickEnemy(key, rank);
     if (enemyKey.empty()) return nullptr;

@@ -5,7 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-class SpriteEntity;
+#include "world/SpriteEntity.h"
+
 class World;
 
 // Keeps every entity of the world, makes heroes and enemies (the spawn roll),
@@ -21,8 +22,8 @@ class SpriteEntityManager {
   std::vector<std::shared_ptr<SpriteEntity>> heroes;
   std::vector<std::shared_ptr<SpriteEntity>> items;
 
-  // kind "hero": key is a Heroes key; kind "enemy": key is an enemy family.
-  std::shared_ptr<SpriteEntity> add(const std::string& kind, int x, int y, const std::string& key);
+  // A hero: key is a Heroes key; an enemy: key is an enemy family (other kinds make nothing).
+  std::shared_ptr<SpriteEntity> add(SpriteEntity::Kind kind, int x, int y, const std::string& key);
   void clear();
   void update();
 

@@ -11,6 +11,7 @@
 #include "world/Layers.h"
 #include "world/TileEntityManager.h"
 #include "world/World.h"
+#include "world/WorldConstants.h"
 #include "world/WorldFlow.h"
 
 TileEntity::TileEntity(TileEntityManager* owner, std::string tileType, int x, int y, std::string tex)
@@ -26,8 +27,8 @@ std::shared_ptr<TileEntity> TileEntity::create(TileEntityManager* manager, const
   tile->image = world.images().getImage(texture);
   tile->image->blendMode = world.feedback().lowQuality() ? platform::BlendMode::None : platform::BlendMode::Normal;
   tile->image->name = "";
-  tile->image->x = static_cast<float>(manager->tileWidth * x);
-  tile->image->y = static_cast<float>(manager->tileHeight * y);
+  tile->image->x = static_cast<float>(world::kTileSize * x);
+  tile->image->y = static_cast<float>(world::kTileSize * y);
   tile->image->touchable = false;
   tile->image->alpha = 1;
   tile->image->rotation = 0;
@@ -57,7 +58,7 @@ void TileEntity::setShadow() {
     const auto& t = grid.get(x, y);
     return t && t->type == "door";
   };
-  const float X = static_cast<float>(manager->tileWidth * posX), Y = static_cast<float>(manager->tileHeight * posY);
+  const float X = static_cast<float>(world::kTileSize * posX), Y = static_cast<float>(world::kTileSize * posY);
   auto strip = [&]() {
     auto s = platform::Image::create(atlas.region("ceiling"));
     s->touchable = false;
@@ -123,7 +124,7 @@ void TileEntity::touch(platform::Event& event) {
   if (!image || image->name.empty()) return;
   WorldFlow& flow = world().flow();
   Party& party = world().party();
-  if (party.tutorialState == "Intro" && party.tutorial != 5) return;
+  if (party.tutorialState == TutorialState::Intro && party.tutorial != 5) return;
   if (!data.contains("index") || !data["index"].is_number_integer()) return;
   int index = data["index"].get<int>();
   if (flow.isUnlocked(index)) {

@@ -6,6 +6,7 @@
 #include "world/LevelManager.h"
 #include "world/TileEntity.h"
 #include "world/World.h"
+#include "world/WorldConstants.h"
 #include "world/WorldFlow.h"
 
 TileEntityManager::TileEntityManager(World& context, int width, int height) : world(context), tiles(width, height) {}
@@ -29,7 +30,7 @@ std::shared_ptr<TileEntity> TileEntityManager::addTile(const std::string& kind, 
     }
     std::string name = rec->is_object() ? rec->value("name", "") : "";
     int variations = rec->is_object() ? rec->value("variations", 1) : 1;
-    int n = static_cast<int>(MyUtils::rndInt(0, std::max(1, variations) - 1));
+    int n = static_cast<int>(MyUtils::cosmeticRndInt(0, std::max(1, variations) - 1));
     texture = kind + "/" + name + std::to_string(n);
   } else if (kind == "door" || kind == "doorRotatedLeft" || kind == "doorRotatedRight") {
     type = "door";
@@ -85,8 +86,8 @@ void TileEntityManager::hideAll() {
   tiles.walk([this](int x, int y, std::shared_ptr<TileEntity>& cell) {
     if (!cell) return;
     cell->image->alpha = 0;
-    cell->image->x = static_cast<float>(tileWidth * x);
-    cell->image->y = static_cast<float>(tileHeight * y - 10);
+    cell->image->x = static_cast<float>(world::kTileSize * x);
+    cell->image->y = static_cast<float>(world::kTileSize * y - 10);
     cell->image->rotation = -0.15f;
   });
 }
@@ -100,8 +101,8 @@ void TileEntityManager::update() {
     platform::Image& im = *cell->image;
     im.alpha += (1 - im.alpha) * 0.2f;
     im.rotation += (0 - im.rotation) * 0.2f;
-    im.x += (tileWidth * x - im.x) * 0.2f;
-    im.y += (tileHeight * y - im.y) * 0.2f;
+    im.x += (world::kTileSize * x - im.x) * 0.2f;
+    im.y += (world::kTileSize * y - im.y) * 0.2f;
   });
 }
 

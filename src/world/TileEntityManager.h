@@ -17,8 +17,6 @@ class TileEntityManager {
   ~TileEntityManager();
 
   World& world;
-  int tileWidth = 32;
-  int tileHeight = 32;
   Grid2D<std::shared_ptr<TileEntity>> tiles;
 
   // Makes a tile of a kind ("floor", "wall", "door", "doorRotatedLeft",

@@ -2,11 +2,25 @@
 
 namespace platform {
 
+const char* UsageEvent::typeName(Type type) {
+  switch (type) {
+    case Type::Begin:
+      return "begin";
+    case Type::End:
+      return "end";
+    case Type::Alert:
+      return "alert";
+    case Type::Custom:
+      return "custom";
+  }
+  return "";
+}
+
 nlohmann::json UsageEvent::toJson() const {
-  nlohmann::json j = {{"type", type}, {"text", text}};
-  if (type == "custom") j["category"] = category;
-  if (type == "begin" || type == "end") j["score"] = score;
-  if (type == "alert") {
+  nlohmann::json j = {{"type", typeName(type)}, {"text", text}};
+  if (type == Type::Custom) j["category"] = category;
+  if (type == Type::Begin || type == Type::End) j["score"] = score;
+  if (type == Type::Alert) {
     j["v1"] = v1;
     j["v2"] = v2;
   }
@@ -18,7 +32,7 @@ UsageTracker::UsageTracker(size_t keepRecent) : keepRecent_(keepRecent) {}
 
 void UsageTracker::beginGame(double score, std::string text) {
   UsageEvent e;
-  e.type = "begin";
+  e.type = UsageEvent::Type::Begin;
   e.text = std::move(text);
   e.score = score;
   report(std::move(e));
@@ -26,7 +40,7 @@ void UsageTracker::beginGame(double score, std::string text) {
 
 void UsageTracker::endGame(double score, std::string text) {
   UsageEvent e;
-  e.type = "end";
+  e.type = UsageEvent::Type::End;
   e.text = std::move(text);
   e.score = score;
   report(std::move(e));
@@ -34,7 +48,7 @@ void UsageTracker::endGame(double score, std::string text) {
 
 void UsageTracker::alert(std::string text, double v1, double v2) {
   UsageEvent e;
-  e.type = "alert";
+  e.type = UsageEvent::Type::Alert;
   e.text = std::move(text);
   e.v1 = v1;
   e.v2 = v2;
@@ -43,7 +57,7 @@ void UsageTracker::alert(std::string text, double v1, double v2) {
 
 void UsageTracker::customEvent(std::string text, std::string category) {
   UsageEvent e;
-  e.type = "custom";
+  e.type = UsageEvent::Type::Custom;
   e.text = std::move(text);
   e.category = std::move(category);
   report(std::move(e));

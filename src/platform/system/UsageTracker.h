@@ -13,7 +13,11 @@ namespace platform {
 
 // One usage event as the game reported it.
 struct UsageEvent {
-  std::string type;  // "begin", "end", "alert" or "custom"
+  enum class Type { Begin, End, Alert, Custom };
+  // The type as the log writes it: "begin", "end", "alert" or "custom".
+  static const char* typeName(Type type);
+
+  Type type = Type::Custom;
   std::string text;
   std::string category;  // custom events only
   double score = 0;      // begin and end

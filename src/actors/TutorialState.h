@@ -1,0 +1,17 @@
+#pragma once
+#include "shell/EnumNames.h"
+
+// The tutorial's step: the first visit to the base (Intro), the first floor's
+// walk (Dungeon0), its first fight (Kill0), its second floor (Dungeon0_1), the
+// first visit after a prestige reset (Reset), the homecoming after a lost raid
+// (Dead), or no tutorial any more (Ended).
+enum class TutorialState { Intro, Dungeon0, Kill0, Dungeon0_1, Reset, Dead, Ended };
+
+template <>
+struct EnumNames<TutorialState> {
+  static constexpr std::pair<TutorialState, const char*> table[] = {
+      {TutorialState::Intro, "Intro"}, {TutorialState::Dungeon0, "Dungeon0"},
+      {TutorialState::Kill0, "Kill0"}, {TutorialState::Dungeon0_1, "Dungeon0_1"},
+      {TutorialState::Reset, "Reset"}, {TutorialState::Dead, "Dead"},
+      {TutorialState::Ended, "Ended"}};
+};
