@@ -92,7 +92,7 @@ class Hero : public Actor {
   void beforeHit();
   // Healed: the most hurt hero is looked for again; full life ends the taps.
   void afterHeal();
-  // Dead: remembered by the director, a last word floats up, the raid ends
+  // Dead: remembered by the flow, a last word floats up, the raid ends
   // with the last living hero, and the most hurt hero is forgotten.
   void afterDeath();
 
