@@ -5,7 +5,6 @@
 
 #include "flow/Director.h"
 #include "flow/Player.h"
-#include "platform/app/Application.h"
 #include "platform/display/Container.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"
@@ -39,17 +38,10 @@ void Camera::updateLayerSize() {
 
 void Camera::frame(double x, double y) {
   if (!layer) return;
-  // The viewport is measured in device pixels while the layer (and windowW,
-  // windowH, layerWidth, layerHeight) live in stage units; on a device whose
-  // pixels are not stage units the jump lands off centre and update() glides
-  // the rest of the way.
-  double viewW = game->windowW, viewH = game->windowH;
-  if (game->services.app) {
-    viewW = game->services.app->stage().pixelWidth;
-    viewH = game->services.app->stage().pixelHeight;
-  }
-  double nx = std::trunc(viewW / 2 - x * layer->scaleX);
-  double ny = std::trunc(viewH / 2 - y * layer->scaleY);
+  // The layer lives in stage units, whatever the device's pixels are, so the
+  // jump centres on the stage just as update() does.
+  double nx = std::trunc(game->windowW / 2 - x * layer->scaleX);
+  double ny = std::trunc(game->windowH / 2 - y * layer->scaleY);
   if (limit) {
     if (nx < game->windowW - layerWidth) nx = game->windowW - layerWidth;
     if (nx > 0) nx = 0;

@@ -39,7 +39,7 @@ class Camera {
 
   // Once per frame, in every state.
   void update();
-  // Puts the view on the world point (x, y) at once.
+  // Puts the view on the world point (x, y) at once, centred on the stage.
   void frame(double x, double y);
   void setScale(double s);
   void updateLayerSize();

@@ -359,6 +359,8 @@ void LevelManager::setShadows() {
   director->tileEntityManager->tiles.walk([](int, int, std::shared_ptr<TileEntity>& tile) {
     if (tile) tile->setShadow();
   });
+  // The new floor has its own size: the camera's clamps must use it.
+  if (director->game->camera) director->game->camera->updateLayerSize();
 }
 
 const std::vector<std::vector<int>>& LevelManager::getPathMap(const std::vector<std::string>& blocking,
