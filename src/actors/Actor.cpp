@@ -257,7 +257,8 @@ void Actor::heal(double amount, bool percent, bool sound) {
   Game& game = *manager->director->game;
   if (sound && game.soundManager) game.soundManager->sfx("heal", 1);
   if (amount != 0) {
-    Message::show(manager->director, MyUtils::ezNum(std::floor(amount)), image->x + image->width() / 2 - 10,
+    // Heals show the whole amount, never the short form ("12.4K").
+    Message::show(manager->director, MyUtils::numberText(std::floor(amount)), image->x + image->width() / 2 - 10,
                   image->y - image->height() + 5, 24, 30, 0xAAFFAA);
   }
 }
