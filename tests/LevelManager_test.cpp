@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "WorldFixture.h"
+#include "shell/Embed.h"
 #include "platform/audio/SoundChannel.h"
 #include "platform/system/UsageTracker.h"
 #include "services/SoundManager.h"
@@ -27,7 +28,7 @@ struct Floors : WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
     level = director->levelManager.get();
-    data = game->json;
+    data = &game->embed->json;
     MyUtils::seed(1234);
     // Until the data file carries its tile records, every dungeon gets the
     // fixture's two floors and one wall.
@@ -595,7 +596,7 @@ TEST_F(Floors, BossFloorsComeAtFivePlusTwicetheResetLevelExceptInDungeonsFourAnd
       ASSERT_EQ(level->currentLevel, 1);
       EXPECT_FALSE(level->bossLevel);
       for (int f = 2; f <= bossFloor + 1; ++f) {
-        game->layerMain->setScale(2);
+        game->layers.main->setScale(2);
         level->nextLevel();
         SCOPED_TRACE(testing::Message() << "reset " << reset << " dungeon " << d << " floor " << f);
         ASSERT_EQ(level->currentLevel, f);
@@ -614,7 +615,7 @@ TEST_F(Floors, BossFloorsComeAtFivePlusTwicetheResetLevelExceptInDungeonsFourAnd
                               (*data)["Dungeons"][d].value("name", ""));
         EXPECT_EQ(e.v1, f);
         EXPECT_EQ(e.v2, d);
-        EXPECT_FLOAT_EQ(game->layerMain->scaleX, 1);
+        EXPECT_FLOAT_EQ(game->layers.main->scaleX, 1);
         ASSERT_FALSE(level->roomList.empty());
         if (boss) break;  // the run ends on the boss floor
       }
@@ -728,9 +729,9 @@ TEST_F(Floors, EveryBuiltFloorHasTheCameraMeasureTheWorldLayerAgain) {
     } else {
       level->init(c.index);
     }
-    ASSERT_GT(game->layerMain->width(), 1);
-    EXPECT_EQ(camera.layerWidth, static_cast<int>(game->layerMain->width()));
-    EXPECT_EQ(camera.layerHeight, static_cast<int>(game->layerMain->height()));
+    ASSERT_GT(game->layers.main->width(), 1);
+    EXPECT_EQ(camera.layerWidth, static_cast<int>(game->layers.main->width()));
+    EXPECT_EQ(camera.layerHeight, static_cast<int>(game->layers.main->height()));
   }
 }
 
@@ -765,9 +766,9 @@ TEST_F(PhoneFloors, TheTileLayerIsDrawnFlatAfterTheFloorAndAfterADoorOpens) {
   level.currentDungeonIndex = 0;
   level.currentLevel = 2;
   level.createLevel();
-  EXPECT_TRUE(game->layerTileHolder->isFlattened());
+  EXPECT_TRUE(game->layers.tileHolder->isFlattened());
   level.roomList[1]->open();
-  EXPECT_TRUE(game->layerTileHolder->isFlattened());
+  EXPECT_TRUE(game->layers.tileHolder->isFlattened());
 }
 
 }  // namespace

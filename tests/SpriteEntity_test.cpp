@@ -112,7 +112,7 @@ TEST_F(Sprites, PlacingAndRemoving) {
   e->addTo(9, 9);  // no tile list held it before
   EXPECT_TRUE(e->onTileList());
   EXPECT_FLOAT_EQ(e->image->x, 32 * 9 + 16) << "placed at once, no glide";
-  EXPECT_EQ(e->image->parent(), game->layerSprite.get());
+  EXPECT_EQ(e->image->parent(), game->layers.sprite.get());
   e->addTo(20, 20);  // no tile there: nothing happens
   EXPECT_EQ(std::pair(e->posX, e->posY), std::pair(9, 9));
   e->remove();
@@ -122,7 +122,7 @@ TEST_F(Sprites, PlacingAndRemoving) {
   EXPECT_TRUE(std::find(sprites->sprites.begin(), sprites->sprites.end(), e) == sprites->sprites.end());
   // Placed again, it is drawn and listed again.
   e->addTo(2, 2);
-  EXPECT_EQ(e->image->parent(), game->layerSprite.get());
+  EXPECT_EQ(e->image->parent(), game->layers.sprite.get());
   EXPECT_EQ(e->bodyImage->parent(), e->image.get());
   EXPECT_TRUE(std::find(sprites->sprites.begin(), sprites->sprites.end(), e) != sprites->sprites.end());
 }
@@ -149,7 +149,7 @@ TEST_F(Sprites, DrawingOrderFollowsYAndTheDrawingGlides) {
   high->addTo(2, 1);
   mid->addTo(3, 4);
   sprites->update();
-  auto& layer = *game->layerSprite;
+  auto& layer = *game->layers.sprite;
   EXPECT_LT(layer.getChildIndex(high->image.get()), layer.getChildIndex(mid->image.get()));
   EXPECT_LT(layer.getChildIndex(mid->image.get()), layer.getChildIndex(low->image.get()));
   // Gliding 5% of the way per update.

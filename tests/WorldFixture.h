@@ -10,7 +10,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/system/TimerQueue.h"
 #include "platform/system/WebOpener.h"
-#include "items/Tooltip.h"
+#include "ui/Tooltip.h"
 #include "services/Camera.h"
 #include "shell/Game.h"
 #include "world/LevelManager.h"
@@ -56,8 +56,8 @@ struct WorldFixture : ::testing::Test {
     for (auto t : std::vector<std::shared_ptr<Tooltip>>(director->tooltipList)) t->doRemove();
     director->player->heroes.clear();
     sprites->heroes.clear();
-    game->layerMain->x = game->layerMain->y = 0;
-    game->layerMain->setScale(1);
+    game->layers.main->x = game->layers.main->y = 0;
+    game->layers.main->setScale(1);
     game->camera->dx = game->camera->dy = 0;
     game->camera->ds = 1;
     director->levelManager->currentFloor = {{"name", "bog_green"}, {"variations", 4}, {"tileMapId", 1}};

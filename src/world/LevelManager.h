@@ -9,18 +9,18 @@
 #include "world/WorldConstants.h"
 
 class Actor;
-class Director;
 class Room;
 class TileEntity;
+class World;
 
 // Builds every floor the party walks on and keeps the state of the run: the
 // dungeon, the floor number, the tile records in use and the path maps.
 class LevelManager {
  public:
-  explicit LevelManager(Director* director);
+  explicit LevelManager(World& world);
   ~LevelManager();
 
-  Director* director;
+  World& world;
   int32_t currentDungeonIndex = 0;
   int32_t currentLevel = 0;
   bool bossLevel = false;

@@ -6,6 +6,7 @@
 
 class SpriteEntityManager;
 class TileEntity;
+class World;
 namespace platform {
 class Event;
 }
@@ -37,6 +38,9 @@ class SpriteEntity : public std::enable_shared_from_this<SpriteEntity> {
   int dx = 0, dy = 0;
   float x = 0, y = 0;
   int tick;
+
+  // The world's context, through the owner.
+  World& world() const;
 
   bool isEnemy() const { return kind == Kind::Enemy; }
   bool isHero() const { return kind == Kind::Hero; }
