@@ -254,6 +254,46 @@ TEST_F(CameraTest, FrameJumpsToAPointAndStaysInsideTheWorld) {
   }
 }
 
+// The game on the stage of a window of another shape: the stage stays 800
+// units wide while the window's pixels are not stage units.
+struct CameraInAWindow : CameraTest {
+  void SetUp() override {}
+  void TearDown() override {
+    game.reset();
+    app = nullptr;
+  }
+};
+
+TEST_F(CameraInAWindow, AJumpCentresOnTheStageWhateverTheWindowsPixels) {
+  struct Case {
+    int pixelWidth, pixelHeight;
+    double x, y, scale;
+  };
+  const Case cases[] = {
+      {1280, 720, 480, 400, 1},     // 16:9, 1.6 pixels a unit
+      {1024, 768, 300, 500, 1.5},   // 4:3
+      {2560, 1080, 600, 200, 1.5},  // 64:27
+      {600, 800, 480, 480, 1},      // 3:4, fewer pixels than units
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pixelWidth << " x " << c.pixelHeight);
+    platform::Application window;
+    ASSERT_TRUE(window.init({.width = c.pixelWidth, .height = c.pixelHeight, .headless = true}, nullptr));
+    app = &window;
+    CameraTest::SetUp();
+    ASSERT_EQ(game->viewport.width, 800);
+    camera->limit = false;
+    camera->setScale(c.scale);
+    camera->frame(c.x, c.y);
+    platform::Point centre = viewCentre();
+    EXPECT_NEAR(centre.x, c.x, 1);
+    EXPECT_NEAR(centre.y, c.y, 1);
+    EXPECT_DOUBLE_EQ(camera->dx, game->layers.main->x);
+    EXPECT_DOUBLE_EQ(camera->dy, game->layers.main->y);
+    TearDown();
+  }
+}
+
 TEST_F(CameraTest, ShakeDrawsOffsetsWithinHalfTheStrengthAndTurnsOnlyAboveTwentyFive) {
   for (double s : {3.0, 7.0, 20.0, 25.0, 26.0, 40.0}) {
     SCOPED_TRACE(s);

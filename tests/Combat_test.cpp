@@ -231,6 +231,20 @@ TEST_F(Combat, HealingTruncatesAndCaps) {
   EXPECT_EQ(a->life, 30);
 }
 
+TEST_F(Combat, HealNumbersShowTheWholeAmountRoundedDown) {
+  struct Case {
+    double amount;
+    const char* text;
+  } cases[] = {{9.99, "9"}, {12400, "12400"}, {12399.9, "12399"}, {1234567.5, "1234567"}, {2e9, "2000000000"}};
+  auto a = fighter(5, 5, {{"health", 2.1e9}});
+  for (const Case& c : cases) {
+    a->life = 1;
+    a->heal(c.amount);
+    ASSERT_FALSE(director->messageList.empty());
+    EXPECT_EQ(director->messageList.back()->text, c.text) << c.amount;
+  }
+}
+
 TEST_F(Combat, LifeStealHealsOrHurtsTheAttacker) {
   struct Case {
     double steal;

@@ -598,6 +598,8 @@ TEST_F(Loot, AutoSaleBelowTheLevelAboveResetLevelZero) {
       {"a mirror", 1, 5, mirror, false},
       {"at the auto-sell level", 1, 5, high, false},
       {"reset level 0", 0, 5, levelled, false},
+      {"a potion without a level", 1, 5, item("usable", "Healing Potion"), false},
+      {"a ring without a level at auto-sell level 1", 1, 1, item("ring", "Plain Ring"), false},
   };
   auto h = plainHero(5, 5);
   for (const Case& c : cases) {

@@ -705,6 +705,36 @@ TEST_F(Floors, StartingARunReportsItAndBuildsFloorOneOrTheEndMap) {
   game->services.tracker = nullptr;
 }
 
+TEST_F(Floors, EveryBuiltFloorHasTheCameraMeasureTheWorldLayerAgain) {
+  struct Case {
+    const char* what;
+    DirectorState state;
+    int index;
+    bool next;
+  };
+  using enum DirectorState;
+  const Case cases[] = {{"the base", Base, world::kBaseDungeon, false},
+                        {"the end map", Dungeon, world::kTheEnd, false},
+                        {"floor 1", Dungeon, world::kWildlands, false},
+                        {"the floor below", Dungeon, world::kWildlands, true}};
+  Camera& camera = *game->camera;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    director->state = c.state;
+    if (c.next) level->init(c.index);
+    // A size no floor has, as if kept from an earlier one.
+    camera.layerWidth = camera.layerHeight = 1;
+    if (c.next) {
+      level->nextLevel();
+    } else {
+      level->init(c.index);
+    }
+    ASSERT_GT(game->layers.main->width(), 1);
+    EXPECT_EQ(camera.layerWidth, static_cast<int>(game->layers.main->width()));
+    EXPECT_EQ(camera.layerHeight, static_cast<int>(game->layers.main->height()));
+  }
+}
+
 TEST_F(Floors, AHeroWaitsToBeFreedOnTheThirdFloorOfTheFirstThreeDungeons) {
   struct Case {
     int dungeon, floor, party;

@@ -127,6 +127,21 @@ TEST_F(Sprites, PlacingAndRemoving) {
   EXPECT_TRUE(std::find(sprites->sprites.begin(), sprites->sprites.end(), e) != sprites->sprites.end());
 }
 
+TEST_F(Sprites, PlacedElsewhereAnEntityLeavesItsTileAndThoseLeftTakeTheirSlots) {
+  floorArea(0, 0, 10, 10);
+  auto a = make(0, 0), b = make(0, 0), c = make(0, 0);
+  for (auto& e : {a, b, c}) e->addTo(3, 4);
+  ASSERT_EQ(grid->tiles.get(3, 4)->sprites.size(), 3u);
+  c->addTo(6, 6);
+  b->addTo(7, 7);
+  EXPECT_EQ(grid->tiles.get(3, 4)->sprites, std::vector<SpriteEntity*>{a.get()});
+  EXPECT_EQ(grid->tiles.get(6, 6)->sprites, std::vector<SpriteEntity*>{c.get()});
+  EXPECT_EQ(grid->tiles.get(7, 7)->sprites, std::vector<SpriteEntity*>{b.get()});
+  EXPECT_EQ(std::pair(a->dx - 96, a->dy - 128), std::pair(16, 22)) << "alone again: the middle slot";
+  c->addTo(6, 6);
+  EXPECT_EQ(grid->tiles.get(6, 6)->sprites.size(), 1u) << "placed on its own tile again: listed once";
+}
+
 TEST_F(Sprites, DrawingOrderFollowsYAndTheDrawingGlides) {
   floorArea(0, 0, 10, 10);
   auto low = make(0, 0), high = make(0, 0), mid = make(0, 0);

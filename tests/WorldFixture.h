@@ -6,6 +6,7 @@
 
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "platform/app/Application.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/system/TimerQueue.h"
 #include "platform/system/WebOpener.h"
@@ -26,6 +27,9 @@ struct WorldFixture : ::testing::Test {
   Director* director = nullptr;
   TileEntityManager* grid = nullptr;
   SpriteEntityManager* sprites = nullptr;
+  // When set before build(), the game runs on this application's stage and
+  // takes its size.
+  platform::Application* app = nullptr;
 
   void SetUp() override { build(false); }
 
@@ -34,7 +38,9 @@ struct WorldFixture : ::testing::Test {
     s.audio = &audio;
     s.timers = &timers;
     s.web = &web;
-    game = Game::create(s, mobile, true, 800, 450);
+    s.app = app;
+    const float width = app ? app->stage().stageWidth : 800, height = app ? app->stage().stageHeight : 450;
+    game = Game::create(s, mobile, true, width, height);
     if (mobile) {
       for (int i = 0; i < 3; ++i) game->update(1.0 / 60);
     }

@@ -251,7 +251,8 @@ void Actor::heal(double amount, bool percent, bool sound) {
   Feedback& feedback = world().feedback();
   if (sound) feedback.sound("heal", 1);
   if (amount != 0) {
-    feedback.floatText(MyUtils::ezNum(std::floor(amount)), image->x + image->width() / 2 - 10,
+    // Heals show the whole amount, never the short form ("12.4K").
+    feedback.floatText(MyUtils::numberText(std::floor(amount)), image->x + image->width() / 2 - 10,
                        image->y - image->height() + 5, 24, 30, 0xAAFFAA, false);
   }
 }

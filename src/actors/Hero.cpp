@@ -176,8 +176,7 @@ void Hero::pickUpItemAt(int cx, int cy) {
     const json& record = item->data;
     if (ItemScaling::text(record, "name") == "Gold Coins") {
       p->getGold(500 + 1500 * r * r + 16 * floor * floor * std::pow(dungeon + 1, 3));
-    } else if (r > 0 && p->autoSellLevel > ItemScaling::number(record, "level") &&
-               ItemScaling::text(record, "texture") != "mirror" && !ItemScaling::isSoulbound(record)) {
+    } else if (r > 0 && autoSold(record, p->autoSellLevel)) {
       p->getGold(ItemScaling::number(record, "price"));
     } else {
       storeItem(record);
@@ -194,6 +193,13 @@ void Hero::pickUpItemAt(int cx, int cy) {
     context.flow().goBase();
     context.flow().sayLater("What just happened?", 1);
   }
+}
+
+bool Hero::autoSold(const json& record, int autoSellLevel) {
+  // Potions and scrolls carry no level: they always go to the inventory.
+  const json& level = ItemScaling::get(record, "level");
+  return level.is_number() && autoSellLevel > level.get<double>() &&
+         ItemScaling::text(record, "texture") != "mirror" && !ItemScaling::isSoulbound(record);
 }
 
 bool Hero::moveTo(int cx, int cy) {

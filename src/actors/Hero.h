@@ -99,6 +99,10 @@ class Hero : public Actor {
  private:
   // The party; null while the world has none.
   Party* party() const;
+  // Whether a picked-up item is sold on the spot at this auto-sell level
+  // (once the reset level allows it): levelled items below the level, never
+  // mirrors, soulbound items or items without a level.
+  static bool autoSold(const nlohmann::json& record, int autoSellLevel);
   // What the overlay shows, with the pool names the pictures go back under.
   std::vector<std::pair<std::string, std::shared_ptr<platform::Image>>> overlayImages_;
 };

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "actors/Party.h"
-#include "platform/app/Application.h"
 #include "platform/display/Container.h"
 #include "shell/MyUtils.h"
 #include "world/LevelManager.h"
@@ -15,8 +14,8 @@
 #include "world/WorldConstants.h"
 #include "world/WorldFlow.h"
 
-Camera::Camera(World& context, std::shared_ptr<platform::Container> worldLayer, platform::Application* application)
-    : world(context), app(application), layer(std::move(worldLayer)) {}
+Camera::Camera(World& context, std::shared_ptr<platform::Container> worldLayer)
+    : world(context), layer(std::move(worldLayer)) {}
 
 void Camera::shake(int duration, double strength) {
   if (!world.hasParty() || !world.party().screenshake) return;
@@ -40,18 +39,11 @@ void Camera::updateLayerSize() {
 
 void Camera::frame(double x, double y) {
   if (!layer) return;
-  // The viewport is measured in device pixels while the layer (and windowW,
-  // windowH, layerWidth, layerHeight) live in stage units; on a device whose
-  // pixels are not stage units the jump lands off centre and update() glides
-  // the rest of the way.
+  // The layer lives in stage units, whatever the device's pixels are, so the
+  // jump centres on the stage just as update() does.
   const Viewport& view = world.viewport();
-  double viewW = view.width, viewH = view.height;
-  if (app) {
-    viewW = app->stage().pixelWidth;
-    viewH = app->stage().pixelHeight;
-  }
-  double nx = std::trunc(viewW / 2 - x * layer->scaleX);
-  double ny = std::trunc(viewH / 2 - y * layer->scaleY);
+  double nx = std::trunc(view.width / 2 - x * layer->scaleX);
+  double ny = std::trunc(view.height / 2 - y * layer->scaleY);
   if (limit) {
     if (nx < view.width - layerWidth) nx = view.width - layerWidth;
     if (nx > 0) nx = 0;

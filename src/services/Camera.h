@@ -6,7 +6,6 @@
 #include "platform/display/Geometry.h"
 
 namespace platform {
-class Application;
 class Container;
 class DisplayObject;
 }  // namespace platform
@@ -18,11 +17,9 @@ class World;
 // the end map inside the screen and jumps to a point when a floor begins.
 class Camera {
  public:
-  // `app` (null without a window) tells the device's pixel size.
-  Camera(World& world, std::shared_ptr<platform::Container> layer, platform::Application* app);
+  Camera(World& world, std::shared_ptr<platform::Container> layer);
 
   World& world;
-  platform::Application* app;
   std::shared_ptr<platform::Container> layer;
   // Goal position, rotation (radians) and scale of the layer.
   double dx = 0, dy = 0, dr = 0, ds = 1;
@@ -42,7 +39,7 @@ class Camera {
 
   // Once per frame, in every state.
   void update();
-  // Puts the view on the world point (x, y) at once.
+  // Puts the view on the world point (x, y) at once, centred on the stage.
   void frame(double x, double y);
   void setScale(double s);
   void updateLayerSize();

@@ -158,7 +158,7 @@ void Game::makeServices() {
       *this, [this](InputManager::KeyListener listener) { stageKeys(std::move(listener)); }, layers.ui);
   feedback_ = std::make_unique<GameFeedback>(*this);
   makeWorld();
-  camera = std::make_unique<Camera>(*world, layers.main, services.app);
+  camera = std::make_unique<Camera>(*world, layers.main);
   soundManager = std::make_unique<SoundManager>(services.audio, services.timers, soundEnabled);
   confirm = std::make_unique<Confirm>();
   director = std::make_unique<Director>(*world, *confirm, services.ads);

@@ -360,6 +360,8 @@ void LevelManager::setShadows() {
   world.tileGrid().tiles.walk([](int, int, std::shared_ptr<TileEntity>& tile) {
     if (tile) tile->setShadow();
   });
+  // The new floor has its own size: the camera's clamps must use it.
+  world.feedback().cameraMeasure();
 }
 
 const std::vector<std::vector<int>>& LevelManager::getPathMap(const std::vector<std::string>& blocking,

@@ -51,6 +51,8 @@ class LevelManager {
   Room* getRandomRoom();
   void rerollConfig();
   void loadLevel(const nlohmann::json& map);
+  // Gives every tile its shadow strips, then has the camera measure the
+  // world layer of the new floor.
   void setShadows();
   const std::vector<std::vector<int>>& getPathMap(const std::vector<std::string>& blocking, bool emptyIsFree = false);
   void clear();

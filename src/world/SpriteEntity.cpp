@@ -83,6 +83,12 @@ bool SpriteEntity::moveTo(int nx, int ny) {
 void SpriteEntity::addTo(int nx, int ny) {
   TileEntity* dest = world().tileGrid().tiles.get(nx, ny).get();
   if (!dest) return;
+  // Placed elsewhere, the entity leaves the tile it was listed on, and those
+  // left there take their slots among themselves.
+  if (TileEntity* left = tile(); left && left != dest && onTileList()) {
+    leaveTile();
+    for (SpriteEntity* e : left->sprites) e->updateTiledPosition();
+  }
   if (std::find(dest->sprites.begin(), dest->sprites.end(), this) == dest->sprites.end()) dest->sprites.push_back(this);
   auto self = shared_from_this();
   if (std::find(manager->sprites.begin(), manager->sprites.end(), self) == manager->sprites.end())

@@ -49,6 +49,8 @@ class SpriteEntity : public std::enable_shared_from_this<SpriteEntity> {
   virtual bool alive() const { return true; }
 
   virtual bool moveTo(int x, int y);
+  // Puts the entity on a cell at once, walls and crowds regardless; it leaves
+  // the tile it was listed on, whose others are laid out again.
   virtual void addTo(int x, int y);
   virtual void remove();
   void updateTiledPosition();
