@@ -49,6 +49,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/system/RandomStream.h"
 #include "platform/system/TimerQueue.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"
@@ -56,6 +57,7 @@
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntityManager.h"
+#include "world/World.h"
 #include "world/WorldConstants.h"
 
 namespace {
@@ -82,7 +84,7 @@ struct Battle {
 
   Battle(Floor floor, uint64_t seed) {
     MyUtils::seed(seed);
-    platform::ParticleSystem::seed(seed);
+    platform::RandomStream::cosmetic().seed(seed);
     GameServices s;
     s.audio = &audio;
     s.timers = &timers;
@@ -205,7 +207,7 @@ struct FightWatch {
     }
     peakBullets = std::max(peakBullets, director.bulletList.size());
     int particles = 0;
-    for (const auto& child : director.game->layerParticle->children()) {
+    for (const auto& child : director.world.layers().particle->children()) {
       auto* emitter = dynamic_cast<const platform::ParticleEmitter*>(child.get());
       if (emitter) particles += emitter->numParticles();
     }

@@ -1,8 +1,14 @@
 // Command-line options and the input script format.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+
 #include "shell/Options.h"
 #include "shell/ScriptRunner.h"
+#include "shell/ScriptVerbs.h"
 
 TEST(Options, ParsesEveryOption) {
   Options o;
@@ -97,4 +103,21 @@ TEST(ScriptRunner, KeyNames) {
   EXPECT_EQ(ScriptRunner::keyCode("q"), 81);
   EXPECT_EQ(ScriptRunner::keyCode("65"), 65);
   EXPECT_EQ(ScriptRunner::keyCode("nope"), 0);
+}
+
+// The verb table against what the README promises: every verb is shown in the
+// script section, and only the verbs that record or end the run act after the
+// tick's update.
+TEST(ScriptVerbs, EveryVerbIsDocumentedAndRecordsActAfterTheUpdate) {
+  std::ifstream readme(std::string(MD_SOURCE_DIR) + "/README.md");
+  const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+  const size_t from = text.find("### Scripts"), to = text.find("### The state dump");
+  ASSERT_NE(from, std::string::npos);
+  const std::string section = text.substr(from, to - from);
+  std::set<std::string> after;
+  for (const ScriptVerbs::Verb& verb : ScriptVerbs::all()) {
+    EXPECT_TRUE(std::regex_search(section, std::regex("\\b" + std::string(verb.name) + "\\b"))) << verb.name;
+    if (verb.when == ScriptVerbs::When::AfterUpdate) after.insert(std::string(verb.name));
+  }
+  EXPECT_EQ(after, (std::set<std::string>{"screenshot", "dump", "quit"}));
 }

@@ -255,15 +255,15 @@ TEST_F(FloorChanges, AskedForWhileTheWorldIsHeldTheyTakeHoldOnceWhenItMovesAgain
                    (hold == Hold::FreezeCounter ? "a hit" : hold == Hold::InventoryOpen ? "the inventory" : "the pause"));
       freshRaid();
       ASSERT_EQ(c.reading(), c.before);
-      if (hold == Hold::FreezeCounter) game->sleep = 3;  // two frames held, the third moves
-      if (hold == Hold::InventoryOpen) game->sleep = -1;
+      if (hold == Hold::FreezeCounter) director->sleep = 3;  // two frames held, the third moves
+      if (hold == Hold::InventoryOpen) director->sleep = -1;
       if (hold == Hold::Pause) director->pause();
       EXPECT_TRUE(Effect::castOnce(first(), c.effect, 1));
       EXPECT_FALSE(Effect::castOnce(first(), c.effect, 1)) << "one is waiting already";
       frame();
       frame();
       EXPECT_EQ(c.reading(), c.before) << "not while the world is held";
-      if (hold == Hold::InventoryOpen) game->sleep = 0;
+      if (hold == Hold::InventoryOpen) director->sleep = 0;
       if (hold == Hold::Pause) director->resume();
       frame();
       EXPECT_EQ(c.reading(), c.after) << "as soon as it moves again";
@@ -323,7 +323,7 @@ TEST_F(Effects, ThePrestigeResetSpendsEverythingOnTapPowerAndStartsOver) {
   EXPECT_EQ(player.clickPower, 1) << "at the end of the tick";
   endOfTick();
   EXPECT_EQ(player.clickPower, 5) << "levels 2 to 5 cost 30 x 300";
-  EXPECT_EQ(player.gold, 0);
+  EXPECT_EQ(player.gold(), 0);
   EXPECT_EQ(player.dungeons, 100000);
   EXPECT_EQ(player.bosses, (std::vector<bool>{false, false, false, false}));
   EXPECT_EQ(player.tutorialState, TutorialState::Reset);

@@ -144,3 +144,51 @@ TEST(EndToEnd, AnUntouchedPartyRaidsTheWildlandsAndComesHome) {
   EXPECT_GT(dump["heroes"][1]["level"].get<int>(), 1) << "the freed healer fought with the party";
   EXPECT_GT(dump["gold"].get<double>(), 0);
 }
+
+// What is only seen or heard draws from its own random stream, so a seeded
+// run ends the same whatever the sound and screen-shake settings: with and
+// without --mute (no audio device), with the sound switch off (no effect
+// variant is ever drawn) and with the shake off (no shake offsets drawn).
+TEST(EndToEnd, SoundAndScreenShakeNeverChangeASeededRun) {
+  // A raid with fights, taps on enemies and heroes and every room opened.
+  std::string actions = "at 10 enter 0\n";
+  for (int t = 200; t < 6000; t += 150) {
+    actions += "at " + std::to_string(t) + (t % 300 ? " taphero\n" : " tapenemy\n");
+    if (t == 3200) actions += "at 3200 openrooms\n";
+  }
+  struct Case {
+    const char* name;
+    const char* options;
+    const char* settings;  // script lines at tick 0
+  };
+  const Case cases[] = {
+      {"sound and shake on", "", ""},
+      {"--mute", "--mute", ""},
+      {"sound switched off", "", "at 0 sound off\n"},
+      {"shake off", "", "at 0 screenshake off\n"},
+      {"all off, muted", "--mute", "at 0 sound off\nat 0 screenshake off\n"},
+  };
+  nlohmann::json reference;
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path dump = dir.path / "end.json";
+    writeFile(dir.path / "s.txt", c.settings + actions + "at 6000 dump " + dump.string() + "\nat 6000 quit\n");
+    GameRun r = runGame(std::string("--headless --seed 4 --progress 0 ") + c.options + " --data-dir '" +
+                        dir.path.string() + "' --script '" + (dir.path / "s.txt").string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << c.name << "\n" << r.output.substr(0, 4000);
+    std::ifstream f(dump);
+    nlohmann::json state = nlohmann::json::parse(f, nullptr, false);
+    ASSERT_TRUE(state.is_object()) << c.name;
+    EXPECT_EQ(state["soundEnabled"], std::string(c.settings).find("sound off") == std::string::npos) << c.name;
+    state.erase("soundEnabled");  // the setting itself
+    if (reference.is_null()) {
+      // Enough fighting that shakes, hit sounds and floating numbers came up many times.
+      ASSERT_GT(state["heroes"][0]["experience"].get<double>() + state["heroes"][0]["level"].get<double>(), 2)
+          << state.dump(1).substr(0, 2000);
+      reference = state;
+      continue;
+    }
+    EXPECT_TRUE(state == reference) << c.name << " ends otherwise: "
+                                    << nlohmann::json::diff(reference, state).dump().substr(0, 600);
+  }
+}

@@ -1,15 +1,20 @@
 #pragma once
-// A fixture that feeds exact draws to every random call and counts them; the
-// real generator comes back after each test, so exact draws never leak.
+// A fixture that feeds exact draws to every random call of the game's stream
+// and counts them; the real generators (the cosmetic one too) come back after
+// each test, so exact draws never leak.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "platform/system/RandomStream.h"
 #include "shell/MyUtils.h"
 
 class ExactDraws : public ::testing::Test {
  protected:
-  void TearDown() override { MyUtils::resetRandomSource(); }
+  void TearDown() override {
+    MyUtils::resetRandomSource();
+    platform::RandomStream::cosmetic().setSource(nullptr);
+  }
 
   void feed(std::vector<double> draws) {
     draws_ = std::move(draws);

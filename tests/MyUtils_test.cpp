@@ -2,6 +2,8 @@
 
 #include "platform/display/Container.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/system/RandomStream.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +156,40 @@ TEST_F(MyUtilsRandom, SeedGivesTheSameStreamEverywhere) {
   MyUtils::seed(1);
   const double pinned[] = {0x1.67e55eda1f8e2p-1, 0x1.0a76ab2c8e6c9p-1, 0x1.25f12eac10548p-1};
   for (double expected : pinned) EXPECT_EQ(MyUtils::random(), expected);
+}
+
+// What is only seen or heard draws from the cosmetic stream: however many
+// cosmetic draws come in between, the game's draws stay the same, and the
+// cosmetic stream repeats from its own seed with the game's formulas.
+TEST_F(MyUtilsRandom, CosmeticDrawsNeverMoveTheGameStream) {
+  auto& cosmetic = platform::RandomStream::cosmetic();
+  auto cosmeticDraws = [] {
+    return std::vector<double>{MyUtils::cosmeticRandom(), MyUtils::cosmeticRnd(-2, 2), MyUtils::cosmeticRndInt(1, 4),
+                               double(platform::ParticleSystem::nextEmitterSeed() >> 11)};
+  };
+  MyUtils::seed(42);
+  std::vector<double> alone;
+  for (int i = 0; i < 6; ++i) alone.push_back(MyUtils::random());
+  MyUtils::seed(42);
+  cosmetic.seed(7);
+  std::vector<double> mixed, looks;
+  for (int i = 0; i < 6; ++i) {
+    for (double v : cosmeticDraws()) looks.push_back(v);
+    mixed.push_back(MyUtils::random());
+  }
+  EXPECT_EQ(mixed, alone);
+  cosmetic.seed(7);
+  std::vector<double> again;
+  for (int i = 0; i < 6; ++i) {
+    for (double v : cosmeticDraws()) again.push_back(v);
+  }
+  EXPECT_EQ(again, looks);
+
+  feed({0.25});
+  cosmetic.setSource([] { return 0.75; });
+  EXPECT_DOUBLE_EQ(MyUtils::cosmeticRnd(-2, 2), 1);
+  EXPECT_DOUBLE_EQ(MyUtils::cosmeticRndInt(1, 4), 4);
+  EXPECT_EQ(taken_, 0u) << "no exact game draw taken by a cosmetic one";
 }
 
 TEST_F(MyUtilsRandom, SeededDistributions) {

@@ -5,10 +5,10 @@
 #include <map>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/system/RandomStream.h"
 #include "platform/system/TimerQueue.h"
 #include "services/SoundManager.h"
 #include "shell/Game.h"
-#include "shell/MyUtils.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ TEST_F(SoundFixture, DisabledSoundKeepsTheChosenTrack) {
 }
 
 TEST_F(SoundFixture, EffectVariantsAreChosenEvenly) {
-  MyUtils::seed(99);
+  platform::RandomStream::cosmetic().seed(99);
   std::map<std::string, int> seen;
   const int n = 8000;
   for (int i = 0; i < n; ++i) ++seen[sound->sfx("hit", 0.5)];

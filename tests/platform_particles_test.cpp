@@ -17,6 +17,7 @@
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/RenderContext.h"
+#include "platform/system/RandomStream.h"
 #include "platform/app/Resources.h"
 #include "platform/render/Texture.h"
 
@@ -30,6 +31,7 @@ using platform::NullRenderBackend;
 using platform::ParticleConfig;
 using platform::ParticleEmitter;
 using platform::ParticleSystem;
+using platform::RandomStream;
 using platform::RenderContext;
 using platform::Resources;
 using platform::Texture;
@@ -440,10 +442,10 @@ TEST(ParticleEmitter, TheSameSeedGivesTheSameParticlesAndSeedsComeFromTheCosmeti
   EXPECT_EQ(a, positions(*makeEmitter(c, 42)));
   EXPECT_NE(a, positions(*makeEmitter(c, 43)));
 
-  ParticleSystem::seed(1234);
+  RandomStream::cosmetic().seed(1234);
   auto first = ParticleEmitter::create(c, picture());
   auto second = ParticleEmitter::create(c, picture());
-  ParticleSystem::seed(1234);
+  RandomStream::cosmetic().seed(1234);
   auto firstAgain = ParticleEmitter::create(c, picture());
   std::vector<float> fromStream = positions(*first);
   EXPECT_EQ(fromStream, positions(*firstAgain));

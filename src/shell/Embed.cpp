@@ -48,7 +48,18 @@ std::shared_ptr<platform::ParticleConfig> Embed::loadParticles(const std::string
 }
 
 Embed::Embed(Game* owner) : game(owner) {
-  // The game data file.
+  const bool dataParsed = loadData();
+  loadAtlas();
+  if (dataParsed) checkData();
+  loadScreens();
+  healConfig = loadParticles("heal");
+  bloodConfig = loadParticles("blood");
+  fireConfig = loadParticles("fire");
+  loadFonts();
+}
+
+// The game data file.
+bool Embed::loadData() {
   auto data = Resources::text("data.json");
   bool dataParsed = false;
   if (data.empty()) {
@@ -62,8 +73,11 @@ Embed::Embed(Game* owner) : game(owner) {
       dataParsed = true;
     }
   }
+  return dataParsed;
+}
 
-  // The atlas picture and its description.
+// The atlas picture and its description.
+void Embed::loadAtlas() {
   std::string why;
   platform::TextureRegion whole = loadPicture("atlas.png", 1, &why);
   if (!whole.valid()) {
@@ -74,27 +88,28 @@ Embed::Embed(Game* owner) : game(owner) {
     atlas = platform::TextureAtlas(atlasTexture, atlasXml);
     if (!atlas.ok()) errors.push_back("the atlas description is broken: " + atlas.error());
   }
+}
 
-  // The data file's content, with the pictures it names.
-  if (dataParsed) {
-    for (const auto& v : DataChecker(json, atlas.ok() ? &atlas : nullptr).check()) {
-      errors.push_back("data file: " + v.path + ": " + v.message);
-    }
+// The data file's content, with the pictures it names.
+void Embed::checkData() {
+  for (const auto& v : DataChecker(json, atlas.ok() ? &atlas : nullptr).check()) {
+    errors.push_back("data file: " + v.path + ": " + v.message);
   }
+}
 
-  // The two backgrounds and the splash card.
+// The two backgrounds and the splash card.
+void Embed::loadScreens() {
+  std::string why;
   bgTexture = loadPicture("bg.png", kScreenDensity, &why);
   if (!bgTexture.valid()) errors.push_back(why);
   bgrTexture = loadPicture("bgr.png", kScreenDensity, &why);
   if (!bgrTexture.valid()) errors.push_back(why);
   splashTexture = loadPicture("splash.png", kScreenDensity, &why);
   if (!splashTexture.valid()) errors.push_back(why);
+}
 
-  healConfig = loadParticles("heal");
-  bloodConfig = loadParticles("blood");
-  fireConfig = loadParticles("fire");
-
-  // Fonts, from their descriptions and glyph pages in the atlas.
+// Fonts, from their descriptions and glyph pages in the atlas.
+void Embed::loadFonts() {
   for (const char* font : kFonts) {
     std::string file = std::string("fonts/") + font + ".fnt";
     auto description = Resources::text(file);

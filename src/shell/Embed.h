@@ -42,5 +42,11 @@ class Embed {
   static platform::TextureRegion loadPicture(const std::string& name, float density, std::string* error);
 
  private:
+  // The steps of loading, in order; loadData() tells whether the data file parsed.
+  bool loadData();
+  void loadAtlas();
+  void checkData();
+  void loadScreens();
+  void loadFonts();
   std::shared_ptr<platform::ParticleConfig> loadParticles(const std::string& name);
 };

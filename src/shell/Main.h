@@ -1,8 +1,75 @@
 #pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/system/InterstitialAds.h"
+#include "platform/system/TimerQueue.h"
+#include "platform/system/UsageTracker.h"
+#include "platform/system/WebOpener.h"
+#include "shell/Game.h"
+#include "shell/Options.h"
+#include "shell/ScriptRunner.h"
+#include "shell/ScriptVerbs.h"
+
+class Showcase;
 
 // The program's entry: reads the command line, opens the window (or runs
 // headless), fixes the virtual stage and starts the game.
 class Main {
  public:
   static int run(int argc, char** argv);
+  ~Main();
+
+ private:
+  explicit Main(const Options& options);
+
+  // Answers --help, --version and --check-data; nothing when the game should start.
+  static std::optional<int> answerWithoutPlaying(const Options& opt);
+
+  // The steps of a run, in order; each start step returns an exit code on failure.
+  int play();
+  std::optional<int> loadScript();
+  void seedRandomness();
+  std::optional<int> openDataDir();
+  std::optional<int> openUsageLog();
+  std::optional<int> openWindow();
+  void startServices();
+  std::optional<int> startGame();
+  void listenToSystem();
+  int finish();
+
+  // One frame: the script's input, the game's update, then the script's records.
+  void frame(double dt);
+  void runScriptInput();
+  void runScriptOutput();
+  ScriptVerbs::Context scriptContext();
+  bool systemKey(int code, bool down);
+  void screenshot(const std::filesystem::path& path);
+  void dump(const std::filesystem::path& path);
+
+  // Made in this order and gone in the reverse one: the game before the
+  // services it runs on, the window last.
+  Options opt_;
+  ScriptRunner script_;
+  std::filesystem::path dataDir_;
+  platform::UsageTracker tracker_;
+  platform::Application app_;
+  platform::AudioSystem audio_;
+  platform::TimerQueue timers_;
+  platform::WebOpener web_;
+  platform::InterstitialAds ads_;
+  platform::ParticleSystem particles_;
+  GameServices services_;
+  std::shared_ptr<Game> game_;
+  std::unique_ptr<Showcase> showcase_;
+
+  uint64_t tick_ = 0;
+  int failures_ = 0;
+  std::vector<ScriptRunner::Command> after_;  // this tick's commands that act after the update
 };

@@ -1,73 +1,31 @@
 #include "shell/MyUtils.h"
 
 #include <charconv>
-#include <chrono>
 #include <cmath>
-#include <random>
 #include <string_view>
 #include <utility>
 
 #include "platform/display/Container.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/system/RandomStream.h"
 
 namespace {
 
-// xoshiro256** seeded through splitmix64: fast, small, and the same stream on
-// every platform for a given seed.
-class Xoshiro256 {
- public:
-  void seed(uint64_t value) {
-    uint64_t x = value;
-    for (uint64_t& word : s_) word = splitmix64(x);
-    seeded_ = true;
-  }
-
-  uint64_t next() {
-    if (!seeded_) seed(entropy());
-    const uint64_t result = rotl(s_[1] * 5, 7) * 9;
-    const uint64_t t = s_[1] << 17;
-    s_[2] ^= s_[0];
-    s_[3] ^= s_[1];
-    s_[1] ^= s_[2];
-    s_[0] ^= s_[3];
-    s_[2] ^= t;
-    s_[3] = rotl(s_[3], 45);
-    return result;
-  }
-
- private:
-  static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-
-  static uint64_t splitmix64(uint64_t& x) {
-    uint64_t z = (x += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  }
-
-  static uint64_t entropy() {
-    try {
-      std::random_device device;
-      return (uint64_t(device()) << 32) ^ uint64_t(device());
-    } catch (...) {
-      // No entropy device on this system: the clock is good enough for a game.
-      return uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count());
-    }
-  }
-
-  uint64_t s_[4] = {};
-  bool seeded_ = false;
-};
-
-struct RandomState {
-  Xoshiro256 generator;
-  std::function<double()> override;
-};
-
-RandomState& randomState() {
-  static RandomState state;
-  return state;
+// The game's stream: every draw that decides how a game goes.
+platform::RandomStream& gameStream() {
+  static platform::RandomStream stream;
+  return stream;
 }
+
+// U * (max - min) + min, floored when asked, then rounded to hundredths.
+double scaled(double u, double min, double max, bool floor) {
+  double r = u * (max - min) + min;
+  if (floor) r = std::floor(r);
+  return MyUtils::roundHundredths(r);
+}
+
+// floor(U * (b + 1 - a) + a).
+double whole(double u, double a, double b) { return std::floor(u * (b + 1 - a) + a); }
 
 }  // namespace
 
@@ -140,11 +98,7 @@ std::string MyUtils::ordinal(double n) {
   return numberText(n) + suffix;
 }
 
-double MyUtils::rnd(double min, double max, bool floor) {
-  double r = random() * (max - min) + min;
-  if (floor) r = std::floor(r);
-  return roundHundredths(r);
-}
+double MyUtils::rnd(double min, double max, bool floor) { return scaled(random(), min, max, floor); }
 
 double MyUtils::lowRnd(double min, double max, bool floor) {
   const double u1 = random();
@@ -153,9 +107,13 @@ double MyUtils::lowRnd(double min, double max, bool floor) {
   return floor ? std::floor(r) : roundHundredths(r);
 }
 
-double MyUtils::rndInt(double a, double b) {
-  return std::floor(random() * (b + 1 - a) + a);
-}
+double MyUtils::rndInt(double a, double b) { return whole(random(), a, b); }
+
+double MyUtils::cosmeticRandom() { return platform::RandomStream::cosmetic().uniform(); }
+
+double MyUtils::cosmeticRnd(double min, double max) { return scaled(cosmeticRandom(), min, max, false); }
+
+double MyUtils::cosmeticRndInt(double a, double b) { return whole(cosmeticRandom(), a, b); }
 
 void MyUtils::hideChilds(platform::Container& container) {
   for (int i = 0; i < container.numChildren(); ++i) {
@@ -179,21 +137,10 @@ double MyUtils::getAngle(double x1, double y1, double x2, double y2) {
   return std::atan2(y2 - y1, x2 - x1);
 }
 
-double MyUtils::random() {
-  RandomState& state = randomState();
-  if (state.override) return state.override();
-  // The top 53 bits give every double k / 2^53 in [0, 1) with equal chance.
-  return double(state.generator.next() >> 11) * 0x1.0p-53;
-}
+double MyUtils::random() { return gameStream().uniform(); }
 
-void MyUtils::seed(uint64_t value) {
-  randomState().generator.seed(value);
-}
+void MyUtils::seed(uint64_t value) { gameStream().seed(value); }
 
-void MyUtils::setRandomSource(std::function<double()> source) {
-  randomState().override = std::move(source);
-}
+void MyUtils::setRandomSource(std::function<double()> source) { gameStream().setSource(std::move(source)); }
 
-void MyUtils::resetRandomSource() {
-  randomState().override = nullptr;
-}
+void MyUtils::resetRandomSource() { gameStream().setSource(nullptr); }

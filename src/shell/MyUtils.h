@@ -13,8 +13,11 @@ class DisplayObject;
 // Small helpers used all over the game: copying data records, the compact
 // number format, ordinals, the random draws and a few display helpers.
 //
-// Every random number of the game comes from random(); rnd, lowRnd and rndInt
-// are the only ways game code should draw.
+// Two random streams. Everything that decides how a game goes draws from the
+// game's stream: random(), rnd, lowRnd and rndInt. What is only seen or heard
+// (shake, floating-text flight, picture and sound variants, wording) draws
+// from the cosmetic stream through the cosmetic... functions, so that sound,
+// screen shake or particles never change a seeded run.
 class MyUtils {
  public:
   // Deep copy of a data record; changing the copy never changes the original.
@@ -44,6 +47,11 @@ class MyUtils {
   // floor(U * (b + 1 - a) + a): for whole a <= b uniform over a..b inclusive.
   static double rndInt(double a, double b);
 
+  // The same draws from the cosmetic stream (platform::RandomStream::cosmetic()).
+  static double cosmeticRandom();
+  static double cosmeticRnd(double min, double max);
+  static double cosmeticRndInt(double a, double b);
+
   // Set the alpha of each direct child to 0 / 1. Grandchildren and the
   // container itself are left alone; hidden children still get touches.
   static void hideChilds(platform::Container& container);
@@ -54,14 +62,14 @@ class MyUtils {
   // atan2(y2 - y1, x2 - x1) in radians.
   static double getAngle(double x1, double y1, double x2, double y2);
 
-  // One uniform draw in [0, 1). Unless seed() was called, the generator is
-  // seeded from std::random_device at its first use.
+  // One uniform draw in [0, 1) from the game's stream. Unless seed() was
+  // called, the stream is seeded from the system's entropy at its first use.
   static double random();
-  // Restarts the generator from a seed; the same seed gives the same draws on
-  // every machine.
+  // Restarts the game's stream from a seed; the same seed gives the same draws
+  // on every machine.
   static void seed(uint64_t value);
-  // Replaces the generator by a source of exact draws (for tests); an empty
-  // function restores the generator, as does resetRandomSource().
+  // Replaces the game's stream by a source of exact draws (for tests); an
+  // empty function restores the stream, as does resetRandomSource().
   static void setRandomSource(std::function<double()> source);
   static void resetRandomSource();
 };

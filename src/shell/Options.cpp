@@ -1,6 +1,8 @@
 #include "shell/Options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <map>
 
 namespace {
 
@@ -21,68 +23,72 @@ bool parseSize(const std::string& text, int& w, int& h) {
   return true;
 }
 
+// The options without a value; false when `a` is none of them.
+bool setFlag(const std::string& a, Options& out) {
+  static const std::map<std::string, bool Options::*> flags{
+      {"--help", &Options::help},           {"-h", &Options::help},         {"--version", &Options::version},
+      {"--headless", &Options::headless},   {"--mobile", &Options::mobile}, {"--desktop", &Options::desktop},
+      {"--mute", &Options::mute},           {"--showcase", &Options::showcase},
+      {"--fullscreen", &Options::fullscreen}};
+  auto it = flags.find(a);
+  if (it == flags.end()) return false;
+  out.*(it->second) = true;
+  return true;
+}
+
+// One option at args[i], with its value if it takes one (i then moves on to it).
+bool parseOption(const std::vector<std::string>& args, size_t& i, Options& out, std::string& error) {
+  const std::string& a = args[i];
+  auto value = [&](std::string& v) {
+    if (i + 1 >= args.size()) {
+      error = "option " + a + " needs a value";
+      return false;
+    }
+    v = args[++i];
+    return true;
+  };
+  std::string v;
+  if (setFlag(a, out)) return true;
+  if (a == "--ticks" || a == "--seed" || a == "--progress") {
+    if (!value(v)) return false;
+    uint64_t n = 0;
+    if (!parseUnsigned(v, n)) {
+      error = "option " + a + " needs a whole number, not '" + v + "'";
+      return false;
+    }
+    if (a == "--ticks") out.ticks = n;
+    if (a == "--seed") out.seed = n;
+    if (a == "--progress") out.progressEvery = static_cast<int>(std::min<uint64_t>(n, 1u << 30));
+  } else if (a == "--script" || a == "--data-dir" || a == "--usage-log") {
+    if (!value(v)) return false;
+    if (v.empty()) {
+      error = "option " + a + " needs a non-empty value";
+      return false;
+    }
+    if (a == "--script") out.script = v;
+    if (a == "--data-dir") out.dataDir = v;
+    if (a == "--usage-log") out.usageLog = v;
+  } else if (a == "--window") {
+    if (!value(v)) return false;
+    if (!parseSize(v, out.width, out.height)) {
+      error = "option --window needs a size like 1280x720, not '" + v + "'";
+      return false;
+    }
+  } else if (a == "--check-data") {
+    out.checkData = true;
+    if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) out.checkDataFile = args[++i];
+  } else {
+    error = "unknown option '" + a + "' (see --help)";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool Options::parse(const std::vector<std::string>& args, Options& out, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& v) {
-      if (i + 1 >= args.size()) {
-        error = "option " + a + " needs a value";
-        return false;
-      }
-      v = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--help" || a == "-h") {
-      out.help = true;
-    } else if (a == "--version") {
-      out.version = true;
-    } else if (a == "--headless") {
-      out.headless = true;
-    } else if (a == "--mobile") {
-      out.mobile = true;
-    } else if (a == "--desktop") {
-      out.desktop = true;
-    } else if (a == "--mute") {
-      out.mute = true;
-    } else if (a == "--showcase") {
-      out.showcase = true;
-    } else if (a == "--fullscreen") {
-      out.fullscreen = true;
-    } else if (a == "--ticks" || a == "--seed" || a == "--progress") {
-      if (!value(v)) return false;
-      uint64_t n = 0;
-      if (!parseUnsigned(v, n)) {
-        error = "option " + a + " needs a whole number, not '" + v + "'";
-        return false;
-      }
-      if (a == "--ticks") out.ticks = n;
-      if (a == "--seed") out.seed = n;
-      if (a == "--progress") out.progressEvery = static_cast<int>(std::min<uint64_t>(n, 1u << 30));
-    } else if (a == "--script" || a == "--data-dir" || a == "--usage-log") {
-      if (!value(v)) return false;
-      if (v.empty()) {
-        error = "option " + a + " needs a non-empty value";
-        return false;
-      }
-      if (a == "--script") out.script = v;
-      if (a == "--data-dir") out.dataDir = v;
-      if (a == "--usage-log") out.usageLog = v;
-    } else if (a == "--window") {
-      if (!value(v)) return false;
-      if (!parseSize(v, out.width, out.height)) {
-        error = "option --window needs a size like 1280x720, not '" + v + "'";
-        return false;
-      }
-    } else if (a == "--check-data") {
-      out.checkData = true;
-      if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) out.checkDataFile = args[++i];
-    } else {
-      error = "unknown option '" + a + "' (see --help)";
-      return false;
-    }
+    if (!parseOption(args, i, out, error)) return false;
   }
   if (out.mobile && out.desktop) {
     error = "--mobile and --desktop cannot be used together";

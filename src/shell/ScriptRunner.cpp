@@ -6,34 +6,15 @@
 #include <map>
 #include <sstream>
 
-#include "world/WorldConstants.h"
+#include "shell/ScriptVerbs.h"
 
-namespace {
-
-bool isNumber(const std::string& s, bool allowNegative) {
+bool ScriptRunner::isNumber(const std::string& s, bool allowNegative) {
   if (s.empty()) return false;
   double v = 0;
   const char* b = s.data();
   auto [p, ec] = std::from_chars(b, b + s.size(), v);
   return ec == std::errc() && p == b + s.size() && (allowNegative || v >= 0);
 }
-
-struct Arity {
-  size_t count;
-  bool numeric;
-};
-
-const std::map<std::string, Arity>& verbs() {
-  static const std::map<std::string, Arity> v{
-      {"tap", {2, true}},    {"down", {2, true}},       {"move", {2, true}},  {"up", {2, true}},
-      {"hover", {2, true}},  {"tapcell", {2, true}},    {"key", {1, false}},  {"keydown", {1, false}},
-      {"keyup", {1, false}}, {"screenshot", {1, false}}, {"dump", {1, false}}, {"quit", {0, false}},
-      {"enter", {1, true}},  {"nextfloor", {0, false}}, {"openrooms", {0, false}}, {"tapenemy", {0, false}},
-      {"taphero", {0, false}}};
-  return v;
-}
-
-}  // namespace
 
 int ScriptRunner::keyCode(const std::string& raw) {
   std::string name;
@@ -79,23 +60,9 @@ bool ScriptRunner::parse(const std::string& text, const std::string& fileName, s
     c.verb = w[2];
     c.args.assign(w.begin() + 3, w.end());
     c.line = lineNo;
-    auto v = verbs().find(c.verb);
-    if (v == verbs().end()) return fail("unknown command '" + c.verb + "'");
-    if (c.args.size() != v->second.count)
-      return fail("'" + c.verb + "' takes " + std::to_string(v->second.count) + " argument(s)");
-    if (v->second.numeric) {
-      for (const auto& a : c.args) {
-        if (!isNumber(a, c.verb != "tapcell")) return fail("'" + a + "' is not a number");
-      }
-      if (c.verb == "tapcell") {
-        for (const auto& a : c.args) {
-          if (a.find('.') != std::string::npos || std::stoi(a) > world::kLastCell)
-            return fail("cells go from 0 to " + std::to_string(world::kLastCell));
-        }
-      }
-    }
-    if ((c.verb == "key" || c.verb == "keydown" || c.verb == "keyup") && keyCode(c.args[0]) == 0)
-      return fail("unknown key '" + c.args[0] + "'");
+    const ScriptVerbs::Verb* verb = ScriptVerbs::find(c.verb);
+    if (!verb) return fail("unknown command '" + c.verb + "'");
+    if (std::string why = ScriptVerbs::check(*verb, c.args); !why.empty()) return fail(why);
     if (c.tick < lastTick) return fail("ticks must not go down");
     lastTick = c.tick;
     commands.push_back(std::move(c));

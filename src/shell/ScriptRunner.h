@@ -19,6 +19,7 @@
 //   at 60 nextfloor           go one floor down at once
 //   at 70 openrooms           open every room of the floor
 // Blank lines and lines starting with # are ignored. Ticks must not go down.
+// The verbs, their arguments and what they do are listed in ScriptVerbs.
 class ScriptRunner {
  public:
   struct Command {
@@ -39,6 +40,8 @@ class ScriptRunner {
 
   // The key code of a key name used in scripts; 0 when unknown.
   static int keyCode(const std::string& name);
+  // Whether the whole word reads as a decimal number (not below 0 unless allowed).
+  static bool isNumber(const std::string& word, bool allowNegative);
 
   std::vector<Command> commands;
 

@@ -24,9 +24,19 @@ std::shared_ptr<platform::Image> place(Game* game, platform::Container& layer, c
 }  // namespace
 
 Showcase::Showcase(Game* owner) : game(owner) {
-  auto& tiles = *game->layerTileHolder;
-  auto& sprites = *game->layerSprite;
-  // A small room: floor, walls, a door and the stairs.
+  buildRoom();
+  placeFigures();
+  startParticles();
+  game->layers.main->setScale(1.2f);
+  game->layers.main->x = 10;
+  game->layers.main->y = 60;
+  writeFonts();
+  placePanels();
+}
+
+// A small room: floor, walls, a door and the stairs.
+void Showcase::buildRoom() {
+  auto& tiles = *game->layers.tileHolder;
   const int w = 11, h = 6;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -42,11 +52,14 @@ Showcase::Showcase(Game* owner) : game(owner) {
     }
   }
   for (int x = 1; x < w - 1; ++x) {
-    auto strip = place(game, *game->layerTile, "ceiling", world::kTileSize * x, world::kTileSize * 1);
+    auto strip = place(game, *game->layers.tile, "ceiling", world::kTileSize * x, world::kTileSize * 1);
     strip->touchable = false;
   }
+}
 
-  // The warrior in full gear, the other heroes, enemies and loot.
+// The warrior in full gear, the other heroes, enemies and loot.
+void Showcase::placeFigures() {
+  auto& sprites = *game->layers.sprite;
   auto body = [&](const std::string& name, float cx, float cy) {
     auto c = std::make_shared<platform::Container>();
     c->x = cx;
@@ -72,8 +85,10 @@ Showcase::Showcase(Game* owner) : game(owner) {
   for (int i = 0; auto name : {"items/gold/pile", "items/ring/ruby", "items/usable/box"}) {
     place(game, sprites, name, 60.0f + 30 * i++, 125)->setScale(0.8f);
   }
+}
 
-  // Particles: a heal on the warrior, blood on the bear, fire on the skull.
+// Particles: a heal on the warrior, blood on the bear, fire on the skull.
+void Showcase::startParticles() {
   struct Burst {
     const std::shared_ptr<platform::ParticleConfig>* config;
     const char* picture;
@@ -87,17 +102,16 @@ Showcase::Showcase(Game* owner) : game(owner) {
     e->emitterX = b.x;
     e->emitterY = b.y;
     e->start();
-    game->layerParticle->addChild(e);
+    game->layers.particle->addChild(e);
     if (game->services.particles) game->services.particles->add(e);
     for (int i = 0; i < 40; ++i) e->advanceTime(1.0 / 60);
     emitters.push_back(e);
   }
-  game->layerMain->setScale(1.2f);
-  game->layerMain->x = 10;
-  game->layerMain->y = 60;
+}
 
-  // Text in the three fonts.
-  auto& ui = *game->layerUI;
+// Text in the three fonts.
+void Showcase::writeFonts() {
+  auto& ui = *game->layers.ui;
   auto text = [&](const char* font, float size, const std::string& s, float x, float y, uint32_t colour) {
     auto t = platform::TextField::create(420, size * 1.4f, s, font, size, colour);
     t->setHAlign(platform::HAlign::Left);
@@ -109,8 +123,11 @@ Showcase::Showcase(Game* owner) : game(owner) {
   text("AlwaysTogether50", 50, "Marrowdeep", 12, 0, 0xFFD870);
   text("AlwaysTogether24", 24, "Tap enemies, heal heroes: 16.8M$", 430, 70, 0xFFFFFF);
   text("AlwaysTogether16", 16, "The quick brown fox jumps over 1234567890 lazy rats.", 430, 100, 0xB0E0FF);
+}
 
-  // Interface panels.
+// Interface panels.
+void Showcase::placePanels() {
+  auto& ui = *game->layers.ui;
   place(game, ui, "bgInventory", 14, 450 - 124);
   for (int row = 0; row < world::kInventoryRows; ++row) {
     for (int col = 0; col < world::kInventoryColumns; ++col) {
@@ -127,6 +144,6 @@ Showcase::Showcase(Game* owner) : game(owner) {
   for (int i = 0; auto name : {"soundBtn", "pauseBtn", "autoBtn", "inventoryBtn", "combinatorIcon"}) {
     place(game, ui, name, 520.0f + 54 * i++, 8);
   }
-  place(game, *game->layerMain, "lifeBarBg", 49, 50);
-  place(game, *game->layerMain, "lifeBar", 50, 51);
+  place(game, *game->layers.main, "lifeBarBg", 49, 50);
+  place(game, *game->layers.main, "lifeBar", 50, 51);
 }

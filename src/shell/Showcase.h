@@ -15,4 +15,11 @@ class Showcase {
   explicit Showcase(Game* game);
   Game* game;
   std::vector<std::shared_ptr<platform::ParticleEmitter>> emitters;
+
+ private:
+  void buildRoom();
+  void placeFigures();
+  void startParticles();
+  void writeFonts();
+  void placePanels();
 };

@@ -54,6 +54,90 @@ nlohmann::json tiles(const Director& d) {
   return out;
 }
 
+// One actor as the dump shows it.
+nlohmann::json actorJson(const Actor& a) {
+  nlohmann::json j;
+  j["name"] = a.data.value("name", a.texture);
+  j["texture"] = a.texture;
+  j["level"] = a.level;
+  j["experience"] = a.experience;
+  j["life"] = a.life;
+  j["lifeMax"] = a.lifeMax;
+  j["cell"] = {a.posX, a.posY};
+  j["aiState"] = a.ai ? name(a.ai->state) : "";
+  j["dead"] = a.dead;
+  j["visible"] = a.image->visible;
+  j["stats"] = a.stats.map;
+  j["effects"] = nlohmann::json::array();
+  for (const auto& effect : a.effectList)
+    j["effects"].push_back({{"effect", effect->data.value("effect", "")}, {"amount", effect->amount},
+                            {"coolDown", effect->coolDown}, {"sleep", effect->sleep}});
+  return j;
+}
+
+// The party, the enemies, the loot and the rooms of the floor.
+void addWorld(nlohmann::json& out, const Director& d) {
+  for (const auto& h : d.player->heroes) out["heroes"].push_back(actorJson(*h));
+  for (const auto& e : d.spriteEntityManager->enemies) {
+    if (auto a = std::dynamic_pointer_cast<Actor>(e)) {
+      auto j = actorJson(*a);
+      j["rarity"] = a->data.value("rarity", "");
+      j["family"] = a->data.value("family", "");
+      out["enemies"].push_back(j);
+    }
+  }
+  for (const auto& e : d.spriteEntityManager->items) {
+    nlohmann::json j;
+    j["texture"] = e->texture;
+    j["cell"] = {e->posX, e->posY};
+    if (auto a = std::dynamic_pointer_cast<Actor>(e)) j["item"] = a->data;
+    out["loot"].push_back(j);
+  }
+  for (const auto& r : d.levelManager->roomList) {
+    out["rooms"].push_back({{"posX", r->posX}, {"posY", r->posY}, {"width", r->width}, {"height", r->height},
+                            {"opened", r->opened}, {"population", r->population.size()}});
+  }
+}
+
+// The director's progress: floor, purse, tutorial, the open question, the dungeons.
+void addProgress(nlohmann::json& out, const Director& d) {
+  out["bossLevel"] = d.levelManager->bossLevel;
+  out["banner"] = d.bannerText;
+  out["tutorialState"] = name(d.player->tutorialState);
+  out["clickPower"] = d.player->clickPower;
+  // The open yes/no question, or an empty text.
+  out["question"] = d.confirm.hidden ? "" : d.confirm.text;
+  out["dungeons"] = d.player->dungeons;
+}
+
+// The root's settings and counters.
+void addSettings(nlohmann::json& out, const Game& game) {
+  out["isMobile"] = game.isMobile;
+  out["quality"] = name(game.quality);
+  out["sleep"] = game.director ? game.director->sleep : 0;
+  out["noQualityCheck"] = game.noQualityCheck;
+  out["soundEnabled"] = game.soundEnabled;
+  out["windowW"] = game.viewport.width;
+  out["windowH"] = game.viewport.height;
+  out["floorLabel"] = game.debugTxt ? game.debugTxt->text() : "";
+  out["screenFilter"] = game.appliedFilter;
+  out["splash"] = game.splash != nullptr;
+}
+
+// Children per display layer.
+nlohmann::json layers(const Game& game) {
+  nlohmann::json out = nlohmann::json::object();
+  auto count = [](const std::shared_ptr<platform::Container>& c) { return c ? c->numChildren() : 0; };
+  out["main"] = count(game.layers.main);
+  out["tile"] = count(game.layers.tileHolder);
+  out["sprite"] = count(game.layers.sprite);
+  out["ui"] = count(game.layers.ui);
+  out["menu"] = count(game.layers.menu);
+  out["pause"] = count(game.layers.pause);
+  out["cursor"] = count(game.layers.cursor);
+  return out;
+}
+
 }  // namespace
 
 nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
@@ -64,84 +148,19 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
   out["state"] = d ? name(d->state) : "";
   out["dungeon"] = d ? d->levelManager->currentDungeonIndex : 0;
   out["floor"] = d ? d->levelManager->currentLevel : 0;
-  out["gold"] = d ? d->player->gold : 0;
+  out["gold"] = d ? d->player->gold() : 0;
   out["resetLevel"] = d ? d->player->reset : 0;
-  out["heroes"] = nlohmann::json::array();
-  out["enemies"] = nlohmann::json::array();
-  out["loot"] = nlohmann::json::array();
-  out["rooms"] = nlohmann::json::array();
+  for (const char* list : {"heroes", "enemies", "loot", "rooms"}) out[list] = nlohmann::json::array();
   if (d) {
-    auto actor = [](const Actor& a) {
-      nlohmann::json j;
-      j["name"] = a.data.value("name", a.texture);
-      j["texture"] = a.texture;
-      j["level"] = a.level;
-      j["experience"] = a.experience;
-      j["life"] = a.life;
-      j["lifeMax"] = a.lifeMax;
-      j["cell"] = {a.posX, a.posY};
-      j["aiState"] = a.ai ? name(a.ai->state) : "";
-      j["dead"] = a.dead;
-      j["visible"] = a.image->visible;
-      j["stats"] = a.stats.map;
-      j["effects"] = nlohmann::json::array();
-      for (const auto& effect : a.effectList)
-        j["effects"].push_back({{"effect", effect->data.value("effect", "")}, {"amount", effect->amount},
-                                {"coolDown", effect->coolDown}, {"sleep", effect->sleep}});
-      return j;
-    };
-    for (const auto& h : d->player->heroes) out["heroes"].push_back(actor(*h));
-    for (const auto& e : d->spriteEntityManager->enemies) {
-      if (auto a = std::dynamic_pointer_cast<Actor>(e)) {
-        auto j = actor(*a);
-        j["rarity"] = a->data.value("rarity", "");
-        j["family"] = a->data.value("family", "");
-        out["enemies"].push_back(j);
-      }
-    }
-    for (const auto& e : d->spriteEntityManager->items) {
-      nlohmann::json j;
-      j["texture"] = e->texture;
-      j["cell"] = {e->posX, e->posY};
-      if (auto a = std::dynamic_pointer_cast<Actor>(e)) j["item"] = a->data;
-      out["loot"].push_back(j);
-    }
-    for (const auto& r : d->levelManager->roomList) {
-      out["rooms"].push_back({{"posX", r->posX}, {"posY", r->posY}, {"width", r->width}, {"height", r->height},
-                              {"opened", r->opened}, {"population", r->population.size()}});
-    }
-    out["bossLevel"] = d->levelManager->bossLevel;
-    out["banner"] = d->bannerText;
-    out["tutorialState"] = name(d->player->tutorialState);
-    out["clickPower"] = d->player->clickPower;
-    // The open yes/no question, or an empty text.
-    out["question"] = d->game->confirm && !d->game->confirm->hidden ? d->game->confirm->text : "";
-    out["dungeons"] = d->player->dungeons;
+    addWorld(out, *d);
+    addProgress(out, *d);
   }
   out["inventory"] = nlohmann::json::array();
   if (!d) out["tutorialState"] = "";
   out["worldTick"] = d ? d->tick : 0;
   out["pendingDelayedCalls"] = d ? d->juggler.size() : 0;
-  out["isMobile"] = game.isMobile;
-  out["quality"] = name(game.quality);
-  out["sleep"] = game.sleep;
-  out["noQualityCheck"] = game.noQualityCheck;
-  out["soundEnabled"] = game.soundEnabled;
-  out["windowW"] = game.windowW;
-  out["windowH"] = game.windowH;
-  out["floorLabel"] = game.debugTxt ? game.debugTxt->text() : "";
-  out["screenFilter"] = game.appliedFilter;
-  out["splash"] = game.splash != nullptr;
+  addSettings(out, game);
   if (d) out["tiles"] = tiles(*d);
-  nlohmann::json layers = nlohmann::json::object();
-  auto count = [](const std::shared_ptr<platform::Container>& c) { return c ? c->numChildren() : 0; };
-  layers["main"] = count(game.layerMain);
-  layers["tile"] = count(game.layerTileHolder);
-  layers["sprite"] = count(game.layerSprite);
-  layers["ui"] = count(game.layerUI);
-  layers["menu"] = count(game.layerMenu);
-  layers["pause"] = count(game.layerPause);
-  layers["cursor"] = count(game.layerCursor);
-  out["layers"] = layers;
+  out["layers"] = layers(game);
   return out;
 }

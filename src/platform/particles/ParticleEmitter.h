@@ -21,8 +21,8 @@ namespace platform {
 // the ParticleSystem once per frame.
 //
 // Randomness is cosmetic and comes from the emitter's own generator, seeded
-// from ParticleSystem::seed() when the emitter is made, so the game's own
-// random draws never depend on particles.
+// from the cosmetic stream (RandomStream::cosmetic()) when the emitter is
+// made, so the game's own random draws never depend on particles.
 class ParticleEmitter : public DisplayObject {
  public:
   static constexpr double kForever = std::numeric_limits<double>::infinity();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/particles/ParticleEmitter.h"
+#include "platform/system/RandomStream.h"
 
 namespace platform {
 
@@ -10,15 +11,6 @@ namespace {
 
 ParticleSystem::Setup gSetup;
 bool gInitialised = false;
-uint64_t gSeedStream = 0x5EEDC0FFEE123457ull;
-
-// splitmix64: one step of the seed stream.
-uint64_t mix(uint64_t& state) {
-  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
 
 }  // namespace
 
@@ -32,9 +24,7 @@ bool ParticleSystem::initialised() { return gInitialised; }
 
 const ParticleSystem::Setup& ParticleSystem::setup() { return gSetup; }
 
-void ParticleSystem::seed(uint64_t value) { gSeedStream = value; }
-
-uint64_t ParticleSystem::nextEmitterSeed() { return mix(gSeedStream); }
+uint64_t ParticleSystem::nextEmitterSeed() { return RandomStream::cosmetic().next(); }
 
 void ParticleSystem::add(const std::shared_ptr<ParticleEmitter>& emitter) {
   if (!emitter) return;

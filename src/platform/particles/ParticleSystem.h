@@ -29,9 +29,7 @@ class ParticleSystem {
   static bool initialised();
   static const Setup& setup();
 
-  // Seeds the cosmetic random stream that new emitters draw their seeds from.
-  static void seed(uint64_t value);
-  // The next emitter seed from that stream.
+  // The next emitter seed, from the cosmetic stream (RandomStream::cosmetic()).
   static uint64_t nextEmitterSeed();
 
   // Adds an emitter to run each frame; null and repeated adds are ignored.

@@ -1,0 +1,52 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+class Application;
+}
+class Game;
+
+// Every verb a script may use, in one table: its name, the kind of each of its
+// arguments, when in the tick it acts and what it does. The script parser
+// checks lines against the table and the run loop runs commands through it.
+class ScriptVerbs {
+ public:
+  // What one argument must look like.
+  enum class Arg {
+    Coordinate,  // a number, negative too: stage units
+    Cell,        // a whole number from 0 to 29: a world cell
+    Number,      // a number, negative too
+    Key,         // a key name (ScriptRunner::keyCode)
+    File,        // a file name, any word
+    Switch,      // on or off
+  };
+  // Input acts before the tick's update; what records or ends the run, after it.
+  enum class When { BeforeUpdate, AfterUpdate };
+
+  // What the verbs act on while the game runs.
+  struct Context {
+    platform::Application& app;
+    Game& game;
+    std::function<void(const std::filesystem::path&)> screenshot;
+    std::function<void(const std::filesystem::path&)> dump;
+  };
+  using Handler = void (*)(Context&, const std::vector<std::string>& args);
+
+  struct Verb {
+    std::string_view name;
+    std::vector<Arg> args;
+    When when;
+    Handler run;
+  };
+
+  // The verb of that name, or null.
+  static const Verb* find(std::string_view name);
+  // Checks a command's arguments against its verb: an empty text when they
+  // fit, otherwise the message for the script's error line.
+  static std::string check(const Verb& verb, const std::vector<std::string>& args);
+  static const std::vector<Verb>& all();
+};
