@@ -6,7 +6,6 @@
 #include <string>
 
 #include "actors/AI.h"
-#include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "flow/Player.h"
 #include "items/Message.h"
@@ -230,14 +229,7 @@ void Director::nextLevel() {
 
 void Director::goSecret() {
   goBase();
-  const nlohmann::json& data = *game->json;
-  if (data.contains("Enemies") && data["Enemies"].contains("none")) {
-    auto enemy = SpriteEntity::make<Enemy>(spriteEntityManager.get(), data["Enemies"]["none"], 16, 16);
-    spriteEntityManager->enemies.push_back(enemy);
-    enemy->life = enemy->lifeMax = static_cast<int>(enemy->stats.get("health"));
-    enemy->image->visible = true;
-    if (enemy->lifeBar) enemy->lifeBar->update();
-  }
+  spriteEntityManager->addLoneEnemy("none", 16, 16);
   levelManager->currentDungeonIndex = world::kSecretFloor;
   state = DirectorState::Dungeon;
   showBanner("UNKNOWN\n NaNth floor");

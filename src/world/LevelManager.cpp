@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "actors/AI.h"
+#include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
@@ -351,6 +352,8 @@ void LevelManager::createEnd() {
   rerollConfig();
   const nlohmann::json& data = *director->game->json;
   if (data.contains("EndTileMap")) loadLevel(data["EndTileMap"]);
+  // The final boss waits in the middle of the map, in view, in no room.
+  director->spriteEntityManager->addLoneEnemy(Enemy::kFinalBoss, 16, 16);
   if (director->game->isMobile) director->game->layerTileHolder->flatten();
   setShadows();
 }
