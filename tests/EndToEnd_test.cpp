@@ -174,8 +174,8 @@ TEST(EndToEnd, AStrongPartyKillsTheFinalBossSeesTheEndingAndGoesHome) {
   std::string script = "at 5 party 200\nat 10 enter 5\n";
   for (int t : ticks) script += "at " + std::to_string(t) + " dump " + dumpFile(t).string() + "\n";
   writeFile(dir.path / "s.txt", script);
-  GameRun r = runGame("--headless --mute --seed 2 --progress 0 --ticks " + std::to_string(kLast + 1) +
-                      " --data-dir '" + dir.path.string() + "' --script '" + (dir.path / "s.txt").string() + "'");
+  GameRun r = runGame("--headless --mute --seed 2 --progress 0 --ticks " + std::to_string(kLast + 1) + " --data-dir '" +
+                      dir.path.string() + "' --script '" + (dir.path / "s.txt").string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.output.substr(0, 4000);
   EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << r.output.substr(0, 4000);
   std::vector<nlohmann::json> dumps;
@@ -217,7 +217,7 @@ TEST(EndToEnd, AStrongPartyKillsTheFinalBossSeesTheEndingAndGoesHome) {
 
   // The ending: the "end" music while the party stays, each line once, in order, on time.
   size_t home = kill;
-  std::vector<std::pair<std::string, size_t>> said;  // each new line and the first dump showing it
+  std::vector<std::pair<std::string, size_t>> said;      // each new line and the first dump showing it
   const nlohmann::json& entering = data.json["EndMsg"];  // the words on the way in may come late
   for (; home < dumps.size() && dumps[home]["state"] == "dungeon"; ++home) {
     const nlohmann::json& d = dumps[home];
