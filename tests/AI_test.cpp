@@ -4,11 +4,12 @@
 #include <algorithm>
 
 #include "WorldFixture.h"
+#include "shell/Embed.h"
 #include "actors/AI.h"
 #include "actors/Actor.h"
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
-#include "items/Message.h"
+#include "ui/Message.h"
 #include "platform/system/UsageTracker.h"
 #include "shell/MyUtils.h"
 #include "world/Room.h"
@@ -618,7 +619,7 @@ TEST_F(Minds, RandomWanderersHeadForRoomsAndTheCentre) {
 }
 
 TEST_F(Minds, TeleportersJumpToARoomAfterMoreThan120Updates) {
-  (*game->json)["Effects"]["teleportSelf"] = {{"effect", "teleport"}, {"target", "self"}};
+  game->embed->json["Effects"]["teleportSelf"] = {{"effect", "teleport"}, {"target", "self"}};
   Room& only = room(20, 20, 7, 7);
   fillFloor(0, 0, 28, 28);
   auto hero = heroAt(2, 3);
@@ -647,7 +648,7 @@ TEST_F(Minds, ACapturedHeroJoinsThePartyOnItsFirstDecision) {
     director->player->heroes.clear();
     director->juggler.purge();
     director->bannerText.clear();
-    game->sleep = 0;
+    game->director->sleep = 0;
     auto first = heroAt(2, 2);
     auto freed = heroAt(5, 5);
     if (!alreadyListed) director->player->heroes.pop_back();
@@ -657,7 +658,7 @@ TEST_F(Minds, ACapturedHeroJoinsThePartyOnItsFirstDecision) {
 
     freed->ai->update();
     EXPECT_EQ(freed->ai->state, AIState::Attack);
-    EXPECT_EQ(game->sleep, 50) << "the world holds its breath";
+    EXPECT_EQ(game->director->sleep, 50) << "the world holds its breath";
     EXPECT_EQ(director->bannerText, "A new hero joins the team!");
     ASSERT_FALSE(tracker.recent().empty());
     EXPECT_EQ(tracker.recent().back().type, platform::UsageEvent::Type::Alert);

@@ -5,11 +5,12 @@
 #include <cmath>
 
 #include "WorldFixture.h"
+#include "shell/Embed.h"
 #include "actors/Actor.h"
 #include "actors/Effect.h"
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
-#include "items/Message.h"
+#include "ui/Message.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/particles/ParticleSystem.h"
 #include "shell/MyUtils.h"
@@ -240,12 +241,12 @@ TEST_F(Actors, ACountedLevelUpFloatsLevelUpOverTheLivingBody) {
     EXPECT_EQ(m.field->fontSize(), 24);
     EXPECT_FLOAT_EQ(m.field->x, e->image->x + e->image->width() / 2 - 15);
     EXPECT_FLOAT_EQ(m.field->y, e->image->y - e->image->height() - 5);
-    EXPECT_EQ(m.field->parent(), game->layerMessage.get());
+    EXPECT_EQ(m.field->parent(), game->layers.message.get());
   }
 }
 
 TEST_F(Actors, EffectsKeepOnlyEntriesNamingAnEffectsRecord) {
-  (*game->json)["Effects"]["poison"] = {{"effect", "dot"}, {"target", "enemy"}};
+  game->embed->json["Effects"]["poison"] = {{"effect", "dot"}, {"target", "enemy"}};
   nlohmann::json record = ratRecord({{"health", 10}});
   record["effects"] = {{{"type", "poison"}, {"amount", 4}, {"coolDown", 240}},
                        {{"type", "noSuchEffect"}, {"amount", 1}, {"coolDown", 10}}};
@@ -276,7 +277,7 @@ TEST_F(Actors, ConstructionPutsTheActorOnItsTileWithEmitters) {
   for (const Emitter& e : {Emitter{a->particleHeal, "bullet/snowflake"}, Emitter{a->particleBlood, "bullet/blood"},
                            Emitter{a->particleFire, "bullet/fire"}}) {
     ASSERT_TRUE(e.emitter);
-    EXPECT_EQ(e.emitter->parent(), game->layerParticle.get()) << e.picture;
+    EXPECT_EQ(e.emitter->parent(), game->layers.particle.get()) << e.picture;
     EXPECT_FALSE(e.emitter->touchable);
     EXPECT_EQ(e.emitter->texture().name, e.picture);
   }
@@ -435,7 +436,7 @@ TEST_F(Actors, RemoveAndPlaceAgain) {
   foe->remove();
   EXPECT_FALSE(hero->onTileList());
   EXPECT_EQ(hero->image->parent(), nullptr);
-  EXPECT_EQ(hero->particleBlood->parent(), game->layerParticle.get()) << "heroes keep their emitters";
+  EXPECT_EQ(hero->particleBlood->parent(), game->layers.particle.get()) << "heroes keep their emitters";
   EXPECT_FALSE(hero->particleBlood->isDisposed());
   EXPECT_EQ(foe->particleBlood->parent(), nullptr) << "others lose theirs";
   EXPECT_TRUE(foe->particleBlood->isDisposed());
@@ -444,7 +445,7 @@ TEST_F(Actors, RemoveAndPlaceAgain) {
   hero->addTo(10, 12);
   EXPECT_TRUE(hero->onTileList());
   EXPECT_EQ(std::pair(hero->posX, hero->posY), std::pair(10, 12));
-  EXPECT_EQ(hero->image->parent(), game->layerSprite.get());
+  EXPECT_EQ(hero->image->parent(), game->layers.sprite.get());
   EXPECT_EQ(hero->lifeBar->bg->parent(), hero->image.get()) << "the life bar is back";
   EXPECT_EQ(hero->lifeBar->bar->parent(), hero->image.get());
   EXPECT_EQ(hero->ai->state, AIState::Init) << "the AI starts afresh";

@@ -1,8 +1,12 @@
 // The director: the hidden floor's dead end and the automatic return to the
 // last dungeon from the base.
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "WorldFixture.h"
+#include "actors/Hero.h"
 
 namespace {
 
@@ -55,6 +59,30 @@ TEST_F(Flow, AutoRaidGoesBackToTheLastDungeonAfterTwoSecondsExceptFromDungeonFou
       EXPECT_EQ(director->state, DirectorState::Base);
     }
   }
+}
+
+TEST_F(Flow, InTheBaseEachHeroIsListedOnItsOwnCellOnlyAndTheWarriorStandsInTheMiddle) {
+  Player& player = *director->player;
+  for (const char* key : {"healer", "archer", "wizard"}) player.createHero(key);
+  ASSERT_EQ(player.heroes.size(), 4u);
+  director->goBase();
+  ASSERT_EQ(director->state, DirectorState::Base);
+  std::map<const SpriteEntity*, std::vector<std::pair<int, int>>> listedOn;
+  grid->tiles.walk([&](int x, int y, std::shared_ptr<TileEntity>& tile) {
+    if (!tile) return;
+    for (const SpriteEntity* e : tile->sprites) listedOn[e].emplace_back(x, y);
+  });
+  const std::pair<int, int> cells[] = {{14, 11}, {15, 11}, {14, 12}, {15, 12}};
+  for (size_t i = 0; i < 4; ++i) {
+    const Hero& hero = *player.heroes[i];
+    SCOPED_TRACE(hero.name);
+    EXPECT_EQ(listedOn[&hero], std::vector{cells[i]});
+    EXPECT_EQ(std::pair(hero.dx - 32 * cells[i].first, hero.dy - 32 * cells[i].second), std::pair(16, 22))
+        << "alone on its cell: the middle slot";
+  }
+  const Hero& warrior = *player.heroes[0];
+  EXPECT_FLOAT_EQ(warrior.image->x, warrior.dx);
+  EXPECT_FLOAT_EQ(warrior.image->y, warrior.dy);
 }
 
 }  // namespace

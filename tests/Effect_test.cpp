@@ -256,7 +256,7 @@ TEST_F(Effects, ThePrestigeResetSpendsEverythingOnTapPowerAndStartsOver) {
   EXPECT_EQ(player.clickPower, 1) << "at the end of the tick";
   endOfTick();
   EXPECT_EQ(player.clickPower, 5) << "levels 2 to 5 cost 30 x 300";
-  EXPECT_EQ(player.gold, 0);
+  EXPECT_EQ(player.gold(), 0);
   EXPECT_EQ(player.dungeons, 100000);
   EXPECT_EQ(player.bosses, (std::vector<bool>{false, false, false, false}));
   EXPECT_EQ(player.tutorialState, TutorialState::Reset);

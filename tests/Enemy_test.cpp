@@ -6,6 +6,7 @@
 #include <string>
 
 #include "WorldFixture.h"
+#include "shell/Embed.h"
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "actors/Item.h"
@@ -348,7 +349,7 @@ TEST_F(Enemies, EndingLinesFollowTheLastEnemy) {
   sprites->heroes.push_back(hero);
   director->player->heroes.push_back(hero);
   hero->ai->state = AIState::Attack;
-  (*game->json)["GameOverMsg"] = {"One", "Two", "Three", "Four"};
+  game->embed->json["GameOverMsg"] = {"One", "Two", "Three", "Four"};
   auto e = enemy(record("rat"));
   e->key = Enemy::kFinalBoss;
   e->die();
@@ -371,7 +372,7 @@ TEST_F(Enemies, EndingLinesFollowTheLastEnemy) {
     EXPECT_EQ(spoken, s.lines) << "after " << s.advance;
     EXPECT_EQ(hero->ai->state, s.state);
   }
-  game->json->erase("GameOverMsg");  // the data may be shared by other games
+  game->embed->json.erase("GameOverMsg");  // the data may be shared by other games
 }
 
 TEST_F(Enemies, MostHurtEnemyIsRecordedOnHitsAndPassedOnByHealing) {
@@ -432,11 +433,11 @@ TEST_F(Enemies, ATapHurtsTheEnemyAndKillsItWhenItsLifeIsNoMore) {
     e->lifeMax = 200;
     e->life = c.life;
     e->ai->state = AIState::Idle;
-    const int taps = game->numDamageTaps;
+    const int taps = game->director->player->numDamageTaps;
     const auto progress = std::pair(warrior->level, warrior->experience);
     platform::TouchEvent tap(platform::TouchPhase::Began, 0, 0);
     e->touch(tap);
-    EXPECT_EQ(game->numDamageTaps, taps + 1);
+    EXPECT_EQ(game->director->player->numDamageTaps, taps + 1);
     EXPECT_EQ(e->ai->state, AIState::Attack) << "a tapped enemy turns to fight";
     if (c.lifeAfter < 0) {
       EXPECT_TRUE(e->dead) << "power " << c.clickPower << ", life " << c.life;
@@ -447,7 +448,7 @@ TEST_F(Enemies, ATapHurtsTheEnemyAndKillsItWhenItsLifeIsNoMore) {
     }
     e->touch(tap);
     if (c.lifeAfter < 0) {
-      EXPECT_EQ(game->numDamageTaps, taps + 1) << "the dead take no taps";
+      EXPECT_EQ(game->director->player->numDamageTaps, taps + 1) << "the dead take no taps";
     }
   }
 }

@@ -8,7 +8,7 @@
 #include "world/SpriteEntity.h"
 
 class Actor;
-class Director;
+class World;
 
 // The mind of a hero or an enemy: its state, its target, its walking path and
 // the modules that switch optional behaviour on. The owner runs update()
@@ -66,7 +66,7 @@ class AI {
   int pathSize() const;
 
  private:
-  Director& director() const;
+  World& world() const;
   std::shared_ptr<Actor> self() const;
   void decideIdle();
   void decideAttack();

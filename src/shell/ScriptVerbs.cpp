@@ -63,7 +63,7 @@ std::shared_ptr<Actor> tapTarget(const Game& game, bool hero) {
 
 // A player's tap: on the shown enemy nearest the party, or on the most hurt hero.
 void tapActor(ScriptVerbs::Context& c, bool hero) {
-  if (auto target = tapTarget(c.game, hero)) tapAt(c, c.game.layerSprite->localToGlobal(target->bodyCentre()));
+  if (auto target = tapTarget(c.game, hero)) tapAt(c, c.game.layers.sprite->localToGlobal(target->bodyCentre()));
 }
 
 void key(ScriptVerbs::Context& c, const Args& args, bool press, bool release) {
@@ -75,7 +75,7 @@ void key(ScriptVerbs::Context& c, const Args& args, bool press, bool release) {
 void tapCell(ScriptVerbs::Context& c, const Args& args) {
   platform::Point p{world::kTileSize * number(args, 0) + world::kHalfTile,
                     world::kTileSize * number(args, 1) + world::kHalfTile};
-  if (c.game.layerMain) p = c.game.layerMain->localToGlobal(p);
+  if (c.game.layers.main) p = c.game.layers.main->localToGlobal(p);
   tapAt(c, p);
 }
 

@@ -7,16 +7,16 @@
 
 #include "world/SpriteEntity.h"
 
-class Director;
+class World;
 
 // Keeps every entity of the world, makes heroes and enemies (the spawn roll),
 // clears the world between floors and sorts and updates the entities.
 class SpriteEntityManager {
  public:
-  explicit SpriteEntityManager(Director* director) : director(director) {}
+  explicit SpriteEntityManager(World& world) : world(world) {}
   ~SpriteEntityManager();
 
-  Director* director;
+  World& world;
   std::vector<std::shared_ptr<SpriteEntity>> sprites;
   std::vector<std::shared_ptr<SpriteEntity>> enemies;
   std::vector<std::shared_ptr<SpriteEntity>> heroes;
