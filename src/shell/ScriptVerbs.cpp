@@ -148,8 +148,8 @@ std::string formError(Arg kind, const std::string& a) {
 std::string rangeError(Arg kind, const std::string& a) {
   if (kind == Arg::Cell && (a.find('.') != std::string::npos || std::stoi(a) > world::kLastCell))
     return "cells go from 0 to " + std::to_string(world::kLastCell);
-  if (kind == Arg::Level &&
-      (a.find('.') != std::string::npos || std::stod(a) < 1 || std::stod(a) > ScriptVerbs::kMaxLevel))
+  if (kind == Arg::Level && (a.find_first_not_of("0123456789") != std::string::npos || std::stod(a) < 1 ||
+                             std::stod(a) > ScriptVerbs::kMaxLevel))
     return "levels go from 1 to " + std::to_string(ScriptVerbs::kMaxLevel);
   return "";
 }
