@@ -10,6 +10,7 @@
 #include "actors/Effect.h"
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
+#include "ui/Message.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/particles/ParticleSystem.h"
 #include "shell/MyUtils.h"
@@ -217,6 +218,31 @@ TEST_F(Actors, LevelUpsAddGrowthCountedOrNot) {
   h->stats.loadData({{"health", 20}, {"healthGrowth", 4}});
   h->levelUp();
   EXPECT_EQ(h->lifeMax, 25);
+}
+
+TEST_F(Actors, ACountedLevelUpFloatsLevelUpOverTheLivingBody) {
+  struct Case {
+    bool counted, dead, shown;
+  } cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "counted " << c.counted << " dead " << c.dead);
+    auto e = enemy(ratRecord({{"health", 10}, {"healthGrowth", 1}}), 7, 9);
+    e->dead = c.dead;
+    const size_t before = director->messageList.size();
+    e->levelUp(1, c.counted);
+    if (!c.shown) {
+      EXPECT_EQ(director->messageList.size(), before);
+      continue;
+    }
+    ASSERT_EQ(director->messageList.size(), before + 1);
+    const Message& m = *director->messageList.back();
+    EXPECT_EQ(m.text, "level up!");
+    EXPECT_EQ(m.life, 40);
+    EXPECT_EQ(m.field->fontSize(), 24);
+    EXPECT_FLOAT_EQ(m.field->x, e->image->x + e->image->width() / 2 - 15);
+    EXPECT_FLOAT_EQ(m.field->y, e->image->y - e->image->height() - 5);
+    EXPECT_EQ(m.field->parent(), game->layers.message.get());
+  }
 }
 
 TEST_F(Actors, EffectsKeepOnlyEntriesNamingAnEffectsRecord) {

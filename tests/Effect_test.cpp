@@ -163,6 +163,39 @@ TEST_F(Effects, SummonsGrowWithTheResetLevel) {
   }
 }
 
+// The Wildlands boss carries the rats' call: on its floor, one cool-down after
+// it appears, 3 + r taunting rats join its room.
+TEST_F(Effects, TheWildlandsBossCallsRatsIntoItsRoom) {
+  LevelManager& level = *director->levelManager;
+  MyUtils::seed(5);
+  level.currentDungeonIndex = world::kWildlands;
+  level.currentLevel = 5;
+  level.bossLevel = true;
+  level.createLevel();
+  ASSERT_GE(level.roomList.size(), 2u);
+  const Room& lair = *level.roomList[1];
+  ASSERT_EQ(lair.population.size(), 1u);
+  auto boss = std::static_pointer_cast<Enemy>(lair.population.front().lock());
+  ASSERT_TRUE(boss->boss);
+  int coolDown = 0;
+  for (const auto& e : boss->effectList) {
+    if (e->data.value("effect", "") == "summonRats") coolDown = static_cast<int>(e->coolDown);
+  }
+  ASSERT_GT(coolDown, 0) << "the boss carries the rats' call";
+  auto rats = [&lair] {
+    int n = 0;
+    for (const auto& w : lair.population) {
+      auto e = std::static_pointer_cast<Enemy>(w.lock());
+      n += e && e->key == "rat" && e->data.value("ai", "") == "taunt" && e->image->visible;
+    }
+    return n;
+  };
+  for (int t = 1; t < coolDown; ++t) director->update(1.0 / 60);
+  EXPECT_EQ(rats(), 0) << "not before a full cool-down";
+  director->update(1.0 / 60);
+  EXPECT_EQ(rats(), 3 + director->player->reset);
+}
+
 TEST_F(Effects, ResurrectionRaisesTheFirstFallenHeroBesideTheFirstLivingOne) {
   auto alive = heroAt(6, 7);
   auto fallen = heroAt(2, 2);

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "WorldFixture.h"
-#include "shell/Embed.h"
+#include "actors/Enemy.h"
 #include "platform/audio/SoundChannel.h"
 #include "platform/system/UsageTracker.h"
 #include "services/SoundManager.h"
+#include "shell/Embed.h"
 #include "shell/MyUtils.h"
 #include "world/Pathfinder.h"
 #include "world/Room.h"
@@ -703,6 +704,25 @@ TEST_F(Floors, StartingARunReportsItAndBuildsFloorOneOrTheEndMap) {
     }
   }
   game->services.tracker = nullptr;
+}
+
+TEST_F(Floors, TheEndMapHoldsTheFinalBossInViewInNoRoom) {
+  director->player->reset = 1;
+  level->currentDungeonIndex = world::kTheEnd;
+  level->currentLevel = 1;
+  level->createEnd();
+  EXPECT_TRUE(level->roomList.empty());
+  ASSERT_EQ(sprites->enemies.size(), 1u);
+  auto boss = std::dynamic_pointer_cast<Enemy>(sprites->enemies.front());
+  ASSERT_TRUE(boss);
+  EXPECT_EQ(boss->key, Enemy::kFinalBoss);
+  EXPECT_EQ(boss->name, (*data)["Enemies"][Enemy::kFinalBoss].value("name", ""));
+  EXPECT_EQ(std::pair(boss->posX, boss->posY), std::pair(16, 16));
+  EXPECT_EQ(boss->room, nullptr);
+  EXPECT_FALSE(boss->boss) << "not marked as a boss";
+  EXPECT_TRUE(boss->image->visible);
+  EXPECT_EQ(boss->lifeMax, static_cast<int>(boss->stats.get("health")));
+  EXPECT_EQ(boss->life, boss->lifeMax);
 }
 
 TEST_F(Floors, EveryBuiltFloorHasTheCameraMeasureTheWorldLayerAgain) {

@@ -89,6 +89,11 @@ void Actor::levelUp(int levels, bool counted) {
   if (counted) showLevelUpText();
 }
 
+void Actor::showLevelUpText() {
+  world().feedback().floatText("level up!", image->x + image->width() / 2 - 15, image->y - image->height() - 5, 24, 40,
+                               0xFFFFFF, false);
+}
+
 void Actor::setEffects() {
   auto list = data.find("effects");
   if (list == data.end() || !list->is_array()) return;

@@ -117,8 +117,8 @@ class Actor : public SpriteEntity {
   float bodyHeight() const;
 
  protected:
-  // Where the counted level-up's "level up!" text goes once floating texts exist.
-  virtual void showLevelUpText() {}
+  // The counted level-up's floating "level up!" over the body.
+  virtual void showLevelUpText();
 
  private:
   std::shared_ptr<platform::ParticleEmitter> makeEmitter(const std::shared_ptr<platform::ParticleConfig>& config,

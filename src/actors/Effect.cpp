@@ -129,7 +129,9 @@ bool Effect::summon(Actor& at, const std::string& recordKey, int count, Room* ro
   if (enemies == all.end() || !enemies->contains(recordKey)) return false;
   json minion = MyUtils::clone(enemies->at(recordKey));
   minion["ai"] = "taunt";
-  for (int i = 0; i < count; ++i) room->addEnemy(&minion, at.posX, at.posY);
+  for (int i = 0; i < count; ++i) {
+    if (auto* enemy = dynamic_cast<Enemy*>(room->addEnemy(&minion, at.posX, at.posY).get())) enemy->key = recordKey;
+  }
   return true;
 }
 

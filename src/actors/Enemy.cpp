@@ -18,6 +18,7 @@
 #include "world/TileEntityManager.h"
 #include "world/World.h"
 #include "world/WorldConstants.h"
+#include "world/WorldFlow.h"
 
 namespace {
 float ease(float value, float goal, float share) { return value + (goal - value) * share; }
@@ -113,7 +114,7 @@ void Enemy::die(Actor* killer) {
                                     " - healTAPS: " + std::to_string(party.numHealTaps) +
                                     " - damageTAPS: " + std::to_string(party.numDamageTaps),
                                 "KILL");
-  if (name == "Mr. Big Stache") playEnding();
+  if (key == kFinalBoss) playEnding();
 }
 
 std::string Enemy::drawDrop(const std::string& rarity) const {
@@ -239,6 +240,14 @@ void Enemy::playEnding() {
   juggler.delayedCall([speak, text = line(1)] { speak(text, std::nullopt); }, 7);
   juggler.delayedCall([speak, text = line(2)] { speak(text, AIState::Idle); }, 11);
   juggler.delayedCall([speak, text = line(3)] { speak(text, std::nullopt); }, 15);
+  // The run is won and the end map has no way on: the party goes home, as
+  // after a boss floor, unless something else has taken it away already.
+  juggler.delayedCall(
+      [context] {
+        if (context->flow().inDungeon() && context->level().currentDungeonIndex == world::kTheEnd)
+          context->flow().goBase();
+      },
+      kHomeAfterEnding);
 }
 
 bool Enemy::lastOfRoom() const {
@@ -256,14 +265,18 @@ void Enemy::updateGraphics() {
   image->x += static_cast<float>(std::sin(t * 0.05) * 0.1 + std::sin(t * 0.01) * 0.05);
   image->y += static_cast<float>(std::sin(t * 0.07) * 0.1 + std::sin(t * 0.05) * 0.05);
   if (dead) return;
-  if (champion) image->setScale(1.4f);
-  if (!boss) return;
-  if (name == "Floating Skull") {
+  // A champion boss wears its boss's look: set every tick, the champion's
+  // size would hold back the looks that ease toward theirs.
+  if (!boss) {
+    if (champion) image->setScale(1.4f);
+    return;
+  }
+  if (key == "floating_skull") {
     image->scaleX = ease(image->scaleX, static_cast<float>(1.5 + std::sin(t * 0.2) * 0.1), 0.15f);
     image->scaleY = ease(image->scaleY, static_cast<float>(1.5 + std::sin(t * 0.2 + 2) * 0.1), 0.15f);
-  } else if (name == "Death Lich") {
+  } else if (key == "death_lich") {
     image->setScale(ease(image->scaleX, 1.5f, 0.05f));
-  } else if (name == "Fallen King" && lastOfRoom()) {
+  } else if (key == "fallen_king" && lastOfRoom()) {
     statModifier.add("attackDamage", 1, 5);
     image->setScale(ease(image->scaleX, 2.5f, 0.2f));
   } else {

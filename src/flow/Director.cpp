@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "actors/AI.h"
-#include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "flow/Player.h"
 #include "platform/system/InterstitialAds.h"
@@ -249,14 +248,7 @@ void Director::nextLevel() {
 
 void Director::goSecret() {
   goBase();
-  const nlohmann::json& data = world.data();
-  if (data.contains("Enemies") && data.at("Enemies").contains("none")) {
-    auto enemy = SpriteEntity::make<Enemy>(spriteEntityManager.get(), data.at("Enemies").at("none"), 16, 16);
-    spriteEntityManager->enemies.push_back(enemy);
-    enemy->life = enemy->lifeMax = static_cast<int>(enemy->stats.get("health"));
-    enemy->image->visible = true;
-    if (enemy->lifeBar) enemy->lifeBar->update();
-  }
+  spriteEntityManager->addLoneEnemy("none", 16, 16);
   levelManager->currentDungeonIndex = world::kSecretFloor;
   state = DirectorState::Dungeon;
   showBanner("UNKNOWN\n NaNth floor");

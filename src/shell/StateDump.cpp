@@ -5,6 +5,8 @@
 
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "ui/Tooltip.h"
+#include "services/SoundManager.h"
 #include "shell/Bg.h"
 #include "shell/Game.h"
 #include "actors/AI.h"
@@ -99,6 +101,16 @@ void addWorld(nlohmann::json& out, const Director& d) {
   }
 }
 
+// What the party and the enemies say: the bubbles over actors that are not
+// fading out, oldest first.
+nlohmann::json speech(const Director& d) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& t : d.tooltipList) {
+    if (t->target.actor && !t->dueRemove) out.push_back(t->text);
+  }
+  return out;
+}
+
 // The director's progress: floor, purse, tutorial, the open question, the dungeons.
 void addProgress(nlohmann::json& out, const Director& d) {
   out["bossLevel"] = d.levelManager->bossLevel;
@@ -117,6 +129,9 @@ void addSettings(nlohmann::json& out, const Game& game) {
   out["sleep"] = game.director ? game.director->sleep : 0;
   out["noQualityCheck"] = game.noQualityCheck;
   out["soundEnabled"] = game.soundEnabled;
+  // The music track last started and whether it plays or fades out.
+  out["music"] = {{"track", game.soundManager ? game.soundManager->lastTrack : ""},
+                  {"state", game.soundManager ? name(game.soundManager->state) : ""}};
   out["windowW"] = game.viewport.width;
   out["windowH"] = game.viewport.height;
   out["floorLabel"] = game.debugTxt ? game.debugTxt->text() : "";
@@ -157,6 +172,7 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
   }
   out["inventory"] = nlohmann::json::array();
   if (!d) out["tutorialState"] = "";
+  out["speech"] = d ? speech(*d) : nlohmann::json::array();
   out["worldTick"] = d ? d->tick : 0;
   out["pendingDelayedCalls"] = d ? d->juggler.size() : 0;
   addSettings(out, game);

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "actors/AI.h"
+#include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "actors/Party.h"
 #include "shell/MyUtils.h"
@@ -352,6 +353,8 @@ void LevelManager::createEnd() {
   rerollConfig();
   const nlohmann::json& data = world.data();
   if (data.contains("EndTileMap")) loadLevel(data.at("EndTileMap"));
+  // The final boss waits in the middle of the map, in view, in no room.
+  world.sprites().addLoneEnemy(Enemy::kFinalBoss, 16, 16);
   if (world.isMobile()) world.layers().tileHolder->flatten();
   setShadows();
 }

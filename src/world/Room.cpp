@@ -60,6 +60,7 @@ void Room::drawPopulation() {
         if (!from) break;
         std::shared_ptr<SpriteEntity> follower = makeEnemy(*from, centerX, centerY);
         if (!follower) break;
+        setKey(*follower, keyOf(*leader));
         adopt(follower, followerLevels);
         ++k;
         if (isChampion(*follower)) break;
@@ -90,6 +91,7 @@ std::shared_ptr<SpriteEntity> Room::addEnemy(const nlohmann::json* record, int x
       for (int i = 0; i < guards; ++i) {
         std::shared_ptr<SpriteEntity> enemy = makeEnemy(guard, centerX - 1, centerY - 1);
         if (!enemy) break;
+        setKey(*enemy, "halberdine");
         adopt(enemy, levels);
         last = enemy;
       }
@@ -129,6 +131,15 @@ const nlohmann::json* Room::recordOf(const SpriteEntity& enemy) const {
   return e ? &e->data : nullptr;
 }
 
+std::string Room::keyOf(const SpriteEntity& enemy) const {
+  auto* e = dynamic_cast<const Enemy*>(&enemy);
+  return e ? e->key : "";
+}
+
+void Room::setKey(SpriteEntity& enemy, const std::string& key) {
+  if (auto* e = dynamic_cast<Enemy*>(&enemy)) e->key = key;
+}
+
 bool Room::isChampion(const SpriteEntity& enemy) const {
   auto* e = dynamic_cast<const Enemy*>(&enemy);
   return e && e->champion;
@@ -141,7 +152,11 @@ std::shared_ptr<SpriteEntity> Room::makeBoss() {
   auto bosses = data.find("Bosses");
   if (bosses == data.end() || !bosses->is_array()) return nullptr;
   if (D < 0 || D >= static_cast<int>(bosses->size())) return nullptr;
-  return makeEnemy(bosses->at(static_cast<size_t>(D)), centerX - 1, centerY, true);
+  const nlohmann::json& record = bosses->at(static_cast<size_t>(D));
+  std::shared_ptr<SpriteEntity> boss = makeEnemy(record, centerX - 1, centerY, true);
+  if (boss && record.contains("key") && record.at("key").is_string())
+    setKey(*boss, record.at("key").get<std::string>());
+  return boss;
 }
 
 void Room::adopt(const std::shared_ptr<SpriteEntity>& enemy, int levels) {

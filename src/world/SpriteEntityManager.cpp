@@ -58,10 +58,23 @@ std::shared_ptr<SpriteEntity> SpriteEntityManager::add(SpriteEntity::Kind kind, 
     std::string enemyKey = pickEnemy(key, rank);
     if (enemyKey.empty()) return nullptr;
     auto enemy = SpriteEntity::make<Enemy>(this, data.at("Enemies").at(enemyKey), x, y);
+    enemy->key = enemyKey;
     enemies.push_back(enemy);
     return enemy;
   }
   return nullptr;
+}
+
+std::shared_ptr<SpriteEntity> SpriteEntityManager::addLoneEnemy(const std::string& key, int x, int y) {
+  const nlohmann::json& data = world.data();
+  if (!data.contains("Enemies") || !data.at("Enemies").contains(key)) return nullptr;
+  auto enemy = SpriteEntity::make<Enemy>(this, data.at("Enemies").at(key), x, y);
+  enemy->key = key;
+  enemies.push_back(enemy);
+  enemy->life = enemy->lifeMax = static_cast<int>(enemy->stats.get("health"));
+  enemy->image->visible = true;
+  if (enemy->lifeBar) enemy->lifeBar->update();
+  return enemy;
 }
 
 void SpriteEntityManager::clear() {

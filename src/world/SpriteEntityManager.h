@@ -24,6 +24,10 @@ class SpriteEntityManager {
 
   // A hero: key is a Heroes key; an enemy: key is an enemy family (other kinds make nothing).
   std::shared_ptr<SpriteEntity> add(SpriteEntity::Kind kind, int x, int y, const std::string& key);
+  // An enemy from the Enemies record of that key that belongs to no room, at
+  // full life and shown at once (the final boss, the hidden floor's enemy);
+  // null when the data has no such record.
+  std::shared_ptr<SpriteEntity> addLoneEnemy(const std::string& key, int x, int y);
   void clear();
   void update();
 
