@@ -94,6 +94,22 @@ TEST(ScriptRunner, ErrorsNameTheLine) {
   }
 }
 
+TEST(ScriptRunner, PartyLevelsAreWholeNumbersFromOneTo999) {
+  struct Case {
+    std::string text, message;  // no message: accepted
+  };
+  for (const Case& c :
+       {Case{"at 1 party 1", ""}, Case{"at 1 party 999", ""}, Case{"at 1 party 0", "s:1: levels go"},
+        Case{"at 1 party 1000", "s:1: levels go from 1 to 999"}, Case{"at 1 party 2.5", "s:1: levels go"},
+        Case{"at 1 party 1e2", "s:1: levels go"}, Case{"at 1 party -3", "s:1: '-3' is not a number"},
+        Case{"at 1 party", "s:1: 'party' takes 1"}}) {
+    ScriptRunner s;
+    std::string error;
+    EXPECT_EQ(s.parse(c.text, "s", error), c.message.empty()) << c.text;
+    EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.text << ": " << error;
+  }
+}
+
 TEST(ScriptRunner, KeyNames) {
   EXPECT_EQ(ScriptRunner::keyCode("space"), 32);
   EXPECT_EQ(ScriptRunner::keyCode("Shift"), 16);

@@ -19,8 +19,8 @@ Bg::Bg(Game* owner) : game(owner) {
 }
 
 void Bg::resize() {
-  cover(*bg, game->windowW, game->windowH);
-  cover(*bgRojo, game->windowW, game->windowH);
+  cover(*bg, game->viewport.width, game->viewport.height);
+  cover(*bgRojo, game->viewport.width, game->viewport.height);
 }
 
 void Bg::cover(platform::Image& picture, float width, float height) {

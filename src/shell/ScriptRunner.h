@@ -18,6 +18,7 @@
 //   at 50 enter 2             start a run in that dungeon (0 to 7)
 //   at 60 nextfloor           go one floor down at once
 //   at 70 openrooms           open every room of the floor
+//   at 75 party 40            all four heroes, raised to that level and healed
 // Blank lines and lines starting with # are ignored. Ticks must not go down.
 // The verbs, their arguments and what they do are listed in ScriptVerbs.
 class ScriptRunner {

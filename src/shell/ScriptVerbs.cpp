@@ -63,7 +63,7 @@ std::shared_ptr<Actor> tapTarget(const Game& game, bool hero) {
 
 // A player's tap: on the shown enemy nearest the party, or on the most hurt hero.
 void tapActor(ScriptVerbs::Context& c, bool hero) {
-  if (auto target = tapTarget(c.game, hero)) tapAt(c, c.game.layerSprite->localToGlobal(target->bodyCentre()));
+  if (auto target = tapTarget(c.game, hero)) tapAt(c, c.game.layers.sprite->localToGlobal(target->bodyCentre()));
 }
 
 void key(ScriptVerbs::Context& c, const Args& args, bool press, bool release) {
@@ -75,7 +75,7 @@ void key(ScriptVerbs::Context& c, const Args& args, bool press, bool release) {
 void tapCell(ScriptVerbs::Context& c, const Args& args) {
   platform::Point p{world::kTileSize * number(args, 0) + world::kHalfTile,
                     world::kTileSize * number(args, 1) + world::kHalfTile};
-  if (c.game.layerMain) p = c.game.layerMain->localToGlobal(p);
+  if (c.game.layers.main) p = c.game.layers.main->localToGlobal(p);
   tapAt(c, p);
 }
 
@@ -104,6 +104,27 @@ void sound(ScriptVerbs::Context& c, const Args& args) {
   }
 }
 
+// All four heroes, each raised to the level (without spending experience) and
+// at full life: a strong party for checking the deep dungeons. Heroes who
+// join now stand with the first hero until the party is placed again.
+void party(ScriptVerbs::Context& c, const Args& args) {
+  Director* d = c.game.director.get();
+  if (!d) return;
+  Player& player = *d->player;
+  for (const char* key : {"warrior", "healer", "archer", "wizard"}) {
+    const bool present = std::any_of(player.heroes.begin(), player.heroes.end(),
+                                     [key](const auto& h) { return h->data.value("texture", "") == key; });
+    if (present) continue;
+    auto hero = player.createHero(key);
+    if (hero && player.firstHero() != hero.get()) hero->addTo(player.firstHero()->posX, player.firstHero()->posY);
+  }
+  const int level = std::stoi(args[0]);
+  for (const auto& hero : player.heroes) {
+    if (hero->level < level) hero->levelUp(level - hero->level, false);
+    hero->fullHeal();
+  }
+}
+
 // The argument's form: a number where one is wanted, a known key name.
 std::string formError(Arg kind, const std::string& a) {
   switch (kind) {
@@ -111,6 +132,7 @@ std::string formError(Arg kind, const std::string& a) {
     case Arg::Number:
       return ScriptRunner::isNumber(a, true) ? "" : "'" + a + "' is not a number";
     case Arg::Cell:
+    case Arg::Level:
       return ScriptRunner::isNumber(a, false) ? "" : "'" + a + "' is not a number";
     case Arg::Key:
       return ScriptRunner::keyCode(a) != 0 ? "" : "unknown key '" + a + "'";
@@ -126,6 +148,9 @@ std::string formError(Arg kind, const std::string& a) {
 std::string rangeError(Arg kind, const std::string& a) {
   if (kind == Arg::Cell && (a.find('.') != std::string::npos || std::stoi(a) > world::kLastCell))
     return "cells go from 0 to " + std::to_string(world::kLastCell);
+  if (kind == Arg::Level && (a.find_first_not_of("0123456789") != std::string::npos || std::stod(a) < 1 ||
+                             std::stod(a) > ScriptVerbs::kMaxLevel))
+    return "levels go from 1 to " + std::to_string(ScriptVerbs::kMaxLevel);
   return "";
 }
 
@@ -156,6 +181,7 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
          if (c.game.director) c.game.director->nextLevel();
        }},
       {"openrooms", {}, kBefore, openRooms},
+      {"party", {Arg::Level}, kBefore, party},
       {"screenshake", {Arg::Switch}, kBefore, screenshake},
       {"sound", {Arg::Switch}, kBefore, sound},
       {"screenshot", {Arg::File}, kAfter, [](Context& c, const Args& a) { c.screenshot(a[0]); }},
