@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GameProcess.h"
+#include "TempDir.h"
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -18,21 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    path = fs::temp_directory_path() / ("marrowdeep-e2e-" + std::to_string(::getpid()) + "-" +
-                                        std::to_string(reinterpret_cast<uintptr_t>(this)));
-    fs::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
-void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
 
 // A picture is "not blank" when it has many different colours.
 size_t distinctColours(const fs::path& png) {

@@ -261,6 +261,7 @@ void Main::screenshot(const std::filesystem::path& path, platform::OutputFile::M
   std::string why;
   if (app_.screenshot(path, mode, &why)) {
     std::printf("screenshot %s\n", path.string().c_str());
+    std::fflush(stdout);  // for whoever waits for the picture
   } else {
     printError("screenshot " + platform::MessageText::quote(path.string()) + " failed: " + why);
     ++failures_;

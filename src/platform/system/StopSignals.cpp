@@ -1,5 +1,7 @@
 #include "platform/system/StopSignals.h"
 
+#include <utility>
+
 namespace platform {
 
 volatile std::sig_atomic_t StopSignals::received_ = 0;
@@ -13,8 +15,11 @@ StopSignals::StopSignals() {
   sigemptyset(&action.sa_mask);
   // Calls in progress go on; the handler is gone after the first signal.
   action.sa_flags = SA_RESTART | SA_RESETHAND;
-  sigaction(SIGTERM, &action, &oldTerm_);
-  sigaction(SIGINT, &action, &oldInt_);
+  for (auto [signal, old] : {std::pair{SIGTERM, &oldTerm_}, std::pair{SIGINT, &oldInt_}}) {
+    sigaction(signal, nullptr, old);
+    // A signal ignored by whoever started the game (a shell's background job) stays ignored.
+    if (old->sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+  }
 }
 
 StopSignals::~StopSignals() {

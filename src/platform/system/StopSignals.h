@@ -7,7 +7,8 @@ namespace platform {
 // the first of them only sets a flag that the frame loop reads, so the run
 // ends between two frames, with its files closed, in every mode (a window,
 // headless, the showcase). A second signal ends the program at once, as
-// without the handler. Only one instance may live at a time.
+// without the handler. A signal that was ignored when the instance was made
+// stays ignored. Only one instance may live at a time.
 class StopSignals {
  public:
   StopSignals();
