@@ -1,15 +1,15 @@
 #pragma once
 // The built game started in the background, for runs that are stopped from outside.
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <string>
-#include <vector>
 
 extern char** environ;
 
@@ -88,7 +88,8 @@ class BackgroundGame {
   // Reads what is there before the deadline; false at the end of the output or the deadline.
   bool readSome(std::chrono::steady_clock::time_point deadline) {
     if (fd_ < 0) return false;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;

@@ -289,8 +289,10 @@ TEST(EndToEnd, MessagesCutLongValuesAndStayOnOneLine) {
            Case{"--window " + huge.substr(0, 50000) + "x" + huge.substr(0, 50000), "needs a size like 1280x720", 2},
            Case{"--" + std::string(100000, 'q'), "unknown option '--qqq", 2},
            Case{"--seed '1\n2'", "not '1\\n2'", 2},
-           Case{"--headless --script '" + (dir.path / "verb.txt").string() + "'", "verb.txt:1: unknown command 'xxx", 2},
-           Case{"--headless --script '" + (dir.path / "line\nbreak.txt").string() + "'", "line\\nbreak.txt:1: unknown", 2},
+           Case{"--headless --script '" + (dir.path / "verb.txt").string() + "'", "verb.txt:1: unknown command 'xxx",
+                2},
+           Case{"--headless --script '" + (dir.path / "line\nbreak.txt").string() + "'", "line\\nbreak.txt:1: unknown",
+                2},
            Case{"--check-data '" + (dir.path / std::string(200, 'd')).string() + "'", "cannot read the data file", 1},
        }) {
     GameRun r = runGame(c.args);

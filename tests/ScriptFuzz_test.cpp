@@ -2,14 +2,14 @@
 // real game: every script is either read or refused with one line naming
 // its file and line, never a crash, a hang or a file written where it should
 // not be.
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
 #include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "GameProcess.h"
 #include "TempDir.h"
@@ -60,7 +60,9 @@ class ScriptMaker {
   int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
   double chance() { return std::uniform_real_distribution<double>(0, 1)(rng_); }
   template <class T>
-  const T& oneOf(const std::vector<T>& v) { return v[static_cast<size_t>(pick(0, static_cast<int>(v.size()) - 1))]; }
+  const T& oneOf(const std::vector<T>& v) {
+    return v[static_cast<size_t>(pick(0, static_cast<int>(v.size()) - 1))];
+  }
 
   std::string digits(int n) {
     std::string s;
@@ -69,27 +71,38 @@ class ScriptMaker {
   }
 
   std::string number() {
-    static const std::vector<std::string> odd{
-        "0",   "-0",   "7",     "29",   "30",  "-1",  "255",  "256",  "1e5",   "1e39", "-1e-40",
-        "inf", "-inf", "nan",   "0x10", "+5",  ".5",  "5.",   "1.5",  "-12.25", "--1", "1-",
-        "",    "1..2", "1.2.3", "99999999999999999999", "9223372036854775807", "9223372036854775808"};
-    switch (pick(0, 4)) {
-      case 0: return oneOf(odd);
-      case 1: return std::to_string(pick(-5, 40));
-      case 2: return (chance() < 0.5 ? "-" : "") + digits(pick(1, 400));
-      case 3: return (chance() < 0.5 ? "-" : "") + digits(pick(1, 6)) + "." + digits(pick(1, 60));
-      default: return "0." + std::string(static_cast<size_t>(pick(30, 80)), '0') + "1";
+    static const std::vector<std::string> odd{"0",    "-0",     "7",   "29",   "30",  "-1",   "255",  "256", "1e5",
+                                              "1e39", "-1e-40", "inf", "-inf", "nan", "0x10", "+5",   ".5",  "5.",
+                                              "1.5",  "-12.25", "--1", "1-",   "",    "1..2", "1.2.3"};
+    static const std::vector<std::string> limits{"99999999999999999999", "9223372036854775807", "9223372036854775808"};
+    switch (pick(0, 5)) {
+      case 0:
+        return oneOf(odd);
+      case 1:
+        return std::to_string(pick(-5, 40));
+      case 2:
+        return (chance() < 0.5 ? "-" : "") + digits(pick(1, 400));
+      case 3:
+        return (chance() < 0.5 ? "-" : "") + digits(pick(1, 6)) + "." + digits(pick(1, 60));
+      case 4:
+        return oneOf(limits);
+      default:
+        return "0." + std::string(static_cast<size_t>(pick(30, 80)), '0') + "1";
     }
   }
 
   std::string token() {
-    static const std::vector<std::string> words{"at", "#", "#x", "a#b", "on", "off", "space", "shift", "F12",
-                                                "jump", "tapcell", "quit", "screenshot"};
+    static const std::vector<std::string> words{"at",    "#",   "#x",   "a#b",     "on",   "off",       "space",
+                                                "shift", "F12", "jump", "tapcell", "quit", "screenshot"};
     switch (pick(0, 3)) {
-      case 0: return oneOf(words);
-      case 1: return number();
-      case 2: return oneOf(kFiles);
-      default: return bytes(pick(1, 10));
+      case 0:
+        return oneOf(words);
+      case 1:
+        return number();
+      case 2:
+        return oneOf(kFiles);
+      default:
+        return bytes(pick(1, 10));
     }
   }
 
@@ -118,12 +131,18 @@ class ScriptMaker {
     if (chance() < noise_ / 3) return token();
     const bool odd = chance() < noise_;
     switch (kind) {
-      case ScriptVerbs::Arg::Coordinate: return odd ? number() : std::to_string(pick(-50, 900)) + ".5";
-      case ScriptVerbs::Arg::Cell: return odd ? number() : std::to_string(pick(0, 29));
-      case ScriptVerbs::Arg::Dungeon: return odd ? number() : std::to_string(pick(0, 7));
-      case ScriptVerbs::Arg::Key: return odd ? number() : oneOf<std::string>({"space", "shift", "q", "123", "65"});
-      case ScriptVerbs::Arg::File: return oneOf(kFiles);
-      case ScriptVerbs::Arg::Switch: return odd ? oneOf<std::string>({"On", "1", "yes"}) : oneOf<std::string>({"on", "off"});
+      case ScriptVerbs::Arg::Coordinate:
+        return odd ? number() : std::to_string(pick(-50, 900)) + ".5";
+      case ScriptVerbs::Arg::Cell:
+        return odd ? number() : std::to_string(pick(0, 29));
+      case ScriptVerbs::Arg::Dungeon:
+        return odd ? number() : std::to_string(pick(0, 7));
+      case ScriptVerbs::Arg::Key:
+        return odd ? number() : oneOf<std::string>({"space", "shift", "q", "123", "65"});
+      case ScriptVerbs::Arg::File:
+        return oneOf(kFiles);
+      case ScriptVerbs::Arg::Switch:
+        return odd ? oneOf<std::string>({"On", "1", "yes"}) : oneOf<std::string>({"on", "off"});
     }
     return "";
   }
@@ -196,8 +215,7 @@ TEST(ScriptFuzz, TheGamePlaysOrRefusesFuzzedScripts) {
     ScriptRunner s;
     std::string error;
     const bool ok = s.parse(text, "fuzz.txt", error);
-    if (ok != wanted || (ok && (s.commands.size() < 4 || !writesOnlyAllowedNames(s) || s.lastTick() > 150)))
-      continue;
+    if (ok != wanted || (ok && (s.commands.size() < 4 || !writesOnlyAllowedNames(s) || s.lastTick() > 150))) continue;
     ++played;
     TempDir dir;
     fs::create_directories(dir.path / "sub");
@@ -220,7 +238,6 @@ TEST(ScriptFuzz, TheGamePlaysOrRefusesFuzzedScripts) {
     for (const auto& e : fs::recursive_directory_iterator(dir.path)) {
       EXPECT_NE(e.path().extension(), ".tmp") << "left behind: " << e.path();
     }
-
   }
   EXPECT_EQ(played, 6);
 }

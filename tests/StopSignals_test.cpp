@@ -1,8 +1,6 @@
 // SIGTERM and SIGINT end a run of the real game cleanly, whatever it is doing.
 #include "platform/system/StopSignals.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "BackgroundGame.h"
@@ -55,13 +54,12 @@ TEST(EndToEnd, SigtermAndSigintEndEveryModeCleanly) {
     bool window, script, events;    // events: the run writes usage events before the signal
   };
   const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-  for (const Mode& m : {Mode{"headless", {"--headless", "--mute", "--progress", "60"}, false, false, false},
-                        Mode{"headless script", {"--headless", "--mute"}, false, true, true},
-                        Mode{"headless with a tick limit", {"--headless", "--mute", "--ticks", "100000000"}, false,
-                             true, true},
-                        Mode{"headless showcase", {"--headless", "--mute", "--showcase", "--progress", "60"}, false,
-                             false, false},
-                        Mode{"window", {"--mute"}, true, true, true}}) {
+  for (const Mode& m :
+       {Mode{"headless", {"--headless", "--mute", "--progress", "60"}, false, false, false},
+        Mode{"headless script", {"--headless", "--mute"}, false, true, true},
+        Mode{"headless with a tick limit", {"--headless", "--mute", "--ticks", "100000000"}, false, true, true},
+        Mode{"headless showcase", {"--headless", "--mute", "--showcase", "--progress", "60"}, false, false, false},
+        Mode{"window", {"--mute"}, true, true, true}}) {
     if (m.window && !XServer::available()) continue;
     for (int sig : {SIGTERM, SIGINT}) {
       TempDir dir;
@@ -91,8 +89,9 @@ TEST(EndToEnd, SigtermAndSigintEndEveryModeCleanly) {
       ASSERT_TRUE(game.signal(sig)) << what;
       const int code = game.finish(60);
       EXPECT_EQ(code, 128 + sig) << what << ": " << game.output;
-      EXPECT_NE(game.output.find(std::string("marrowdeep: stopped by ") + platform::StopSignals::name(sig) + " at tick "),
-                std::string::npos)
+      EXPECT_NE(
+          game.output.find(std::string("marrowdeep: stopped by ") + platform::StopSignals::name(sig) + " at tick "),
+          std::string::npos)
           << what << ": " << game.output;
       if (m.events) expectWholeLog(log, what);
     }

@@ -1,10 +1,10 @@
 #pragma once
 // A new folder under the system's temporary folder, removed with everything in it.
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <stdlib.h>
 
 struct TempDir {
   std::filesystem::path path;

@@ -1,14 +1,5 @@
 // Files the game writes on request: screenshots and state dumps go only onto
 // a regular file or a new name, and leave no temporary file behind.
-#include "platform/system/OutputFile.h"
-
-#include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -17,9 +8,17 @@
 #include <sstream>
 #include <string>
 
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "GameProcess.h"
 #include "TempDir.h"
 #include "platform/render/ImageCodec.h"
+#include "platform/system/OutputFile.h"
 
 namespace {
 
@@ -84,8 +83,8 @@ TEST(OutputFile, WritesNewNamesAndRegularFilesOnly) {
     Mode mode;
     bool written;
   };
-  for (const Case& c : {Case{"", Mode::Replace, true}, Case{"", Mode::NewOnly, true},
-                        Case{"old", Mode::Replace, true}, Case{"old", Mode::NewOnly, false}}) {
+  for (const Case& c : {Case{"", Mode::Replace, true}, Case{"", Mode::NewOnly, true}, Case{"old", Mode::Replace, true},
+                        Case{"old", Mode::NewOnly, false}}) {
     TempDir dir;
     const fs::path path = dir.path / "shot.png";
     if (!c.existing.empty()) writeFile(path, c.existing);

@@ -89,7 +89,8 @@ void tapCell(ScriptVerbs::Context& c, const Args& args) {
 }
 
 void enter(ScriptVerbs::Context& c, const Args& args) {
-  if (c.game.director) c.game.director->enterDungeon(static_cast<int>(ScriptNumber::whole(args[0], kDungeon).value_or(0)));
+  if (c.game.director)
+    c.game.director->enterDungeon(static_cast<int>(ScriptNumber::whole(args[0], kDungeon).value_or(0)));
 }
 
 void openRooms(ScriptVerbs::Context& c, const Args&) {

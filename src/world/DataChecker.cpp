@@ -13,9 +13,9 @@
 
 #include "platform/render/ImageCodec.h"
 #include "platform/app/Resources.h"
-#include "platform/system/MessageText.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureAtlas.h"
+#include "platform/system/MessageText.h"
 #include "world/WorldConstants.h"
 
 using nlohmann::json;

@@ -1,13 +1,13 @@
 #include "platform/system/OutputFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/system/MessageText.h"
 
@@ -58,8 +58,8 @@ int OutputFile::createTemp(const fs::path& path, fs::path& temp, std::string* er
   static std::atomic<unsigned> counter{0};
   const fs::path dir = path.parent_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = dir / ("." + path.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                  std::to_string(counter++) + ".tmp");
+    temp = dir / ("." + path.filename().string() + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
+                  ".tmp");
     // O_EXCL with O_NOFOLLOW: a name someone else made, link or not, is never opened.
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;

@@ -24,7 +24,8 @@ class StopSignals {
  private:
   static void handle(int signal);
   static volatile std::sig_atomic_t received_;
-  struct sigaction oldTerm_ {}, oldInt_ {};
+  struct sigaction oldTerm_ = {};
+  struct sigaction oldInt_ = {};
 };
 
 }  // namespace platform
