@@ -2,8 +2,10 @@
 // real game: every script is either read or refused with one line naming
 // its file and line, never a crash, a hang or a file written where it should
 // not be.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,13 +22,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The names a fuzzed script may write to, relative to the folder the game runs
-// in; the folder holds a folder, a pipe and a link under three of them.
-const std::vector<std::string> kFiles{"out.png", "d.json", "sub/x.png", "nosub/x.png", "folder", "pipe", "link"};
+// The names a fuzzed script may write to, in a folder that holds a folder, a
+// pipe and a link under three of them.
+const std::vector<std::string> kNames{"out.png", "d.json", "sub/x.png", "nosub/x.png", "folder", "pipe", "link"};
 
 class ScriptMaker {
  public:
-  explicit ScriptMaker(uint64_t seed) : rng_(seed) {}
+  explicit ScriptMaker(uint64_t seed) : rng_(seed) { setFolder(""); }
+
+  // Where the file names of the scripts made from now on are: "" or a path ending in '/'.
+  void setFolder(const std::string& folder) {
+    files_.clear();
+    for (const std::string& name : kNames) files_.push_back(folder + name);
+  }
+  const std::vector<std::string>& files() const { return files_; }
 
   // A script of up to 12 lines: `valid` is the share of lines made from the
   // verb table, `noise` the share of their ticks and arguments drawn at random.
@@ -100,7 +109,7 @@ class ScriptMaker {
       case 1:
         return number();
       case 2:
-        return oneOf(kFiles);
+        return oneOf(files_);
       default:
         return bytes(pick(1, 10));
     }
@@ -140,7 +149,7 @@ class ScriptMaker {
       case ScriptVerbs::Arg::Key:
         return odd ? number() : oneOf<std::string>({"space", "shift", "q", "123", "65"});
       case ScriptVerbs::Arg::File:
-        return oneOf(kFiles);
+        return oneOf(files_);
       case ScriptVerbs::Arg::Switch:
         return odd ? oneOf<std::string>({"On", "1", "yes"}) : oneOf<std::string>({"on", "off"});
     }
@@ -149,6 +158,7 @@ class ScriptMaker {
 
   std::mt19937_64 rng_;
   double noise_ = 0;
+  std::vector<std::string> files_;
 };
 
 // What a read script must be: refused with one short line naming the file and
@@ -173,14 +183,33 @@ void expectReadOrRefused(const ScriptRunner& s, bool read, const std::string& er
 }
 
 // Whether a read script writes only to the names the test allows.
-bool writesOnlyAllowedNames(const ScriptRunner& s) {
+bool writesOnlyAllowedNames(const ScriptRunner& s, const std::vector<std::string>& files) {
   for (const auto& c : s.commands) {
-    if ((c.verb == "screenshot" || c.verb == "dump") &&
-        std::find(kFiles.begin(), kFiles.end(), c.args[0]) == kFiles.end())
+    if ((c.verb == "screenshot" || c.verb == "dump") && std::find(files.begin(), files.end(), c.args[0]) == files.end())
       return false;
   }
   return true;
 }
+
+// A folder for one run of the game: the folder, the pipe and the link among
+// the names, a folder for sub/x.png and none for nosub/x.png.
+struct Arena {
+  TempDir dir;
+  Arena() {
+    fs::create_directories(dir.path / "sub");
+    fs::create_directory(dir.path / "folder");
+    ::mkfifo((dir.path / "pipe").c_str(), 0644);
+    fs::create_symlink("/dev/null", dir.path / "link");
+  }
+  void expectUntouched() const {
+    EXPECT_TRUE(fs::is_directory(dir.path / "folder") && fs::is_empty(dir.path / "folder"));
+    EXPECT_EQ(fs::symlink_status(dir.path / "pipe").type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::symlink_status(dir.path / "link").type(), fs::file_type::symlink);
+    for (const auto& e : fs::recursive_directory_iterator(dir.path)) {
+      EXPECT_NE(e.path().extension(), ".tmp") << "left behind: " << e.path();
+    }
+  }
+};
 
 }  // namespace
 
@@ -203,27 +232,28 @@ TEST(ScriptFuzz, RandomScriptsAreReadOrRefusedWithOneLine) {
   EXPECT_LT(read, scripts - scripts / 20);
 }
 
-// A few fuzzed scripts played by the real game in a folder of its own that
-// holds a folder, a pipe and a link among the names the scripts write.
+// A few fuzzed scripts played by the real game, each in a folder of its own.
+// The reader in this process sees the same files as the game, so it tells
+// which scripts the game must play and which it must refuse.
 TEST(ScriptFuzz, TheGamePlaysOrRefusesFuzzedScripts) {
   ScriptMaker maker(77);
   int played = 0;
+  auto arena = std::make_unique<Arena>();
   for (int attempt = 0; attempt < 1000 && played < 6; ++attempt) {
     // Every other run is a refusal; the others play at least a few commands.
     const bool wanted = played % 2 == 0;
+    maker.setFolder(arena->dir.path.string() + "/");
     const std::string text = wanted ? maker.script(1, 0.03) : maker.script(0.9, 0.3);
     ScriptRunner s;
     std::string error;
     const bool ok = s.parse(text, "fuzz.txt", error);
-    if (ok != wanted || (ok && (s.commands.size() < 4 || !writesOnlyAllowedNames(s) || s.lastTick() > 150))) continue;
+    if (ok != wanted ||
+        (ok && (s.commands.size() < 4 || !writesOnlyAllowedNames(s, maker.files()) || s.lastTick() > 150)))
+      continue;
     ++played;
-    TempDir dir;
-    fs::create_directories(dir.path / "sub");
-    fs::create_directory(dir.path / "folder");
-    ASSERT_EQ(::mkfifo((dir.path / "pipe").c_str(), 0644), 0);
-    fs::create_symlink("/dev/null", dir.path / "link");
-    writeFile(dir.path / "fuzz.txt", text);
-    GameRun r = runCommand("cd '" + dir.path.string() + "' && timeout 60 '" + MD_TEST_EXE +
+    const fs::path& dir = arena->dir.path;
+    writeFile(dir / "fuzz.txt", text);
+    GameRun r = runCommand("cd '" + dir.string() + "' && timeout 60 '" + MD_TEST_EXE +
                            "' --headless --mute --seed 3 --ticks 160 --progress 0 --data-dir data --script fuzz.txt");
     if (ok) {
       EXPECT_EQ(r.exitCode, 0) << text << "\n" << r.output.substr(0, 2000);
@@ -232,12 +262,8 @@ TEST(ScriptFuzz, TheGamePlaysOrRefusesFuzzedScripts) {
       EXPECT_EQ(r.output, "marrowdeep: " + error + "\n");
     }
     EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << r.output.substr(0, 2000);
-    EXPECT_TRUE(fs::is_directory(dir.path / "folder") && fs::is_empty(dir.path / "folder"));
-    EXPECT_EQ(fs::symlink_status(dir.path / "pipe").type(), fs::file_type::fifo);
-    EXPECT_EQ(fs::symlink_status(dir.path / "link").type(), fs::file_type::symlink);
-    for (const auto& e : fs::recursive_directory_iterator(dir.path)) {
-      EXPECT_NE(e.path().extension(), ".tmp") << "left behind: " << e.path();
-    }
+    arena->expectUntouched();
+    arena = std::make_unique<Arena>();
   }
   EXPECT_EQ(played, 6);
 }
