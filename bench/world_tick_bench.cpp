@@ -57,6 +57,7 @@
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntityManager.h"
+#include "world/World.h"
 #include "world/WorldConstants.h"
 
 namespace {
@@ -206,7 +207,7 @@ struct FightWatch {
     }
     peakBullets = std::max(peakBullets, director.bulletList.size());
     int particles = 0;
-    for (const auto& child : director.game->layerParticle->children()) {
+    for (const auto& child : director.world.layers().particle->children()) {
       auto* emitter = dynamic_cast<const platform::ParticleEmitter*>(child.get());
       if (emitter) particles += emitter->numParticles();
     }

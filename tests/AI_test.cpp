@@ -4,11 +4,12 @@
 #include <algorithm>
 
 #include "WorldFixture.h"
+#include "shell/Embed.h"
 #include "actors/AI.h"
 #include "actors/Actor.h"
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
-#include "items/Message.h"
+#include "ui/Message.h"
 #include "platform/system/UsageTracker.h"
 #include "shell/MyUtils.h"
 #include "world/Room.h"
@@ -576,6 +577,26 @@ TEST_F(Minds, RangedFightersStepBackFromCloseTargets) {
   }
 }
 
+TEST_F(Minds, ARangedHeroWalksOnToAFoeInAClosedRoomAndOpensIt) {
+  room(2, 2, 7, 7);  // where a retreat would lead
+  Room& closed = room(14, 10, 7, 7);
+  // The gap in its left wall is its door.
+  grid->removeTileAt(14, 13);
+  auto door = grid->addTile("door", 14, 13);
+  door->room = &closed;
+  closed.doors.push_back(door);
+  fillFloor(0, 0, 28, 28);
+  auto rat = enemyAt(16, 13, "static");
+  rat->room = &closed;
+  rat->sleep = 1000000;
+  auto archer = heroAt(9, 13);
+  archer->ai->addModule("range");
+  archer->stats.map["range"] = 8;
+  archer->ai->state = AIState::Attack;
+  EXPECT_TRUE(runUntil([&] { return closed.opened; }, 3000)) << "backing off, it would never reach the door";
+  EXPECT_TRUE(runUntil([&] { return archer->attacking; }, 600)) << "then it fights";
+}
+
 TEST_F(Minds, RandomWanderersHeadForRoomsAndTheCentre) {
   Room& only = room(20, 20, 7, 7);
   fillFloor(0, 0, 28, 28);
@@ -618,7 +639,7 @@ TEST_F(Minds, RandomWanderersHeadForRoomsAndTheCentre) {
 }
 
 TEST_F(Minds, TeleportersJumpToARoomAfterMoreThan120Updates) {
-  (*game->json)["Effects"]["teleportSelf"] = {{"effect", "teleport"}, {"target", "self"}};
+  game->embed->json["Effects"]["teleportSelf"] = {{"effect", "teleport"}, {"target", "self"}};
   Room& only = room(20, 20, 7, 7);
   fillFloor(0, 0, 28, 28);
   auto hero = heroAt(2, 3);
@@ -647,7 +668,7 @@ TEST_F(Minds, ACapturedHeroJoinsThePartyOnItsFirstDecision) {
     director->player->heroes.clear();
     director->juggler.purge();
     director->bannerText.clear();
-    game->sleep = 0;
+    game->director->sleep = 0;
     auto first = heroAt(2, 2);
     auto freed = heroAt(5, 5);
     if (!alreadyListed) director->player->heroes.pop_back();
@@ -657,7 +678,7 @@ TEST_F(Minds, ACapturedHeroJoinsThePartyOnItsFirstDecision) {
 
     freed->ai->update();
     EXPECT_EQ(freed->ai->state, AIState::Attack);
-    EXPECT_EQ(game->sleep, 50) << "the world holds its breath";
+    EXPECT_EQ(game->director->sleep, 50) << "the world holds its breath";
     EXPECT_EQ(director->bannerText, "A new hero joins the team!");
     ASSERT_FALSE(tracker.recent().empty());
     EXPECT_EQ(tracker.recent().back().type, platform::UsageEvent::Type::Alert);

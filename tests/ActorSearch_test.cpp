@@ -159,6 +159,24 @@ TEST_F(Searches, LowestHealthRecordOrElseTheClosest) {
   EXPECT_FALSE(director->levelManager->currentLowestHealthHero.lock()) << "a new floor forgets the records";
 }
 
+TEST_F(Searches, ANewFloorStartsWithTheFirstLivingHeroAsTheMostHurt) {
+  Player& player = *director->player;
+  auto first = player.createHero("warrior"), second = player.createHero("warrior");
+  struct Case {
+    bool firstDead, secondDead;
+    std::shared_ptr<Hero> record;
+  };
+  for (const Case& c : {Case{false, false, first}, Case{false, true, first}, Case{true, false, second},
+                        Case{true, true, nullptr}}) {
+    first->dead = c.firstDead;
+    second->dead = c.secondDead;
+    director->levelManager->currentLowestHealthHero.reset();
+    director->levelManager->clear();
+    EXPECT_EQ(director->levelManager->currentLowestHealthHero.lock(), c.record)
+        << "first " << (c.firstDead ? "dead" : "alive") << ", second " << (c.secondDead ? "dead" : "alive");
+  }
+}
+
 TEST_F(Searches, RandomStepsNextToWallsMayStayPut) {
   floorArea(0, 0, 10, 10);
   wall(4, 5);               // left

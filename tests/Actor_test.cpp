@@ -5,10 +5,12 @@
 #include <cmath>
 
 #include "WorldFixture.h"
+#include "shell/Embed.h"
 #include "actors/Actor.h"
 #include "actors/Effect.h"
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
+#include "ui/Message.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/particles/ParticleSystem.h"
 #include "shell/MyUtils.h"
@@ -218,8 +220,33 @@ TEST_F(Actors, LevelUpsAddGrowthCountedOrNot) {
   EXPECT_EQ(h->lifeMax, 25);
 }
 
+TEST_F(Actors, ACountedLevelUpFloatsLevelUpOverTheLivingBody) {
+  struct Case {
+    bool counted, dead, shown;
+  } cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "counted " << c.counted << " dead " << c.dead);
+    auto e = enemy(ratRecord({{"health", 10}, {"healthGrowth", 1}}), 7, 9);
+    e->dead = c.dead;
+    const size_t before = director->messageList.size();
+    e->levelUp(1, c.counted);
+    if (!c.shown) {
+      EXPECT_EQ(director->messageList.size(), before);
+      continue;
+    }
+    ASSERT_EQ(director->messageList.size(), before + 1);
+    const Message& m = *director->messageList.back();
+    EXPECT_EQ(m.text, "level up!");
+    EXPECT_EQ(m.life, 40);
+    EXPECT_EQ(m.field->fontSize(), 24);
+    EXPECT_FLOAT_EQ(m.field->x, e->image->x + e->image->width() / 2 - 15);
+    EXPECT_FLOAT_EQ(m.field->y, e->image->y - e->image->height() - 5);
+    EXPECT_EQ(m.field->parent(), game->layers.message.get());
+  }
+}
+
 TEST_F(Actors, EffectsKeepOnlyEntriesNamingAnEffectsRecord) {
-  (*game->json)["Effects"]["poison"] = {{"effect", "dot"}, {"target", "enemy"}};
+  game->embed->json["Effects"]["poison"] = {{"effect", "dot"}, {"target", "enemy"}};
   nlohmann::json record = ratRecord({{"health", 10}});
   record["effects"] = {{{"type", "poison"}, {"amount", 4}, {"coolDown", 240}},
                        {{"type", "noSuchEffect"}, {"amount", 1}, {"coolDown", 10}}};
@@ -250,7 +277,7 @@ TEST_F(Actors, ConstructionPutsTheActorOnItsTileWithEmitters) {
   for (const Emitter& e : {Emitter{a->particleHeal, "bullet/snowflake"}, Emitter{a->particleBlood, "bullet/blood"},
                            Emitter{a->particleFire, "bullet/fire"}}) {
     ASSERT_TRUE(e.emitter);
-    EXPECT_EQ(e.emitter->parent(), game->layerParticle.get()) << e.picture;
+    EXPECT_EQ(e.emitter->parent(), game->layers.particle.get()) << e.picture;
     EXPECT_FALSE(e.emitter->touchable);
     EXPECT_EQ(e.emitter->texture().name, e.picture);
   }
@@ -409,7 +436,7 @@ TEST_F(Actors, RemoveAndPlaceAgain) {
   foe->remove();
   EXPECT_FALSE(hero->onTileList());
   EXPECT_EQ(hero->image->parent(), nullptr);
-  EXPECT_EQ(hero->particleBlood->parent(), game->layerParticle.get()) << "heroes keep their emitters";
+  EXPECT_EQ(hero->particleBlood->parent(), game->layers.particle.get()) << "heroes keep their emitters";
   EXPECT_FALSE(hero->particleBlood->isDisposed());
   EXPECT_EQ(foe->particleBlood->parent(), nullptr) << "others lose theirs";
   EXPECT_TRUE(foe->particleBlood->isDisposed());
@@ -418,7 +445,7 @@ TEST_F(Actors, RemoveAndPlaceAgain) {
   hero->addTo(10, 12);
   EXPECT_TRUE(hero->onTileList());
   EXPECT_EQ(std::pair(hero->posX, hero->posY), std::pair(10, 12));
-  EXPECT_EQ(hero->image->parent(), game->layerSprite.get());
+  EXPECT_EQ(hero->image->parent(), game->layers.sprite.get());
   EXPECT_EQ(hero->lifeBar->bg->parent(), hero->image.get()) << "the life bar is back";
   EXPECT_EQ(hero->lifeBar->bar->parent(), hero->image.get());
   EXPECT_EQ(hero->ai->state, AIState::Init) << "the AI starts afresh";

@@ -46,8 +46,8 @@ struct CameraTest : WorldFixture {
 
   // The world point shown in the middle of the stage.
   platform::Point viewCentre() const {
-    const auto& l = *game->layerMain;
-    return {(game->windowW / 2 - l.x) / l.scaleX, (game->windowH / 2 - l.y) / l.scaleY};
+    const auto& l = *game->layers.main;
+    return {(game->viewport.width / 2 - l.x) / l.scaleX, (game->viewport.height / 2 - l.y) / l.scaleY};
   }
 };
 
@@ -56,14 +56,14 @@ TEST_F(CameraTest, FollowsThePartyWithTheCentreTwentyScreenPixelsBelowItsMiddle)
   hero(12, 9);
   run(3000);
   // Middle of the cells' centres: x (272 + 400) / 2, y (208 + 304) / 2.
-  float s = game->layerMain->scaleX;
+  float s = game->layers.main->scaleX;
   EXPECT_NEAR(s, 1.5 - 128 * 0.0008, 1e-3);
-  EXPECT_FLOAT_EQ(game->layerMain->scaleY, s);
+  EXPECT_FLOAT_EQ(game->layers.main->scaleY, s);
   platform::Point c = viewCentre();
   EXPECT_NEAR(c.x, 336, 2);
   EXPECT_NEAR(c.y, 256 + 20 / s, 2);
-  EXPECT_EQ(game->layerMain->x, std::round(game->layerMain->x)) << "whole pixels";
-  EXPECT_EQ(game->layerMain->y, std::round(game->layerMain->y));
+  EXPECT_EQ(game->layers.main->x, std::round(game->layers.main->x)) << "whole pixels";
+  EXPECT_EQ(game->layers.main->y, std::round(game->layers.main->y));
 }
 
 TEST_F(CameraTest, OneUpdateMovesTheGoalAndTheLayerTheirShareOfTheWay) {
@@ -74,8 +74,8 @@ TEST_F(CameraTest, OneUpdateMovesTheGoalAndTheLayerTheirShareOfTheWay) {
   EXPECT_DOUBLE_EQ(camera->dx, 64 * 0.045);
   EXPECT_DOUBLE_EQ(camera->dy, 29 * 0.045);
   // 30% of 2.88 and of 1.305, rounded.
-  EXPECT_EQ(game->layerMain->x, 1);
-  EXPECT_EQ(game->layerMain->y, 0);
+  EXPECT_EQ(game->layers.main->x, 1);
+  EXPECT_EQ(game->layers.main->y, 0);
   EXPECT_EQ(camera->tick, 1);
 }
 
@@ -112,8 +112,8 @@ TEST_F(CameraTest, GoalScaleFollowsStateAndSpreadAndZoomsInSlowlyOutFast) {
     EXPECT_NEAR(camera->ds, c.goal, 1e-9);
     double e = c.goal - c.startScale;
     double rate = e > 0 ? 0.01 : 0.05;
-    EXPECT_NEAR(game->layerMain->scaleX, c.startScale + e * rate, 1e-5);
-    EXPECT_FLOAT_EQ(game->layerMain->scaleY, game->layerMain->scaleX);
+    EXPECT_NEAR(game->layers.main->scaleX, c.startScale + e * rate, 1e-5);
+    EXPECT_FLOAT_EQ(game->layers.main->scaleY, game->layers.main->scaleX);
   }
 }
 
@@ -145,7 +145,7 @@ TEST_F(CameraTest, WithTheWholePartyDeadTheViewGoesToTheHeroWhoFellLast) {
     camera->update();
     EXPECT_DOUBLE_EQ(camera->ds, c.goal) << "no spread correction";
     run(3000);
-    EXPECT_NEAR(game->layerMain->scaleX, c.goal, 1e-3);
+    EXPECT_NEAR(game->layers.main->scaleX, c.goal, 1e-3);
     platform::Point centre = viewCentre();
     EXPECT_NEAR(centre.x, last->image->x, 2);
     EXPECT_NEAR(centre.y, last->image->y, 2) << "the drawing itself, not 20 pixels below";
@@ -177,7 +177,7 @@ TEST_F(CameraTest, TitleScreenDriftsAndTheBaseSinks) {
   // pixels below the follow point.
   director->state = DirectorState::StartGame;
   run(3000);
-  double followY = std::trunc(225 - (368 + 20) * game->layerMain->scaleX);
+  double followY = std::trunc(225 - (368 + 20) * game->layers.main->scaleX);
   EXPECT_NEAR(camera->dy, followY + 2 / 0.045, 0.5);
 }
 
@@ -205,7 +205,7 @@ TEST_F(CameraTest, BaseAndEndMapKeepTheViewInsideTheWorld) {
       camera->setScale(1);
       camera->frame(480, 480);
       run(600);
-      const auto& l = *game->layerMain;
+      const auto& l = *game->layers.main;
       bool inside = l.x <= 0 && l.x >= 800 - 960 && l.y <= 0 && l.y >= 450 - 960;
       EXPECT_EQ(inside, c.clamped) << l.x << "," << l.y;
       if (c.clamped) {
@@ -218,11 +218,11 @@ TEST_F(CameraTest, BaseAndEndMapKeepTheViewInsideTheWorld) {
 
 TEST_F(CameraTest, LayerSizeIsMeasuredWithItsScale) {
   camera->setScale(2);
-  game->layerMain->x = -300;
+  game->layers.main->x = -300;
   camera->updateLayerSize();
   EXPECT_EQ(camera->layerWidth, 1920);
   EXPECT_EQ(camera->layerHeight, 1920);
-  EXPECT_FLOAT_EQ(game->layerMain->scaleY, 2);
+  EXPECT_FLOAT_EQ(game->layers.main->scaleY, 2);
 }
 
 TEST_F(CameraTest, FrameJumpsToAPointAndStaysInsideTheWorld) {
@@ -247,10 +247,50 @@ TEST_F(CameraTest, FrameJumpsToAPointAndStaysInsideTheWorld) {
     camera->setScale(c.scale);
     camera->updateLayerSize();
     camera->frame(c.x, c.y);
-    EXPECT_FLOAT_EQ(game->layerMain->x, c.ex);
-    EXPECT_FLOAT_EQ(game->layerMain->y, c.ey);
+    EXPECT_FLOAT_EQ(game->layers.main->x, c.ex);
+    EXPECT_FLOAT_EQ(game->layers.main->y, c.ey);
     EXPECT_DOUBLE_EQ(camera->dx, c.ex);
     EXPECT_DOUBLE_EQ(camera->dy, c.ey);
+  }
+}
+
+// The game on the stage of a window of another shape: the stage stays 800
+// units wide while the window's pixels are not stage units.
+struct CameraInAWindow : CameraTest {
+  void SetUp() override {}
+  void TearDown() override {
+    game.reset();
+    app = nullptr;
+  }
+};
+
+TEST_F(CameraInAWindow, AJumpCentresOnTheStageWhateverTheWindowsPixels) {
+  struct Case {
+    int pixelWidth, pixelHeight;
+    double x, y, scale;
+  };
+  const Case cases[] = {
+      {1280, 720, 480, 400, 1},     // 16:9, 1.6 pixels a unit
+      {1024, 768, 300, 500, 1.5},   // 4:3
+      {2560, 1080, 600, 200, 1.5},  // 64:27
+      {600, 800, 480, 480, 1},      // 3:4, fewer pixels than units
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pixelWidth << " x " << c.pixelHeight);
+    platform::Application window;
+    ASSERT_TRUE(window.init({.width = c.pixelWidth, .height = c.pixelHeight, .headless = true}, nullptr));
+    app = &window;
+    CameraTest::SetUp();
+    ASSERT_EQ(game->viewport.width, 800);
+    camera->limit = false;
+    camera->setScale(c.scale);
+    camera->frame(c.x, c.y);
+    platform::Point centre = viewCentre();
+    EXPECT_NEAR(centre.x, c.x, 1);
+    EXPECT_NEAR(centre.y, c.y, 1);
+    EXPECT_DOUBLE_EQ(camera->dx, game->layers.main->x);
+    EXPECT_DOUBLE_EQ(camera->dy, game->layers.main->y);
+    TearDown();
   }
 }
 
@@ -283,14 +323,14 @@ TEST_F(CameraTest, ShakesOfStrengthTwentyFiveOrLessNeverTurnTheView) {
     camera->shake(30, s);
     for (int i = 0; i < 40; ++i) {
       camera->update();
-      ASSERT_EQ(game->layerMain->rotation, 0) << "strength " << s;
+      ASSERT_EQ(game->layers.main->rotation, 0) << "strength " << s;
     }
   }
   camera->shake(30, 40);
   bool turned = false;
   for (int i = 0; i < 30; ++i) {
     camera->update();
-    turned = turned || game->layerMain->rotation != 0;
+    turned = turned || game->layers.main->rotation != 0;
   }
   EXPECT_TRUE(turned);
 }
@@ -310,14 +350,14 @@ TEST_F(CameraTest, WithTheOptionOffShakeChangesNothing) {
   std::vector<std::pair<float, float>> shaken;
   for (int i = 0; i < 20; ++i) {
     camera->update();
-    shaken.emplace_back(game->layerMain->x, game->layerMain->y);
-    EXPECT_EQ(game->layerMain->rotation, 0);
+    shaken.emplace_back(game->layers.main->x, game->layers.main->y);
+    EXPECT_EQ(game->layers.main->rotation, 0);
   }
-  game->layerMain->x = game->layerMain->y = 0;
+  game->layers.main->x = game->layers.main->y = 0;
   camera->dx = camera->dy = 0;
   for (int i = 0; i < 20; ++i) {
     camera->update();
-    EXPECT_EQ(shaken[i], std::make_pair(game->layerMain->x, game->layerMain->y)) << i;
+    EXPECT_EQ(shaken[i], std::make_pair(game->layers.main->x, game->layers.main->y)) << i;
   }
 }
 
@@ -346,13 +386,13 @@ TEST_F(CameraTest, AFrozenWorldKeepsTheShakesRemainingTime) {
   camera->update();
   ASSERT_EQ(camera->shakeTime, 7);
   for (int sleep : {3, -1}) {
-    game->sleep = sleep;
+    game->director->sleep = sleep;
     double dx = camera->dx;
     run(5);
     EXPECT_EQ(camera->shakeTime, 7) << "sleep " << sleep;
     EXPECT_NE(camera->dx, dx) << "the view still shakes";
   }
-  game->sleep = 0;
+  game->director->sleep = 0;
   run(7);
   EXPECT_EQ(camera->shakeTime, 0);
 }

@@ -8,7 +8,7 @@
 #include "actors/Actor.h"
 #include "actors/Bullet.h"
 #include "actors/LifeBar.h"
-#include "items/Message.h"
+#include "ui/Message.h"
 #include "platform/display/Image.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"
@@ -97,7 +97,7 @@ TEST_F(Combat, HitAddsModifiersCriticalOnBaseAndProtection) {
   t->statModifier.add("protection", 0.5, 100);
   t->hurt(*a);
   EXPECT_EQ(t->life, 17) << "(10 + 10 + 5) x 0.5 = 12.5 off 30";
-  EXPECT_EQ(game->sleep, 6) << "a critical freezes the world longer";
+  EXPECT_EQ(game->director->sleep, 6) << "a critical freezes the world longer";
   EXPECT_FALSE(t->dead);
 
   auto u = fighter(7, 5, {{"health", 30}});
@@ -112,7 +112,7 @@ TEST_F(Combat, HitBelowZeroStoresZeroAndKills) {
   t->hurt(*a);
   EXPECT_EQ(t->life, 0);
   EXPECT_TRUE(t->dead);
-  EXPECT_EQ(game->sleep, 3);
+  EXPECT_EQ(game->director->sleep, 3);
 }
 
 TEST_F(Combat, HitWakesAnIdleVictimAndFacesTheRecoil) {
@@ -130,12 +130,14 @@ TEST_F(Combat, AttackOnDeadOrMissingTargetIsDropped) {
   a->startAttack(nullptr);
   EXPECT_FALSE(a->attacking);
   t->life = 0;
+  t->dead = true;
   a->ai->target = t;
   a->startAttack(t);
   EXPECT_FALSE(a->attacking);
   EXPECT_TRUE(a->ai->target.expired());
 
   t->life = 30;
+  t->dead = false;
   a->ai->target = t;
   a->startAttack(t);
   t->dead = true;
@@ -207,10 +209,11 @@ TEST_F(Combat, KnockbackIntoAWallOrTooWeakStillInterrupts) {
 TEST_F(Combat, DirectDamageKillsOnlyWithAKiller) {
   auto a = fighter(5, 5, {{"health", 10}});
   a->damage(15);
-  EXPECT_EQ(a->life, -5);
+  EXPECT_EQ(a->life, 1) << "without a killer the last point of life stays";
   EXPECT_FALSE(a->dead);
-  EXPECT_FALSE(a->lifeBar->bar->visible);
-  EXPECT_EQ(game->sleep, 1);
+  EXPECT_TRUE(a->alive());
+  EXPECT_TRUE(a->lifeBar->bar->visible);
+  EXPECT_EQ(game->director->sleep, 1);
   auto k = fighter(6, 5);
   a->damage(10, true, k.get());
   EXPECT_EQ(a->life, 0) << "10% of 10 more, then death stores 0";
@@ -229,6 +232,20 @@ TEST_F(Combat, HealingTruncatesAndCaps) {
   EXPECT_EQ(director->messageList.size(), texts + 1) << "healing 0 shows nothing";
   a->heal(50, true);
   EXPECT_EQ(a->life, 30);
+}
+
+TEST_F(Combat, HealNumbersShowTheWholeAmountRoundedDown) {
+  struct Case {
+    double amount;
+    const char* text;
+  } cases[] = {{9.99, "9"}, {12400, "12400"}, {12399.9, "12399"}, {1234567.5, "1234567"}, {2e9, "2000000000"}};
+  auto a = fighter(5, 5, {{"health", 2.1e9}});
+  for (const Case& c : cases) {
+    a->life = 1;
+    a->heal(c.amount);
+    ASSERT_FALSE(director->messageList.empty());
+    EXPECT_EQ(director->messageList.back()->text, c.text) << c.amount;
+  }
 }
 
 TEST_F(Combat, LifeStealHealsOrHurtsTheAttacker) {
@@ -310,7 +327,7 @@ TEST_F(Combat, BulletFliesTwelveTicksAtATenthOfTheDistance) {
   auto t = fighter(6, 5);
   t->image->x = a->image->x + 200;
   t->image->y = a->image->y;
-  director->bulletList.push_back(std::make_shared<Bullet>(director, "arrow", *a, *t));
+  director->bulletList.push_back(std::make_shared<Bullet>(director->world, "arrow", *a, *t));
   auto b = director->bulletList.back();
   EXPECT_EQ(b->v, 20);
   EXPECT_EQ(b->life, 12);

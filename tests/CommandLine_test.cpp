@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "GameProcess.h"
-#include "TempDir.h"
 #include "shell/Options.h"
 #include "shell/ScriptNumber.h"
 #include "shell/ScriptRunner.h"
@@ -103,6 +102,22 @@ TEST(ScriptRunner, ErrorsNameTheLine) {
   }
 }
 
+TEST(ScriptRunner, PartyLevelsAreWholeNumbersFromOneTo999) {
+  struct Case {
+    std::string text, message;  // no message: accepted
+  };
+  for (const Case& c :
+       {Case{"at 1 party 1", ""}, Case{"at 1 party 999", ""}, Case{"at 1 party 0", "s:1: levels go"},
+        Case{"at 1 party 1000", "s:1: levels go from 1 to 999"}, Case{"at 1 party 2.5", "s:1: levels go"},
+        Case{"at 1 party 1e2", "s:1: levels go"}, Case{"at 1 party -3", "s:1: '-3' is not a number"},
+        Case{"at 1 party", "s:1: 'party' takes 1"}}) {
+    ScriptRunner s;
+    std::string error;
+    EXPECT_EQ(s.parse(c.text, "s", error), c.message.empty()) << c.text;
+    EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.text << ": " << error;
+  }
+}
+
 TEST(ScriptRunner, KeyNames) {
   EXPECT_EQ(ScriptRunner::keyCode("space"), 32);
   EXPECT_EQ(ScriptRunner::keyCode("Shift"), 16);
@@ -131,54 +146,58 @@ TEST(ScriptVerbs, EveryVerbIsDocumentedAndRecordsActAfterTheUpdate) {
   EXPECT_EQ(after, (std::set<std::string>{"screenshot", "dump", "quit"}));
 }
 
-// Every number of a script goes through one reader: plain decimals only, each
-// in the range of what it stands for, refused with the file and line.
+// Every number of a script goes through one reader: what is no number at all
+// (or below 0 where nothing is) is "not a number"; a number written otherwise
+// than in plain digits, or out of the range of what it stands for, gets the
+// range. Each refusal names the file and the line.
 TEST(ScriptRunner, NumbersAreCheckedAgainstTheRangeOfTheirArgument) {
   struct Case {
     std::string line, error;  // an empty error: the line is accepted
   };
+  const std::string ticks = "s:1: ticks go from 0 to 9223372036854775807";
+  const std::string stage = "s:1: stage coordinates go from -100000 to 100000";
   const std::string hugeCoordinate = "1" + std::string(40, '0');
   const std::string tinyCoordinate = "-0." + std::string(50, '0') + "1";
   for (const Case& c : {
            // Ticks: whole, from 0 up.
            Case{"at inf quit", "s:1: 'inf' is not a tick number"},
            Case{"at nan quit", "s:1: 'nan' is not a tick number"},
-           Case{"at 1e5 quit", "s:1: '1e5' is not a tick number"},
-           Case{"at 1.5 quit", "s:1: '1.5' is not a tick number"},
            Case{"at 0x10 quit", "s:1: '0x10' is not a tick number"},
            Case{"at +5 quit", "s:1: '+5' is not a tick number"},
-           Case{"at -1 quit", "s:1: ticks go from 0 to 9223372036854775807"},
-           Case{"at 99999999999999999999 quit", "s:1: ticks go from 0 to 9223372036854775807"},
+           Case{"at -1 quit", "s:1: '-1' is not a tick number"},
+           Case{"at 1e5 quit", ticks + ", written in digits"},
+           Case{"at 1.5 quit", ticks + ", written in digits"},
+           Case{"at 99999999999999999999 quit", ticks},
            Case{"at 9223372036854775807 quit", ""},
            // Cells: whole, 0 to 29.
            Case{"at 0 tapcell 2147483648 0", "s:1: cells go from 0 to 29"},
-           Case{"at 0 tapcell 0 -1", "s:1: cells go from 0 to 29"},
-           Case{"at 0 tapcell 3e1 0", "s:1: '3e1' is not a whole number"},
-           Case{"at 0 tapcell 2.5 0", "s:1: '2.5' is not a whole number"},
+           Case{"at 0 tapcell 0 -1", "s:1: '-1' is not a number"},
+           Case{"at 0 tapcell 3e1 0", "s:1: cells go from 0 to 29, written in digits"},
+           Case{"at 0 tapcell 2.5 0", "s:1: cells go from 0 to 29, written in digits"},
            Case{"at 0 tapcell 29 0", ""},
            // Key codes: whole, 1 to 255.
            Case{"at 0 key 99999999999", "s:1: key codes go from 1 to 255"},
            Case{"at 0 key 256", "s:1: key codes go from 1 to 255"},
-           Case{"at 0 key -3", "s:1: key codes go from 1 to 255"},
-           Case{"at 0 key 2.5", "s:1: '2.5' is not a whole number"},
+           Case{"at 0 key -3", "s:1: '-3' is not a number"},
+           Case{"at 0 key 2.5", "s:1: key codes go from 1 to 255, written in digits"},
            Case{"at 0 key 255", ""},
            // Stage coordinates: with fractions, -100000 to 100000.
-           Case{"at 0 tap 1e39 1", "s:1: '1e39' is not a number"},
-           Case{"at 0 hover -1e-40 -450", "s:1: '-1e-40' is not a number"},
            Case{"at 0 tap inf 1", "s:1: 'inf' is not a number"},
            Case{"at 0 tap 1 -nan", "s:1: '-nan' is not a number"},
-           Case{"at 0 tap .5 1", "s:1: '.5' is not a number"},
-           Case{"at 0 tap 5. 1", "s:1: '5.' is not a number"},
            Case{"at 0 tap - 1", "s:1: '-' is not a number"},
-           Case{"at 0 tap 100000.5 1", "s:1: stage coordinates go from -100000 to 100000"},
-           Case{"at 0 tap " + hugeCoordinate + " 1", "s:1: stage coordinates go from -100000 to 100000"},
+           Case{"at 0 tap 1e39 1", stage + ", written as a plain decimal"},
+           Case{"at 0 hover -1e-40 -450", stage + ", written as a plain decimal"},
+           Case{"at 0 tap .5 1", stage + ", written as a plain decimal"},
+           Case{"at 0 tap 5. 1", stage + ", written as a plain decimal"},
+           Case{"at 0 tap 100000.5 1", stage},
+           Case{"at 0 tap " + hugeCoordinate + " 1", stage},
            Case{"at 0 hover " + tinyCoordinate + " -450", ""},
            Case{"at 0 tap -100000 100000", ""},
            // Dungeons: whole, 0 to 7.
-           Case{"at 0 enter 1e39", "s:1: '1e39' is not a whole number"},
-           Case{"at 0 enter nan", "s:1: 'nan' is not a whole number"},
+           Case{"at 0 enter nan", "s:1: 'nan' is not a number"},
+           Case{"at 0 enter -1", "s:1: '-1' is not a number"},
+           Case{"at 0 enter 1e39", "s:1: dungeons go from 0 to 7, written in digits"},
            Case{"at 0 enter 8", "s:1: dungeons go from 0 to 7"},
-           Case{"at 0 enter -1", "s:1: dungeons go from 0 to 7"},
            Case{"at 0 enter 7", ""},
        }) {
     ScriptRunner s;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "WorldFixture.h"
-#include "items/Cursor.h"
+#include "ui/Cursor.h"
 #include "services/InputManager.h"
 
 namespace {
@@ -20,8 +20,8 @@ struct Glove : WorldFixture {
 };
 
 TEST_F(Glove, FollowsThePointerAndDipsWhilePressed) {
-  Cursor c(game.get(), director->player.get());
-  EXPECT_EQ(c.image->parent(), game->layerCursor.get());
+  Cursor c(*game->world);
+  EXPECT_EQ(c.image->parent(), game->layers.cursor.get());
   EXPECT_FALSE(c.image->touchable);
   director->state = DirectorState::Dungeon;
 
@@ -50,7 +50,7 @@ TEST_F(Glove, FollowsThePointerAndDipsWhilePressed) {
 }
 
 TEST_F(Glove, HoversByTheLogoEarlyOnTheTitleScreen) {
-  Cursor c(game.get(), director->player.get());
+  Cursor c(*game->world);
   auto logo = platform::TextField::create(100, 20);
   c.logo = logo;
   pointer(30, 40);
@@ -60,8 +60,8 @@ TEST_F(Glove, HoversByTheLogoEarlyOnTheTitleScreen) {
     float x, y;
   };
   const Case cases[] = {
-      {60, std::trunc(game->windowW / 2 - 40 + std::sin(60 * 0.041f) * 5),
-       std::trunc(game->windowH / 2 + std::sin(60 * 0.05f) * 5)},
+      {60, std::trunc(game->viewport.width / 2 - 40 + std::sin(60 * 0.041f) * 5),
+       std::trunc(game->viewport.height / 2 + std::sin(60 * 0.05f) * 5)},
       {30, 30, 50},  // not yet
       {120, 30, 50},  // over
   };
@@ -78,7 +78,7 @@ struct PhoneGlove : Glove {
 };
 
 TEST_F(PhoneGlove, NeverShownOnThePhone) {
-  Cursor c(game.get(), director->player.get());
+  Cursor c(*game->world);
   EXPECT_EQ(c.image->parent(), nullptr);
   EXPECT_FALSE(c.image->visible);
   pointer(300, 200, true);

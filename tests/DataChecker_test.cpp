@@ -117,6 +117,8 @@ TEST(DataChecker, BrokenCopiesOfTheShippedFile) {
       {"dungeon family without enemies",
        [](json& d) { d["Enemies"] = {{"rat", {{"texture", "rat"}, {"family", "animal"}}}}; },
        "Dungeons[1].enemies", "no record in Enemies has the family \"weird\""},
+      {"boss key that is not a text", [](json& d) { d["Bosses"][3]["key"] = 3; },
+       "Bosses[3].key", "must be a text, not the integer 3"},
       {"fixed item missing", [](json& d) { d["Items"] = json::object(); },
        "Items.ring_night", "is missing (the game looks this item up by name)"},
       {"drop naming no item",

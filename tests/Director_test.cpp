@@ -1,8 +1,13 @@
-// The director: the hidden floor's dead end and the automatic return to the
-// last dungeon from the base.
+// The director: the hidden floor's dead end, the automatic return to the last
+// dungeon from the base, the party's cells in the base, and parties that must
+// never be left waiting for ever.
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "WorldFixture.h"
+#include "actors/Hero.h"
 
 namespace {
 
@@ -55,6 +60,69 @@ TEST_F(Flow, AutoRaidGoesBackToTheLastDungeonAfterTwoSecondsExceptFromDungeonFou
       EXPECT_EQ(director->state, DirectorState::Base);
     }
   }
+}
+
+TEST_F(Flow, InTheBaseEachHeroIsListedOnItsOwnCellOnlyAndTheWarriorStandsInTheMiddle) {
+  Player& player = *director->player;
+  for (const char* key : {"healer", "archer", "wizard"}) player.createHero(key);
+  ASSERT_EQ(player.heroes.size(), 4u);
+  director->goBase();
+  ASSERT_EQ(director->state, DirectorState::Base);
+  std::map<const SpriteEntity*, std::vector<std::pair<int, int>>> listedOn;
+  grid->tiles.walk([&](int x, int y, std::shared_ptr<TileEntity>& tile) {
+    if (!tile) return;
+    for (const SpriteEntity* e : tile->sprites) listedOn[e].emplace_back(x, y);
+  });
+  const std::pair<int, int> cells[] = {{14, 11}, {15, 11}, {14, 12}, {15, 12}};
+  for (size_t i = 0; i < 4; ++i) {
+    const Hero& hero = *player.heroes[i];
+    SCOPED_TRACE(hero.name);
+    EXPECT_EQ(listedOn[&hero], std::vector{cells[i]});
+    EXPECT_EQ(std::pair(hero.dx - 32 * cells[i].first, hero.dy - 32 * cells[i].second), std::pair(16, 22))
+        << "alone on its cell: the middle slot";
+  }
+  const Hero& warrior = *player.heroes[0];
+  EXPECT_FLOAT_EQ(warrior.image->x, warrior.dx);
+  EXPECT_FLOAT_EQ(warrior.image->y, warrior.dy);
+}
+
+TEST_F(Flow, AHeroCursedToItsLastLifeGoesDownWithTheParty) {
+  Player& player = *director->player;
+  player.createHero("healer");
+  director->enterDungeon(world::kWildlands);
+  Hero& cursed = *player.heroes.back();
+  cursed.damage(cursed.life + 50);  // a curse names no killer
+  director->nextLevel();
+  EXPECT_TRUE(cursed.alive());
+  EXPECT_TRUE(cursed.onTileList()) << "deployed with the others";
+  EXPECT_EQ(std::pair(cursed.posX, cursed.posY), std::pair(player.heroes.front()->posX, player.heroes.front()->posY));
+}
+
+TEST_F(Flow, APartyKilledOnItsWayDownEndsItsRaidWhereItFell) {
+  Player& player = *director->player;
+  director->enterDungeon(world::kWildlands);
+  const int floor = level().currentLevel;
+  player.nextFloor();  // at the stairs: down in 3 s
+  player.heroes.front()->die();
+  director->juggler.advanceTime(3);
+  EXPECT_EQ(level().currentLevel, floor) << "no new floor for nobody";
+  EXPECT_EQ(director->bannerText, "Raid Over");
+  director->juggler.advanceTime(3);
+  EXPECT_EQ(director->state, DirectorState::Base);
+}
+
+TEST_F(Flow, AHeroLeftWaitingOnItsFloorDoesNotHoldUpTheRaid) {
+  Player& player = *director->player;
+  director->enterDungeon(world::kWildlands);
+  director->nextLevel();
+  director->nextLevel();
+  ASSERT_EQ(level().currentLevel, 3);
+  ASSERT_EQ(player.partySize(), 2) << "the healer waits on the third floor";
+  director->nextLevel();  // gone before it was freed
+  EXPECT_EQ(player.partySize(), 1);
+  EXPECT_EQ(sprites->heroes.size(), 1u);
+  player.heroes.front()->die();
+  EXPECT_EQ(director->bannerText, "Raid Over");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Spells carried on a cool-down and cast once: heals that wait for someone
 // hurt, burns that tick six times, reach, summons, raising the dead, floor
 // skips, dungeon changes and the prestige reset.
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "WorldFixture.h"
@@ -116,14 +118,21 @@ TEST_F(Effects, RangeSkipsTargetsThatFarAwayInColumnOrRow) {
   }
 }
 
-TEST_F(Effects, TheFoesDamageCanLeaveAHeroAtNoLifeWithoutKillingIt) {
+TEST_F(Effects, TheFoesCurseLeavesAHeroAtOneLifeForTheNextHitToKill) {
   auto hero = heroAt(3, 3);
   auto caster = enemyAt(4, 3);
   hero->life = 5;
   json curse = {{"effect", "damage"}, {"target", "enemy"}, {"filter", "lowestHealth"}};
   EXPECT_TRUE(Effect(caster.get(), curse, 20, 0).cast());
-  EXPECT_LE(hero->life, 0);
-  EXPECT_FALSE(hero->dead);
+  EXPECT_EQ(hero->life, 1);
+  EXPECT_TRUE(hero->alive());
+  EXPECT_TRUE(Effect(caster.get(), curse, 20, 0).cast());
+  EXPECT_EQ(hero->life, 1) << "cursed again, still standing";
+  caster->ai->target = hero;
+  caster->startAttack(hero);
+  EXPECT_TRUE(caster->attacking) << "a hero at its last point of life can still be fought";
+  caster->executeAttack();
+  EXPECT_TRUE(hero->dead);
 }
 
 TEST_F(Effects, SummonsGrowWithTheResetLevel) {
@@ -152,6 +161,39 @@ TEST_F(Effects, SummonsGrowWithTheResetLevel) {
     EXPECT_EQ(room.population.size() - before, static_cast<size_t>(c.rats)) << "no room, no rats";
     director->player->heroes.clear();
   }
+}
+
+// The Wildlands boss carries the rats' call: on its floor, one cool-down after
+// it appears, 3 + r taunting rats join its room.
+TEST_F(Effects, TheWildlandsBossCallsRatsIntoItsRoom) {
+  LevelManager& level = *director->levelManager;
+  MyUtils::seed(5);
+  level.currentDungeonIndex = world::kWildlands;
+  level.currentLevel = 5;
+  level.bossLevel = true;
+  level.createLevel();
+  ASSERT_GE(level.roomList.size(), 2u);
+  const Room& lair = *level.roomList[1];
+  ASSERT_EQ(lair.population.size(), 1u);
+  auto boss = std::static_pointer_cast<Enemy>(lair.population.front().lock());
+  ASSERT_TRUE(boss->boss);
+  int coolDown = 0;
+  for (const auto& e : boss->effectList) {
+    if (e->data.value("effect", "") == "summonRats") coolDown = static_cast<int>(e->coolDown);
+  }
+  ASSERT_GT(coolDown, 0) << "the boss carries the rats' call";
+  auto rats = [&lair] {
+    int n = 0;
+    for (const auto& w : lair.population) {
+      auto e = std::static_pointer_cast<Enemy>(w.lock());
+      n += e && e->key == "rat" && e->data.value("ai", "") == "taunt" && e->image->visible;
+    }
+    return n;
+  };
+  for (int t = 1; t < coolDown; ++t) director->update(1.0 / 60);
+  EXPECT_EQ(rats(), 0) << "not before a full cool-down";
+  director->update(1.0 / 60);
+  EXPECT_EQ(rats(), 3 + director->player->reset);
 }
 
 TEST_F(Effects, ResurrectionRaisesTheFirstFallenHeroBesideTheFirstLivingOne) {
@@ -207,6 +249,97 @@ TEST_F(Effects, FloorSkipsAndDungeonChangesTakeHoldAtTheEndOfTheTick) {
   }
 }
 
+// Floor changes asked for by effects (a floor skip, a dungeon change, the
+// prestige reset), from a fresh raid on the first floor of the Wildlands.
+struct FloorChanges : Effects {
+  void SetUp() override {
+    Effects::SetUp();
+    player = director->player.get();
+    level = director->levelManager.get();
+    heroAt(3, 3);
+  }
+  void freshRaid() {
+    player->reset = 0;
+    director->juggler.purge();
+    director->enterDungeon(world::kWildlands);
+  }
+  Hero& first() { return *player->heroes.front(); }
+  void frame() { game->update(1.0 / 60); }
+
+  Player* player = nullptr;
+  LevelManager* level = nullptr;
+};
+
+TEST_F(FloorChanges, AskedForWhileTheWorldIsHeldTheyTakeHoldOnceWhenItMovesAgain) {
+  struct Change {
+    const char* effect;
+    std::function<int()> reading;
+    int before, after;
+  };
+  const Change changes[] = {
+      {"descend", [&] { return level->currentLevel; }, 1, 2},
+      {"draco", [&] { return level->currentDungeonIndex; }, world::kWildlands, world::kDracosLair},
+      {"reset", [&] { return player->reset; }, 0, 1},
+  };
+  enum class Hold { FreezeCounter, InventoryOpen, Pause };
+  for (Hold hold : {Hold::FreezeCounter, Hold::InventoryOpen, Hold::Pause}) {
+    for (const Change& c : changes) {
+      SCOPED_TRACE(std::string(c.effect) + ", held by " +
+                   (hold == Hold::FreezeCounter ? "a hit" : hold == Hold::InventoryOpen ? "the inventory" : "the pause"));
+      freshRaid();
+      ASSERT_EQ(c.reading(), c.before);
+      if (hold == Hold::FreezeCounter) director->sleep = 3;  // two frames held, the third moves
+      if (hold == Hold::InventoryOpen) director->sleep = -1;
+      if (hold == Hold::Pause) director->pause();
+      EXPECT_TRUE(Effect::castOnce(first(), c.effect, 1));
+      EXPECT_FALSE(Effect::castOnce(first(), c.effect, 1)) << "one is waiting already";
+      frame();
+      frame();
+      EXPECT_EQ(c.reading(), c.before) << "not while the world is held";
+      if (hold == Hold::InventoryOpen) director->sleep = 0;
+      if (hold == Hold::Pause) director->resume();
+      frame();
+      EXPECT_EQ(c.reading(), c.after) << "as soon as it moves again";
+      for (int i = 0; i < 5; ++i) frame();
+      EXPECT_EQ(c.reading(), c.after) << "and once only";
+    }
+  }
+}
+
+TEST_F(FloorChanges, GoingHomeLeavesAWaitingOneForTheWorldsNextMove) {
+  struct Case {
+    const char* effect;
+    DirectorState state;
+    int dungeon, reset;
+  };
+  for (const Case& c : {Case{"draco", DirectorState::Dungeon, world::kDracosLair, 0},
+                        Case{"reset", DirectorState::Base, world::kBaseDungeon, 1},
+                        Case{"descend", DirectorState::Base, world::kBaseDungeon, 0}}) {
+    SCOPED_TRACE(c.effect);
+    freshRaid();
+    director->pause();
+    EXPECT_TRUE(Effect::castOnce(first(), c.effect, 1));
+    director->resume();  // the pause screen's way home
+    director->goBase();
+    EXPECT_EQ(director->state, DirectorState::Base);
+    EXPECT_EQ(player->reset, 0) << "not carried out on the way home";
+    frame();
+    EXPECT_EQ(director->state, c.state) << "the base has no floor below; the other two work from there";
+    EXPECT_EQ(level->currentDungeonIndex, c.dungeon);
+    EXPECT_EQ(player->reset, c.reset);
+  }
+}
+
+TEST_F(FloorChanges, AFloorSkipOnTheStairsGoesDownOneFloor) {
+  freshRaid();
+  player->nextFloor();  // at the stairs: down in 3 s
+  EXPECT_TRUE(Effect::castOnce(first(), "descend", 1));
+  endOfTick();
+  EXPECT_EQ(level->currentLevel, 2);
+  director->juggler.advanceTime(3);
+  EXPECT_EQ(level->currentLevel, 2) << "the stairs were for the floor left behind";
+}
+
 TEST_F(Effects, ThePrestigeResetSpendsEverythingOnTapPowerAndStartsOver) {
   Player& player = *director->player;
   auto hero = heroAt(3, 3);
@@ -223,7 +356,7 @@ TEST_F(Effects, ThePrestigeResetSpendsEverythingOnTapPowerAndStartsOver) {
   EXPECT_EQ(player.clickPower, 1) << "at the end of the tick";
   endOfTick();
   EXPECT_EQ(player.clickPower, 5) << "levels 2 to 5 cost 30 x 300";
-  EXPECT_EQ(player.gold, 0);
+  EXPECT_EQ(player.gold(), 0);
   EXPECT_EQ(player.dungeons, 100000);
   EXPECT_EQ(player.bosses, (std::vector<bool>{false, false, false, false}));
   EXPECT_EQ(player.tutorialState, TutorialState::Reset);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "GameProcess.h"
-#include "TempDir.h"
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/render/ImageCodec.h"
+#include "shell/Embed.h"
 
 namespace fs = std::filesystem;
 
@@ -146,6 +146,96 @@ TEST(EndToEnd, AnUntouchedPartyRaidsTheWildlandsAndComesHome) {
   EXPECT_GT(dump["gold"].get<double>(), 0);
 }
 
+// The End won: a strong party walks in, the final boss comes for it and falls,
+// the music turns to "end", the four lines of the ending are said 3, 7, 11
+// and 15 s after the kill, and 4 s after the last the party is home in the
+// base. The state is dumped every half second and read in order.
+TEST(EndToEnd, AStrongPartyKillsTheFinalBossSeesTheEndingAndGoesHome) {
+  TempDir dir;
+  constexpr int kEvery = 30, kLast = 2400;
+  std::vector<int> ticks{10};  // the first right after the end map is built
+  for (int t = kEvery; t <= kLast; t += kEvery) ticks.push_back(t);
+  auto dumpFile = [&dir](int t) { return dir.path / ("d" + std::to_string(t) + ".json"); };
+  std::string script = "at 5 party 200\nat 10 enter 5\n";
+  for (int t : ticks) script += "at " + std::to_string(t) + " dump " + dumpFile(t).string() + "\n";
+  writeFile(dir.path / "s.txt", script);
+  GameRun r = runGame("--headless --mute --seed 2 --progress 0 --ticks " + std::to_string(kLast + 1) + " --data-dir '" +
+                      dir.path.string() + "' --script '" + (dir.path / "s.txt").string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.output.substr(0, 4000);
+  EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << r.output.substr(0, 4000);
+  std::vector<nlohmann::json> dumps;
+  for (int t : ticks) {
+    std::ifstream f(dumpFile(t));
+    dumps.push_back(nlohmann::json::parse(f, nullptr, false));
+    ASSERT_TRUE(dumps.back().is_object()) << "tick " << t;
+  }
+  const Embed data(nullptr);
+  const nlohmann::json& finalBoss = data.json["Enemies"]["whiskerlord"];
+  const nlohmann::json& lines = data.json["GameOverMsg"];
+  ASSERT_EQ(lines.size(), 4u);
+
+  // In The End with all four heroes; the final boss stands in the middle, in view, at full life.
+  const nlohmann::json& first = dumps.front();
+  ASSERT_EQ(first["state"], "dungeon");
+  ASSERT_EQ(first["dungeon"], 5);
+  ASSERT_EQ(first["heroes"].size(), 4u);
+  for (const auto& h : first["heroes"]) EXPECT_EQ(h["level"], 200) << h["name"];
+  ASSERT_EQ(first["enemies"].size(), 1u) << "the final boss and nobody else";
+  const nlohmann::json& boss = first["enemies"][0];
+  EXPECT_EQ(boss["name"], finalBoss["name"]);
+  EXPECT_EQ(boss["cell"], nlohmann::json({16, 16}));
+  EXPECT_TRUE(boss["visible"].get<bool>());
+  EXPECT_EQ(boss["life"], boss["lifeMax"]);
+  EXPECT_EQ(first["music"]["track"], "game");
+
+  // The kill: the first dump without it. Until then the fight goes on in The End.
+  size_t kill = 0;
+  while (kill < dumps.size() && !dumps[kill]["enemies"].empty()) {
+    EXPECT_EQ(dumps[kill]["state"], "dungeon") << "tick " << dumps[kill]["tick"];
+    EXPECT_EQ(dumps[kill]["music"]["track"], "game") << "tick " << dumps[kill]["tick"];
+    ++kill;
+  }
+  ASSERT_LT(kill, dumps.size()) << "the final boss never fell";
+  ASSERT_GT(kill, 0u);
+  EXPECT_LT(dumps[kill - 1]["enemies"][0]["life"], dumps[kill - 1]["enemies"][0]["lifeMax"]) << "it was fought";
+  const int killTick = dumps[kill]["tick"];  // within one dump interval after the kill
+
+  // The ending: the "end" music while the party stays, each line once, in order, on time.
+  size_t home = kill;
+  std::vector<std::pair<std::string, size_t>> said;      // each new line and the first dump showing it
+  const nlohmann::json& entering = data.json["EndMsg"];  // the words on the way in may come late
+  for (; home < dumps.size() && dumps[home]["state"] == "dungeon"; ++home) {
+    const nlohmann::json& d = dumps[home];
+    EXPECT_EQ(d["dungeon"], 5);
+    EXPECT_EQ(d["music"], nlohmann::json({{"state", "play"}, {"track", "end"}})) << "tick " << d["tick"];
+    EXPECT_TRUE(d["enemies"].empty()) << "tick " << d["tick"];
+    for (const auto& text : d["speech"]) {
+      const bool early = std::find(entering.begin(), entering.end(), text) != entering.end();
+      if (!early && (said.empty() || said.back().first != text)) said.emplace_back(text, home);
+    }
+  }
+  ASSERT_EQ(said.size(), 4u) << nlohmann::json(said).dump();
+  const int due[] = {3, 7, 11, 15};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(said[i].first, lines[i]);
+    EXPECT_NEAR(dumps[said[i].second]["tick"].get<int>() - killTick, due[i] * 60, kEvery) << said[i].first;
+  }
+  for (const auto& h : dumps[said[0].second]["heroes"]) EXPECT_EQ(h["aiState"], "wait") << "held for the first line";
+
+  // What follows: the party goes home 19 s after the kill, whole, to the base's music.
+  ASSERT_LT(home, dumps.size()) << "the party stayed in The End";
+  const nlohmann::json& base = dumps[home];
+  EXPECT_EQ(base["state"], "base");
+  EXPECT_NEAR(base["tick"].get<int>() - killTick, 19 * 60, kEvery);
+  EXPECT_EQ(base["music"]["track"], "shop");
+  ASSERT_EQ(base["heroes"].size(), 4u);
+  for (const auto& h : base["heroes"]) {
+    EXPECT_FALSE(h["dead"].get<bool>()) << h["name"];
+    EXPECT_EQ(h["life"], h["lifeMax"]) << h["name"];
+  }
+  for (size_t i = home; i < dumps.size(); ++i) EXPECT_EQ(dumps[i]["state"], "base") << "tick " << dumps[i]["tick"];
+}
+
 // What is only seen or heard draws from its own random stream, so a seeded
 // run ends the same whatever the sound and screen-shake settings: with and
 // without --mute (no audio device), with the sound switch off (no effect
@@ -182,6 +272,7 @@ TEST(EndToEnd, SoundAndScreenShakeNeverChangeASeededRun) {
     ASSERT_TRUE(state.is_object()) << c.name;
     EXPECT_EQ(state["soundEnabled"], std::string(c.settings).find("sound off") == std::string::npos) << c.name;
     state.erase("soundEnabled");  // the setting itself
+    state.erase("music");         // and the music it silences
     if (reference.is_null()) {
       // Enough fighting that shakes, hit sounds and floating numbers came up many times.
       ASSERT_GT(state["heroes"][0]["experience"].get<double>() + state["heroes"][0]["level"].get<double>(), 2)

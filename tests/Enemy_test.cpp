@@ -6,6 +6,7 @@
 #include <string>
 
 #include "WorldFixture.h"
+#include "shell/Embed.h"
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "actors/Item.h"
@@ -274,6 +275,58 @@ TEST_F(Enemies, LonelyFallenKingRages) {
   EXPECT_NEAR(100000 - victim->life, 2 * king->stats.get("attackDamage"), 1) << "double damage alone";
 }
 
+// A champion's name is starred, but what it is goes by its record's key: the
+// bosses keep their looks and the Fallen King his rage.
+TEST_F(Enemies, ChampionBossesKeepTheirLooksAndRage) {
+  struct Case {
+    int dungeon;
+    const char* key;
+    float scale;
+    bool rage;
+  } cases[] = {{world::kTheVoid, "floating_skull", 1.5f, false},
+               {world::kLandOfTheDead, "death_lich", 1.5f, false},
+               {world::kKingsKeep, "fallen_king", 2.5f, true}};
+  director->player->reset = 2;
+  director->levelManager->currentLevel = 3;
+  director->levelManager->bossLevel = true;
+  MyUtils::setRandomSource([] { return 0.9; });  // every enemy a champion
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    director->levelManager->currentDungeonIndex = c.dungeon;
+    Room room(director->levelManager.get(), 5, 5, 8, 8);
+    room.addEnemy();
+    std::shared_ptr<Enemy> boss;
+    for (const auto& w : std::vector<std::weak_ptr<SpriteEntity>>(room.population)) {
+      auto e = std::static_pointer_cast<Enemy>(w.lock());
+      if (e->boss) {
+        boss = e;
+      } else {
+        e->die();  // the king's guards: he stands alone
+      }
+    }
+    ASSERT_TRUE(boss);
+    ASSERT_TRUE(boss->champion);
+    EXPECT_EQ(boss->key, c.key);
+    EXPECT_EQ(boss->name, "*" + data()["Bosses"][c.dungeon].value("name", "") + "*") << "the shown name is starred";
+    boss->sleep = 1000;  // no wandering off
+    for (int i = 0; i < 60; ++i) boss->update();
+    EXPECT_NEAR(boss->image->scaleY, c.scale, 0.11);
+    EXPECT_EQ(boss->statModifier.active("attackDamage"), c.rage);
+    boss->remove();
+  }
+}
+
+TEST_F(Enemies, AChampionFinalBossStillEndsTheGame) {
+  director->player->reset = 2;
+  director->levelManager->currentLevel = 3;
+  MyUtils::setRandomSource([] { return 0.9; });
+  auto boss = std::static_pointer_cast<Enemy>(sprites->addLoneEnemy(Enemy::kFinalBoss, 10, 10));
+  ASSERT_TRUE(boss->champion);
+  EXPECT_EQ(boss->name, "*Mr. Big Stache*");
+  boss->die();
+  EXPECT_EQ(game->soundManager->lastTrack, "end");
+}
+
 TEST_F(Enemies, RoomsMakeLevelledEnemiesAtFullLife) {
   director->levelManager->currentLevel = 5;
   Room room(director->levelManager.get(), 5, 5, 8, 8);
@@ -296,10 +349,9 @@ TEST_F(Enemies, EndingLinesFollowTheLastEnemy) {
   sprites->heroes.push_back(hero);
   director->player->heroes.push_back(hero);
   hero->ai->state = AIState::Attack;
-  (*game->json)["GameOverMsg"] = {"One", "Two", "Three", "Four"};
-  nlohmann::json rec = record("rat");
-  rec["name"] = "Mr. Big Stache";
-  auto e = enemy(rec);
+  game->embed->json["GameOverMsg"] = {"One", "Two", "Three", "Four"};
+  auto e = enemy(record("rat"));
+  e->key = Enemy::kFinalBoss;
   e->die();
   e->remove();
   e.reset();  // the lines do not need the dead enemy
@@ -320,7 +372,7 @@ TEST_F(Enemies, EndingLinesFollowTheLastEnemy) {
     EXPECT_EQ(spoken, s.lines) << "after " << s.advance;
     EXPECT_EQ(hero->ai->state, s.state);
   }
-  game->json->erase("GameOverMsg");  // the data may be shared by other games
+  game->embed->json.erase("GameOverMsg");  // the data may be shared by other games
 }
 
 TEST_F(Enemies, MostHurtEnemyIsRecordedOnHitsAndPassedOnByHealing) {
@@ -381,11 +433,11 @@ TEST_F(Enemies, ATapHurtsTheEnemyAndKillsItWhenItsLifeIsNoMore) {
     e->lifeMax = 200;
     e->life = c.life;
     e->ai->state = AIState::Idle;
-    const int taps = game->numDamageTaps;
+    const int taps = game->director->player->numDamageTaps;
     const auto progress = std::pair(warrior->level, warrior->experience);
     platform::TouchEvent tap(platform::TouchPhase::Began, 0, 0);
     e->touch(tap);
-    EXPECT_EQ(game->numDamageTaps, taps + 1);
+    EXPECT_EQ(game->director->player->numDamageTaps, taps + 1);
     EXPECT_EQ(e->ai->state, AIState::Attack) << "a tapped enemy turns to fight";
     if (c.lifeAfter < 0) {
       EXPECT_TRUE(e->dead) << "power " << c.clickPower << ", life " << c.life;
@@ -396,7 +448,7 @@ TEST_F(Enemies, ATapHurtsTheEnemyAndKillsItWhenItsLifeIsNoMore) {
     }
     e->touch(tap);
     if (c.lifeAfter < 0) {
-      EXPECT_EQ(game->numDamageTaps, taps + 1) << "the dead take no taps";
+      EXPECT_EQ(game->director->player->numDamageTaps, taps + 1) << "the dead take no taps";
     }
   }
 }

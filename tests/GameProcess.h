@@ -2,7 +2,12 @@
 // Runs the built game as a separate process and collects what it prints.
 #include <sys/wait.h>
 
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 struct GameRun {
@@ -28,3 +33,19 @@ inline GameRun runCommand(const std::string& commandLine) {
 inline GameRun runGame(const std::string& args, const std::string& prefix = "") {
   return runCommand(prefix + "'" + std::string(MD_TEST_EXE) + "' " + args);
 }
+
+// A fresh folder under the system's temporary folder, removed with its contents.
+struct TempDir {
+  std::filesystem::path path;
+  TempDir() {
+    path = std::filesystem::temp_directory_path() / ("marrowdeep-e2e-" + std::to_string(::getpid()) + "-" +
+                                                     std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::create_directories(path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+inline void writeFile(const std::filesystem::path& p, const std::string& text) { std::ofstream(p) << text; }

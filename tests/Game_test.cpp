@@ -43,23 +43,23 @@ struct GameFixture : ::testing::Test {
 TEST_F(GameFixture, DesktopBuildsAtOnceWithLayersInOrder) {
   make(false);
   ASSERT_EQ(game->state, GameState::Init) << (game->initErrors.empty() ? "" : game->initErrors[0]);
-  EXPECT_EQ(game->windowW, 800);
-  EXPECT_EQ(game->windowH, 450);
+  EXPECT_EQ(game->viewport.width, 800);
+  EXPECT_EQ(game->viewport.height, 450);
   EXPECT_EQ(game->noQualityCheck, 30);
   // Background and red overlay first, then the layers bottom to top.
   ASSERT_EQ(game->numChildren(), 2 + 7);
   EXPECT_EQ(game->getChildAt(0), game->bg->bg);
   EXPECT_EQ(game->getChildAt(1), game->bg->bgRojo);
-  const std::shared_ptr<platform::Container> order[] = {game->layerBg,      game->layerMain,  game->layerUI,
-                                                        game->layerDragged, game->layerMenu,  game->layerPause,
-                                                        game->layerCursor};
+  const std::shared_ptr<platform::Container> order[] = {game->layers.bg,      game->layers.main,  game->layers.ui,
+                                                        game->layers.dragged, game->layers.menu,  game->layers.pause,
+                                                        game->layers.cursor};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(game->getChildAt(2 + i), order[i]) << i;
-  EXPECT_EQ(game->layerTile->getChildAt(0), game->layerTileHolder);
-  const std::shared_ptr<platform::Container> world[] = {game->layerTile,    game->layerSprite, game->layerParticle,
-                                                        game->layerShadow,  game->layerMessage, game->layerTooltip};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(game->layerMain->getChildAt(i), world[i]) << i;
+  EXPECT_EQ(game->layers.tile->getChildAt(0), game->layers.tileHolder);
+  const std::shared_ptr<platform::Container> world[] = {game->layers.tile,    game->layers.sprite, game->layers.particle,
+                                                        game->layers.shadow,  game->layers.message, game->layers.tooltip};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(game->layers.main->getChildAt(i), world[i]) << i;
   EXPECT_EQ(game->bg->bg->blendMode, platform::BlendMode::None);
-  EXPECT_EQ(game->debugTxt->parent(), game->layerUI.get());
+  EXPECT_EQ(game->debugTxt->parent(), game->layers.ui.get());
 }
 
 TEST_F(GameFixture, PhoneSplashBuildsInThirdFrameThenFadesAway) {
@@ -143,7 +143,7 @@ TEST_F(GameFixture, SleepFreezesTheWorldForOneFrameLessThanItsValue) {
     int frozenFrames;
   };
   for (Case c : {Case{1, 0}, Case{3, 2}, Case{6, 5}}) {
-    game->sleep = c.sleep;
+    game->director->sleep = c.sleep;
     int frozen = 0;
     for (int i = 0; i < 10; ++i) {
       int32_t before = game->director->tick;
@@ -153,14 +153,14 @@ TEST_F(GameFixture, SleepFreezesTheWorldForOneFrameLessThanItsValue) {
     EXPECT_EQ(frozen, c.frozenFrames) << "sleep " << c.sleep;
   }
   // A negative value holds the world until somebody sets 0.
-  game->sleep = -1;
+  game->director->sleep = -1;
   int32_t before = game->director->tick;
   bool fired = false;
   game->director->juggler.delayedCall([&] { fired = true; }, 0.01);
   frames(200);
   EXPECT_EQ(game->director->tick, before);
   EXPECT_FALSE(fired) << "delayed calls wait while the world is frozen";
-  game->sleep = 0;
+  game->director->sleep = 0;
   frames(2);
   EXPECT_GT(game->director->tick, before);
   EXPECT_TRUE(fired);
@@ -241,7 +241,7 @@ TEST_F(GameFixture, ImagePoolReuseRules) {
   a->rotation = 1;
   a->alpha = 0.2f;
   a->x = 40;
-  game->layerUI->addChild(a);
+  game->layers.ui->addChild(a);
   pool.add(a, "emptyItem");
   EXPECT_EQ(a->parent(), nullptr);
   EXPECT_FALSE(a->visible);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "WorldFixture.h"
+#include "shell/Embed.h"
 #include "actors/Effect.h"
 #include "actors/Hero.h"
 #include "actors/Item.h"
@@ -90,7 +91,7 @@ struct Heroes : WorldFixture {
   static void healTo(Hero& h, int life) { h.heal(life - h.life); }
   std::shared_ptr<Actor> attacker;
 
-  void addEffects(json records) { (*game->json)["Effects"] = std::move(records); }
+  void addEffects(json records) { game->embed->json["Effects"] = std::move(records); }
 };
 
 // ---------------------------------------------------------------- starting equipment
@@ -189,6 +190,24 @@ TEST_F(Heroes, TheKeptShareOfLifeRoundsHalfUp) {
     ASSERT_TRUE(h->equipment.autoEquip(item("ring", "Small Ring", {{"health", c.ringHealth}})));
     EXPECT_EQ(h->lifeMax, 100 + c.ringHealth);
     EXPECT_EQ(h->life, c.lifeAfter) << "a quarter of " << h->lifeMax;
+  }
+}
+
+TEST_F(Heroes, ALastPointOfLifeOverAShrinkingMaximumKeepsTheLivingAlive) {
+  // 1 life of 300 kept over 100 is a third of a point.
+  struct Case {
+    bool dead;
+    int lifeAfter;
+  } cases[] = {{false, 1}, {true, 0}};
+  for (const Case& c : cases) {
+    auto h = plainHero();
+    ASSERT_TRUE(h->equipment.autoEquip(item("ring", "Heavy Ring", {{"health", 200}})));
+    ASSERT_EQ(h->lifeMax, 300);
+    h->life = c.dead ? 0 : 1;
+    h->dead = c.dead;
+    h->equipment.unequip(*Equipment::slotToIndex("ring1"));
+    EXPECT_EQ(h->lifeMax, 100);
+    EXPECT_EQ(h->life, c.lifeAfter) << (c.dead ? "dead" : "alive");
   }
 }
 
@@ -317,10 +336,10 @@ TEST_F(Heroes, AnItemTakenOffIntoAFullInventoryIsSold) {
   auto h = plainHero();
   h->equipment.autoEquip(item("chest", "Vest"));
   fillInventory();
-  const double gold = player->gold;
+  const double gold = player->gold();
   EXPECT_TRUE(h->equipment.equip(item("chest", "Coat"), {1, 0}));
   EXPECT_EQ(wornName(*h, "chest"), "Coat");
-  EXPECT_DOUBLE_EQ(player->gold, gold + 10) << "the vest's price";
+  EXPECT_DOUBLE_EQ(player->gold(), gold + 10) << "the vest's price";
   const std::vector<std::string> names = stored();
   EXPECT_EQ(std::count(names.begin(), names.end(), "Vest"), 0);
   EXPECT_FALSE(director->tooltipList.empty()) << "the first hero says the inventory is full";
@@ -443,13 +462,13 @@ TEST_F(Heroes, ATapHealsAHurtHeroOnly) {
   platform::TouchEvent tap(platform::TouchPhase::Began, 0, 0);
   h->touch(tap);
   EXPECT_EQ(h->life, 100);
-  EXPECT_EQ(game->numHealTaps, 0) << "a tap at full life counts for nothing";
+  EXPECT_EQ(game->director->player->numHealTaps, 0) << "a tap at full life counts for nothing";
 
   h->life = 50;
   h->setTappable(true);
   h->touch(tap);
   EXPECT_EQ(h->life, 50 + static_cast<int>(player->tapHealAmount()));
-  EXPECT_EQ(game->numHealTaps, 1);
+  EXPECT_EQ(game->director->player->numHealTaps, 1);
   h->life = 99;
   h->touch(tap);
   EXPECT_EQ(h->life, 100) << "never above the maximum";
@@ -562,15 +581,15 @@ TEST_F(Loot, CoinsBecomeGoldAndItemsGoToTheInventory) {
   auto elsewhere = drop(item("chest", "Far Vest"), 7, 5);
   h->sleep = 0;
   h->moveTo(6, 5);
-  EXPECT_DOUBLE_EQ(player->gold, 500 + 16 * 4 * 8) << "floor 2 of dungeon 1 at reset level 0";
+  EXPECT_DOUBLE_EQ(player->gold(), 500 + 16 * 4 * 8) << "floor 2 of dungeon 1 at reset level 0";
   EXPECT_EQ(stored(), std::vector<std::string>{"Vest"});
   EXPECT_TRUE(coins->isPicked());
   EXPECT_TRUE(vest->isPicked());
   EXPECT_FALSE(elsewhere->isPicked()) << "only the tile stepped on";
   EXPECT_EQ(h->sleep, 20) << "a pause after picking up";
-  const double gold = player->gold;
+  const double gold = player->gold();
   h->pickUpItemAt(6, 5);
-  EXPECT_EQ(player->gold, gold) << "picked loot is not taken twice";
+  EXPECT_EQ(player->gold(), gold) << "picked loot is not taken twice";
   h->pickUpItemAt(-1, 5);  // no tile there: nothing happens
 }
 
@@ -597,6 +616,8 @@ TEST_F(Loot, AutoSaleBelowTheLevelAboveResetLevelZero) {
       {"a mirror", 1, 5, mirror, false},
       {"at the auto-sell level", 1, 5, high, false},
       {"reset level 0", 0, 5, levelled, false},
+      {"a potion without a level", 1, 5, item("usable", "Healing Potion"), false},
+      {"a ring without a level at auto-sell level 1", 1, 1, item("ring", "Plain Ring"), false},
   };
   auto h = plainHero(5, 5);
   for (const Case& c : cases) {
@@ -604,10 +625,10 @@ TEST_F(Loot, AutoSaleBelowTheLevelAboveResetLevelZero) {
     inventory->fillEmpty(true);
     player->reset = c.resetLevel;
     player->autoSellLevel = c.autoSell;
-    const double gold = player->gold;
+    const double gold = player->gold();
     drop(c.record, 5, 6);
     h->pickUpItemAt(5, 6);
-    EXPECT_DOUBLE_EQ(player->gold - gold, c.sold ? 10 : 0);
+    EXPECT_DOUBLE_EQ(player->gold() - gold, c.sold ? 10 : 0);
     EXPECT_EQ(inventory->itemCount(), c.sold ? 0 : 1);
   }
   EXPECT_EQ(player->bosses[0], true) << "the soulbound item is this dungeon's trophy";
@@ -617,10 +638,10 @@ TEST_F(Loot, AutoSaleBelowTheLevelAboveResetLevelZero) {
 TEST_F(Loot, AFullInventorySellsThePickUp) {
   auto h = plainHero(5, 5);
   fillInventory();
-  const double gold = player->gold;
+  const double gold = player->gold();
   drop(item("chest", "Vest"), 5, 6);
   h->pickUpItemAt(5, 6);
-  EXPECT_DOUBLE_EQ(player->gold, gold + 10);
+  EXPECT_DOUBLE_EQ(player->gold(), gold + 10);
   const std::vector<std::string> names = stored();
   EXPECT_EQ(std::count(names.begin(), names.end(), "Vest"), 0);
 }

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "WorldFixture.h"
+#include "actors/Enemy.h"
 #include "platform/audio/SoundChannel.h"
 #include "platform/system/UsageTracker.h"
 #include "services/SoundManager.h"
+#include "shell/Embed.h"
 #include "shell/MyUtils.h"
 #include "world/Pathfinder.h"
 #include "world/Room.h"
@@ -27,7 +29,7 @@ struct Floors : WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
     level = director->levelManager.get();
-    data = game->json;
+    data = &game->embed->json;
     MyUtils::seed(1234);
     // Until the data file carries its tile records, every dungeon gets the
     // fixture's two floors and one wall.
@@ -595,7 +597,7 @@ TEST_F(Floors, BossFloorsComeAtFivePlusTwicetheResetLevelExceptInDungeonsFourAnd
       ASSERT_EQ(level->currentLevel, 1);
       EXPECT_FALSE(level->bossLevel);
       for (int f = 2; f <= bossFloor + 1; ++f) {
-        game->layerMain->setScale(2);
+        game->layers.main->setScale(2);
         level->nextLevel();
         SCOPED_TRACE(testing::Message() << "reset " << reset << " dungeon " << d << " floor " << f);
         ASSERT_EQ(level->currentLevel, f);
@@ -614,7 +616,7 @@ TEST_F(Floors, BossFloorsComeAtFivePlusTwicetheResetLevelExceptInDungeonsFourAnd
                               (*data)["Dungeons"][d].value("name", ""));
         EXPECT_EQ(e.v1, f);
         EXPECT_EQ(e.v2, d);
-        EXPECT_FLOAT_EQ(game->layerMain->scaleX, 1);
+        EXPECT_FLOAT_EQ(game->layers.main->scaleX, 1);
         ASSERT_FALSE(level->roomList.empty());
         if (boss) break;  // the run ends on the boss floor
       }
@@ -704,6 +706,55 @@ TEST_F(Floors, StartingARunReportsItAndBuildsFloorOneOrTheEndMap) {
   game->services.tracker = nullptr;
 }
 
+TEST_F(Floors, TheEndMapHoldsTheFinalBossInViewInNoRoom) {
+  director->player->reset = 1;
+  level->currentDungeonIndex = world::kTheEnd;
+  level->currentLevel = 1;
+  level->createEnd();
+  EXPECT_TRUE(level->roomList.empty());
+  ASSERT_EQ(sprites->enemies.size(), 1u);
+  auto boss = std::dynamic_pointer_cast<Enemy>(sprites->enemies.front());
+  ASSERT_TRUE(boss);
+  EXPECT_EQ(boss->key, Enemy::kFinalBoss);
+  EXPECT_EQ(boss->name, (*data)["Enemies"][Enemy::kFinalBoss].value("name", ""));
+  EXPECT_EQ(std::pair(boss->posX, boss->posY), std::pair(16, 16));
+  EXPECT_EQ(boss->room, nullptr);
+  EXPECT_FALSE(boss->boss) << "not marked as a boss";
+  EXPECT_TRUE(boss->image->visible);
+  EXPECT_EQ(boss->lifeMax, static_cast<int>(boss->stats.get("health")));
+  EXPECT_EQ(boss->life, boss->lifeMax);
+}
+
+TEST_F(Floors, EveryBuiltFloorHasTheCameraMeasureTheWorldLayerAgain) {
+  struct Case {
+    const char* what;
+    DirectorState state;
+    int index;
+    bool next;
+  };
+  using enum DirectorState;
+  const Case cases[] = {{"the base", Base, world::kBaseDungeon, false},
+                        {"the end map", Dungeon, world::kTheEnd, false},
+                        {"floor 1", Dungeon, world::kWildlands, false},
+                        {"the floor below", Dungeon, world::kWildlands, true}};
+  Camera& camera = *game->camera;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    director->state = c.state;
+    if (c.next) level->init(c.index);
+    // A size no floor has, as if kept from an earlier one.
+    camera.layerWidth = camera.layerHeight = 1;
+    if (c.next) {
+      level->nextLevel();
+    } else {
+      level->init(c.index);
+    }
+    ASSERT_GT(game->layers.main->width(), 1);
+    EXPECT_EQ(camera.layerWidth, static_cast<int>(game->layers.main->width()));
+    EXPECT_EQ(camera.layerHeight, static_cast<int>(game->layers.main->height()));
+  }
+}
+
 TEST_F(Floors, AHeroWaitsToBeFreedOnTheThirdFloorOfTheFirstThreeDungeons) {
   struct Case {
     int dungeon, floor, party;
@@ -735,9 +786,9 @@ TEST_F(PhoneFloors, TheTileLayerIsDrawnFlatAfterTheFloorAndAfterADoorOpens) {
   level.currentDungeonIndex = 0;
   level.currentLevel = 2;
   level.createLevel();
-  EXPECT_TRUE(game->layerTileHolder->isFlattened());
+  EXPECT_TRUE(game->layers.tileHolder->isFlattened());
   level.roomList[1]->open();
-  EXPECT_TRUE(game->layerTileHolder->isFlattened());
+  EXPECT_TRUE(game->layers.tileHolder->isFlattened());
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "WorldFixture.h"
-#include "items/Message.h"
 #include "platform/system/RandomStream.h"
+#include "shell/MyUtils.h"
+#include "ui/Message.h"
 
 namespace {
 
@@ -42,9 +43,9 @@ TEST_F(FloatingText, HowEachKindStarts) {
       {"!!!", 0xFFFFFF, false, 0.3f, 0xFFFFFF, 0, -3, 0},
   };
   for (const Case& c : cases) {
-    auto m = Message::show(director, c.text, 100, 200, 24, 30, c.colour, c.critical);
+    auto m = Message::show(director->world, c.text, 100, 200, 24, 30, c.colour, c.critical);
     EXPECT_TRUE(listed(m)) << c.text;
-    EXPECT_EQ(m->field->parent(), game->layerMessage.get()) << c.text;
+    EXPECT_EQ(m->field->parent(), game->layers.message.get()) << c.text;
     EXPECT_EQ(m->field->text(), c.text);
     EXPECT_FLOAT_EQ(m->field->scaleX, c.scale) << c.text;
     EXPECT_FLOAT_EQ(m->field->scaleY, c.scale) << c.text;
@@ -60,7 +61,7 @@ TEST_F(FloatingText, HowEachKindStarts) {
 }
 
 TEST_F(FloatingText, DamageJumpsOutAndFalls) {
-  auto m = Message::show(director, "250", 100, 200.3f, 24, 60, 0xFF5555);
+  auto m = Message::show(director->world, "250", 100, 200.3f, 24, 60, 0xFF5555);
   director->updateTexts();
   EXPECT_FLOAT_EQ(m->field->x, 101);
   EXPECT_FLOAT_EQ(m->vx, 0.96f);
@@ -82,8 +83,8 @@ TEST_F(FloatingText, DamageJumpsOutAndFalls) {
 }
 
 TEST_F(FloatingText, LevelUpRisesAndGrowsWhileTauntFalls) {
-  auto up = Message::show(director, "level up!", 100, 200, 24, 40);
-  auto taunt = Message::show(director, "!!!", 100, 200, 24, 40);
+  auto up = Message::show(director->world, "level up!", 100, 200, 24, 40);
+  auto taunt = Message::show(director->world, "!!!", 100, 200, 24, 40);
   float lastY = up->field->y, lastVy = up->vy;
   for (int i = 0; i < 39; ++i) {
     director->updateTexts();
@@ -103,9 +104,9 @@ TEST_F(FloatingText, LevelUpRisesAndGrowsWhileTauntFalls) {
 
 TEST_F(FloatingText, OpaqueUntilItsLastFiveFramesThenGone) {
   // Texts keep moving while the world is frozen.
-  game->sleep = -1;
-  auto m = Message::show(director, "25", 100, 200);
-  auto longer = Message::show(director, "level up!", 100, 200, 24, 40);
+  game->director->sleep = -1;
+  auto m = Message::show(director->world, "25", 100, 200);
+  auto longer = Message::show(director->world, "level up!", 100, 200, 24, 40);
   for (int frame = 1; frame <= 25; ++frame) {
     director->update(1.0 / 60);
     ASSERT_FLOAT_EQ(m->field->alpha, 1) << "frame " << frame;
@@ -123,7 +124,7 @@ TEST_F(FloatingText, OpaqueUntilItsLastFiveFramesThenGone) {
   EXPECT_FALSE(listed(longer));
 
   // Nothing moves on the pause screen.
-  auto held = Message::show(director, "25", 100, 200);
+  auto held = Message::show(director->world, "25", 100, 200);
   director->state = DirectorState::Pause;
   for (int i = 0; i < 40; ++i) director->update(1.0 / 60);
   EXPECT_TRUE(listed(held));

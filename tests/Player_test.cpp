@@ -18,7 +18,7 @@ struct Party : WorldFixture {
   void makeParty(int size) {
     for (int i = 0; i < size; ++i) player->createHero("warrior")->addTo(2 + i, 5);
   }
-  void setGold(double gold) { player->getGold(gold - player->gold); }
+  void setGold(double gold) { player->getGold(gold - player->gold()); }
 
   Player* player = nullptr;
 };
@@ -60,12 +60,12 @@ TEST_F(Party, TapPowerIsBoughtWithExactlyThePriceAndRefusedOneGoldShort) {
     player->upgradeClickPower();
     if (c.bought) {
       EXPECT_EQ(player->clickPower, c.power + 1);
-      EXPECT_EQ(player->gold, 0);
+      EXPECT_EQ(player->gold(), 0);
       EXPECT_EQ(player->clickPowerLevelText, std::to_string(c.power + 1));
       EXPECT_EQ(player->lastSpeech, "");
     } else {
       EXPECT_EQ(player->clickPower, c.power);
-      EXPECT_EQ(player->gold, c.gold);
+      EXPECT_EQ(player->gold(), c.gold);
       EXPECT_EQ(player->clickPowerLevelText, std::to_string(c.power));
       EXPECT_EQ(player->lastSpeech, "Not enough gold");
     }

@@ -14,7 +14,6 @@
 #include <sys/stat.h>
 
 #include "GameProcess.h"
-#include "TempDir.h"
 #include "shell/ScriptRunner.h"
 #include "shell/ScriptVerbs.h"
 
@@ -146,6 +145,8 @@ class ScriptMaker {
         return odd ? number() : std::to_string(pick(0, 29));
       case ScriptVerbs::Arg::Dungeon:
         return odd ? number() : std::to_string(pick(0, 7));
+      case ScriptVerbs::Arg::Level:
+        return odd ? number() : std::to_string(pick(1, 60));
       case ScriptVerbs::Arg::Key:
         return odd ? number() : oneOf<std::string>({"space", "shift", "q", "123", "65"});
       case ScriptVerbs::Arg::File:

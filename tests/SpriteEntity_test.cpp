@@ -112,7 +112,7 @@ TEST_F(Sprites, PlacingAndRemoving) {
   e->addTo(9, 9);  // no tile list held it before
   EXPECT_TRUE(e->onTileList());
   EXPECT_FLOAT_EQ(e->image->x, 32 * 9 + 16) << "placed at once, no glide";
-  EXPECT_EQ(e->image->parent(), game->layerSprite.get());
+  EXPECT_EQ(e->image->parent(), game->layers.sprite.get());
   e->addTo(20, 20);  // no tile there: nothing happens
   EXPECT_EQ(std::pair(e->posX, e->posY), std::pair(9, 9));
   e->remove();
@@ -122,9 +122,24 @@ TEST_F(Sprites, PlacingAndRemoving) {
   EXPECT_TRUE(std::find(sprites->sprites.begin(), sprites->sprites.end(), e) == sprites->sprites.end());
   // Placed again, it is drawn and listed again.
   e->addTo(2, 2);
-  EXPECT_EQ(e->image->parent(), game->layerSprite.get());
+  EXPECT_EQ(e->image->parent(), game->layers.sprite.get());
   EXPECT_EQ(e->bodyImage->parent(), e->image.get());
   EXPECT_TRUE(std::find(sprites->sprites.begin(), sprites->sprites.end(), e) != sprites->sprites.end());
+}
+
+TEST_F(Sprites, PlacedElsewhereAnEntityLeavesItsTileAndThoseLeftTakeTheirSlots) {
+  floorArea(0, 0, 10, 10);
+  auto a = make(0, 0), b = make(0, 0), c = make(0, 0);
+  for (auto& e : {a, b, c}) e->addTo(3, 4);
+  ASSERT_EQ(grid->tiles.get(3, 4)->sprites.size(), 3u);
+  c->addTo(6, 6);
+  b->addTo(7, 7);
+  EXPECT_EQ(grid->tiles.get(3, 4)->sprites, std::vector<SpriteEntity*>{a.get()});
+  EXPECT_EQ(grid->tiles.get(6, 6)->sprites, std::vector<SpriteEntity*>{c.get()});
+  EXPECT_EQ(grid->tiles.get(7, 7)->sprites, std::vector<SpriteEntity*>{b.get()});
+  EXPECT_EQ(std::pair(a->dx - 96, a->dy - 128), std::pair(16, 22)) << "alone again: the middle slot";
+  c->addTo(6, 6);
+  EXPECT_EQ(grid->tiles.get(6, 6)->sprites.size(), 1u) << "placed on its own tile again: listed once";
 }
 
 TEST_F(Sprites, DrawingOrderFollowsYAndTheDrawingGlides) {
@@ -134,7 +149,7 @@ TEST_F(Sprites, DrawingOrderFollowsYAndTheDrawingGlides) {
   high->addTo(2, 1);
   mid->addTo(3, 4);
   sprites->update();
-  auto& layer = *game->layerSprite;
+  auto& layer = *game->layers.sprite;
   EXPECT_LT(layer.getChildIndex(high->image.get()), layer.getChildIndex(mid->image.get()));
   EXPECT_LT(layer.getChildIndex(mid->image.get()), layer.getChildIndex(low->image.get()));
   // Gliding 5% of the way per update.

@@ -10,7 +10,7 @@
 
 #include "actors/AIState.h"
 #include "flow/DirectorState.h"
-#include "flow/TutorialState.h"
+#include "actors/TutorialState.h"
 #include "services/MusicState.h"
 #include "shell/GameState.h"
 #include "shell/Quality.h"

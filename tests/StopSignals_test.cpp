@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BackgroundGame.h"
-#include "TempDir.h"
+#include "GameProcess.h"
 #include "XServer.h"
 
 namespace {

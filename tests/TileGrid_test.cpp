@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "WorldFixture.h"
+#include "ui/Wallet.h"
 #include "platform/render/TextureAtlas.h"
 #include "platform/display/TouchEvent.h"
 #include "shell/ImagePool.h"
@@ -39,7 +40,7 @@ TEST_F(TileGrid, KindsFixTypeTextureAndWalkability) {
     EXPECT_EQ(t->texture.rfind(c.texture, 0), 0u) << t->texture;
     EXPECT_EQ(t->walkable, c.walkable) << c.kind;
     EXPECT_EQ(grid->tiles.get(x, 3), t);
-    EXPECT_EQ(t->image->parent(), game->layerTileHolder.get());
+    EXPECT_EQ(t->image->parent(), game->layers.tileHolder.get());
     EXPECT_FLOAT_EQ(t->image->x, 32.0f * x);
     EXPECT_FLOAT_EQ(t->image->y, 96);
     EXPECT_TRUE(t->image->name.empty());
@@ -84,7 +85,7 @@ TEST_F(TileGrid, RemovedPicturesGoBackToThePoolAndAreReused) {
   EXPECT_FALSE(grid->isAreaEmpty(0, 0, 8, 8));
   grid->clear();
   EXPECT_EQ(grid->count(), 0);
-  EXPECT_EQ(game->layerTileHolder->numChildren(), 0);
+  EXPECT_EQ(game->layers.tileHolder->numChildren(), 0);
 }
 
 TEST_F(TileGrid, ShadowStripsFollowTheOpenSides) {
@@ -95,7 +96,7 @@ TEST_F(TileGrid, ShadowStripsFollowTheOpenSides) {
   corner->setShadow();
   ASSERT_TRUE(corner->shadows);
   ASSERT_EQ(corner->shadows->numChildren(), 5);
-  EXPECT_EQ(corner->shadows->parent(), game->layerTile.get());
+  EXPECT_EQ(corner->shadows->parent(), game->layers.tile.get());
   auto strip = [&](int i) { return corner->shadows->getChildAt(i); };
   EXPECT_FLOAT_EQ(strip(0)->y, -H + 2);
   EXPECT_FLOAT_EQ(strip(1)->rotation, std::numbers::pi_v<float>);
@@ -210,13 +211,13 @@ TEST_F(TileGrid, DoorTapsEnterUnlockOrRefuse) {
     director->player->tutorialState = c.tutorial;
     director->player->tutorial = c.step;
     director->player->dungeons = c.dungeons;
-    director->player->gold = c.gold;
+    director->player->wallet->gold = c.gold;
     director->player->lastSpeech = "";
     auto t = door(grid, c.index, "a door");
     tap(t);
     EXPECT_EQ(director->state, c.expectState) << c.tutorial << " " << c.index;
     EXPECT_EQ(director->player->dungeons, c.expectDungeons) << c.index;
-    EXPECT_DOUBLE_EQ(director->player->gold, c.expectGold) << c.index;
+    EXPECT_DOUBLE_EQ(director->player->gold(), c.expectGold) << c.index;
     EXPECT_EQ(director->player->lastSpeech, c.speech) << c.index;
   }
   // A tile without a name does not answer.

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "WorldFixture.h"
-#include "items/Tooltip.h"
+#include "ui/Wallet.h"
+#include "ui/Tooltip.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TouchEvent.h"
 #include "world/SpriteEntity.h"
@@ -42,9 +43,9 @@ struct Bubbles : WorldFixture {
 
 TEST_F(Bubbles, FadesInThenLeavesThirtyFramesAfterRemove) {
   auto hero = body();
-  auto tip = Tooltip::create(director, "Hello", hero);
+  auto tip = Tooltip::create(director->world, "Hello", hero);
   ASSERT_TRUE(listed(tip));
-  EXPECT_EQ(tip->holder->parent(), game->layerTooltip.get());
+  EXPECT_EQ(tip->holder->parent(), game->layers.tooltip.get());
   EXPECT_FLOAT_EQ(tip->holder->alpha, 0);
   frames(15);
   EXPECT_GT(tip->holder->alpha, 0.99f);
@@ -64,8 +65,8 @@ TEST_F(Bubbles, FadesInThenLeavesThirtyFramesAfterRemove) {
 TEST_F(Bubbles, RemoveTooltipsEmptiesTheListAfterTheFade) {
   const size_t before = director->tooltipList.size();
   auto hero = body();
-  auto a = Tooltip::create(director, "one", hero);
-  auto b = Tooltip::create(director, "two", hero);
+  auto a = Tooltip::create(director->world, "one", hero);
+  auto b = Tooltip::create(director->world, "two", hero);
   EXPECT_EQ(b->tick - a->tick, 4) << "bubbles made together bob out of step";
   frames(10);
   director->removeTooltips();
@@ -92,7 +93,7 @@ TEST_F(Bubbles, FontByTextLengthScaleByState) {
   auto hero = body();
   for (const Case& c : cases) {
     director->state = c.state;
-    auto tip = Tooltip::create(director, c.text, hero);
+    auto tip = Tooltip::create(director->world, c.text, hero);
     EXPECT_EQ(tip->field->fontName(), c.font) << c.text;
     EXPECT_FLOAT_EQ(tip->field->fontSize(), c.size) << c.text;
     EXPECT_FLOAT_EQ(tip->holder->scaleX, c.startScale) << c.text;
@@ -105,7 +106,7 @@ TEST_F(Bubbles, FontByTextLengthScaleByState) {
 
 TEST_F(Bubbles, FollowsItsActorAndHidesWhileItIsDead) {
   auto hero = body();
-  auto tip = Tooltip::create(director, "Look", hero);
+  auto tip = Tooltip::create(director->world, "Look", hero);
   frames(100);
   EXPECT_NEAR(tip->holder->x, hero->image->x, 0.01);
   EXPECT_NEAR(tip->holder->y, hero->image->y - hero->image->height(), 0.5);
@@ -125,7 +126,7 @@ TEST_F(Bubbles, FollowsItsActorAndHidesWhileItIsDead) {
   EXPECT_GT(tip->holder->alpha, 0.99f);
 
   hero->dead = true;
-  auto late = Tooltip::create(director, "Too late", hero);
+  auto late = Tooltip::create(director->world, "Too late", hero);
   frames(10);
   EXPECT_FLOAT_EQ(late->holder->alpha, 0) << "made over a dead actor: transparent";
 }
@@ -135,12 +136,12 @@ TEST_F(Bubbles, TargetsThatGoAwayTakeTheirBubbleWithThem) {
   auto drawing = std::make_shared<platform::Container>();
   Tooltip::Target bare;
   bare.image = drawing;
-  auto overDrawing = Tooltip::create(director, "bare", bare);
+  auto overDrawing = Tooltip::create(director->world, "bare", bare);
   // An actor that is taken off the floor and dropped.
   auto hero = body();
-  auto overActor = Tooltip::create(director, "gone", hero);
+  auto overActor = Tooltip::create(director->world, "gone", hero);
   // A door whose tile is replaced (its picture goes back to the pool).
-  auto label = Tooltip::create(director, "Enter dungeon", door(6, 14, 0));
+  auto label = Tooltip::create(director->world, "Enter dungeon", door(6, 14, 0));
   frames(5);
 
   drawing.reset();
@@ -158,8 +159,8 @@ TEST_F(Bubbles, TargetsThatGoAwayTakeTheirBubbleWithThem) {
 
 TEST_F(Bubbles, DoorLabelSitsOnTheDoorAndBobs) {
   auto tile = door(6, 14, 0);
-  auto enter = Tooltip::create(director, "Enter dungeon", tile);
-  auto exit = Tooltip::create(director, "Exit", door(14, 19, 5));
+  auto enter = Tooltip::create(director->world, "Enter dungeon", tile);
+  auto exit = Tooltip::create(director->world, "Exit", door(14, 19, 5));
   EXPECT_FLOAT_EQ(enter->dx, 6 * 32 + 16);
   EXPECT_FLOAT_EQ(enter->dy, 14 * 32);
   EXPECT_TRUE(enter->hangsOver(tile->image.get()));
@@ -182,8 +183,8 @@ TEST_F(Bubbles, LabelPassesTapsOnToItsDoor) {
   auto stage = std::make_shared<platform::Stage>();
   stage->addChild(game);
   director->state = DirectorState::Base;
-  director->player->gold = 0;
-  auto locked = Tooltip::create(director, "Unlock for 5K$", door(23, 14, 1));
+  director->player->wallet->gold = 0;
+  auto locked = Tooltip::create(director->world, "Unlock for 5K$", door(23, 14, 1));
   auto at = [](const std::shared_ptr<Tooltip>& t) { return t->holder->localToGlobal({62, 25}); };
 
   platform::Point p = at(locked);
@@ -199,7 +200,7 @@ TEST_F(Bubbles, LabelPassesTapsOnToItsDoor) {
 
   // An open door: the tap enters the dungeon, which clears the floor with the
   // door on it while its label's handler is still running.
-  auto open = Tooltip::create(director, "Enter dungeon", door(6, 14, 0));
+  auto open = Tooltip::create(director->world, "Enter dungeon", door(6, 14, 0));
   frames(30);
   p = at(open);
   stage->touch(platform::TouchPhase::Began, p.x, p.y);
@@ -217,7 +218,7 @@ TEST_F(Bubbles, EveryPhaseIsForwardedAndHoverGrowsTheLabel) {
   auto tile = door(10, 10, 0);
   Tooltip::Target target = Tooltip::Target::of(tile);
   target.touch = [&](platform::Event& e) { seen.push_back(static_cast<platform::TouchEvent&>(e).phase); };
-  auto tip = Tooltip::create(director, "Enter dungeon", target);
+  auto tip = Tooltip::create(director->world, "Enter dungeon", target);
   frames(60);
   platform::Point p = tip->holder->localToGlobal({62, 25});
   stage->touch(platform::TouchPhase::Hover, p.x, p.y);
@@ -241,11 +242,11 @@ TEST_F(Bubbles, EveryPhaseIsForwardedAndHoverGrowsTheLabel) {
 
 TEST_F(Bubbles, MovesWhileTheWorldIsFrozenButNotWhilePaused) {
   auto hero = body();
-  auto tip = Tooltip::create(director, "Wait", hero);
-  game->sleep = -1;
+  auto tip = Tooltip::create(director->world, "Wait", hero);
+  game->director->sleep = -1;
   director->update(1.0 / 60);
   EXPECT_EQ(tip->tick, 1);
-  game->sleep = 0;
+  game->director->sleep = 0;
   director->update(1.0 / 60);
   EXPECT_EQ(tip->tick, 2);
   director->state = DirectorState::Pause;

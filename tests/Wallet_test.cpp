@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "WorldFixture.h"
-#include "items/Wallet.h"
+#include "ui/Wallet.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST_F(WalletTest, ShowsTheBalanceInShortForm) {
       {{5000, -5000}, 0, "0$"},
   };
   for (const Case& c : cases) {
-    Wallet w(game.get(), director->player.get());
+    Wallet w(*game->world);
     for (double a : c.adds) w.add(a);
     EXPECT_EQ(w.gold, c.gold) << c.text;
     EXPECT_EQ(w.moneyTxt->text(), c.text);
@@ -37,8 +37,8 @@ TEST_F(WalletTest, ShowsTheBalanceInShortForm) {
 }
 
 TEST_F(WalletTest, SitsInTheHudAndRefreshesWhenGoldIsSetDirectly) {
-  Wallet w(game.get(), director->player.get());
-  EXPECT_EQ(w.holder->parent(), game->layerUI.get());
+  Wallet w(*game->world);
+  EXPECT_EQ(w.holder->parent(), game->layers.ui.get());
   EXPECT_EQ(std::pair(w.holder->x, w.holder->y), std::pair(11.0f, 8.0f));
   EXPECT_EQ(w.moneyTxt->fontName(), "AlwaysTogether50");
   EXPECT_EQ(w.moneyTxt->color, 0xFFC040u);
@@ -48,6 +48,19 @@ TEST_F(WalletTest, SitsInTheHudAndRefreshesWhenGoldIsSetDirectly) {
   EXPECT_EQ(w.moneyTxt->text(), "0$");
   w.update();
   EXPECT_EQ(w.moneyTxt->text(), "1.3M$");
+}
+
+TEST_F(WalletTest, ThePurseIsTheOnlyPlaceTheGoldIsKept) {
+  Player& player = *director->player;
+  // A loaded game sets the purse; the player reads it from there.
+  player.wallet->gold = 500;
+  EXPECT_EQ(player.gold(), 500);
+  player.getGold(20.7);
+  EXPECT_EQ(player.wallet->gold, 520);
+  EXPECT_EQ(player.gold(), 520);
+  EXPECT_EQ(player.wallet->moneyTxt->text(), "520$");
+  player.getGold(-120);
+  EXPECT_EQ(player.gold(), 400) << "payments come out of the same purse";
 }
 
 }  // namespace

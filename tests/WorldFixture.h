@@ -6,10 +6,11 @@
 
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "platform/app/Application.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/system/TimerQueue.h"
 #include "platform/system/WebOpener.h"
-#include "items/Tooltip.h"
+#include "ui/Tooltip.h"
 #include "services/Camera.h"
 #include "shell/Game.h"
 #include "world/LevelManager.h"
@@ -26,6 +27,9 @@ struct WorldFixture : ::testing::Test {
   Director* director = nullptr;
   TileEntityManager* grid = nullptr;
   SpriteEntityManager* sprites = nullptr;
+  // When set before build(), the game runs on this application's stage and
+  // takes its size.
+  platform::Application* app = nullptr;
 
   void SetUp() override { build(false); }
 
@@ -34,7 +38,9 @@ struct WorldFixture : ::testing::Test {
     s.audio = &audio;
     s.timers = &timers;
     s.web = &web;
-    game = Game::create(s, mobile, true, 800, 450);
+    s.app = app;
+    const float width = app ? app->stage().stageWidth : 800, height = app ? app->stage().stageHeight : 450;
+    game = Game::create(s, mobile, true, width, height);
     if (mobile) {
       for (int i = 0; i < 3; ++i) game->update(1.0 / 60);
     }
@@ -50,8 +56,8 @@ struct WorldFixture : ::testing::Test {
     for (auto t : std::vector<std::shared_ptr<Tooltip>>(director->tooltipList)) t->doRemove();
     director->player->heroes.clear();
     sprites->heroes.clear();
-    game->layerMain->x = game->layerMain->y = 0;
-    game->layerMain->setScale(1);
+    game->layers.main->x = game->layers.main->y = 0;
+    game->layers.main->setScale(1);
     game->camera->dx = game->camera->dy = 0;
     game->camera->ds = 1;
     director->levelManager->currentFloor = {{"name", "bog_green"}, {"variations", 4}, {"tileMapId", 1}};

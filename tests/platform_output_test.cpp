@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include "GameProcess.h"
-#include "TempDir.h"
 #include "platform/render/ImageCodec.h"
 #include "platform/system/OutputFile.h"
 

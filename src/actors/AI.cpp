@@ -1,25 +1,24 @@
 #include "actors/AI.h"
 
-#include "actors/Effect.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "actors/Actor.h"
+#include "actors/Effect.h"
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
-#include "flow/Director.h"
-#include "flow/Player.h"
-#include "items/Message.h"
-#include "platform/system/UsageTracker.h"
-#include "shell/Game.h"
+#include "actors/Party.h"
+#include "platform/system/Juggler.h"
 #include "shell/MyUtils.h"
+#include "world/Feedback.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
+#include "world/World.h"
 #include "world/WorldConstants.h"
+#include "world/WorldFlow.h"
 
 namespace {
 // Steps without a new destination before the AI gives up and starts over.
@@ -35,10 +34,10 @@ int lineIndex(size_t size) { return static_cast<int>(MyUtils::cosmeticRndInt(0, 
 
 AI::AI(Actor* owner, SpriteEntity::Kind type)
     : actor(owner),
-      pathHelper(owner->manager->director->pathFinder.get(), [owner] { return Cell{owner->posX, owner->posY}; }),
+      pathHelper(&owner->world().pathFinder(), [owner] { return Cell{owner->posX, owner->posY}; }),
       targetType(type) {}
 
-Director& AI::director() const { return *actor->manager->director; }
+World& AI::world() const { return actor->world(); }
 
 std::shared_ptr<Actor> AI::self() const {
   return std::static_pointer_cast<Actor>(actor->shared_from_this());
@@ -73,7 +72,7 @@ int AI::pathSize() const { return pathHelper.path ? static_cast<int>(pathHelper.
 // ---------------------------------------------------------------- targets
 
 std::shared_ptr<Actor> AI::getTarget(SpriteEntity::Kind type) {
-  LevelManager& level = *director().levelManager;
+  LevelManager& level = world().level();
   if (type == SpriteEntity::Kind::Enemy) {
     if (hasModule("loot")) target = actor->findClosest(SpriteEntity::Kind::Item);
     if (!target.lock()) target = level.currentLowestHealthEnemy;
@@ -97,6 +96,12 @@ std::shared_ptr<Actor> AI::getTarget(SpriteEntity::Kind type) {
 
 bool AI::attackTarget(const Actor& other) { return pathHelper.setTarget(cellOf(other)); }
 
+bool AI::mayFight(const Actor& other) const {
+  // Nobody strikes into, or out of, a room that is still closed.
+  const Enemy* inRoom = dynamic_cast<const Enemy*>(other.isEnemy() ? &other : actor);
+  return !inRoom || !inRoom->room || inRoom->room->opened;
+}
+
 bool AI::tryAction() {
   auto t = target.lock();
   if (!t) return false;
@@ -105,7 +110,7 @@ bool AI::tryAction() {
     if (pathSize() > 0 && !onMyTile) return false;
     if (auto* hero = dynamic_cast<Hero*>(actor)) hero->pickUpItemAt(t->posX, t->posY);
     // Nobody else walks to loot that is gone.
-    for (const auto& h : director().player->heroes) {
+    for (const auto& h : world().party().heroes) {
       if (h->ai && h->ai->target.lock() == t) h->ai->target.reset();
     }
     target.reset();
@@ -115,10 +120,7 @@ bool AI::tryAction() {
   const double range = actor->stats.get("range");
   if (pathSize() > range) return false;
   const auto probe = pathHelper.tryTarget(cellOf(*t));
-  // Nobody strikes into, or out of, a room that is still closed.
-  const Enemy* inRoom = dynamic_cast<const Enemy*>(t->isEnemy() ? t.get() : actor);
-  const bool allowed = !inRoom || !inRoom->room || inRoom->room->opened;
-  if (static_cast<double>(probe.size()) > range || !allowed) return false;
+  if (static_cast<double>(probe.size()) > range || !mayFight(*t)) return false;
   if (t->dead) {
     target.reset();
   } else {
@@ -128,7 +130,7 @@ bool AI::tryAction() {
 }
 
 bool AI::moveTo(int x, int y) {
-  const TileEntity* tile = director().tileEntityManager->tiles.get(x, y).get();
+  const TileEntity* tile = world().tileGrid().tiles.get(x, y).get();
   if (!tile || !tile->walkable) return false;
   lastMove = 0;
   return pathHelper.setPathTo(x, y);
@@ -137,10 +139,10 @@ bool AI::moveTo(int x, int y) {
 // ---------------------------------------------------------------- decisions
 
 void AI::decideAction() {
-  const Director& d = director();
+  const WorldFlow& flow = world().flow();
   if (state == AIState::Init) {
-    if (d.state == DirectorState::Dungeon) state = AIState::Idle;
-    if (actor->isHero() && d.state == DirectorState::Dungeon && d.tick > 60) state = AIState::Attack;
+    if (flow.inDungeon()) state = AIState::Idle;
+    if (actor->isHero() && flow.inDungeon() && flow.worldTick() > 60) state = AIState::Attack;
   } else if (state == AIState::Idle) {
     decideIdle();
   } else if (state == AIState::Attack || state == AIState::Wait) {
@@ -153,7 +155,7 @@ void AI::decideAction() {
   } else if (state == AIState::Flee) {
     // Nobody runs on the secret floor.
     if (tick > 7 || !pathHelper.path || pathSize() <= 1 ||
-        d.levelManager->currentDungeonIndex == world::kSecretFloor) {
+        world().level().currentDungeonIndex == world::kSecretFloor) {
       state = AIState::Attack;
       tick = 0;
     }
@@ -178,7 +180,7 @@ void AI::decideIdle() {
     const double delay = std::min(std::max(60 / actor->stats.get("moveSpeed"), 30.0), kMaxStepDelay);
     actor->sleep = static_cast<int>(delay);
   }
-  if (actor->isHero() && director().state == DirectorState::Dungeon) {
+  if (actor->isHero() && world().flow().inDungeon()) {
     state = AIState::Attack;
     target.reset();
   }
@@ -190,7 +192,7 @@ void AI::decideAttack() {
     return;
   }
   const double range = actor->stats.get("range");
-  LevelManager& level = *director().levelManager;
+  LevelManager& level = world().level();
   if (!target.lock() || !pathHelper.path || pathHelper.pathAge > 3 || pathSize() <= range + 4) {
     if (taunted <= 0) target.reset();
     if (auto t = getTarget(targetType)) {
@@ -226,9 +228,10 @@ void AI::decideAttack() {
         tick = 0;
       }
     }
-    // Ranged fighters stand their ground on the secret floor.
+    // Ranged fighters stand their ground on the secret floor, and walk on to a
+    // foe in a closed room: backing off, they would never open its door.
     if (hasModule("range") && pathHelper.path && pathSize() < range - 2 && tick > 1 &&
-        level.currentDungeonIndex != world::kSecretFloor) {
+        level.currentDungeonIndex != world::kSecretFloor && mayFight(*t)) {
       state = AIState::Range;
       target.reset();
       actor->attacking = false;
@@ -254,30 +257,30 @@ void AI::decideAttack() {
 }
 
 void AI::decideNext() {
-  LevelManager& level = *director().levelManager;
+  LevelManager& level = world().level();
   // The end map has no stairs down: heroes with nothing to fight wander there.
   if (level.currentDungeonIndex == world::kTheEnd) {
     state = AIState::Idle;
     return;
   }
   if (level.downStairs) moveTo(level.downStairs->posX, level.downStairs->posY);
-  if (pathSize() == 0) director().player->nextFloor();
+  if (pathSize() == 0) world().party().nextFloor();
 }
 
 void AI::join() {
-  Director& d = director();
-  Game& game = *d.game;
-  if (game.services.tracker) game.services.tracker->alert(actor->name + " UNLOCKED");
-  game.sleep = 50;
-  d.showBanner("A new hero joins the team!");
+  World& context = world();
+  context.feedback().trackAlert(actor->name + " UNLOCKED", 0, 0);
+  context.flow().freeze(50);
+  context.flow().showBanner("A new hero joins the team!");
   std::weak_ptr<SpriteEntity> weak = actor->shared_from_this();
-  d.juggler.delayedCall(
-      [weak, &game] {
+  context.juggler().delayedCall(
+      [weak, &context] {
         auto hero = std::static_pointer_cast<Actor>(weak.lock());
         if (!hero) return;
-        const nlohmann::json& data = *game.json;
-        if (!data.contains("Heroes") || !data["Heroes"].is_object()) return;
-        for (const auto& [key, record] : data["Heroes"].items()) {
+        const nlohmann::json& data = context.data();
+        auto heroes = data.find("Heroes");
+        if (heroes == data.end() || !heroes->is_object()) return;
+        for (const auto& [key, record] : heroes->items()) {
           if (!record.is_object() || record.value("texture", key) != hero->texture) continue;
           auto lines = record.find("hiMsg");
           if (lines == record.end() || !lines->is_array() || lines->empty()) return;
@@ -289,7 +292,7 @@ void AI::join() {
       3.75);
   // The party keeps its heroes; one freed here that it does not know yet joins it now.
   if (auto hero = std::dynamic_pointer_cast<Hero>(self())) {
-    auto& party = d.player->heroes;
+    auto& party = context.party().heroes;
     if (std::find(party.begin(), party.end(), hero) == party.end()) party.push_back(hero);
   }
   state = AIState::Attack;
@@ -311,13 +314,14 @@ void AI::taunt() {
     theirs.taunted = 15;
     const auto bounds = other->bodyImage->localBounds();
     const float width = bounds.width * std::abs(other->bodyImage->scaleX) * std::abs(other->image->scaleX);
-    Message::show(&director(), "!!!", other->image->x + width / 2 - 10, other->image->y - other->bodyHeight() + 5,
-                  24, 30, 0xFFFFFF);
+    world().feedback().floatText("!!!", other->image->x + width / 2 - 10,
+                                 other->image->y - other->bodyHeight() + 5, 24, 30, 0xFFFFFF, false);
   }
   if (!opponents.empty() && MyUtils::random() > 0.75) {
-    const nlohmann::json& data = *director().game->json;
-    if (data.contains("TauntMsg") && data["TauntMsg"].is_array() && !data["TauntMsg"].empty()) {
-      const std::string line = director().message("TauntMsg", lineIndex(data["TauntMsg"].size()));
+    const nlohmann::json& data = world().data();
+    auto lines = data.find("TauntMsg");
+    if (lines != data.end() && lines->is_array() && !lines->empty()) {
+      const std::string line = world().flow().message("TauntMsg", lineIndex(lines->size()));
       if (!line.empty()) actor->say(line);
     }
   }
@@ -331,7 +335,7 @@ void AI::update() {
   ++tick;
   if (taunted > 0) --taunted;
   pathHelper.update();
-  if (director().state != DirectorState::Base) decideAction();
+  if (!world().flow().inBaseProper()) decideAction();
   if (pathSize() > 0 && !actor->attacking && actor->sleep <= 0 && state != AIState::Wait) step();
 }
 

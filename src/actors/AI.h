@@ -8,7 +8,7 @@
 #include "world/SpriteEntity.h"
 
 class Actor;
-class Director;
+class World;
 
 // The mind of a hero or an enemy: its state, its target, its walking path and
 // the modules that switch optional behaviour on. The owner runs update()
@@ -66,11 +66,13 @@ class AI {
   int pathSize() const;
 
  private:
-  Director& director() const;
+  World& world() const;
   std::shared_ptr<Actor> self() const;
   void decideIdle();
   void decideAttack();
   void decideNext();
+  // Whether a fight with the other is allowed: no room closed between them.
+  bool mayFight(const Actor& other) const;
   void join();
   // Casts the self-teleport: a random room of the floor opens and the actor
   // stands in its centre, its own and the party's AI cleared.

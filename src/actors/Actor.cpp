@@ -1,36 +1,30 @@
 #include "actors/Actor.h"
 
-#include "actors/Effect.h"
-
-#include "items/Tooltip.h"
-#include "actors/Bullet.h"
-#include "items/Message.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
-#include "flow/Director.h"
-#include "flow/Player.h"
+#include "actors/Bullet.h"
+#include "actors/Effect.h"
+#include "actors/Party.h"
 #include "platform/particles/ParticleConfig.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/particles/ParticleSystem.h"
-#include "platform/system/UsageTracker.h"
 #include "platform/render/TextureAtlas.h"
-#include "services/SoundManager.h"
-#include "shell/Embed.h"
-#include "shell/Bg.h"
-#include "shell/Game.h"
-#include "services/Camera.h"
+#include "platform/system/Juggler.h"
 #include "shell/MyUtils.h"
+#include "world/Feedback.h"
+#include "world/Layers.h"
 #include "world/LevelManager.h"
 #include "world/Pathfinder.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
+#include "world/World.h"
 #include "world/WorldConstants.h"
+#include "world/WorldFlow.h"
 
 namespace {
 constexpr uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000, kYellow = 0xFFFF00;
@@ -48,10 +42,10 @@ Actor::Actor(SpriteEntityManager* owner, std::string tex, int cx, int cy, Kind k
   Actor::moveTo(cx, cy);
   lifeBar = std::make_unique<LifeBar>(this);
   platform::ParticleSystem::init({1024, true, 512, 4});
-  const Embed& embed = *manager->director->game->embed;
-  particleHeal = makeEmitter(embed.healConfig, "bullet/snowflake");
-  particleBlood = makeEmitter(embed.bloodConfig, "bullet/blood");
-  particleFire = makeEmitter(embed.fireConfig, "bullet/fire");
+  const World::Particles& looks = world().particles();
+  particleHeal = makeEmitter(looks.heal, "bullet/snowflake");
+  particleBlood = makeEmitter(looks.blood, "bullet/blood");
+  particleFire = makeEmitter(looks.fire, "bullet/fire");
 }
 
 Actor::~Actor() {
@@ -62,12 +56,12 @@ Actor::~Actor() {
 
 std::shared_ptr<platform::ParticleEmitter> Actor::makeEmitter(
     const std::shared_ptr<platform::ParticleConfig>& config, const std::string& picture) {
-  Game& game = *manager->director->game;
-  platform::TextureRegion region = game.atlas ? game.atlas->region(picture) : platform::TextureRegion{};
+  const World& context = world();
+  platform::TextureRegion region = context.atlas().region(picture);
   auto emitter = platform::ParticleEmitter::create(config ? *config : platform::ParticleConfig{}, region);
   emitter->touchable = false;
-  if (game.layerParticle) game.layerParticle->addChild(emitter);
-  if (game.services.particles) game.services.particles->add(emitter);
+  if (const auto& layer = context.layers().particle) layer->addChild(emitter);
+  context.feedback().runParticles(emitter);
   return emitter;
 }
 
@@ -95,6 +89,11 @@ void Actor::levelUp(int levels, bool counted) {
   if (counted) showLevelUpText();
 }
 
+void Actor::showLevelUpText() {
+  world().feedback().floatText("level up!", image->x + image->width() / 2 - 15, image->y - image->height() - 5, 24, 40,
+                               0xFFFFFF, false);
+}
+
 void Actor::setEffects() {
   auto list = data.find("effects");
   if (list == data.end() || !list->is_array()) return;
@@ -111,7 +110,7 @@ void Actor::clearEffects() {
 // ---------------------------------------------------------------- life and death
 
 void Actor::startAttack(const std::shared_ptr<Actor>& target) {
-  if (!target || target->life <= 0) {
+  if (!target || !target->alive()) {
     if (ai) ai->target.reset();
     return;
   }
@@ -126,13 +125,13 @@ void Actor::startAttack(const std::shared_ptr<Actor>& target) {
     const std::string name = stats.text("bullet");
     std::weak_ptr<Actor> self = std::static_pointer_cast<Actor>(shared_from_this());
     std::weak_ptr<Actor> victim = target;
-    Director* director = manager->director;
-    director->juggler.delayedCall(
-        [director, name, self, victim] {
+    World* context = &world();
+    context->juggler().delayedCall(
+        [context, name, self, victim] {
           auto shooter = self.lock();
           auto aimed = victim.lock();
           if (!shooter || !aimed || !shooter->alive() || !shooter->attacking || !aimed->alive()) return;
-          director->bulletList.push_back(std::make_shared<Bullet>(director, name, *shooter, *aimed));
+          context->flow().bullets().push_back(std::make_shared<Bullet>(*context, name, *shooter, *aimed));
         },
         (sleep - 8) / 60.0, self);
   }
@@ -142,7 +141,7 @@ bool Actor::hasBullet() const { return !stats.text("bullet").empty(); }
 
 void Actor::executeAttack() {
   std::shared_ptr<Actor> target = ai ? ai->target.lock() : nullptr;
-  if (!target || target->dead || target->life <= 0 || dead) {
+  if (!target || !target->alive() || !alive()) {
     if (ai) ai->target.reset();
     attacking = false;
     return;
@@ -156,15 +155,15 @@ void Actor::executeAttack() {
   const double swing = hasBullet() ? 0.2 : 1;
   animateAttack = target->image->x > image->x ? -swing : swing;
   target->hurt(*this);
-  if (target->life <= 0 && ai) ai->target.reset();
-  Game& game = *manager->director->game;
-  if (game.camera) game.camera->shake(3, 3);
+  if (!target->alive() && ai) ai->target.reset();
+  Feedback& feedback = world().feedback();
+  feedback.cameraShake(3, 3);
   if (critical) {
-    if (game.bg) game.bg->critTimer = 6;
-    if (game.camera) game.camera->shake(5, 7);
-    if (game.soundManager) game.soundManager->sfx("hit", 0.9);
-  } else if (game.soundManager) {
-    game.soundManager->sfx("hit", 0.5);
+    feedback.criticalPulse();
+    feedback.cameraShake(5, 7);
+    feedback.sound("hit", 0.9);
+  } else {
+    feedback.sound("hit", 0.5);
   }
   critical = false;
   attacking = false;
@@ -201,29 +200,29 @@ void Actor::hurt(Actor& attacker) {
   lifeBar->update();
   animateHurt = attacker.image->x > image->x ? -1 : 1;
   if (ai && ai->hasModule("flee") && static_cast<double>(life) / lifeMax < 0.4 && ai->tick > 3) startFleeing();
-  Game& game = *manager->director->game;
+  World& context = world();
   particleBlood->emitterX = image->x;
   particleBlood->emitterY = image->y - image->height() / 2;
   particleBlood->start(crit ? 0.3 : 0.1);
-  game.sleep = crit ? 6 : 3;
-  Message::show(manager->director, MyUtils::ezNum(d), image->x + bodyImage->width() / 2 - 10,
-                image->y - bodyHeight() + 5, 24, 30, 0xFF5555, crit);
-  if (game.bg) game.bg->flash();
+  context.flow().freeze(crit ? 6 : 3);
+  context.feedback().floatText(MyUtils::ezNum(d), image->x + bodyImage->width() / 2 - 10,
+                               image->y - bodyHeight() + 5, 24, 30, 0xFF5555, crit);
+  context.feedback().screenFlash();
   if (life <= 0) die(&attacker);
 }
 
 void Actor::startFleeing() {
-  Director& director = *manager->director;
   ai->state = AIState::Flee;
   if (isHero()) {
-    const nlohmann::json& all = *director.game->json;
-    if (all.contains("FleeMsg") && all["FleeMsg"].is_array() && !all["FleeMsg"].empty()) {
-      const auto& lines = all["FleeMsg"];
+    const nlohmann::json& all = world().data();
+    auto found = all.find("FleeMsg");
+    if (found != all.end() && found->is_array() && !found->empty()) {
+      const auto& lines = *found;
       const auto i = static_cast<size_t>(MyUtils::cosmeticRndInt(0, static_cast<double>(lines.size() - 1)));
       if (lines[i].is_string()) say(lines[i].get<std::string>());
     }
   }
-  const auto& rooms = director.levelManager->roomList;
+  const auto& rooms = world().level().roomList;
   if (!rooms.empty()) {
     const auto i = static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(rooms.size() - 1)));
     ai->moveTo(rooms[i]->centerX, rooms[i]->centerY);
@@ -239,14 +238,16 @@ void Actor::startFleeing() {
 void Actor::damage(double amount, bool percent, Actor* killer) {
   if (percent) amount = lifeMax * amount / 100;
   life = static_cast<int>(life - amount);
+  // Curses weaken but never finish: only a named killer takes a living actor to 0.
+  if (life <= 0 && !killer && !dead) life = 1;
   lifeBar->update();
   emitAtBody(*particleBlood, 0.1);
   animateHurt = bodyImage->scaleX < 0 ? -1 : 1;
-  Game& game = *manager->director->game;
-  game.sleep = 1;
-  Message::show(manager->director, MyUtils::ezNum(amount), image->x + image->width() / 2 - 10,
-                image->y - image->height() + 5, 24, 30, 0xFF5555);
-  if (game.soundManager) game.soundManager->sfx("hit", 0.2);
+  World& context = world();
+  context.flow().freeze(1);
+  context.feedback().floatText(MyUtils::ezNum(amount), image->x + image->width() / 2 - 10,
+                               image->y - image->height() + 5, 24, 30, 0xFF5555, false);
+  context.feedback().sound("hit", 0.2);
   if (life <= 0 && killer) die(killer);
 }
 
@@ -254,11 +255,12 @@ void Actor::heal(double amount, bool percent, bool sound) {
   if (percent) amount = lifeMax * amount / 100;
   life = std::min(lifeMax, static_cast<int>(life + amount));
   lifeBar->update();
-  Game& game = *manager->director->game;
-  if (sound && game.soundManager) game.soundManager->sfx("heal", 1);
+  Feedback& feedback = world().feedback();
+  if (sound) feedback.sound("heal", 1);
   if (amount != 0) {
-    Message::show(manager->director, MyUtils::ezNum(std::floor(amount)), image->x + image->width() / 2 - 10,
-                  image->y - image->height() + 5, 24, 30, 0xAAFFAA);
+    // Heals show the whole amount, never the short form ("12.4K").
+    feedback.floatText(MyUtils::numberText(std::floor(amount)), image->x + image->width() / 2 - 10,
+                       image->y - image->height() + 5, 24, 30, 0xAAFFAA, false);
   }
 }
 
@@ -269,16 +271,15 @@ void Actor::lifeSteal(double dealt) {
 }
 
 void Actor::die(Actor* killer) {
-  Director& director = *manager->director;
-  if (killer && killer->isEnemy() && director.game->services.tracker) {
-    director.game->services.tracker->customEvent(data.value("name", name) + ". KILLER: " +
-                                                     killer->data.value("name", killer->name),
-                                                 "HERO DEATH");
+  World& context = world();
+  if (killer && killer->isEnemy()) {
+    context.feedback().trackEvent(data.value("name", name) + ". KILLER: " + killer->data.value("name", killer->name),
+                                  "HERO DEATH");
   }
   life = 0;
   lifeBar->update();
   if (killer) {
-    const double r = director.player->reset;
+    const double r = context.party().reset;
     killer->getExperience(level * (r + 1) * (r + 1));
     killer->checkLevelUp();
   }
@@ -291,9 +292,9 @@ void Actor::die(Actor* killer) {
   particleHeal->stop();
   particleFire->stop();
   dead = true;
-  if (director.game->soundManager) director.game->soundManager->sfx("die", 0.3);
+  context.feedback().sound("die", 0.3);
   std::weak_ptr<SpriteEntity> self = shared_from_this();
-  director.juggler.delayedCall(
+  context.juggler().delayedCall(
       [self] {
         auto me = std::static_pointer_cast<Actor>(self.lock());
         if (me && me->dead) me->remove();
@@ -440,14 +441,14 @@ bool Actor::moveTo(int cx, int cy) {
   if (ai && ai->hasModule("static")) return false;
   cx = std::clamp(cx, 0, world::kLastCell);
   cy = std::clamp(cy, 0, world::kLastCell);
-  const TileEntity* dest = manager->director->tileEntityManager->tiles.get(cx, cy).get();
+  const TileEntity* dest = world().tileGrid().tiles.get(cx, cy).get();
   if (dest && dest->type == "door") openDoor(cx, cy);
   return SpriteEntity::moveTo(cx, cy);
 }
 
 void Actor::openDoor(int cx, int cy) {
-  Director& director = *manager->director;
-  TileEntityManager& grid = *director.tileEntityManager;
+  World& context = world();
+  TileEntityManager& grid = context.tileGrid();
   if (Room* room = grid.tiles.get(cx, cy)->room) room->open();
   // Opening the room may already have laid floor here; the tile is read again.
   std::shared_ptr<TileEntity> door = grid.tiles.get(cx, cy);
@@ -458,17 +459,17 @@ void Actor::openDoor(int cx, int cy) {
       floor->sprites = std::move(standing);
       floor->setShadow();
     }
-    if (director.game->isMobile) director.game->layerTileHolder->flatten();
+    if (context.isMobile()) context.layers().tileHolder->flatten();
   }
   sleep = 60;
-  if (director.game->soundManager) director.game->soundManager->sfx("door", 0.5);
+  context.feedback().sound("door", 0.5);
 }
 
 void Actor::moveRandom() {
   static constexpr int kSteps[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
   const int* step = kSteps[static_cast<int>(MyUtils::rndInt(0, 3))];
   const int nx = posX + step[0], ny = posY + step[1];
-  const TileEntity* t = manager->director->tileEntityManager->tiles.get(nx, ny).get();
+  const TileEntity* t = world().tileGrid().tiles.get(nx, ny).get();
   if (t && t->walkable) moveTo(nx, ny);
 }
 
@@ -480,12 +481,12 @@ int Actor::getDistTo(const SpriteEntity& other) const {
 
 int Actor::pathLength(const SpriteEntity& other) const {
   return static_cast<int>(
-      manager->director->pathFinder->getPath({posX, posY}, {other.posX, other.posY}).size());
+      world().pathFinder().getPath({posX, posY}, {other.posX, other.posY}).size());
 }
 
 void Actor::loadSearchMap(Kind kind) {
   static const std::vector<std::string> kWalls = {"wall"}, kWallsAndDoors = {"wall", "door"};
-  manager->director->levelManager->getPathMap(kind == Kind::Item ? kWallsAndDoors : kWalls);
+  world().level().getPathMap(kind == Kind::Item ? kWallsAndDoors : kWalls);
 }
 
 std::vector<std::shared_ptr<Actor>> Actor::candidates(Kind kind) const {
@@ -536,7 +537,7 @@ std::vector<std::shared_ptr<Actor>> Actor::findClosestList(Kind kind, bool unlim
 }
 
 std::shared_ptr<Actor> Actor::findLowestHealth(Kind kind) {
-  const LevelManager& level = *manager->director->levelManager;
+  const LevelManager& level = world().level();
   std::shared_ptr<Actor> record;
   if (kind == Kind::Hero) record = level.currentLowestHealthHero.lock();
   if (kind == Kind::Enemy) record = level.currentLowestHealthEnemy.lock();
@@ -544,17 +545,5 @@ std::shared_ptr<Actor> Actor::findLowestHealth(Kind kind) {
 }
 
 std::shared_ptr<Tooltip> Actor::say(const std::string& text, bool autoRemove, double keep) {
-  Director* director = manager->director;
-  auto bubble = Tooltip::create(director, text, std::static_pointer_cast<SpriteEntity>(shared_from_this()));
-  if (!bubble) return nullptr;
-  if (bubble->holder) bubble->holder->touchable = false;
-  if (autoRemove) {
-    std::weak_ptr<Tooltip> weak = bubble;
-    director->juggler.delayedCall(
-        [weak] {
-          if (auto b = weak.lock()) b->remove();
-        },
-        keep);
-  }
-  return bubble;
+  return world().feedback().say(*this, text, autoRemove, keep);
 }

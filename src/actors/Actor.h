@@ -51,7 +51,9 @@ class Actor : public SpriteEntity {
   // Counts rebuilds of effectList, so a walk over it stops when it is replaced.
   uint64_t effectsGeneration = 0;
 
-  bool alive() const override { return !dead && life > 0; }
+  // Alive means not dead. A living actor always has 1 life or more: a hit
+  // that takes it to 0 kills, and damage that names no killer stops at 1.
+  bool alive() const override { return !dead; }
 
   // Experience and levels.
   static double need(int level) { return level * static_cast<double>(level) / 2 + 10; }
@@ -71,7 +73,8 @@ class Actor : public SpriteEntity {
   // Life and death.
   // Damage from a hit by the attacker (its damage, critical and life steal).
   virtual void hurt(Actor& attacker);
-  // Direct damage; percent takes a share of lifeMax. Only a named killer kills.
+  // Direct damage; percent takes a share of lifeMax. Only a named killer kills:
+  // without one, a living actor keeps at least 1 life.
   virtual void damage(double amount, bool percent = false, Actor* killer = nullptr);
   virtual void heal(double amount, bool percent = false, bool sound = true);
   // Heals (or hurts, for a negative stat) a share of the damage dealt.
@@ -114,8 +117,8 @@ class Actor : public SpriteEntity {
   float bodyHeight() const;
 
  protected:
-  // Where the counted level-up's "level up!" text goes once floating texts exist.
-  virtual void showLevelUpText() {}
+  // The counted level-up's floating "level up!" over the body.
+  virtual void showLevelUpText();
 
  private:
   std::shared_ptr<platform::ParticleEmitter> makeEmitter(const std::shared_ptr<platform::ParticleConfig>& config,

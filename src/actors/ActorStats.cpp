@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "actors/Actor.h"
-#include "flow/Director.h"
-#include "flow/Player.h"
+#include "actors/Party.h"
 #include "world/SpriteEntityManager.h"
+#include "world/World.h"
 
 ActorStats::ActorStats(Actor* owner, const nlohmann::json* record) : actor(owner), map(defaults()) {
   if (record) loadData(*record);
@@ -22,9 +22,9 @@ nlohmann::json ActorStats::defaults() {
 }
 
 int ActorStats::enemyResetLevel() const {
-  if (!actor || !actor->isEnemy() || !actor->manager || !actor->manager->director) return 0;
-  const Player* player = actor->manager->director->player.get();
-  return player ? player->reset : 0;
+  if (!actor || !actor->isEnemy() || !actor->manager) return 0;
+  const World& world = actor->world();
+  return world.hasParty() ? world.party().reset : 0;
 }
 
 void ActorStats::loadData(const nlohmann::json& record) {

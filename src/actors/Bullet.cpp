@@ -5,16 +5,16 @@
 #include <numbers>
 
 #include "actors/Actor.h"
-#include "flow/Director.h"
 #include "platform/display/Image.h"
-#include "shell/Game.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"
+#include "world/Layers.h"
+#include "world/World.h"
+#include "world/WorldFlow.h"
 
-Bullet::Bullet(Director* owner, std::string name, const Actor& shooter, const Actor& target)
-    : director(owner), texture(std::move(name)) {
-  Game& game = *director->game;
-  image = game.imagePool->getImage("bullet/" + texture);
+Bullet::Bullet(World& context, std::string name, const Actor& shooter, const Actor& target)
+    : world(context), texture(std::move(name)) {
+  image = world.images().getImage("bullet/" + texture);
   image->alignPivotCenter();
   angle = MyUtils::getAngle(shooter.image->x, shooter.image->y, target.image->x, target.image->y);
   image->rotation = static_cast<float>(angle + std::numbers::pi / 2);
@@ -23,7 +23,7 @@ Bullet::Bullet(Director* owner, std::string name, const Actor& shooter, const Ac
   image->y = shooter.image->y - 16;
   v = static_cast<int>(MyUtils::distanceTo(*shooter.image, *target.image) / 10);
   life = 12;
-  if (game.layerSprite) game.layerSprite->addChild(image);
+  if (const auto& layer = world.layers().sprite) layer->addChild(image);
 }
 
 Bullet::~Bullet() {
@@ -39,8 +39,8 @@ void Bullet::update() {
 void Bullet::remove() {
   if (removed_) return;
   removed_ = true;
-  director->game->imagePool->add(image, "bullet/" + texture);
-  auto& list = director->bulletList;
+  world.images().add(image, "bullet/" + texture);
+  auto& list = world.flow().bullets();
   auto it = std::find_if(list.begin(), list.end(), [this](const auto& b) { return b.get() == this; });
   if (it != list.end()) list.erase(it);  // may free this bullet: nothing after it
 }

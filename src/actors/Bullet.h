@@ -3,7 +3,7 @@
 #include <string>
 
 class Actor;
-class Director;
+class World;
 namespace platform {
 class Image;
 }
@@ -12,11 +12,11 @@ class Image;
 // for a dozen ticks and never touches anything (the hit does the damage).
 class Bullet {
  public:
-  // The creator puts it in the director's bulletList.
-  Bullet(Director* director, std::string texture, const Actor& shooter, const Actor& target);
+  // The creator puts it in the world's list of bullets.
+  Bullet(World& world, std::string texture, const Actor& shooter, const Actor& target);
   ~Bullet();
 
-  Director* director;
+  World& world;
   std::shared_ptr<platform::Image> image;
   std::string texture;
   int life = 10;
@@ -26,7 +26,7 @@ class Bullet {
 
   // One world tick of flight; at the end of its life it removes itself.
   void update();
-  // The picture goes back to the pool and the bullet leaves bulletList.
+  // The picture goes back to the pool and the bullet leaves the list.
   void remove();
 
  private:

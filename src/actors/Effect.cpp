@@ -7,22 +7,23 @@
 #include "actors/Actor.h"
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
-#include "flow/Director.h"
-#include "flow/Player.h"
+#include "actors/Party.h"
 #include "items/ItemScaling.h"
 #include "platform/particles/ParticleEmitter.h"
-#include "shell/Game.h"
+#include "platform/system/Juggler.h"
 #include "shell/MyUtils.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
+#include "world/World.h"
 #include "world/WorldConstants.h"
+#include "world/WorldFlow.h"
 
 using nlohmann::json;
 
 Effect::Effect(Actor* carrier, const json& record, double amount, double coolDown)
     : actor(carrier),
-      director(carrier ? carrier->manager->director : nullptr),
+      world(carrier ? &carrier->world() : nullptr),
       data(MyUtils::clone(record)),
       amount(amount),
       coolDown(std::trunc(coolDown)),
@@ -31,8 +32,8 @@ Effect::Effect(Actor* carrier, const json& record, double amount, double coolDow
   if (d != data.end() && d->is_number()) duration = d->get<int>();
 }
 
-const json* Effect::record(const Director& director, const std::string& type) {
-  const json& all = *director.game->json;
+const json* Effect::record(const World& world, const std::string& type) {
+  const json& all = world.data();
   auto section = all.find("Effects");
   if (section == all.end() || !section->is_object()) return nullptr;
   auto it = section->find(type);
@@ -40,14 +41,14 @@ const json* Effect::record(const Director& director, const std::string& type) {
 }
 
 std::shared_ptr<Effect> Effect::fromEntry(Actor& carrier, const json& entry) {
-  const json* rec = record(*carrier.manager->director, ItemScaling::text(entry, "type"));
+  const json* rec = record(carrier.world(), ItemScaling::text(entry, "type"));
   if (!rec) return nullptr;
   return std::make_shared<Effect>(&carrier, *rec, ItemScaling::number(entry, "amount"),
                                   ItemScaling::number(entry, "coolDown"));
 }
 
 bool Effect::castOnce(Actor& caster, const std::string& type, double amount) {
-  const json* rec = record(*caster.manager->director, type);
+  const json* rec = record(caster.world(), type);
   if (!rec) return false;
   Effect once(&caster, *rec, amount, 0);
   return once.cast();
@@ -84,7 +85,7 @@ std::vector<std::shared_ptr<Actor>> Effect::targets(SpriteEntity::Kind searched)
   std::vector<std::shared_ptr<Actor>> list;
   if (ItemScaling::text(data, "target") == "self") list.push_back(std::static_pointer_cast<Actor>(actor->shared_from_this()));
   const std::string filter = ItemScaling::text(data, "filter");
-  Player& player = *director->player;
+  Party& party = world->party();
   if (filter == "closest") {
     auto found = actor->findClosest(searched);
     if (found && !found->dead) list.push_back(found);
@@ -95,17 +96,17 @@ std::vector<std::shared_ptr<Actor>> Effect::targets(SpriteEntity::Kind searched)
       if (found) list.push_back(found);
     }
   } else if (filter == "team") {
-    for (const auto& hero : player.heroes) {
+    for (const auto& hero : party.heroes) {
       if (!hero->dead) list.push_back(hero);
     }
   } else if (filter == "dead") {
-    if (auto hero = player.firstDeadHero()) list.push_back(hero);
+    if (auto hero = party.firstDeadHero()) list.push_back(hero);
   }
   return list;
 }
 
 bool Effect::cast() {
-  if (!actor || !director) return false;
+  if (!actor || !world) return false;
   // The actor stays alive for the whole cast, whatever the effect does to the floor.
   std::shared_ptr<SpriteEntity> keep = actor->shared_from_this();
   const SpriteEntity::Kind searched = side();
@@ -123,20 +124,22 @@ bool Effect::cast() {
 
 bool Effect::summon(Actor& at, const std::string& recordKey, int count, Room* room) {
   if (!room) return false;
-  const json& all = *director->game->json;
+  const json& all = world->data();
   auto enemies = all.find("Enemies");
   if (enemies == all.end() || !enemies->contains(recordKey)) return false;
-  json minion = MyUtils::clone((*enemies)[recordKey]);
+  json minion = MyUtils::clone(enemies->at(recordKey));
   minion["ai"] = "taunt";
-  for (int i = 0; i < count; ++i) room->addEnemy(&minion, at.posX, at.posY);
+  for (int i = 0; i < count; ++i) {
+    if (auto* enemy = dynamic_cast<Enemy*>(room->addEnemy(&minion, at.posX, at.posY).get())) enemy->key = recordKey;
+  }
   return true;
 }
 
 bool Effect::apply(Actor& target, SpriteEntity::Kind searched) {
   const std::string k = kind();
-  Player& player = *director->player;
-  LevelManager& level = *director->levelManager;
-  const int r = player.reset;
+  Party& party = world->party();
+  LevelManager& level = world->level();
+  const int r = party.reset;
   if (k == "heal") {
     if (target.life >= target.lifeMax || target.dead) return false;
     target.heal(amount, percent(), true);
@@ -145,7 +148,7 @@ bool Effect::apply(Actor& target, SpriteEntity::Kind searched) {
   }
   if (k == "damage") {
     // The hit bleeds as every direct damage does. Damage on the party's side names no killer, so it never kills by itself.
-    Actor* killer = searched == SpriteEntity::Kind::Enemy ? player.firstHero() : nullptr;
+    Actor* killer = searched == SpriteEntity::Kind::Enemy ? party.firstHero() : nullptr;
     target.damage(amount, percent(), killer);
     return true;
   }
@@ -173,7 +176,7 @@ bool Effect::apply(Actor& target, SpriteEntity::Kind searched) {
     return true;
   }
   if (k == "resurrect") {
-    auto first = player.firstLivingHero();
+    auto first = party.firstLivingHero();
     if (!first) return false;
     target.addTo(first->posX, first->posY);
     target.revive();
@@ -189,7 +192,7 @@ bool Effect::apply(Actor& target, SpriteEntity::Kind searched) {
       if (!target.dead) {
         target.moveTo(room->centerX, room->centerY);
         if (target.ai) target.ai->clear();
-        for (const auto& hero : player.heroes) {
+        for (const auto& hero : party.heroes) {
           if (hero->ai) hero->ai->clear();
         }
       }
@@ -197,26 +200,30 @@ bool Effect::apply(Actor& target, SpriteEntity::Kind searched) {
     return true;
   }
   // The kinds below change the whole floor: they take hold once the entities'
-  // turn is over, so no actor is taken off the floor in the middle of its own update.
-  Director* d = director;
+  // turn is over, so no actor is taken off the floor in the middle of its own
+  // update, and only once however often they are cast meanwhile (a refused one
+  // does not succeed). Where they lead is decided when they take hold.
+  World* w = world;
+  WorldFlow& flow = w->flow();
   if (k == "draco") {
     // Draco's Lair and Dragon Nest lead to each other; anywhere else leads to the lair.
-    const int next = level.currentDungeonIndex == world::kDracosLair ? world::kDragonNest : world::kDracosLair;
-    d->juggler.delayedCall([d, next] { d->enterDungeon(next); }, 0);
-    return true;
+    return flow.changeFloorSoon([w] {
+      const bool inLair = w->level().currentDungeonIndex == world::kDracosLair;
+      w->flow().enterDungeon(inLair ? world::kDragonNest : world::kDracosLair);
+    });
   }
-  if (k == "reset") {
-    d->juggler.delayedCall([d] { d->player->prestigeReset(); }, 0);
-    return true;
-  }
+  if (k == "reset") return flow.changeFloorSoon([w] { w->party().prestigeReset(); });
   if (k == "nextLevel") {
     if (level.bossLevel) return false;
-    if (level.currentDungeonIndex == world::kTheEnd) {
-      d->juggler.delayedCall([d] { d->goSecret(); }, 0);
-    } else {
-      d->juggler.delayedCall([d] { d->nextLevel(); }, 0);
-    }
-    return true;
+    return flow.changeFloorSoon([w] {
+      // Gone home or come to the boss meanwhile: there is no floor to skip to.
+      if (!w->flow().inDungeon() || w->level().bossLevel) return;
+      if (w->level().currentDungeonIndex == world::kTheEnd) {
+        w->flow().goSecret();
+      } else {
+        w->flow().nextLevel();
+      }
+    });
   }
   return false;
 }

@@ -8,7 +8,7 @@
 #include "world/SpriteEntity.h"
 
 class Actor;
-class Director;
+class World;
 
 // A spell-like action carried by an actor: heals, direct damage, damage over
 // time, killing with summons, rat summons, raising the dead, teleports,
@@ -21,7 +21,7 @@ class Effect {
   Effect(Actor* carrier, const nlohmann::json& data, double amount, double coolDown);
 
   Actor* actor;
-  Director* director;
+  World* world;
   nlohmann::json data;
   double amount;
   double coolDown;
@@ -38,7 +38,7 @@ class Effect {
   void remove();
 
   // The Effects record `type`, or null when the data has none.
-  static const nlohmann::json* record(const Director& director, const std::string& type);
+  static const nlohmann::json* record(const World& world, const std::string& type);
   // A carried effect from an entry {type, amount, coolDown}; null when its type names no record.
   static std::shared_ptr<Effect> fromEntry(Actor& carrier, const nlohmann::json& entry);
   // Casts the Effects record `type` once from `caster`; false when there is no such record or nothing took hold.

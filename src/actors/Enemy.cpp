@@ -6,24 +6,29 @@
 
 #include "actors/Hero.h"
 #include "actors/Item.h"
-#include "flow/Director.h"
-#include "flow/Player.h"
+#include "actors/Party.h"
 #include "items/ItemScaling.h"
-#include "platform/system/UsageTracker.h"
-#include "services/SoundManager.h"
-#include "shell/Game.h"
+#include "platform/system/Juggler.h"
 #include "shell/MyUtils.h"
+#include "world/Feedback.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
+#include "world/World.h"
 #include "world/WorldConstants.h"
+#include "world/WorldFlow.h"
 
 namespace {
 float ease(float value, float goal, float share) { return value + (goal - value) * share; }
 
-const nlohmann::json& gameData(const SpriteEntityManager& manager) { return *manager.director->game->json; }
+// The list of a family's drops of a rarity; null when the data has none.
+const nlohmann::json* dropList(const nlohmann::json& all, const std::string& family, const std::string& rarity) {
+  auto drops = all.find("Drops");
+  if (drops == all.end() || !drops->contains(family) || !drops->at(family).contains(rarity)) return nullptr;
+  return &drops->at(family).at(rarity);
+}
 }  // namespace
 
 std::string Enemy::bodyTexture(const nlohmann::json& record) {
@@ -40,10 +45,10 @@ Enemy::Enemy(SpriteEntityManager* owner, const nlohmann::json& record, int cx, i
   ai = std::make_unique<AI>(this, Kind::Hero);
   auto modules = data.find("ai");
   if (modules != data.end() && modules->is_string()) ai->addModules(modules->get<std::string>());
-  Director& director = *manager->director;
-  if (!director.levelManager->bossLevel) image->visible = false;
-  const double r = director.player->reset;
-  const double floor = director.levelManager->currentLevel;
+  const LevelManager& lm = world().level();
+  if (!lm.bossLevel) image->visible = false;
+  const double r = world().party().reset;
+  const double floor = lm.currentLevel;
   auto health = [this]() -> double {
     const auto& h = data["stats"]["health"];
     return h.is_number() ? h.get<double>() : 0;
@@ -68,7 +73,7 @@ Enemy::Enemy(SpriteEntityManager* owner, const nlohmann::json& record, int cx, i
 }
 
 void Enemy::hurt(Actor& attacker) {
-  LevelManager& level = *manager->director->levelManager;
+  LevelManager& level = world().level();
   auto record = level.currentLowestHealthEnemy.lock();
   if (!record || record->life > life) level.currentLowestHealthEnemy = std::static_pointer_cast<Actor>(shared_from_this());
   Actor::hurt(attacker);
@@ -76,7 +81,7 @@ void Enemy::hurt(Actor& attacker) {
 
 void Enemy::heal(double amount, bool percent, bool sound) {
   Actor::heal(amount, percent, sound);
-  LevelManager& level = *manager->director->levelManager;
+  LevelManager& level = world().level();
   if (level.currentLowestHealthEnemy.lock().get() != this) return;
   for (const auto& e : manager->enemies) {
     auto other = std::dynamic_pointer_cast<Actor>(e);
@@ -87,7 +92,7 @@ void Enemy::heal(double amount, bool percent, bool sound) {
 void Enemy::die(Actor* killer) {
   auto self = shared_from_this();  // the lists below may hold the last references
   Actor::die(killer);
-  Director& director = *manager->director;
+  World& context = world();
   if (room) {
     auto& pop = room->population;
     pop.erase(std::remove_if(pop.begin(), pop.end(),
@@ -98,61 +103,57 @@ void Enemy::die(Actor* killer) {
               pop.end());
   }
   dropLoot();
-  const double d = director.levelManager->currentDungeonIndex;
-  director.player->getExperience(static_cast<int32_t>((level + 2 * d) * (d + 1)));
+  LevelManager& lm = context.level();
+  Party& party = context.party();
+  const double d = lm.currentDungeonIndex;
+  party.getExperience(static_cast<int32_t>((level + 2 * d) * (d + 1)));
   auto& list = manager->enemies;
   list.erase(std::remove(list.begin(), list.end(), self), list.end());
-  LevelManager& lm = *director.levelManager;
   if (lm.currentLowestHealthEnemy.lock().get() == this) lm.currentLowestHealthEnemy.reset();
-  Game& game = *director.game;
-  if (game.services.tracker) {
-    game.services.tracker->customEvent(name + " lvl." + std::to_string(level) + " - healTAPS: " +
-                                           std::to_string(game.numHealTaps) +
-                                           " - damageTAPS: " + std::to_string(game.numDamageTaps),
-                                       "KILL");
-  }
-  if (name == "Mr. Big Stache") playEnding();
+  context.feedback().trackEvent(name + " lvl." + std::to_string(level) +
+                                    " - healTAPS: " + std::to_string(party.numHealTaps) +
+                                    " - damageTAPS: " + std::to_string(party.numDamageTaps),
+                                "KILL");
+  if (key == kFinalBoss) playEnding();
 }
 
 std::string Enemy::drawDrop(const std::string& rarity) const {
-  const nlohmann::json& all = gameData(*manager);
-  const std::string family = data.value("family", std::string());
-  if (!all.contains("Drops") || !all["Drops"].contains(family) || !all["Drops"][family].contains(rarity)) return "";
-  const auto& list = all["Drops"][family][rarity];
+  const nlohmann::json* found = dropList(world().data(), data.value("family", std::string()), rarity);
+  if (!found) return "";
+  const auto& list = *found;
   if (!list.is_array() || list.empty()) return "";
   const auto i = static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(list.size() - 1)));
   return list[i].is_string() ? list[i].get<std::string>() : "";
 }
 
 void Enemy::dropGold(int cx, int cy) {
-  const nlohmann::json& all = gameData(*manager);
-  if (!all.contains("Items") || !all["Items"].contains("gold_pile")) return;
-  auto pile = SpriteEntity::make<Item>(manager, MyUtils::clone(all["Items"]["gold_pile"]), cx, cy);
+  const nlohmann::json& all = world().data();
+  if (!all.contains("Items") || !all.at("Items").contains("gold_pile")) return;
+  auto pile = SpriteEntity::make<Item>(manager, MyUtils::clone(all.at("Items").at("gold_pile")), cx, cy);
   manager->items.push_back(pile);
 }
 
 void Enemy::dropItem(nlohmann::json record) {
   if (!record.is_object()) return;
-  Player& player = *manager->director->player;
-  record["UID"] = player.lastItemUID++;
+  record["UID"] = world().party().lastItemUID++;
   auto item = SpriteEntity::make<Item>(manager, std::move(record), posX, posY);
   manager->items.push_back(item);
 }
 
 void Enemy::dropLoot() {
-  Director& director = *manager->director;
-  const nlohmann::json& all = gameData(*manager);
-  const LevelManager& lm = *director.levelManager;
-  Player& player = *director.player;
+  World& context = world();
+  const nlohmann::json& all = context.data();
+  const LevelManager& lm = context.level();
+  Party& party = context.party();
   const int d = lm.currentDungeonIndex;
   const int F = lm.currentLevel;
-  const int r = player.reset;
+  const int r = party.reset;
   auto record = [&](const std::string& key) -> nlohmann::json {
-    if (key.empty() || !all.contains("Items") || !all["Items"].contains(key)) return nullptr;
-    return all["Items"][key];
+    if (key.empty() || !all.contains("Items") || !all.at("Items").contains(key)) return nullptr;
+    return all.at("Items").at(key);
   };
   double roll = MyUtils::random();
-  if (player.tutorialState == TutorialState::Dungeon0) roll = 0.2;
+  if (party.tutorialState == TutorialState::Dungeon0) roll = 0.2;
   const std::string rarity = data.value("rarity", std::string("common"));
   if (!lm.bossLevel) {
     if (roll < 0.1 || roll > 0.7) dropGold(posX, posY);
@@ -165,7 +166,7 @@ void Enemy::dropLoot() {
   auto goldAround = [&] {
     for (int oy = -1; oy <= 1; ++oy) {
       for (int ox = -1; ox <= 1; ++ox) {
-        const TileEntity* t = director.tileEntityManager->tiles.get(posX + ox, posY + oy).get();
+        const TileEntity* t = context.tileGrid().tiles.get(posX + ox, posY + oy).get();
         if (!t || !t->walkable) continue;
         dropGold(posX + ox, posY + oy);
         dropGold(posX + ox, posY + oy);
@@ -182,9 +183,8 @@ void Enemy::dropLoot() {
   if (boss) {
     goldAround();
     const std::string bossRarity = MyUtils::random() < 0.5 ? "epic" : "legendary";
-    const std::string family = data.value("family", std::string());
-    if (all.contains("Drops") && all["Drops"].contains(family) && all["Drops"][family].contains(bossRarity)) {
-      const auto& list = all["Drops"][family][bossRarity];
+    if (const nlohmann::json* found = dropList(all, data.value("family", std::string()), bossRarity)) {
+      const auto& list = *found;
       if (list.is_array() && !list.empty()) {
         int i = static_cast<int>(MyUtils::rndInt(0, static_cast<double>(list.size() - 1)));
         const int drawn = i;
@@ -201,7 +201,7 @@ void Enemy::dropLoot() {
         if (i < static_cast<int>(list.size()) && !usable(i)) {
           nlohmann::json item = record(list[i].get<std::string>());
           const int itemLevel = static_cast<int>(F + MyUtils::lowRnd(3, 20, true));
-          const bool first = d >= 0 && d < static_cast<int>(player.bosses.size()) && !player.bosses[d];
+          const bool first = d >= 0 && d < static_cast<int>(party.bosses.size()) && !party.bosses[d];
           nlohmann::json scaled = ItemScaling::itemLevelUp(item, itemLevel, r, first);
           if (first) {
             scaled["soulbound"] = true;
@@ -215,20 +215,18 @@ void Enemy::dropLoot() {
 }
 
 void Enemy::playEnding() {
-  Director* director = manager->director;
-  Game& game = *director->game;
-  if (game.soundManager) {
-    game.soundManager->stop();
-    game.soundManager->play("end");
-  }
-  const nlohmann::json& all = *game.json;
+  World* context = &world();
+  context->feedback().stopMusic(false);
+  context->feedback().playMusic("end", false);
+  const nlohmann::json& all = context->data();
   auto line = [&all](size_t i) -> std::string {
-    if (!all.contains("GameOverMsg") || !all["GameOverMsg"].is_array() || all["GameOverMsg"].size() <= i) return "";
-    const auto& l = all["GameOverMsg"][i];
+    auto lines = all.find("GameOverMsg");
+    if (lines == all.end() || !lines->is_array() || lines->size() <= i) return "";
+    const auto& l = lines->at(i);
     return l.is_string() ? l.get<std::string>() : "";
   };
-  auto speak = [director](const std::string& text, std::optional<AIState> state) {
-    Player& p = *director->player;
+  auto speak = [context](const std::string& text, std::optional<AIState> state) {
+    Party& p = context->party();
     if (state) {
       for (const auto& h : p.heroes) {
         if (h->ai) h->ai->state = *state;
@@ -236,11 +234,20 @@ void Enemy::playEnding() {
     }
     if (auto h = p.firstLivingHero(); h && !text.empty()) h->say(text);
   };
-  // The director outlives its scheduler's calls; nothing here touches this enemy.
-  director->juggler.delayedCall([speak, text = line(0)] { speak(text, AIState::Wait); }, 3);
-  director->juggler.delayedCall([speak, text = line(1)] { speak(text, std::nullopt); }, 7);
-  director->juggler.delayedCall([speak, text = line(2)] { speak(text, AIState::Idle); }, 11);
-  director->juggler.delayedCall([speak, text = line(3)] { speak(text, std::nullopt); }, 15);
+  // The world outlives its scheduler's calls; nothing here touches this enemy.
+  platform::Juggler& juggler = context->juggler();
+  juggler.delayedCall([speak, text = line(0)] { speak(text, AIState::Wait); }, 3);
+  juggler.delayedCall([speak, text = line(1)] { speak(text, std::nullopt); }, 7);
+  juggler.delayedCall([speak, text = line(2)] { speak(text, AIState::Idle); }, 11);
+  juggler.delayedCall([speak, text = line(3)] { speak(text, std::nullopt); }, 15);
+  // The run is won and the end map has no way on: the party goes home, as
+  // after a boss floor, unless something else has taken it away already.
+  juggler.delayedCall(
+      [context] {
+        if (context->flow().inDungeon() && context->level().currentDungeonIndex == world::kTheEnd)
+          context->flow().goBase();
+      },
+      kHomeAfterEnding);
 }
 
 bool Enemy::lastOfRoom() const {
@@ -258,14 +265,18 @@ void Enemy::updateGraphics() {
   image->x += static_cast<float>(std::sin(t * 0.05) * 0.1 + std::sin(t * 0.01) * 0.05);
   image->y += static_cast<float>(std::sin(t * 0.07) * 0.1 + std::sin(t * 0.05) * 0.05);
   if (dead) return;
-  if (champion) image->setScale(1.4f);
-  if (!boss) return;
-  if (name == "Floating Skull") {
+  // A champion boss wears its boss's look: set every tick, the champion's
+  // size would hold back the looks that ease toward theirs.
+  if (!boss) {
+    if (champion) image->setScale(1.4f);
+    return;
+  }
+  if (key == "floating_skull") {
     image->scaleX = ease(image->scaleX, static_cast<float>(1.5 + std::sin(t * 0.2) * 0.1), 0.15f);
     image->scaleY = ease(image->scaleY, static_cast<float>(1.5 + std::sin(t * 0.2 + 2) * 0.1), 0.15f);
-  } else if (name == "Death Lich") {
+  } else if (key == "death_lich") {
     image->setScale(ease(image->scaleX, 1.5f, 0.05f));
-  } else if (name == "Fallen King" && lastOfRoom()) {
+  } else if (key == "fallen_king" && lastOfRoom()) {
     statModifier.add("attackDamage", 1, 5);
     image->setScale(ease(image->scaleX, 2.5f, 0.2f));
   } else {
@@ -274,14 +285,13 @@ void Enemy::updateGraphics() {
 }
 
 void Enemy::onBodyTapped() {
-  if (life <= 0) return;
-  Director& director = *manager->director;
-  Player& player = *director.player;
-  ++director.game->numDamageTaps;
+  if (!alive()) return;
+  Party& party = world().party();
+  ++party.numDamageTaps;
   if (ai) ai->state = AIState::Attack;
-  const int32_t amount = player.tapDamageAmount();
+  const int32_t amount = party.tapDamageAmount();
   if (life <= amount) {
-    die(player.firstHero());
+    die(party.firstHero());
   } else {
     damage(amount);
   }

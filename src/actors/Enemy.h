@@ -18,8 +18,18 @@ class Enemy : public Actor {
  public:
   Enemy(SpriteEntityManager* manager, const nlohmann::json& record, int x, int y, bool boss = false);
 
+  // The Enemies key of the final boss, whose death plays the ending.
+  static constexpr const char* kFinalBoss = "whiskerlord";
+  // Seconds from the final boss's death to the party's return to the base,
+  // 4 s after the last of the ending's lines.
+  static constexpr double kHomeAfterEnding = 19;
+
   // The room it was spawned in; none for the final enemy and strays.
   Room* room = nullptr;
+  // The key of the record it was made from, set by its maker: its Enemies
+  // key, or the `key` of its Bosses record. Unlike the shown name (a
+  // champion's is starred) it never changes, so what an enemy is goes by it.
+  std::string key;
   bool champion = false;
   bool boss = false;
 

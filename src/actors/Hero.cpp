@@ -1,28 +1,26 @@
 #include "actors/Hero.h"
 
-#include "actors/Effect.h"
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
+#include "actors/Effect.h"
 #include "actors/Item.h"
-#include "flow/Director.h"
-#include "flow/Player.h"
-#include "platform/particles/ParticleEmitter.h"
+#include "actors/Party.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
-#include "items/Message.h"
 #include "platform/display/Container.h"
 #include "platform/display/Image.h"
-#include "platform/system/UsageTracker.h"
-#include "shell/Game.h"
+#include "platform/particles/ParticleEmitter.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"
+#include "world/Feedback.h"
 #include "world/LevelManager.h"
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntityManager.h"
+#include "world/World.h"
 #include "world/WorldConstants.h"
+#include "world/WorldFlow.h"
 
 using nlohmann::json;
 
@@ -64,26 +62,26 @@ Hero::Hero(SpriteEntityManager* owner, const json& record, int cx, int cy)
 
 Hero::~Hero() = default;
 
-Player* Hero::player() const { return manager->director->player.get(); }
+Party* Hero::party() const { return world().hasParty() ? &world().party() : nullptr; }
 
 InventoryGrid* Hero::inventory() const {
-  Player* p = player();
+  Party* p = party();
   return p ? p->inventory.get() : nullptr;
 }
 
 // ---------------------------------------------------------------- equipment and stats
 
 void Hero::getInitialEquipment() {
-  const Director& director = *manager->director;
-  const json& all = *director.game->json;
-  if (!all.contains("Items") || !all["Items"].is_object()) return;
-  const json& items = all["Items"];
-  const int floor = director.levelManager->currentLevel;
-  const int resetLevel = player() ? player()->reset : 0;
+  const json& all = world().data();
+  auto found = all.find("Items");
+  if (found == all.end() || !found->is_object()) return;
+  const json& items = *found;
+  const int floor = world().level().currentLevel;
+  const int resetLevel = party() ? party()->reset : 0;
   const std::string heroName = ItemScaling::text(data, "name");
   for (const StartingItem& start : kStartingItems) {
     if (heroName != start.hero || !items.contains(start.item)) continue;
-    json item = ItemScaling::itemLevelUp(items[start.item], floor, resetLevel);
+    json item = ItemScaling::itemLevelUp(items.at(start.item), floor, resetLevel);
     equipment.equip(item, *Equipment::slotToIndex(start.slot));
   }
 }
@@ -120,15 +118,17 @@ void Hero::updateStats() {
   }
   lifeMax = static_cast<int>(baseHealth + stats.get("health"));
   life = std::min(static_cast<int>(lifeMax * share + 0.5), lifeMax);
+  // A sliver of life kept over a much smaller maximum still leaves the living alive.
+  if (!dead) life = std::max(life, 1);
   lifeBar->update();
   stats.map["attackDamage"] = stats.get("attackDamage") + baseAttackDamage;
   // Portrait hook: the portrait's health and extended stats are refreshed here.
 }
 
 void Hero::updateOverlay() {
-  Game& game = *manager->director->game;
+  ImagePool& pool = world().images();
   if (overlay->isFlattened()) overlay->unflatten();
-  for (auto& [picture, image] : overlayImages_) game.imagePool->add(image, picture);
+  for (auto& [picture, image] : overlayImages_) pool.add(image, picture);
   overlayImages_.clear();
   overlay->removeChildren();
   for (const Equipment::Slot& slot : Equipment::slots()) {
@@ -137,40 +137,38 @@ void Hero::updateOverlay() {
     if (!item) continue;
     const std::string picture =
         "overlayItems/" + ItemScaling::text(*item, "family") + "/" + ItemScaling::text(*item, "texture");
-    auto image = game.imagePool->getImage(picture);
+    auto image = pool.getImage(picture);
     image->touchable = false;
     overlay->addChild(image);
     overlayImages_.emplace_back(picture, image);
   }
-  if (game.isMobile) overlay->flatten();
+  if (world().isMobile()) overlay->flatten();
 }
 
 // ---------------------------------------------------------------- the inventory
 
 void Hero::storeItem(const json& record, bool sort) {
   InventoryGrid* grid = inventory();
-  Player* p = player();
+  Party* p = party();
   if (!grid || !p) return;
   InventoryGrid::AddResult result = grid->add(record, sort);
   if (result.outcome != InventoryGrid::Outcome::Sold) return;
-  if (auto* tracker = manager->director->game->services.tracker) {
-    tracker->customEvent(ItemScaling::text(record, "name") + ". GOLD: " + MyUtils::numberText(p->gold),
-                         "SELL - INVENTORY FULL");
-  }
+  world().feedback().trackEvent(ItemScaling::text(record, "name") + ". GOLD: " + MyUtils::numberText(p->gold()),
+                                "SELL - INVENTORY FULL");
   if (Hero* first = p->firstHero()) first->say("Inventory full");
   p->getGold(result.gold);
 }
 
 void Hero::pickUpItemAt(int cx, int cy) {
-  Director& director = *manager->director;
-  if (!director.tileEntityManager->tiles.get(cx, cy)) return;
-  Player* p = player();
+  World& context = world();
+  if (!context.tileGrid().tiles.get(cx, cy)) return;
+  Party* p = party();
   if (!p) return;
   // Drag hook: an item being dragged out of the inventory goes back to its
   // place here (the pick-up may rearrange the cells) and resumes below.
   const double r = p->reset;
-  const double floor = director.levelManager->currentLevel;
-  const int dungeon = director.levelManager->currentDungeonIndex;
+  const double floor = context.level().currentLevel;
+  const int dungeon = context.level().currentDungeonIndex;
   bool tookAny = false;
   // A copy: picking up takes the item out of the manager's list.
   const std::vector<std::shared_ptr<SpriteEntity>> lying = manager->items;
@@ -180,8 +178,7 @@ void Hero::pickUpItemAt(int cx, int cy) {
     const json& record = item->data;
     if (ItemScaling::text(record, "name") == "Gold Coins") {
       p->getGold(500 + 1500 * r * r + 16 * floor * floor * std::pow(dungeon + 1, 3));
-    } else if (r > 0 && p->autoSellLevel > ItemScaling::number(record, "level") &&
-               ItemScaling::text(record, "texture") != "mirror" && !ItemScaling::isSoulbound(record)) {
+    } else if (r > 0 && autoSold(record, p->autoSellLevel)) {
       p->getGold(ItemScaling::number(record, "price"));
     } else {
       storeItem(record);
@@ -195,9 +192,16 @@ void Hero::pickUpItemAt(int cx, int cy) {
   // Picking up the secret floor's treasure sends the party home. Going home
   // clears the floor, so it waits until every item here is taken.
   if (tookAny && dungeon == world::kSecretFloor) {
-    director.goBase();
-    director.sayLater("What just happened?", 1);
+    context.flow().goBase();
+    context.flow().sayLater("What just happened?", 1);
   }
+}
+
+bool Hero::autoSold(const json& record, int autoSellLevel) {
+  // Potions and scrolls carry no level: they always go to the inventory.
+  const json& level = ItemScaling::get(record, "level");
+  return level.is_number() && autoSellLevel > level.get<double>() &&
+         ItemScaling::text(record, "texture") != "mirror" && !ItemScaling::isSoulbound(record);
 }
 
 bool Hero::moveTo(int cx, int cy) {
@@ -245,7 +249,7 @@ void Hero::die(Actor* killer) {
 
 void Hero::beforeHit() {
   setTappable(true);
-  std::weak_ptr<Actor>& lowest = manager->director->levelManager->currentLowestHealthHero;
+  std::weak_ptr<Actor>& lowest = world().level().currentLowestHealthHero;
   std::shared_ptr<Actor> record = lowest.lock();
   if (!record || record->life > life || record->life >= record->lifeMax || record->dead)
     lowest = std::static_pointer_cast<Actor>(shared_from_this());
@@ -253,8 +257,8 @@ void Hero::beforeHit() {
 }
 
 void Hero::afterHeal() {
-  std::weak_ptr<Actor>& lowest = manager->director->levelManager->currentLowestHealthHero;
-  Player* p = player();
+  std::weak_ptr<Actor>& lowest = world().level().currentLowestHealthHero;
+  Party* p = party();
   if (p && lowest.lock().get() == this) {
     for (const auto& other : p->heroes) {
       if (other->alive() && other->life < life && other->life < other->lifeMax) lowest = other;
@@ -265,20 +269,24 @@ void Hero::afterHeal() {
 }
 
 void Hero::afterDeath() {
-  Director& director = *manager->director;
+  World& context = world();
+  WorldFlow& flow = context.flow();
   // Portrait hook: the portrait's health is refreshed here.
-  director.lastDeadHero = shared_from_this();
-  const json& all = *director.game->json;
-  if (all.contains("DieMsg") && all["DieMsg"].is_array() && !all["DieMsg"].empty()) {
-    const int i = static_cast<int>(MyUtils::cosmeticRndInt(0, static_cast<double>(all["DieMsg"].size()) - 1));
-    const std::string text = director.message("DieMsg", i);
-    if (!text.empty())
-      Message::show(&director, text, image->x + image->width() / 2 - 15, image->y - image->height() - 5, 24, 60);
+  flow.heroFell(shared_from_this());
+  const json& all = context.data();
+  auto lines = all.find("DieMsg");
+  if (lines != all.end() && lines->is_array() && !lines->empty()) {
+    const int i = static_cast<int>(MyUtils::cosmeticRndInt(0, static_cast<double>(lines->size()) - 1));
+    const std::string text = flow.message("DieMsg", i);
+    if (!text.empty()) {
+      context.feedback().floatText(text, image->x + image->width() / 2 - 15, image->y - image->height() - 5, 24, 60,
+                                   0xFFFFFF, false);
+    }
   }
   const bool partyDead = std::none_of(manager->heroes.begin(), manager->heroes.end(),
                                       [](const auto& h) { return h->alive(); });
-  if (partyDead && director.player) director.player->everybodyDead();
-  std::weak_ptr<Actor>& lowest = director.levelManager->currentLowestHealthHero;
+  if (partyDead && context.hasParty()) context.party().everybodyDead();
+  std::weak_ptr<Actor>& lowest = context.level().currentLowestHealthHero;
   if (lowest.lock().get() == this) lowest.reset();
 }
 
@@ -287,9 +295,8 @@ void Hero::afterDeath() {
 void Hero::levelUp(int levels, bool counted) {
   Actor::levelUp(levels, counted);
   // Portrait hook: health, experience and extended stats are refreshed here.
-  if (!counted || manager->director->state != DirectorState::Dungeon) return;
-  if (auto* tracker = manager->director->game->services.tracker)
-    tracker->customEvent(ItemScaling::text(data, "name") + " (" + std::to_string(level) + ")", "LEVEL UP");
+  if (!counted || !world().flow().inDungeon()) return;
+  world().feedback().trackEvent(ItemScaling::text(data, "name") + " (" + std::to_string(level) + ")", "LEVEL UP");
 }
 
 void Hero::getExperience(double points) {
@@ -319,9 +326,9 @@ bool Hero::tappable() const { return bodyImage->touchable && image->touchable; }
 
 void Hero::onBodyTapped() {
   if (!isHurt()) return;
-  Player* p = player();
+  Party* p = party();
   if (!p) return;
-  ++manager->director->game->numHealTaps;
+  ++p->numHealTaps;
   heal(p->tapHealAmount());
   if (particleHeal && !particleHeal->isEmitting()) {
     particleHeal->emitterX = image->x;
@@ -336,10 +343,10 @@ void Hero::removeAndLock() {
   // Portrait hook: the portrait is taken off the screen here.
   auto& list = manager->heroes;
   list.erase(std::remove(list.begin(), list.end(), self), list.end());
-  if (Player* p = player()) {
-    auto& party = p->heroes;
-    party.erase(std::remove_if(party.begin(), party.end(), [this](const auto& h) { return h.get() == this; }),
-                party.end());
+  if (Party* p = party()) {
+    auto& members = p->heroes;
+    members.erase(std::remove_if(members.begin(), members.end(), [this](const auto& h) { return h.get() == this; }),
+                  members.end());
   }
 }
 
@@ -351,7 +358,7 @@ void Hero::updateGraphics() {
   if (body) {
     for (int i = 0; i < overlay->numChildren(); ++i) overlay->getChildAt(i)->color = body->color;
   }
-  if (manager->director->state == DirectorState::Dungeon && ai->state != AIState::Wait) {
+  if (world().flow().inDungeon() && ai->state != AIState::Wait) {
     image->x += static_cast<float>(std::sin(tick * 0.05) * 0.05 + std::sin(tick * 0.01) * 0.03);
     image->y += static_cast<float>(std::sin(tick * 0.07) * 0.05 + std::sin(tick * 0.05) * 0.03);
   }

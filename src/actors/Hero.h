@@ -14,7 +14,7 @@ class Container;
 class Image;
 }  // namespace platform
 class InventoryGrid;
-class Player;
+class Party;
 
 // A hero of the party, made from a Heroes record. Its stats are rebuilt from
 // the record, its level and its equipment whenever the equipment changes; it
@@ -92,12 +92,17 @@ class Hero : public Actor {
   void beforeHit();
   // Healed: the most hurt hero is looked for again; full life ends the taps.
   void afterHeal();
-  // Dead: remembered by the director, a last word floats up, the raid ends
+  // Dead: remembered by the flow, a last word floats up, the raid ends
   // with the last living hero, and the most hurt hero is forgotten.
   void afterDeath();
 
  private:
-  Player* player() const;
+  // The party; null while the world has none.
+  Party* party() const;
+  // Whether a picked-up item is sold on the spot at this auto-sell level
+  // (once the reset level allows it): levelled items below the level, never
+  // mirrors, soulbound items or items without a level.
+  static bool autoSold(const nlohmann::json& record, int autoSellLevel);
   // What the overlay shows, with the pool names the pictures go back under.
   std::vector<std::pair<std::string, std::shared_ptr<platform::Image>>> overlayImages_;
 };

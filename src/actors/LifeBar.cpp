@@ -1,13 +1,11 @@
 #include "actors/LifeBar.h"
 
 #include "actors/Actor.h"
-#include "flow/Director.h"
-#include "shell/Game.h"
 #include "shell/ImagePool.h"
-#include "world/SpriteEntityManager.h"
+#include "world/World.h"
 
 LifeBar::LifeBar(Actor* owner) : actor(owner) {
-  ImagePool& pool = *actor->manager->director->game->imagePool;
+  ImagePool& pool = actor->world().images();
   bg = pool.getImage("lifeBarBg");
   bar = pool.getImage("lifeBar");
   for (auto* picture : {bg.get(), bar.get()}) {

@@ -2,14 +2,10 @@
 #include <functional>
 #include <string>
 
-class Game;
-
 // The game's one yes/no question: it remembers what a yes runs. Its picture
 // and touch handling live with the rest of the screen's widgets.
 class Confirm {
  public:
-  explicit Confirm(Game* game) : game(game) {}
-  Game* game;
   std::string text = "Are you sure?";
   std::function<void()> toDo;
   bool hidden = true;

@@ -4,43 +4,46 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "actors/AI.h"
-#include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "flow/Player.h"
-#include "items/Message.h"
-#include "items/Tooltip.h"
 #include "platform/system/InterstitialAds.h"
-#include "services/Camera.h"
-#include "services/SoundManager.h"
-#include "shell/Game.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"
+#include "ui/Message.h"
+#include "ui/Tooltip.h"
+#include "world/Feedback.h"
+#include "world/Layers.h"
 #include "world/LevelManager.h"
 #include "world/Pathfinder.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
+#include "world/World.h"
 #include "world/WorldConstants.h"
 
-Director::Director(Game* owner) : game(owner) {
-  if (platform::InterstitialAds* ads = game->services.ads) {
+Director::Director(World& context, Confirm& question, platform::InterstitialAds* adverts)
+    : world(context), confirm(question), ads(adverts) {
+  if (ads) {
     ads->onDismissed = [this] { adEnd(); };
     ads->onLeaveApplication = [this] { adEnd(); };
   }
   pathFinder = std::make_unique<Pathfinder>();
-  levelManager = std::make_unique<LevelManager>(this);
-  tileEntityManager = std::make_unique<TileEntityManager>(this, world::kMapWidth, world::kMapHeight);
-  spriteEntityManager = std::make_unique<SpriteEntityManager>(this);
+  levelManager = std::make_unique<LevelManager>(world);
+  tileEntityManager = std::make_unique<TileEntityManager>(world, world::kMapWidth, world::kMapHeight);
+  spriteEntityManager = std::make_unique<SpriteEntityManager>(world);
+  world.attach(*this, juggler, *pathFinder, *levelManager, *tileEntityManager, *spriteEntityManager);
   player = std::make_unique<Player>(this);
+  world.attachParty(*player);
   player->createHero("warrior");
   init();
 }
 
 Director::~Director() {
-  if (platform::InterstitialAds* ads = game->services.ads) {
+  if (ads) {
     ads->onDismissed = nullptr;
     ads->onLeaveApplication = nullptr;
   }
@@ -63,10 +66,11 @@ std::string Director::dungeonName(int index) const {
 }
 
 std::string Director::message(const std::string& list, int i) const {
-  const nlohmann::json& data = *game->json;
-  if (!data.contains(list) || !data[list].is_array() || i < 0 || i >= static_cast<int>(data[list].size()))
-    return "";
-  return data[list][i].is_string() ? data[list][i].get<std::string>() : "";
+  const nlohmann::json& data = world.data();
+  auto lines = data.find(list);
+  if (lines == data.end() || !lines->is_array() || i < 0 || i >= static_cast<int>(lines->size())) return "";
+  const nlohmann::json& line = lines->at(static_cast<size_t>(i));
+  return line.is_string() ? line.get<std::string>() : "";
 }
 
 void Director::sayLater(const std::string& text, double delay) {
@@ -74,9 +78,10 @@ void Director::sayLater(const std::string& text, double delay) {
 }
 
 void Director::sayRandom(const std::string& list, double keep) {
-  const nlohmann::json& data = *game->json;
-  if (!data.contains(list) || !data[list].is_array() || data[list].empty()) return;
-  int i = static_cast<int>(MyUtils::cosmeticRndInt(0, static_cast<double>(data[list].size()) - 1));
+  const nlohmann::json& data = world.data();
+  auto lines = data.find(list);
+  if (lines == data.end() || !lines->is_array() || lines->empty()) return;
+  int i = static_cast<int>(MyUtils::cosmeticRndInt(0, static_cast<double>(lines->size()) - 1));
   std::string text = message(list, i);
   auto hero = player->firstLivingHero();
   if (hero && !text.empty()) hero->say(text, true, keep);
@@ -84,12 +89,13 @@ void Director::sayRandom(const std::string& list, double keep) {
 
 void Director::placeParty(int x, int y, bool revive) {
   player->deployHeroesAt(x, y, revive);
-  if (!player->heroes.empty()) game->camera->target = player->heroes.front()->image;
+  if (!player->heroes.empty()) world.feedback().cameraFollow(player->heroes.front()->image);
 }
 
 void Director::goBase() {
+  Feedback& feedback = world.feedback();
   // 1. Adverts: show one when loaded, else ask for one for a later return.
-  if (platform::InterstitialAds* ads = game->services.ads) {
+  if (ads) {
     ads->setIds(kAdPublisherId, kAdUnitId);
     if (ads->isLoaded()) {
       pause();
@@ -98,14 +104,17 @@ void Director::goBase() {
       ads->load();
     }
   }
-  // 2-3. Release idle pictures; run every pending delayed action now.
-  game->imagePool->dispose();
+  // 2-3. Release idle pictures; run every pending delayed action now. A floor
+  // change an effect asked for is not run here, where the base would undo it:
+  // it waits for the world to move again, in the base.
+  std::function<void()> waiting = takeFloorChange();
+  world.images().dispose();
   juggler.advanceTime(10000);
   // 4-5.
   const TutorialState tut = player->tutorialState;
   state = (tut == TutorialState::Intro || tut == TutorialState::Reset) ? DirectorState::StartGame : DirectorState::Base;
   reset();
-  game->noQualityCheck = 30;
+  feedback.holdQualityCheck(30);
   // 6. The base map with its doors.
   levelManager->init(world::kBaseDungeon);
   // 7. The party on its cells, revived and healed.
@@ -118,33 +127,36 @@ void Director::goBase() {
     if (i > 0) hero->addTo(cells[i].first, cells[i].second);
   }
   // 8. Camera on a point 150 units below the first hero's cell.
-  game->camera->setScale(1);
-  game->camera->updateLayerSize();
+  feedback.cameraScale(1);
+  feedback.cameraMeasure();
   if (!player->heroes.empty()) {
     auto& first = *player->heroes.front();
-    game->camera->frame(world::cellCentre(first.posX), world::cellCentre(first.posY) + 150);
+    feedback.cameraFrame(world::cellCentre(first.posX), world::cellCentre(first.posY) + 150);
   }
   // 9. Automatic re-entry.
   if (player->autoRaid && player->lastDungeonIndex != world::kDracosLair) {
     juggler.delayedCall([this] { enterDungeon(player->lastDungeonIndex); }, 2);
   }
   // 10. Music.
-  game->soundManager->stop();
-  game->soundManager->play("shop", true);
+  feedback.stopMusic(false);
+  feedback.playMusic("shop", true);
   // 12. A word after a lost raid.
   if (player->tutorialState == TutorialState::Dead) {
     player->tutorialState = TutorialState::Ended;
-    const nlohmann::json& data = *game->json;
-    if (data.contains("AfterDeadMsg") && data["AfterDeadMsg"].is_array() && !data["AfterDeadMsg"].empty()) {
-      int i = static_cast<int>(MyUtils::cosmeticRndInt(0, static_cast<double>(data["AfterDeadMsg"].size()) - 1));
+    const nlohmann::json& data = world.data();
+    auto lines = data.find("AfterDeadMsg");
+    if (lines != data.end() && lines->is_array() && !lines->empty()) {
+      int i = static_cast<int>(MyUtils::cosmeticRndInt(0, static_cast<double>(lines->size()) - 1));
       sayLater(message("AfterDeadMsg", i), 1.5);
     }
   }
+  if (waiting) changeFloorSoon(std::move(waiting));
 }
 
 void Director::enterDungeon(int index) {
   tick = 0;
-  game->noQualityCheck = 30;
+  Feedback& feedback = world.feedback();
+  feedback.holdQualityCheck(30);
   state = DirectorState::Dungeon;
   reset();
   levelManager->init(index);
@@ -156,23 +168,23 @@ void Director::enterDungeon(int index) {
   }
   placeParty(sx, sy, true);
   player->lastDungeonIndex = index;
-  game->soundManager->stop();
-  game->soundManager->play("game");
+  feedback.stopMusic(false);
+  feedback.playMusic("game", false);
   if (player->tutorialState == TutorialState::Intro) {
     player->tutorialState = TutorialState::Dungeon0;
     player->tutorial = -1;
-    game->camera->setScale(1.5);
+    feedback.cameraScale(1.5);
   } else if (player->tutorialState == TutorialState::Reset) {
     player->tutorialState = TutorialState::Ended;
-    MyUtils::showChilds(*game->layerUI);
+    MyUtils::showChilds(*world.layers().ui);
   }
   if (index != world::kTheEnd && player->tutorialState != TutorialState::Dungeon0)
     showBanner(dungeonName(index) + "\n 1st floor");
-  game->camera->frame(world::cellCentre(sx), world::cellCentre(sy));
+  feedback.cameraFrame(world::cellCentre(sx), world::cellCentre(sy));
   if (index == world::kTheEnd) {
     juggler.delayedCall(
         [this] {
-          game->camera->updateLayerSize();
+          world.feedback().cameraMeasure();
           for (auto& h : player->heroes) {
             if (h->ai) h->ai->state = AIState::Wait;
           }
@@ -193,11 +205,17 @@ void Director::enterDungeon(int index) {
 
 void Director::nextLevel() {
   tick = 0;
-  game->noQualityCheck = 30;
+  world.feedback().holdQualityCheck(30);
   const int dungeon = levelManager->currentDungeonIndex;
   if (dungeon == world::kSecretFloor) return;
   if (!levelManager->bossLevel) {
     player->goingNext = false;
+    // A party that died on its way down ends its raid here: a floor without a
+    // living hero would wait for ever.
+    if (!player->heroes.empty() && !player->firstLivingHero()) {
+      player->everybodyDead();
+      return;
+    }
     levelManager->clear();
     levelManager->nextLevel();
     tileEntityManager->hideAll();
@@ -207,7 +225,7 @@ void Director::nextLevel() {
       sy = levelManager->roomList.front()->centerY;
     }
     placeParty(sx, sy, false);
-    game->camera->frame(world::cellCentre(sx), world::cellCentre(sy));
+    world.feedback().cameraFrame(world::cellCentre(sx), world::cellCentre(sy));
     if (levelManager->bossLevel) {
       showBanner("BEWARE\nEvil draws near...");
     } else {
@@ -230,18 +248,29 @@ void Director::nextLevel() {
 
 void Director::goSecret() {
   goBase();
-  const nlohmann::json& data = *game->json;
-  if (data.contains("Enemies") && data["Enemies"].contains("none")) {
-    auto enemy = SpriteEntity::make<Enemy>(spriteEntityManager.get(), data["Enemies"]["none"], 16, 16);
-    spriteEntityManager->enemies.push_back(enemy);
-    enemy->life = enemy->lifeMax = static_cast<int>(enemy->stats.get("health"));
-    enemy->image->visible = true;
-    if (enemy->lifeBar) enemy->lifeBar->update();
-  }
+  spriteEntityManager->addLoneEnemy("none", 16, 16);
   levelManager->currentDungeonIndex = world::kSecretFloor;
   state = DirectorState::Dungeon;
   showBanner("UNKNOWN\n NaNth floor");
   sayLater("What did you do???", 1);
+}
+
+bool Director::changeFloorSoon(std::function<void()> change) {
+  if (floorChangeCall_ || !change) return false;
+  floorChange_ = std::move(change);
+  floorChangeCall_ = juggler.delayedCall(
+      [this] {
+        if (std::function<void()> change = takeFloorChange()) change();
+      },
+      0);
+  return true;
+}
+
+std::function<void()> Director::takeFloorChange() {
+  if (!floorChangeCall_) return {};
+  juggler.remove(floorChangeCall_);
+  floorChangeCall_ = 0;
+  return std::exchange(floorChange_, nullptr);
 }
 
 void Director::reset() {
@@ -258,7 +287,7 @@ bool Director::isUnlocked(int index) const {
 
 double Director::dungeonPrice(int index) const {
   const nlohmann::json* rec = levelManager->dungeon(index);
-  return rec && rec->contains("price") && (*rec)["price"].is_number() ? (*rec)["price"].get<double>() : INFINITY;
+  return rec && rec->contains("price") && rec->at("price").is_number() ? rec->at("price").get<double>() : INFINITY;
 }
 
 void Director::unlockDungeon(TileEntity& door) {
@@ -268,26 +297,26 @@ void Director::unlockDungeon(TileEntity& door) {
     for (auto& t : std::vector<std::shared_ptr<Tooltip>>(tooltipList)) {
       if (t->hangsOver(door.image.get())) t->remove();
     }
-    Tooltip::create(this, i == world::kTheEnd ? "Exit" : "Enter dungeon", door.shared_from_this());
+    Tooltip::create(world, i == world::kTheEnd ? "Exit" : "Enter dungeon", door.shared_from_this());
   }
   // The End holds the last digit of the record.
   player->dungeons += static_cast<int32_t>(std::pow(10, world::kTheEnd - i));
   player->getGold(-dungeonPrice(i));
-  game->soundManager->sfx("sell");
+  world.feedback().sound("sell", 1);
 }
 
 void Director::pause() {
   if (state == DirectorState::Pause) return;
-  game->soundManager->stop();
-  game->layerPause->touchable = true;
+  world.feedback().stopMusic(false);
+  world.layers().pause->touchable = true;
   pausedState = state;
   state = DirectorState::Pause;
 }
 
 void Director::resume() {
   if (state != DirectorState::Pause) return;
-  game->soundManager->resume();
-  game->layerPause->touchable = false;
+  world.feedback().resumeMusic();
+  world.layers().pause->touchable = false;
   state = pausedState;
 }
 
@@ -318,15 +347,15 @@ void Director::updateTexts() {
 }
 
 void Director::update(double frameTime) {
-  if (game->sleep == 0) ++tick;
+  if (sleep == 0) ++tick;
   if (state != DirectorState::Pause) {
-    if (game->sleep == 0) {
+    if (sleep == 0) {
       spriteEntityManager->update();
       tileEntityManager->update();
       updateBackwards(bulletList);
     }
     // The info box updates here, between the world and the delayed calls.
-    if (game->sleep == 0) juggler.advanceTime(frameTime);
+    if (sleep == 0) juggler.advanceTime(frameTime);
     updateTexts();
   }
   player->update();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,9 +8,11 @@
 #include "flow/DirectorState.h"
 #include "platform/system/Juggler.h"
 #include "world/WorldConstants.h"
+#include "world/WorldFlow.h"
 
-class Game;
+class Confirm;
 class Player;
+class World;
 class LevelManager;
 class Pathfinder;
 class TileEntityManager;
@@ -20,27 +23,36 @@ class Message;
 class Tooltip;
 class Actor;
 class Bullet;
+namespace platform {
+class InterstitialAds;
+}
 
 // The game-state machine and owner of the world: the path search, the level
 // generator, the tile grid, the entities and the player's party, the world's
 // delayed-call scheduler, and the moves between the base and the dungeons.
-class Director {
+// It registers all of them, and itself as the flow, with the world context.
+class Director : public WorldFlow {
  public:
-  explicit Director(Game* game);
-  ~Director();
+  // `ads` may be null (no advertising).
+  Director(World& world, Confirm& confirm, platform::InterstitialAds* ads);
+  ~Director() override;
 
-  Game* game;
+  World& world;
+  // The game's yes/no question.
+  Confirm& confirm;
+  platform::InterstitialAds* ads;
   DirectorState state = DirectorState::Menu;
   // The state to come back to from the pause screen.
   DirectorState pausedState = DirectorState::Base;
   int32_t tick = 0;
+  // The frames the world stands still (a hit's weight, a hero joining).
+  int32_t sleep = 0;
   platform::Juggler juggler;
   std::unique_ptr<Pathfinder> pathFinder;
   std::unique_ptr<LevelManager> levelManager;
   std::unique_ptr<TileEntityManager> tileEntityManager;
   std::unique_ptr<SpriteEntityManager> spriteEntityManager;
   std::unique_ptr<Player> player;
-  bool hideUI = false;
   // The hero who died last; the camera looks at it when the whole party is dead.
   std::weak_ptr<SpriteEntity> lastDeadHero;
   // The title screen's update counter (its backdrop drift follows it).
@@ -58,38 +70,58 @@ class Director {
   static constexpr const char* kAdUnitId = "marrowdeep-interstitial";
 
   void init();
-  void goBase();
-  void enterDungeon(int index = world::kWildlands);
-  void nextLevel();
-  void goSecret();
+  void goBase() override;
+  void enterDungeon(int index = world::kWildlands) override;
+  void nextLevel() override;
+  void goSecret() override;
   void pause();
   void resume();
   void adEnd() { resume(); }
   void resize();
   void reset();
-  bool inBase() const { return state == DirectorState::Base || state == DirectorState::StartGame; }
+  bool onTitle() const override { return state == DirectorState::Menu; }
+  bool inBase() const override { return state == DirectorState::Base || state == DirectorState::StartGame; }
+  bool inBaseProper() const override { return state == DirectorState::Base; }
+  bool inDungeon() const override { return state == DirectorState::Dungeon; }
   // The unlock record: dungeon i is open when digit i of the player's
   // six-digit `dungeons` number is 1 (dungeon 0 always).
-  bool isUnlocked(int index) const;
-  double dungeonPrice(int index) const;
+  bool isUnlocked(int index) const override;
+  double dungeonPrice(int index) const override;
   std::string dungeonName(int index) const;
-  void unlockDungeon(TileEntity& door);
-  void closeInventory() {}
+  void unlockDungeon(TileEntity& door) override;
+  void closeInventory() override {}
+  // Kept on the juggler; going home sets it aside and schedules it again.
+  bool changeFloorSoon(std::function<void()> change) override;
   // Asks every tooltip to fade out (each leaves the list 30 frames later).
-  void removeTooltips();
+  void removeTooltips() override;
   // Every floating text, then every tooltip, each list from its last entry
   // to its first (entries leave while it is walked).
   void updateTexts();
-  void showBanner(const std::string& text) { bannerText = text; }
+  void showBanner(const std::string& text) override { bannerText = text; }
   // The first living hero says the text (after `delay` seconds when given).
-  void sayLater(const std::string& text, double delay);
+  void sayLater(const std::string& text, double delay) override;
   // The first living hero says a random line of a message list of the data
   // file; the bubble goes after `keep` seconds.
-  void sayRandom(const std::string& list, double keep = 2.25);
+  void sayRandom(const std::string& list, double keep = 2.25) override;
   // Entry i of a message list of the data file ("" when there is none).
-  std::string message(const std::string& list, int i) const;
+  std::string message(const std::string& list, int i) const override;
   void update(double frameTime);
+
+  int32_t worldTick() const override { return tick; }
+  int32_t titleTick() const override { return menuTick; }
+  void freeze(int32_t frames) override { sleep = frames; }
+  bool frozen() const override { return sleep != 0; }
+  std::vector<std::shared_ptr<Bullet>>& bullets() override { return bulletList; }
+  std::vector<std::shared_ptr<Message>>& floatingTexts() override { return messageList; }
+  std::vector<std::shared_ptr<Tooltip>>& tooltips() override { return tooltipList; }
+  void heroFell(const std::shared_ptr<SpriteEntity>& hero) override { lastDeadHero = hero; }
+  std::shared_ptr<SpriteEntity> lastFallenHero() const override { return lastDeadHero.lock(); }
 
  private:
   void placeParty(int x, int y, bool revive);
+  // Takes the waiting floor change off the scheduler (empty when none waits).
+  std::function<void()> takeFloorChange();
+
+  std::function<void()> floorChange_;
+  uint64_t floorChangeCall_ = 0;  // its call on the juggler; 0 when none waits
 };

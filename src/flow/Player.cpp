@@ -1,80 +1,36 @@
 #include "flow/Player.h"
 
+#include <cmath>
+
 #include "actors/Hero.h"
 #include "flow/Confirm.h"
 #include "flow/Director.h"
-#include "items/Cursor.h"
 #include "items/InventoryGrid.h"
-#include "items/Message.h"
-#include "items/Wallet.h"
-#include "platform/system/UsageTracker.h"
-#include "services/SoundManager.h"
-#include "shell/Game.h"
 #include "shell/MyUtils.h"
+#include "ui/Cursor.h"
+#include "ui/Wallet.h"
+#include "world/Feedback.h"
 #include "world/LevelManager.h"
-#include "world/SpriteEntityManager.h"
+#include "world/World.h"
 
-Player::Player(Director* owner) : director(owner) {
+Player::Player(Director* owner) : Party(owner->world), director(owner) {
   dungeons = 100000;
-  wallet = std::make_unique<Wallet>(director->game, this);
+  wallet = std::make_unique<Wallet>(world);
   resetBosses();
-  cursor = std::make_unique<Cursor>(director->game, this);
-  const nlohmann::json* data = director->game->json;
-  inventory = std::make_unique<InventoryGrid>(data && data->contains("ItemOrder") ? &(*data)["ItemOrder"] : nullptr);
+  cursor = std::make_unique<Cursor>(world);
   setNextClickPower();
 }
 
 Player::~Player() = default;
 
-std::shared_ptr<Hero> Player::createHero(const std::string& key) {
-  auto entity = director->spriteEntityManager->add(SpriteEntity::Kind::Hero, 0, 0, key);
-  auto hero = std::dynamic_pointer_cast<Hero>(entity);
-  if (hero) heroes.push_back(hero);
-  return hero;
-}
-
-void Player::deployHeroesAt(int x, int y, bool revive) {
-  for (auto& hero : heroes) {
-    if (hero->ai && hero->ai->state == AIState::Captured) continue;
-    if (!hero->alive() && !revive) continue;
-    hero->tick = static_cast<int>(MyUtils::rndInt(0, 999));
-    if (hero->ai) hero->ai->state = AIState::Init;
-    hero->addTo(x, y);
-    if (revive) hero->revive();
-  }
-}
-
-std::shared_ptr<Hero> Player::firstLivingHero() const {
-  for (const auto& h : heroes) {
-    if (h->alive()) return h;
-  }
-  return nullptr;
-}
-
-std::shared_ptr<Hero> Player::firstDeadHero() const {
-  for (const auto& h : heroes) {
-    if (!h->alive()) return h;
-  }
-  return nullptr;
-}
+double Player::gold() const { return wallet->gold; }
 
 void Player::getGold(double amount) {
   amount = std::trunc(amount);
-  wallet->gold = gold;
   wallet->add(amount);
-  gold = wallet->gold;
   if (auto hero = firstLivingHero()) {
-    Message::show(director, MyUtils::ezNum(amount) + "$", hero->image->x - 10, hero->image->y - 40, 24, 30,
-                  0xFFFF00);
-  }
-}
-
-void Player::getExperience(int32_t amount) {
-  if (heroes.empty()) return;
-  double share = std::floor(static_cast<double>(amount) / heroes.size() + 0.5);
-  for (auto& h : heroes) {
-    h->getExperience(share);
-    h->checkLevelUp();
+    world.feedback().floatText(MyUtils::ezNum(amount) + "$", hero->image->x - 10, hero->image->y - 40, 24, 30,
+                               0xFFFF00, false);
   }
 }
 
@@ -85,13 +41,12 @@ void Player::setNextClickPower() {
 
 void Player::upgradeClickPower() {
   double price = clickPowerPrice();
-  if (gold >= price) {
-    if (director->game->soundManager) director->game->soundManager->sfx("sell");
+  if (gold() >= price) {
+    world.feedback().sound("sell", 1);
     getGold(-price);
     ++clickPower;
     setNextClickPower();
-    if (director->game->services.tracker)
-      director->game->services.tracker->customEvent(std::to_string(clickPower), "UPGRADE TAP");
+    world.feedback().trackEvent(std::to_string(clickPower), "UPGRADE TAP");
   } else {
     sayFirstHero("Not enough gold", true);
   }
@@ -99,11 +54,10 @@ void Player::upgradeClickPower() {
 
 void Player::everybodyDead() {
   if (!goingNext) {
-    Game* game = director->game;
-    if (game->soundManager) game->soundManager->stop(true);
+    world.feedback().stopMusic(true);
     if (tutorialState == TutorialState::Ended) tutorialState = TutorialState::Dead;
     int floor = director->levelManager->currentLevel;
-    if (game->services.tracker) game->services.tracker->endGame(floor, "RAID OVER AT floor " + std::to_string(floor));
+    world.feedback().trackEnd(floor, "RAID OVER AT floor " + std::to_string(floor));
     director->showBanner("Raid Over");
     director->juggler.delayedCall([d = director] { d->goBase(); }, 3);
   }
@@ -112,7 +66,12 @@ void Player::everybodyDead() {
 
 void Player::nextFloor() {
   if (!goingNext) {
-    director->juggler.delayedCall([d = director] { d->nextLevel(); }, 3);
+    // Unless the floor has changed by other means meanwhile (a floor skip).
+    director->juggler.delayedCall(
+        [d = director] {
+          if (d->player->goingNext) d->nextLevel();
+        },
+        3);
     director->sayRandom("NextLevelMsg", 2.5);
   }
   goingNext = true;
@@ -125,7 +84,6 @@ void Player::resetData(bool clearAll) {
   clickPower = 1;
   wallet->gold = 0;
   wallet->update();
-  gold = 0;
   setNextClickPower();
   tutorial = -1;
   tutorialState = TutorialState::Intro;
@@ -140,29 +98,23 @@ void Player::prestigeReset() {
   inventory->sellAll(0, [this](const InventoryGrid::Sale& sale) {
     if (!sale.refused) getGold(sale.gold);
   });
-  while (gold >= clickPowerPrice()) upgradeClickPower();
+  while (gold() >= clickPowerPrice()) upgradeClickPower();
   const int32_t power = clickPower;
   resetData();
   clickPower = power;
   setNextClickPower();
   tutorialState = TutorialState::Reset;
-  const bool inDungeon = director->state == DirectorState::Dungeon;
+  const bool inDungeon = director->inDungeon();
   for (const auto& hero : heroes) {
     if (inDungeon && !hero->dead) hero->die();
     hero->equipment.remove();
     hero->getInitialEquipment();
   }
-  Confirm& confirm = *director->game->confirm;
+  Confirm& confirm = director->confirm;
   confirm.show("Raise reset level? Stronger enemies and items, +1 combination charges",
                [this] { raiseResetLevel(); });
   if (reset == 0) confirm.yes();
   // Save hook: the game is saved here, before the question is answered.
-}
-
-void Player::sayFirstHero(const std::string& text, bool warrior) {
-  lastSpeech = text;
-  Hero* hero = warrior ? firstHero() : firstLivingHero().get();
-  if (hero) hero->say(text);
 }
 
 void Player::update() {

@@ -1,14 +1,12 @@
 #include "items/Equipment.h"
 
 #include "actors/Hero.h"
-#include "flow/Director.h"
-#include "flow/Player.h"
+#include "actors/Party.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
-#include "platform/system/UsageTracker.h"
-#include "shell/Game.h"
 #include "shell/MyUtils.h"
-#include "world/SpriteEntityManager.h"
+#include "world/Feedback.h"
+#include "world/World.h"
 
 using nlohmann::json;
 
@@ -88,20 +86,18 @@ bool Equipment::equip(const json& record, Cell index) {
   json put = MyUtils::clone(record);
   // A record that is put on for the first time gets its identity, as it would
   // from the first widget built for it.
-  if (hero && hero->manager->director->player) {
-    Player& player = *hero->manager->director->player;
-    int64_t counter = player.lastItemUID;
+  if (hero && hero->world().hasParty()) {
+    Party& party = hero->world().party();
+    int64_t counter = party.lastItemUID;
     ItemScaling::assignUID(put, counter);
-    player.lastItemUID = static_cast<int32_t>(counter);
+    party.lastItemUID = static_cast<int32_t>(counter);
   }
   map[slot] = std::move(put);
   changed();
 
   if (hero) {
-    if (auto* tracker = hero->manager->director->game->services.tracker) {
-      tracker->customEvent(ItemScaling::text(hero->data, "name") + " EQUIP " + ItemScaling::text(record, "name"),
-                           "EQUIP");
-    }
+    hero->world().feedback().trackEvent(
+        ItemScaling::text(hero->data, "name") + " EQUIP " + ItemScaling::text(record, "name"), "EQUIP");
   }
   // Tutorial hook: the "Equip0" step moves on here once the tutorial exists.
   return true;

@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flow/Director.h"
-#include "flow/Player.h"
-#include "platform/app/Application.h"
+#include "actors/Party.h"
 #include "platform/display/Container.h"
-#include "shell/Game.h"
 #include "shell/MyUtils.h"
 #include "world/LevelManager.h"
 #include "world/SpriteEntity.h"
 #include "world/SpriteEntityManager.h"
+#include "world/Viewport.h"
+#include "world/World.h"
 #include "world/WorldConstants.h"
+#include "world/WorldFlow.h"
 
-Camera::Camera(Game* owner, std::shared_ptr<platform::Container> world) : game(owner), layer(std::move(world)) {}
+Camera::Camera(World& context, std::shared_ptr<platform::Container> worldLayer)
+    : world(context), layer(std::move(worldLayer)) {}
 
 void Camera::shake(int duration, double strength) {
-  Director* director = game->director.get();
-  if (!director || !director->player || !director->player->screenshake) return;
+  if (!world.hasParty() || !world.party().screenshake) return;
   shakeTime = duration;
   shakeStrengh = strength;
   shakeX = -strength / 2 + MyUtils::cosmeticRandom() * strength;
@@ -39,21 +39,15 @@ void Camera::updateLayerSize() {
 
 void Camera::frame(double x, double y) {
   if (!layer) return;
-  // The viewport is measured in device pixels while the layer (and windowW,
-  // windowH, layerWidth, layerHeight) live in stage units; on a device whose
-  // pixels are not stage units the jump lands off centre and update() glides
-  // the rest of the way.
-  double viewW = game->windowW, viewH = game->windowH;
-  if (game->services.app) {
-    viewW = game->services.app->stage().pixelWidth;
-    viewH = game->services.app->stage().pixelHeight;
-  }
-  double nx = std::trunc(viewW / 2 - x * layer->scaleX);
-  double ny = std::trunc(viewH / 2 - y * layer->scaleY);
+  // The layer lives in stage units, whatever the device's pixels are, so the
+  // jump centres on the stage just as update() does.
+  const Viewport& view = world.viewport();
+  double nx = std::trunc(view.width / 2 - x * layer->scaleX);
+  double ny = std::trunc(view.height / 2 - y * layer->scaleY);
   if (limit) {
-    if (nx < game->windowW - layerWidth) nx = game->windowW - layerWidth;
+    if (nx < view.width - layerWidth) nx = view.width - layerWidth;
     if (nx > 0) nx = 0;
-    if (ny < game->windowH - layerHeight) ny = game->windowH - layerHeight;
+    if (ny < view.height - layerHeight) ny = view.height - layerHeight;
     if (ny > 0) ny = 0;
   }
   layer->x = static_cast<float>(nx);
@@ -64,10 +58,10 @@ void Camera::frame(double x, double y) {
 
 void Camera::update() {
   ++tick;
-  if (!layer || !game->director) return;
+  if (!layer || !world.hasFlow()) return;
   Box box = livingHeroBox(spreadFactor());
   dr = 0;
-  ds = game->mainScale;
+  ds = world.viewport().mainScale;
   std::optional<platform::Point> c = centreAndGoalScale(box);
   spreadCorrection(box);
   zoom();
@@ -78,11 +72,14 @@ void Camera::update() {
   glide();
 }
 
-double Camera::spreadFactor() const { return game->windowW >= 800 ? 1.0 : game->windowW / 800.0; }
+double Camera::spreadFactor() const {
+  const float width = world.viewport().width;
+  return width >= 800 ? 1.0 : width / 800.0;
+}
 
 Camera::Box Camera::livingHeroBox(double f) const {
   Box box;
-  for (const auto& hero : game->director->spriteEntityManager->heroes) {
+  for (const auto& hero : world.sprites().heroes) {
     if (!hero || !hero->alive()) continue;
     int px = world::cellCentre(hero->posX), py = world::cellCentre(hero->posY);
     // The spread factor scales what is stored, not what is compared.
@@ -96,13 +93,13 @@ Camera::Box Camera::livingHeroBox(double f) const {
 }
 
 std::optional<platform::Point> Camera::centreAndGoalScale(Box& box) {
-  Director* director = game->director.get();
+  const WorldFlow& flow = world.flow();
   double sx = layer->scaleX != 0 ? layer->scaleX : 1.0;
   std::optional<platform::Point> c = platform::Point{static_cast<float>((box.left + box.right) / 2.0),
                                                      static_cast<float>((box.top + box.bottom) / 2.0 + 20 / sx)};
   if (box.count == 0) {
     // The whole party is down: look at the hero who fell last, closer in.
-    auto last = director->lastDeadHero.lock();
+    auto last = flow.lastFallenHero();
     if (last && last->image) {
       c = platform::Point{last->image->x, last->image->y};
     } else {
@@ -111,8 +108,8 @@ std::optional<platform::Point> Camera::centreAndGoalScale(Box& box) {
     ds = 3;
     box = Box{0, 0, 0, 0, 0};
   }
-  if (director->state == DirectorState::Dungeon) ds = 1.5;
-  if (director->player && director->player->goingNext) ds = 2.75;
+  if (flow.inDungeon()) ds = 1.5;
+  if (world.hasParty() && world.party().goingNext) ds = 2.75;
   return c;
 }
 
@@ -139,40 +136,41 @@ void Camera::zoom() {
 }
 
 void Camera::follow(const platform::Point& c) {
-  double gx = std::trunc(game->windowW / 2 - c.x * layer->scaleX);
-  double gy = std::trunc(game->windowH / 2 - c.y * layer->scaleX);
+  const Viewport& view = world.viewport();
+  double gx = std::trunc(view.width / 2 - c.x * layer->scaleX);
+  double gy = std::trunc(view.height / 2 - c.y * layer->scaleX);
   dx += (gx - dx) * 0.045;
   dy += (gy - dy) * 0.045;
 }
 
 void Camera::drift() {
-  const DirectorState state = game->director->state;
-  if (state == DirectorState::Menu) {
-    double t = game->director->menuTick;
+  const WorldFlow& flow = world.flow();
+  if (flow.onTitle()) {
+    double t = flow.titleTick();
     dx = std::sin(t * 0.01) * 100;
     dy = -200 + std::sin(t * 0.005) * 100;
   }
-  if (state == DirectorState::Base || state == DirectorState::StartGame) dy += 2;
+  if (flow.inBase()) dy += 2;
 }
 
 void Camera::shakeStep() {
   if (shakeTime <= 0) return;
   if (shakeTime % 3 == 0) shake(shakeTime, shakeStrengh);
   // A frozen world keeps its shake for later.
-  if (game->sleep == 0) --shakeTime;
+  if (!world.flow().frozen()) --shakeTime;
   dx += shakeX;
   dy += shakeY;
   dr += shakeR;
 }
 
 void Camera::clampToWorld() {
-  Director* director = game->director.get();
   // The end map is kept inside the screen like the base.
-  bool endMap = director->levelManager && director->levelManager->currentDungeonIndex == world::kTheEnd;
-  if (!endMap && director->state != DirectorState::Base) return;
-  dx = std::max(dx, static_cast<double>(game->windowW - layerWidth));
+  bool endMap = world.level().currentDungeonIndex == world::kTheEnd;
+  if (!endMap && !world.flow().inBaseProper()) return;
+  const Viewport& view = world.viewport();
+  dx = std::max(dx, static_cast<double>(view.width - layerWidth));
   dx = std::min(dx, 0.0);
-  dy = std::max(dy, static_cast<double>(game->windowH - layerHeight));
+  dy = std::max(dy, static_cast<double>(view.height - layerHeight));
   dy = std::min(dy, 0.0);
 }
 

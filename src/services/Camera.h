@@ -9,7 +9,7 @@ namespace platform {
 class Container;
 class DisplayObject;
 }  // namespace platform
-class Game;
+class World;
 
 // Moves, scales, turns and shakes the world layer so the living heroes stay in
 // view: closer in a dungeon, closer still on the way to the next floor, farther
@@ -17,9 +17,9 @@ class Game;
 // the end map inside the screen and jumps to a point when a floor begins.
 class Camera {
  public:
-  Camera(Game* game, std::shared_ptr<platform::Container> world);
+  Camera(World& world, std::shared_ptr<platform::Container> layer);
 
-  Game* game;
+  World& world;
   std::shared_ptr<platform::Container> layer;
   // Goal position, rotation (radians) and scale of the layer.
   double dx = 0, dy = 0, dr = 0, ds = 1;
@@ -39,7 +39,7 @@ class Camera {
 
   // Once per frame, in every state.
   void update();
-  // Puts the view on the world point (x, y) at once.
+  // Puts the view on the world point (x, y) at once, centred on the stage.
   void frame(double x, double y);
   void setScale(double s);
   void updateLayerSize();

@@ -1,13 +1,14 @@
 #include "services/InputManager.h"
 
-#include "flow/Director.h"
+#include "platform/display/Container.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/TouchEvent.h"
-#include "shell/Game.h"
 
-InputManager::InputManager(Game* owner) : game(owner) {
+InputManager::InputManager(platform::Container& root, const std::function<void(KeyListener)>& listenToKeys,
+                           std::shared_ptr<platform::Container> hudLayer)
+    : hud(std::move(hudLayer)) {
   for (const auto& b : buttons) pressed[b] = false;
-  game->addEventListener(platform::TouchEvent::kType, [this](platform::Event& e) {
+  root.addEventListener(platform::TouchEvent::kType, [this](platform::Event& e) {
     auto& touch = static_cast<platform::TouchEvent&>(e);
     if (!touch.target) return;
     lastX = globalX;
@@ -23,11 +24,11 @@ InputManager::InputManager(Game* owner) : game(owner) {
     for (const auto& [name, code] : keycode) {
       if (code != key.keyCode) continue;
       if (name == "c") {
-        game->director->hideUI = down;
-        game->layerUI->touchable = !down;
+        hideUI = down;
+        hud->touchable = !down;
       }
       pressed[name] = down;
     }
   };
-  game->stageKeys(onKey);
+  listenToKeys(onKey);
 }

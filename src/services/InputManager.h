@@ -1,18 +1,30 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
-class Game;
+#include "world/Pointer.h"
 
-// Watches every touch that reaches the root and the keyboard.
-class InputManager {
+namespace platform {
+class Container;
+class Event;
+}  // namespace platform
+
+// Watches every touch that reaches the game's root and the keyboard. The
+// pointer it keeps is the one the world's widgets read.
+class InputManager : public Pointer {
  public:
-  explicit InputManager(Game* game);
+  using KeyListener = std::function<void(platform::Event&)>;
+  // Touches are heard on `root`; `listenToKeys` hands a listener to whatever
+  // receives the key events. Holding C hides the HUD layer `hud` from touches.
+  InputManager(platform::Container& root, const std::function<void(KeyListener)>& listenToKeys,
+               std::shared_ptr<platform::Container> hud);
 
-  Game* game;
-  bool mouseDown = false;
-  int globalX = 0, globalY = 0, lastX = 0, lastY = 0, mouseX = 0, mouseY = 0;
+  std::shared_ptr<platform::Container> hud;
+  // True while the interface is hidden (C held down).
+  bool hideUI = false;
   std::array<std::string, 7> buttons{"left", "right", "up", "down", "a", "b", "c"};
   std::map<std::string, int> keycode{{"left", 37}, {"right", 39}, {"up", 38}, {"down", 40},
                                      {"a", 16},    {"b", 32},     {"c", 17}};

@@ -3,11 +3,11 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/app/Resources.h"
 #include "platform/system/TimerQueue.h"
-#include "shell/Game.h"
 #include "shell/MyUtils.h"
 
-SoundManager::SoundManager(Game* owner) : game(owner) {
-  platform::AudioSystem* audio = game->services.audio;
+SoundManager::SoundManager(platform::AudioSystem* audioSystem, platform::TimerQueue* timerQueue,
+                           const bool& soundSwitch)
+    : audio(audioSystem), timers(timerQueue), enabled(soundSwitch) {
   if (!audio) return;
   for (const char* t : kTracks) {
     std::string file = std::string("music/") + t + ".ogg";
@@ -22,21 +22,21 @@ SoundManager::SoundManager(Game* owner) : game(owner) {
 SoundManager::~SoundManager() { cancelTimer(); }
 
 void SoundManager::cancelTimer() {
-  if (restartTimer && game->services.timers) game->services.timers->clear(restartTimer);
+  if (restartTimer && timers) timers->clear(restartTimer);
   restartTimer = 0;
 }
 
 void SoundManager::play(const std::string& track, bool fadeIn) {
-  if (!game->soundEnabled) return;
+  if (!enabled) return;
   lastTrack = track;
   state = MusicState::Play;
   auto it = music.find(track);
   std::shared_ptr<platform::Sound> sound = it == music.end() ? nullptr : it->second;
-  if (game->services.audio) channel = game->services.audio->play(sound, 25, fadeIn ? 0 : 1);
+  if (audio) channel = audio->play(sound, 25, fadeIn ? 0 : 1);
   double length = sound ? sound->lengthMs : 0;
-  if (length > 0 && game->services.timers) {
+  if (length > 0 && timers) {
     double offset = restartOffsets.count(track) ? restartOffsets[track] : 0;
-    restartTimer = game->services.timers->setTimeout(length - offset, [this, track] {
+    restartTimer = timers->setTimeout(length - offset, [this, track] {
       restartTimer = 0;
       play(track);
     });
@@ -54,18 +54,18 @@ void SoundManager::resume() {
 }
 
 std::string SoundManager::sfx(const std::string& requested, double volume) {
-  if (!game->soundEnabled) return "";
+  if (!enabled) return "";
   std::string name = requested;
   if (name == "hit") name += std::to_string(static_cast<int>(MyUtils::cosmeticRndInt(1, 4)));
   if (name == "die" || name == "heal") name += std::to_string(static_cast<int>(MyUtils::cosmeticRndInt(1, 2)));
   auto it = effects.find(name);
   if (it == effects.end()) return "";
-  if (game->services.audio) game->services.audio->play(it->second, 0, volume);
+  if (audio) audio->play(it->second, 0, volume);
   return name;
 }
 
 void SoundManager::update() {
-  if (!game->soundEnabled) {
+  if (!enabled) {
     state = MusicState::Stop;
     return;
   }

@@ -7,20 +7,25 @@
 #include "services/MusicState.h"
 
 namespace platform {
+class AudioSystem;
 class Sound;
 class SoundChannel;
+class TimerQueue;
 }  // namespace platform
 
-class Game;
-
 // Plays the music (one looping track at a time, with fades) and the sound
-// effects, all embedded with the program. Game::soundEnabled silences it all.
+// effects, all embedded with the program. The player's sound switch, off,
+// silences it all.
 class SoundManager {
  public:
-  explicit SoundManager(Game* game);
+  // Either service may be null: no sound, or no looping. `enabled` is the
+  // player's sound switch, read at every call.
+  SoundManager(platform::AudioSystem* audio, platform::TimerQueue* timers, const bool& enabled);
   ~SoundManager();
 
-  Game* game;
+  platform::AudioSystem* audio;
+  platform::TimerQueue* timers;
+  const bool& enabled;
   MusicState state = MusicState::Stop;
   std::string lastTrack;
   std::shared_ptr<platform::SoundChannel> channel;

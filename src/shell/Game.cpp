@@ -13,9 +13,11 @@
 #include "services/SoundManager.h"
 #include "shell/Bg.h"
 #include "shell/Embed.h"
+#include "shell/GameFeedback.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"
 #include "world/LevelManager.h"
+#include "world/World.h"
 
 Game::Game(GameServices s, bool mobile, bool dbg) : isMobile(mobile), debug(dbg), services(s) {}
 
@@ -49,12 +51,15 @@ std::shared_ptr<Game> Game::create(GameServices services, bool isMobile, bool de
 }
 
 std::string Game::sponsorUrl() const {
-  if (json && json->contains("SponsorUrl") && (*json)["SponsorUrl"].is_string()) return (*json)["SponsorUrl"];
+  auto address = [](const nlohmann::json& data) -> const nlohmann::json* {
+    auto it = data.is_object() ? data.find("SponsorUrl") : data.end();
+    return it != data.end() && it->is_string() ? &*it : nullptr;
+  };
+  if (const nlohmann::json* url = json ? address(*json) : nullptr) return url->get<std::string>();
   // Before the build the data file has not been read yet: look the address up directly.
-  auto parsed = nlohmann::json::parse(platform::Resources::text("data.json"), nullptr, false);
-  if (parsed.is_object() && parsed.contains("SponsorUrl") && parsed["SponsorUrl"].is_string())
-    return parsed["SponsorUrl"];
-  return "";
+  const auto parsed = nlohmann::json::parse(platform::Resources::text("data.json"), nullptr, false);
+  const nlohmann::json* url = address(parsed);
+  return url ? url->get<std::string>() : "";
 }
 
 void Game::openSponsor() {
@@ -67,6 +72,8 @@ Game::~Game() {
   director.reset();
   bg.reset();
 }
+
+bool Game::frozen() const { return director && director->frozen(); }
 
 void Game::setStageSize(float width, float height) {
   stageW_ = width;
@@ -116,20 +123,20 @@ bool Game::init() {
 void Game::makeLayers() {
   // Layers carry no name: a touch on them is a touch on nothing in particular.
   auto make = [] { return std::make_shared<platform::Container>(); };
-  layerBg = make();
-  layerMain = make();
-  layerTile = make();
-  layerTileHolder = make();
-  layerSprite = make();
-  layerParticle = make();
-  layerShadow = make();
-  layerMessage = make();
-  layerTooltip = make();
-  layerUI = make();
-  layerDragged = make();
-  layerMenu = make();
-  layerPause = make();
-  layerCursor = make();
+  layers.bg = make();
+  layers.main = make();
+  layers.tile = make();
+  layers.tileHolder = make();
+  layers.sprite = make();
+  layers.particle = make();
+  layers.shadow = make();
+  layers.message = make();
+  layers.tooltip = make();
+  layers.ui = make();
+  layers.dragged = make();
+  layers.menu = make();
+  layers.pause = make();
+  layers.cursor = make();
 }
 
 // 3. The floor label.
@@ -141,41 +148,59 @@ void Game::makeFloorLabel() {
   debugTxt->touchable = false;
   debugTxt->x = 14;
   debugTxt->y = 76;
-  layerUI->addChild(debugTxt);
+  layers.ui->addChild(debugTxt);
 }
 
-// 4. Services.
+// 4. Services, and the world's context with its presentation.
 void Game::makeServices() {
-  imagePool = std::make_unique<ImagePool>(this);
-  input = std::make_unique<InputManager>(this);
-  camera = std::make_unique<Camera>(this, layerMain);
-  soundManager = std::make_unique<SoundManager>(this);
-  confirm = std::make_unique<Confirm>(this);
-  director = std::make_unique<Director>(this);
+  imagePool = std::make_unique<ImagePool>(atlas);
+  input = std::make_unique<InputManager>(
+      *this, [this](InputManager::KeyListener listener) { stageKeys(std::move(listener)); }, layers.ui);
+  feedback_ = std::make_unique<GameFeedback>(*this);
+  makeWorld();
+  camera = std::make_unique<Camera>(*world, layers.main);
+  soundManager = std::make_unique<SoundManager>(services.audio, services.timers, soundEnabled);
+  confirm = std::make_unique<Confirm>();
+  director = std::make_unique<Director>(*world, *confirm, services.ads);
   bg = std::make_unique<Bg>(this);
+}
+
+void Game::makeWorld() {
+  World::Setup setup;
+  setup.data = json;
+  setup.atlas = atlas;
+  setup.particles = {embed->healConfig, embed->bloodConfig, embed->fireConfig};
+  setup.images = imagePool.get();
+  setup.layers = &layers;
+  setup.viewport = &viewport;
+  setup.pointer = input.get();
+  setup.feedback = feedback_.get();
+  setup.isMobile = isMobile;
+  setup.debug = debug;
+  world = std::make_unique<World>(setup);
 }
 
 // 5. Layers in their drawing order.
 void Game::stackLayers() {
-  addChild(layerBg);
-  addChild(layerMain);
-  layerMain->addChild(layerTile);
-  layerTile->addChildAt(layerTileHolder, 0);
-  layerMain->addChild(layerSprite);
-  layerMain->addChild(layerParticle);
-  layerMain->addChild(layerShadow);
-  layerMain->addChild(layerMessage);
-  layerMain->addChild(layerTooltip);
-  addChild(layerUI);
-  addChild(layerDragged);
-  addChild(layerMenu);
-  addChild(layerPause);
-  addChild(layerCursor);
+  addChild(layers.bg);
+  addChild(layers.main);
+  layers.main->addChild(layers.tile);
+  layers.tile->addChildAt(layers.tileHolder, 0);
+  layers.main->addChild(layers.sprite);
+  layers.main->addChild(layers.particle);
+  layers.main->addChild(layers.shadow);
+  layers.main->addChild(layers.message);
+  layers.main->addChild(layers.tooltip);
+  addChild(layers.ui);
+  addChild(layers.dragged);
+  addChild(layers.menu);
+  addChild(layers.pause);
+  addChild(layers.cursor);
 }
 
 void Game::onResize() {
-  windowW = stageW_;
-  windowH = stageH_;
+  viewport.width = stageW_;
+  viewport.height = stageH_;
   if (director) director->resize();
   if (input) input->resize();
 }
@@ -183,7 +208,7 @@ void Game::onResize() {
 void Game::splashStep() {
   if (state == GameState::Splash) {
     onResize();
-    if (splash) splash->setWidth(windowW), splash->scaleY = splash->scaleX;
+    if (splash) splash->setWidth(viewport.width), splash->scaleY = splash->scaleX;
     state = GameState::Splash2;
     return;
   }
@@ -215,7 +240,7 @@ void Game::goLowQuality() {
   quality = Quality::Low;
   if (bg) bg->bgRojo->visible = false;
   // Tiles switch to opaque drawing; the tile grid reads `quality` for new tiles.
-  for (const auto& tile : layerTileHolder->children()) tile->blendMode = platform::BlendMode::None;
+  for (const auto& tile : layers.tileHolder->children()) tile->blendMode = platform::BlendMode::None;
 }
 
 void Game::qualityCheck(double frameTime) {
@@ -241,7 +266,7 @@ void Game::updateFloorLabel() {
 
 void Game::screenFilterStep() {
   if (isMobile) return;
-  bool wanted = windowW > 480 && windowW <= 1024 && director->player->shader;
+  bool wanted = viewport.width > 480 && viewport.width <= 1024 && director->player->shader;
   if (wanted) {
     if (bg->critTimer > 0 || appliedFilter < 0) appliedFilter = std::clamp(bg->critTimer, 0, 9);
   } else {
@@ -273,7 +298,7 @@ void Game::update(double frameTime) {
   splashStep();
   qualityCheck(frameTime);
   updateFloorLabel();
-  if (sleep != 0) --sleep;
+  if (director->sleep != 0) --director->sleep;
   director->update(frameTime);
   if (quality != Quality::Low) bg->update();
   soundManager->update();

@@ -13,6 +13,8 @@
 #include "platform/display/TextField.h"
 #include "shell/GameState.h"
 #include "shell/Quality.h"
+#include "world/Layers.h"
+#include "world/Viewport.h"
 
 namespace platform {
 class Application;
@@ -34,6 +36,8 @@ class SoundManager;
 class Confirm;
 class Director;
 class Bg;
+class GameFeedback;
+class World;
 
 // What the platform hands the game: the services it runs on.
 struct GameServices {
@@ -47,8 +51,9 @@ struct GameServices {
   std::string dataDir;
 };
 
-// The root of the game: owns the shared services, the fourteen display layers
-// and the director, and runs the one per-frame update everything else hangs on.
+// The root of the game: owns the shared services, the fourteen display layers,
+// the world's context with its presentation, and the director, and runs the one
+// per-frame update everything else hangs on.
 class Game : public platform::Container {
  public:
   // One of the ten instances of the desktop screen filter.
@@ -70,19 +75,18 @@ class Game : public platform::Container {
 
   GameServices services;
   GameState state = GameState::Init;
-  float windowW = 0, windowH = 0;
-  float mainScale = 1;
+  Viewport viewport;
   bool soundEnabled = true;
-  int32_t sleep = 0;
-  int32_t numHealTaps = 0, numDamageTaps = 0;
   Quality quality = Quality::Medium;
   int32_t noQualityCheck = 0;
 
-  nlohmann::json* json = nullptr;
+  // The game data, read only once loaded (the loader keeps the only writable copy).
+  const nlohmann::json* json = nullptr;
   const platform::TextureAtlas* atlas = nullptr;
 
   std::unique_ptr<Embed> embed;
   std::unique_ptr<ImagePool> imagePool;
+  std::unique_ptr<World> world;
   std::unique_ptr<InputManager> input;
   std::unique_ptr<Camera> camera;
   std::unique_ptr<SoundManager> soundManager;
@@ -95,8 +99,7 @@ class Game : public platform::Container {
   int appliedFilter = -1;  // index into cacheFilter, -1 when none
   std::shared_ptr<platform::Image> splash;
 
-  std::shared_ptr<platform::Container> layerBg, layerMain, layerTile, layerTileHolder, layerSprite, layerParticle,
-      layerShadow, layerMessage, layerTooltip, layerUI, layerDragged, layerMenu, layerPause, layerCursor;
+  Layers layers;
 
   // Set when init() found broken or missing assets; the game cannot run.
   std::vector<std::string> initErrors;
@@ -105,8 +108,8 @@ class Game : public platform::Container {
   bool init();
   void update(double frameTime);
   void onResize();
-  // The frames the world stands still (freeze counter), for tests and the dump.
-  bool frozen() const { return sleep != 0; }
+  // Whether the world stands still (a hit's weight, a hero joining).
+  bool frozen() const;
   // Listens for key events (they arrive at the stage, above the root).
   void stageKeys(std::function<void(platform::Event&)> listener);
   // The sponsor's page, from the data file.
@@ -116,10 +119,15 @@ class Game : public platform::Container {
   void setStageSize(float width, float height);
 
  private:
+  // The world's presentation, lent to the world's context.
+  std::unique_ptr<GameFeedback> feedback_;
+
   // The steps of init() after the assets, in order.
   void makeLayers();
   void makeFloorLabel();
+  // The services, the world's context and the director.
   void makeServices();
+  void makeWorld();
   void stackLayers();
   void splashStep();
   void qualityCheck(double frameTime);

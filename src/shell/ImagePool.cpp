@@ -1,7 +1,6 @@
 #include "shell/ImagePool.h"
 
 #include "platform/render/TextureAtlas.h"
-#include "shell/Game.h"
 
 std::shared_ptr<platform::Image> ImagePool::getImage(const std::string& name) {
   auto& list = map[name];
@@ -15,7 +14,7 @@ std::shared_ptr<platform::Image> ImagePool::getImage(const std::string& name) {
     image->touchable = true;
     return image;
   }
-  return platform::Image::create(game->atlas->region(name));
+  return platform::Image::create(atlas->region(name));
 }
 
 void ImagePool::add(const std::shared_ptr<platform::Image>& image, const std::string& name) {

@@ -6,15 +6,17 @@
 
 #include "platform/display/Image.h"
 
-class Game;
+namespace platform {
+class TextureAtlas;
+}
 
 // Hands out images of atlas pictures by name and recycles the ones given back
 // (tiles and projectiles come and go by the hundred).
 class ImagePool {
  public:
-  explicit ImagePool(Game* game) : game(game) {}
+  explicit ImagePool(const platform::TextureAtlas* atlas) : atlas(atlas) {}
 
-  Game* game;
+  const platform::TextureAtlas* atlas;
   std::map<std::string, std::vector<std::shared_ptr<platform::Image>>> map;
 
   // An idle image of that picture (reset to scale 1, rotation 0, alpha 1,

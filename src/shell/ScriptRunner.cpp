@@ -15,7 +15,7 @@
 namespace {
 
 constexpr ScriptNumber::Kind kTick{"tick number", "ticks", 0, std::numeric_limits<int64_t>::max()};
-constexpr ScriptNumber::Kind kKeyCode{"whole number", "key codes", 1, 255};
+constexpr ScriptNumber::Kind kKeyCode{"number", "key codes", 1, 255};
 
 // The words of a line up to a comment.
 std::vector<std::string> words(const std::string& line) {

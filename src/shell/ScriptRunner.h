@@ -18,6 +18,7 @@
 //   at 50 enter 2             start a run in that dungeon (0 to 7)
 //   at 60 nextfloor           go one floor down at once
 //   at 70 openrooms           open every room of the floor
+//   at 75 party 40            all four heroes, raised to that level and healed
 // A # at the start of a word begins a comment that runs to the end of the line;
 // blank lines are ignored. Ticks must not go down: each command's tick is the
 // same as the one before or later. Numbers are read by ScriptNumber. The verbs,

@@ -28,8 +28,9 @@ using When = ScriptVerbs::When;
 using platform::TouchPhase;
 
 constexpr ScriptNumber::Kind kCoordinate{"number", "stage coordinates", -100000, 100000};
-constexpr ScriptNumber::Kind kCell{"whole number", "cells", 0, world::kLastCell};
-constexpr ScriptNumber::Kind kDungeon{"whole number", "dungeons", 0, world::kDungeonCount - 1};
+constexpr ScriptNumber::Kind kCell{"number", "cells", 0, world::kLastCell};
+constexpr ScriptNumber::Kind kDungeon{"number", "dungeons", 0, world::kDungeonCount - 1};
+constexpr ScriptNumber::Kind kLevel{"number", "levels", 1, ScriptVerbs::kMaxLevel};
 
 // Arguments were checked when the script was read.
 float coordinate(const Args& args, size_t i) { return ScriptNumber::decimal(args[i], kCoordinate).value_or(0); }
@@ -72,7 +73,7 @@ std::shared_ptr<Actor> tapTarget(const Game& game, bool hero) {
 
 // A player's tap: on the shown enemy nearest the party, or on the most hurt hero.
 void tapActor(ScriptVerbs::Context& c, bool hero) {
-  if (auto target = tapTarget(c.game, hero)) tapAt(c, c.game.layerSprite->localToGlobal(target->bodyCentre()));
+  if (auto target = tapTarget(c.game, hero)) tapAt(c, c.game.layers.sprite->localToGlobal(target->bodyCentre()));
 }
 
 void key(ScriptVerbs::Context& c, const Args& args, bool press, bool release) {
@@ -84,7 +85,7 @@ void key(ScriptVerbs::Context& c, const Args& args, bool press, bool release) {
 void tapCell(ScriptVerbs::Context& c, const Args& args) {
   platform::Point p{static_cast<float>(world::cellCentre(cell(args, 0))),
                     static_cast<float>(world::cellCentre(cell(args, 1)))};
-  if (c.game.layerMain) p = c.game.layerMain->localToGlobal(p);
+  if (c.game.layers.main) p = c.game.layers.main->localToGlobal(p);
   tapAt(c, p);
 }
 
@@ -114,6 +115,27 @@ void sound(ScriptVerbs::Context& c, const Args& args) {
   }
 }
 
+// All four heroes, each raised to the level (without spending experience) and
+// at full life: a strong party for checking the deep dungeons. Heroes who
+// join now stand with the first hero until the party is placed again.
+void party(ScriptVerbs::Context& c, const Args& args) {
+  Director* d = c.game.director.get();
+  if (!d) return;
+  Player& player = *d->player;
+  for (const char* key : {"warrior", "healer", "archer", "wizard"}) {
+    const bool present = std::any_of(player.heroes.begin(), player.heroes.end(),
+                                     [key](const auto& h) { return h->data.value("texture", "") == key; });
+    if (present) continue;
+    auto hero = player.createHero(key);
+    if (hero && player.firstHero() != hero.get()) hero->addTo(player.firstHero()->posX, player.firstHero()->posY);
+  }
+  const int level = static_cast<int>(ScriptNumber::whole(args[0], kLevel).value_or(1));
+  for (const auto& hero : player.heroes) {
+    if (hero->level < level) hero->levelUp(level - hero->level, false);
+    hero->fullHeal();
+  }
+}
+
 // What is wrong with one argument, or an empty text.
 std::string argumentError(Arg kind, const std::string& a) {
   std::string why;
@@ -126,6 +148,9 @@ std::string argumentError(Arg kind, const std::string& a) {
       return why;
     case Arg::Dungeon:
       ScriptNumber::whole(a, kDungeon, &why);
+      return why;
+    case Arg::Level:
+      ScriptNumber::whole(a, kLevel, &why);
       return why;
     case Arg::Key:
       return ScriptRunner::keyError(a);
@@ -164,6 +189,7 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
          if (c.game.director) c.game.director->nextLevel();
        }},
       {"openrooms", {}, kBefore, openRooms},
+      {"party", {Arg::Level}, kBefore, party},
       {"screenshake", {Arg::Switch}, kBefore, screenshake},
       {"sound", {Arg::Switch}, kBefore, sound},
       {"screenshot", {Arg::File}, kAfter, [](Context& c, const Args& a) { c.screenshot(a[0]); }},

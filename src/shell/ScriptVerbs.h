@@ -23,7 +23,10 @@ class ScriptVerbs {
     Key,         // a key name or code (ScriptRunner::keyCode)
     File,        // a file the game may write (OutputFile): a new name or a regular file
     Switch,      // on or off
+    Level,       // a whole number from 1 to kMaxLevel: a hero level
   };
+  // The highest level the party verb raises heroes to.
+  static constexpr int kMaxLevel = 999;
   // Input acts before the tick's update; what records or ends the run, after it.
   enum class When { BeforeUpdate, AfterUpdate };
 

@@ -27,16 +27,16 @@ Showcase::Showcase(Game* owner) : game(owner) {
   buildRoom();
   placeFigures();
   startParticles();
-  game->layerMain->setScale(1.2f);
-  game->layerMain->x = 10;
-  game->layerMain->y = 60;
+  game->layers.main->setScale(1.2f);
+  game->layers.main->x = 10;
+  game->layers.main->y = 60;
   writeFonts();
   placePanels();
 }
 
 // A small room: floor, walls, a door and the stairs.
 void Showcase::buildRoom() {
-  auto& tiles = *game->layerTileHolder;
+  auto& tiles = *game->layers.tileHolder;
   const int w = 11, h = 6;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -52,14 +52,14 @@ void Showcase::buildRoom() {
     }
   }
   for (int x = 1; x < w - 1; ++x) {
-    auto strip = place(game, *game->layerTile, "ceiling", world::kTileSize * x, world::kTileSize * 1);
+    auto strip = place(game, *game->layers.tile, "ceiling", world::kTileSize * x, world::kTileSize * 1);
     strip->touchable = false;
   }
 }
 
 // The warrior in full gear, the other heroes, enemies and loot.
 void Showcase::placeFigures() {
-  auto& sprites = *game->layerSprite;
+  auto& sprites = *game->layers.sprite;
   auto body = [&](const std::string& name, float cx, float cy) {
     auto c = std::make_shared<platform::Container>();
     c->x = cx;
@@ -102,7 +102,7 @@ void Showcase::startParticles() {
     e->emitterX = b.x;
     e->emitterY = b.y;
     e->start();
-    game->layerParticle->addChild(e);
+    game->layers.particle->addChild(e);
     if (game->services.particles) game->services.particles->add(e);
     for (int i = 0; i < 40; ++i) e->advanceTime(1.0 / 60);
     emitters.push_back(e);
@@ -111,7 +111,7 @@ void Showcase::startParticles() {
 
 // Text in the three fonts.
 void Showcase::writeFonts() {
-  auto& ui = *game->layerUI;
+  auto& ui = *game->layers.ui;
   auto text = [&](const char* font, float size, const std::string& s, float x, float y, uint32_t colour) {
     auto t = platform::TextField::create(420, size * 1.4f, s, font, size, colour);
     t->setHAlign(platform::HAlign::Left);
@@ -127,7 +127,7 @@ void Showcase::writeFonts() {
 
 // Interface panels.
 void Showcase::placePanels() {
-  auto& ui = *game->layerUI;
+  auto& ui = *game->layers.ui;
   place(game, ui, "bgInventory", 14, 450 - 124);
   for (int row = 0; row < world::kInventoryRows; ++row) {
     for (int col = 0; col < world::kInventoryColumns; ++col) {
@@ -144,6 +144,6 @@ void Showcase::placePanels() {
   for (int i = 0; auto name : {"soundBtn", "pauseBtn", "autoBtn", "inventoryBtn", "combinatorIcon"}) {
     place(game, ui, name, 520.0f + 54 * i++, 8);
   }
-  place(game, *game->layerMain, "lifeBarBg", 49, 50);
-  place(game, *game->layerMain, "lifeBar", 50, 51);
+  place(game, *game->layers.main, "lifeBarBg", 49, 50);
+  place(game, *game->layers.main, "lifeBar", 50, 51);
 }

@@ -5,6 +5,8 @@
 
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "ui/Tooltip.h"
+#include "services/SoundManager.h"
 #include "shell/Bg.h"
 #include "shell/Game.h"
 #include "actors/AI.h"
@@ -99,6 +101,16 @@ void addWorld(nlohmann::json& out, const Director& d) {
   }
 }
 
+// What the party and the enemies say: the bubbles over actors that are not
+// fading out, oldest first.
+nlohmann::json speech(const Director& d) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& t : d.tooltipList) {
+    if (t->target.actor && !t->dueRemove) out.push_back(t->text);
+  }
+  return out;
+}
+
 // The director's progress: floor, purse, tutorial, the open question, the dungeons.
 void addProgress(nlohmann::json& out, const Director& d) {
   out["bossLevel"] = d.levelManager->bossLevel;
@@ -106,7 +118,7 @@ void addProgress(nlohmann::json& out, const Director& d) {
   out["tutorialState"] = name(d.player->tutorialState);
   out["clickPower"] = d.player->clickPower;
   // The open yes/no question, or an empty text.
-  out["question"] = d.game->confirm && !d.game->confirm->hidden ? d.game->confirm->text : "";
+  out["question"] = d.confirm.hidden ? "" : d.confirm.text;
   out["dungeons"] = d.player->dungeons;
 }
 
@@ -114,11 +126,14 @@ void addProgress(nlohmann::json& out, const Director& d) {
 void addSettings(nlohmann::json& out, const Game& game) {
   out["isMobile"] = game.isMobile;
   out["quality"] = name(game.quality);
-  out["sleep"] = game.sleep;
+  out["sleep"] = game.director ? game.director->sleep : 0;
   out["noQualityCheck"] = game.noQualityCheck;
   out["soundEnabled"] = game.soundEnabled;
-  out["windowW"] = game.windowW;
-  out["windowH"] = game.windowH;
+  // The music track last started and whether it plays or fades out.
+  out["music"] = {{"track", game.soundManager ? game.soundManager->lastTrack : ""},
+                  {"state", game.soundManager ? name(game.soundManager->state) : ""}};
+  out["windowW"] = game.viewport.width;
+  out["windowH"] = game.viewport.height;
   out["floorLabel"] = game.debugTxt ? game.debugTxt->text() : "";
   out["screenFilter"] = game.appliedFilter;
   out["splash"] = game.splash != nullptr;
@@ -128,13 +143,13 @@ void addSettings(nlohmann::json& out, const Game& game) {
 nlohmann::json layers(const Game& game) {
   nlohmann::json out = nlohmann::json::object();
   auto count = [](const std::shared_ptr<platform::Container>& c) { return c ? c->numChildren() : 0; };
-  out["main"] = count(game.layerMain);
-  out["tile"] = count(game.layerTileHolder);
-  out["sprite"] = count(game.layerSprite);
-  out["ui"] = count(game.layerUI);
-  out["menu"] = count(game.layerMenu);
-  out["pause"] = count(game.layerPause);
-  out["cursor"] = count(game.layerCursor);
+  out["main"] = count(game.layers.main);
+  out["tile"] = count(game.layers.tileHolder);
+  out["sprite"] = count(game.layers.sprite);
+  out["ui"] = count(game.layers.ui);
+  out["menu"] = count(game.layers.menu);
+  out["pause"] = count(game.layers.pause);
+  out["cursor"] = count(game.layers.cursor);
   return out;
 }
 
@@ -148,7 +163,7 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
   out["state"] = d ? name(d->state) : "";
   out["dungeon"] = d ? d->levelManager->currentDungeonIndex : 0;
   out["floor"] = d ? d->levelManager->currentLevel : 0;
-  out["gold"] = d ? d->player->gold : 0;
+  out["gold"] = d ? d->player->gold() : 0;
   out["resetLevel"] = d ? d->player->reset : 0;
   for (const char* list : {"heroes", "enemies", "loot", "rooms"}) out[list] = nlohmann::json::array();
   if (d) {
@@ -157,6 +172,7 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
   }
   out["inventory"] = nlohmann::json::array();
   if (!d) out["tutorialState"] = "";
+  out["speech"] = d ? speech(*d) : nlohmann::json::array();
   out["worldTick"] = d ? d->tick : 0;
   out["pendingDelayedCalls"] = d ? d->juggler.size() : 0;
   addSettings(out, game);

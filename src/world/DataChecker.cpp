@@ -434,6 +434,8 @@ void DataChecker::checkBosses() {
       continue;
     }
     checkEnemyRecord(rec, index("Bosses", i));
+    // The boss's name in the code: its looks go by it, whatever it is called.
+    optionalField(rec, index("Bosses", i), "key", Form::String);
   }
 }
 

@@ -5,43 +5,42 @@
 #include <tuple>
 
 #include "actors/AI.h"
+#include "actors/Enemy.h"
 #include "actors/Hero.h"
-#include "flow/Director.h"
-#include "flow/Player.h"
-#include "items/Tooltip.h"
-#include "platform/system/UsageTracker.h"
-#include "services/Camera.h"
-#include "services/SoundManager.h"
-#include "shell/Game.h"
+#include "actors/Party.h"
 #include "shell/MyUtils.h"
+#include "world/Feedback.h"
+#include "world/Layers.h"
 #include "world/Pathfinder.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
+#include "world/World.h"
+#include "world/WorldFlow.h"
 
-LevelManager::LevelManager(Director* owner) : director(owner) {}
+LevelManager::LevelManager(World& context) : world(context) {}
 
 LevelManager::~LevelManager() = default;
 
 const nlohmann::json* LevelManager::dungeon(int index) const {
-  const nlohmann::json& data = *director->game->json;
-  if (!data.contains("Dungeons") || !data["Dungeons"].is_array()) return nullptr;
-  if (index < 0 || index >= static_cast<int>(data["Dungeons"].size())) return nullptr;
-  return &data["Dungeons"][index];
+  const nlohmann::json& data = world.data();
+  auto dungeons = data.find("Dungeons");
+  if (dungeons == data.end() || !dungeons->is_array()) return nullptr;
+  if (index < 0 || index >= static_cast<int>(dungeons->size())) return nullptr;
+  return &dungeons->at(static_cast<size_t>(index));
 }
 
 void LevelManager::init(int index) {
   currentLevel = 1;
   bossLevel = false;
   currentDungeonIndex = index;
-  if (director->inBase()) {
+  const WorldFlow& flow = world.flow();
+  if (flow.inBase()) {
     createBase();
-  } else if (director->state == DirectorState::Dungeon || director->state == DirectorState::Menu) {
-    if (platform::UsageTracker* tracker = director->game->services.tracker) {
-      const nlohmann::json* rec = dungeon(index);
-      tracker->beginGame(0, "Entering " + (rec ? rec->value("name", "") : std::string()));
-    }
+  } else if (flow.inDungeon() || flow.onTitle()) {
+    const nlohmann::json* rec = dungeon(index);
+    world.feedback().trackBegin(0, "Entering " + (rec ? rec->value("name", "") : std::string()));
     if (index == world::kTheEnd) {
       createEnd();
     } else {
@@ -53,19 +52,17 @@ void LevelManager::init(int index) {
 void LevelManager::nextLevel() {
   ++currentLevel;
   const int D = currentDungeonIndex;
-  bossLevel = D != world::kDracosLair && D != world::kDragonNest && currentLevel >= 5 + 2 * director->player->reset;
-  Game& game = *director->game;
-  if (bossLevel && game.soundManager) {
-    game.soundManager->stop();
-    game.soundManager->play("boss", true);
+  bossLevel = D != world::kDracosLair && D != world::kDragonNest && currentLevel >= 5 + 2 * world.party().reset;
+  Feedback& feedback = world.feedback();
+  if (bossLevel) {
+    feedback.stopMusic(false);
+    feedback.playMusic("boss", true);
   }
-  if (platform::UsageTracker* tracker = game.services.tracker) {
-    const nlohmann::json* rec = dungeon(D);
-    const std::string name = rec ? rec->value("name", "") : "";
-    // The tracker's values are numbers: the floor and the dungeon's index.
-    tracker->alert("---- Entering floor " + std::to_string(currentLevel) + " ---- " + name, currentLevel, D);
-  }
-  if (game.camera) game.camera->setScale(1);
+  const nlohmann::json* rec = dungeon(D);
+  const std::string name = rec ? rec->value("name", "") : "";
+  // The tracker's values are numbers: the floor and the dungeon's index.
+  feedback.trackAlert("---- Entering floor " + std::to_string(currentLevel) + " ---- " + name, currentLevel, D);
+  feedback.cameraScale(1);
   createLevel();
 }
 
@@ -79,7 +76,7 @@ void LevelManager::createLevel() {
   addCornerWalls();
   placeStairs();
   if (std::string key = freedHeroKey(); !key.empty()) placeFreedHero(key);
-  if (director->game->isMobile) director->game->layerTileHolder->flatten();
+  if (world.isMobile()) world.layers().tileHolder->flatten();
   setShadows();
 }
 
@@ -102,7 +99,7 @@ bool LevelManager::createRoom() {
   const int x = static_cast<int>(MyUtils::rndInt(2, world::kMapWidth - 3 - w));
   const int y = static_cast<int>(MyUtils::rndInt(2, world::kMapHeight - 3 - h));
   // One empty cell stays between the new wall ring and anything built before.
-  if (!director->tileEntityManager->isAreaEmpty(x - 1, y - 1, w + 2, h + 2)) return false;
+  if (!world.tileGrid().isAreaEmpty(x - 1, y - 1, w + 2, h + 2)) return false;
   // The first room is where the party arrives; a boss floor fights only in its second.
   const bool populate = !roomList.empty() && !(bossLevel && roomList.size() >= 2);
   roomList.push_back(std::make_unique<Room>(this, x, y, w, h, populate));
@@ -110,7 +107,7 @@ bool LevelManager::createRoom() {
 }
 
 void LevelManager::joinRooms(Room& a, Room& b) {
-  TileEntityManager& grid = *director->tileEntityManager;
+  TileEntityManager& grid = world.tileGrid();
   const int dx = a.centerX - b.centerX, dy = a.centerY - b.centerY;
   const bool sideways = std::abs(dx) > std::abs(dy);
   // The exit: the wall of a that faces b.
@@ -138,7 +135,7 @@ void LevelManager::joinRooms(Room& a, Room& b) {
   }
   grid.removeTileAt(entry.x, entry.y);
   getPathMap({"wall", "door"}, true);
-  const std::vector<Cell> path = director->pathFinder->getPath(exit, entry);
+  const std::vector<Cell> path = world.pathFinder().getPath(exit, entry);
   const bool alternative = MyUtils::random() > 0.5;
   for (const Cell& c : path) {
     if (grid.tiles.get(c.x, c.y)) continue;  // an earlier corridor
@@ -153,7 +150,7 @@ void LevelManager::joinRooms(Room& a, Room& b) {
 }
 
 void LevelManager::addCorridorWalls() {
-  TileEntityManager& grid = *director->tileEntityManager;
+  TileEntityManager& grid = world.tileGrid();
   // The list is copied: walls made here are not corridor tiles.
   const auto corridor = pathList;
   for (const auto& tile : corridor) {
@@ -165,7 +162,7 @@ void LevelManager::addCorridorWalls() {
 }
 
 void LevelManager::addCornerWalls() {
-  TileEntityManager& grid = *director->tileEntityManager;
+  TileEntityManager& grid = world.tileGrid();
   auto wall = [&](int x, int y) {
     const auto& t = grid.tiles.get(x, y);
     return t && t->type == "wall";
@@ -195,7 +192,7 @@ std::string LevelManager::freedHeroKey() const {
   static const char* const keys[] = {"healer", "archer", "wizard"};
   const int D = currentDungeonIndex;
   if (currentLevel != 3 || D < 0 || D > world::kLandOfTheDead) return "";
-  if (director->player->partySize() > D + 1) return "";
+  if (world.party().partySize() > D + 1) return "";
   return keys[D];
 }
 
@@ -203,7 +200,7 @@ void LevelManager::placeFreedHero(const std::string& key) {
   // The hero waits, captured, on the cell above the first room's centre until
   // the party comes to free it.
   if (roomList.empty()) return;
-  auto hero = director->player->createHero(key);
+  auto hero = world.party().createHero(key);
   if (!hero) return;
   if (hero->ai) hero->ai->state = AIState::Captured;
   hero->sleep = 100;
@@ -212,7 +209,7 @@ void LevelManager::placeFreedHero(const std::string& key) {
 }
 
 std::shared_ptr<TileEntity> LevelManager::replaceTile(const std::string& kind, int x, int y, bool alternative) {
-  TileEntityManager& grid = *director->tileEntityManager;
+  TileEntityManager& grid = world.tileGrid();
   std::vector<SpriteEntity*> standing;
   if (const auto& old = grid.tiles.get(x, y)) standing = old->sprites;
   grid.removeTileAt(x, y);
@@ -241,13 +238,13 @@ void LevelManager::rerollConfig() {
     roomsNum = 3;
     roomsSize[0] = roomsSize[1] = 9;
   }
-  const nlohmann::json& data = *director->game->json;
+  const nlohmann::json& data = world.data();
   auto candidates = [&](const char* kind) {
     std::vector<const nlohmann::json*> out;
-    if (!data.contains("Tiles") || !data["Tiles"].contains(kind)) return out;
-    for (const auto& rec : data["Tiles"][kind]) {
+    if (!data.contains("Tiles") || !data.at("Tiles").contains(kind)) return out;
+    for (const auto& rec : data.at("Tiles").at(kind)) {
       if (!rec.contains("dungeons")) continue;
-      for (const auto& d : rec["dungeons"]) {
+      for (const auto& d : rec.at("dungeons")) {
         if (d.is_number_integer() && d.get<int>() == D) {
           out.push_back(&rec);
           break;
@@ -275,18 +272,21 @@ void LevelManager::rerollConfig() {
 
 void LevelManager::loadLevel(const nlohmann::json& map) {
   if (!map.is_object()) return;
-  const nlohmann::json& tiles = (*director->game->json)["Tiles"];
+  const nlohmann::json& data = world.data();
+  auto found = data.find("Tiles");
+  if (found == data.end()) return;
+  const nlohmann::json& tiles = *found;
   for (const char* kind : {"floor", "wall"}) {
-    if (!map.contains(kind) || !map[kind].is_array() || !tiles.contains(kind)) continue;
-    const nlohmann::json& layer = map[kind];
+    if (!map.contains(kind) || !map.at(kind).is_array() || !tiles.contains(kind)) continue;
+    const nlohmann::json& layer = map.at(kind);
     for (size_t k = 0; k < layer.size() && k < world::kMapCells; ++k) {
       if (!layer[k].is_number_integer()) continue;
       int code = layer[k].get<int>();
       if (code == 0) continue;
-      for (const auto& rec : tiles[kind]) {
+      for (const auto& rec : tiles.at(kind)) {
         if (rec.value("tileMapId", -1) == code) {
           const int x = static_cast<int>(k % world::kMapWidth), y = static_cast<int>(k / world::kMapWidth);
-          director->tileEntityManager->addTile(kind, x, y, false, &rec);
+          world.tileGrid().addTile(kind, x, y, false, &rec);
           break;
         }
       }
@@ -297,20 +297,22 @@ void LevelManager::loadLevel(const nlohmann::json& map) {
 void LevelManager::createBase() {
   clear();
   rerollConfig();
-  const nlohmann::json& data = *director->game->json;
-  if (data.contains("BaseTileMap")) loadLevel(data["BaseTileMap"]);
-  TileEntityManager& grid = *director->tileEntityManager;
+  const nlohmann::json& data = world.data();
+  if (data.contains("BaseTileMap")) loadLevel(data.at("BaseTileMap"));
+  TileEntityManager& grid = world.tileGrid();
   struct Door {
     int x, y, index, heroesNeeded;
   };
-  const int party = director->player->partySize();
-  Player& player = *director->player;
-  const bool labels = player.tutorialState != TutorialState::Intro && player.tutorialState != TutorialState::Reset;
-  auto price = [&](int index) { return MyUtils::ezNum(director->dungeonPrice(index)) + "$"; };
+  const Party& party = world.party();
+  const int heroes = party.partySize();
+  WorldFlow& flow = world.flow();
+  Feedback& feedback = world.feedback();
+  const bool labels = party.tutorialState != TutorialState::Intro && party.tutorialState != TutorialState::Reset;
+  auto price = [&](int index) { return MyUtils::ezNum(flow.dungeonPrice(index)) + "$"; };
   static const char* const enterTexts[] = {"Enter the Wildlands", "Enter the Void", "Enter\nLand of the Dead",
                                            "Enter King's Keep"};
   for (const Door& d : {Door{6, 14, 0, 0}, Door{23, 14, 1, 2}, Door{11, 7, 2, 3}, Door{18, 7, 3, 4}}) {
-    if (party < d.heroesNeeded) continue;
+    if (heroes < d.heroesNeeded) continue;
     grid.removeTileAt(d.x, d.y);
     auto tile = grid.addTile("stairsDown", d.x, d.y);
     if (!tile) continue;
@@ -320,13 +322,13 @@ void LevelManager::createBase() {
     tile->data["index"] = d.index;
     if (!labels) continue;
     std::string text;
-    if (director->isUnlocked(d.index)) {
+    if (flow.isUnlocked(d.index)) {
       text = enterTexts[d.index];
-      if (d.index < static_cast<int>(player.bosses.size()) && player.bosses[d.index]) text += "*";
+      if (d.index < static_cast<int>(party.bosses.size()) && party.bosses[d.index]) text += "*";
     } else {
       text = "Unlock for " + price(d.index);
     }
-    Tooltip::create(director, text, tile);
+    feedback.label(text, tile);
   }
   std::shared_ptr<TileEntity> gateLeft;
   for (auto [x, kind] : {std::pair{15, "doorBigRight"}, std::pair{14, "doorBigLeft"}}) {
@@ -338,33 +340,37 @@ void LevelManager::createBase() {
     tile->data["index"] = world::kTheEnd;
     if (x == 14) gateLeft = tile;
   }
-  if (gateLeft && std::to_string(player.dungeons).find("1111") != std::string::npos) {
-    const std::string text = director->isUnlocked(world::kTheEnd) ? "Exit" : "Open for " + price(world::kTheEnd);
-    Tooltip::create(director, text, gateLeft);
+  if (gateLeft && std::to_string(party.dungeons).find("1111") != std::string::npos) {
+    const std::string text = flow.isUnlocked(world::kTheEnd) ? "Exit" : "Open for " + price(world::kTheEnd);
+    feedback.label(text, gateLeft);
   }
   setShadows();
-  if (director->game->isMobile) director->game->layerTileHolder->flatten();
+  if (world.isMobile()) world.layers().tileHolder->flatten();
 }
 
 void LevelManager::createEnd() {
   clear();
   rerollConfig();
-  const nlohmann::json& data = *director->game->json;
-  if (data.contains("EndTileMap")) loadLevel(data["EndTileMap"]);
-  if (director->game->isMobile) director->game->layerTileHolder->flatten();
+  const nlohmann::json& data = world.data();
+  if (data.contains("EndTileMap")) loadLevel(data.at("EndTileMap"));
+  // The final boss waits in the middle of the map, in view, in no room.
+  world.sprites().addLoneEnemy(Enemy::kFinalBoss, 16, 16);
+  if (world.isMobile()) world.layers().tileHolder->flatten();
   setShadows();
 }
 
 void LevelManager::setShadows() {
-  director->tileEntityManager->tiles.walk([](int, int, std::shared_ptr<TileEntity>& tile) {
+  world.tileGrid().tiles.walk([](int, int, std::shared_ptr<TileEntity>& tile) {
     if (tile) tile->setShadow();
   });
+  // The new floor has its own size: the camera's clamps must use it.
+  world.feedback().cameraMeasure();
 }
 
 const std::vector<std::vector<int>>& LevelManager::getPathMap(const std::vector<std::string>& blocking,
                                                               bool emptyIsFree) {
   pathMap.assign(world::kMapWidth, std::vector<int>(world::kMapHeight, 0));
-  const auto& tiles = director->tileEntityManager->tiles;
+  const auto& tiles = world.tileGrid().tiles;
   for (int x = 0; x < world::kMapWidth; ++x) {
     for (int y = 0; y < world::kMapHeight; ++y) {
       const auto& t = tiles.get(x, y);
@@ -372,19 +378,28 @@ const std::vector<std::vector<int>>& LevelManager::getPathMap(const std::vector<
       pathMap[x][y] = blocked ? 1 : 0;
     }
   }
-  director->pathFinder->loadMap(pathMap, world::kMapWidth + 1, world::kMapHeight + 1);
+  world.pathFinder().loadMap(pathMap, world::kMapWidth + 1, world::kMapHeight + 1);
   return pathMap;
 }
 
 void LevelManager::clear() {
-  currentLowestHealthHero.reset();
+  Party* party = world.hasParty() ? &world.party() : nullptr;
+  // A hero still waiting to be freed stays behind with its floor (and waits on
+  // that floor again another time): off the floor it could never join.
+  if (party) {
+    for (const auto& hero : std::vector(party->heroes)) {
+      if (hero->ai && hero->ai->state == AIState::Captured) hero->removeAndLock();
+    }
+  }
+  // Until somebody is hurt, the healers look after the party's first hero.
+  currentLowestHealthHero = party ? party->firstLivingHero() : nullptr;
   currentLowestHealthEnemy.reset();
   roomList.clear();
   pathList.clear();
   upStairs.reset();
   downStairs.reset();
-  director->tileEntityManager->clear();
-  director->spriteEntityManager->clear();
-  director->removeTooltips();
-  if (director->game->layerTileHolder->isFlattened()) director->game->layerTileHolder->flatten();
+  world.tileGrid().clear();
+  world.sprites().clear();
+  world.flow().removeTooltips();
+  if (world.layers().tileHolder->isFlattened()) world.layers().tileHolder->flatten();
 }

@@ -9,18 +9,18 @@
 #include "world/WorldConstants.h"
 
 class Actor;
-class Director;
 class Room;
 class TileEntity;
+class World;
 
 // Builds every floor the party walks on and keeps the state of the run: the
 // dungeon, the floor number, the tile records in use and the path maps.
 class LevelManager {
  public:
-  explicit LevelManager(Director* director);
+  explicit LevelManager(World& world);
   ~LevelManager();
 
-  Director* director;
+  World& world;
   int32_t currentDungeonIndex = 0;
   int32_t currentLevel = 0;
   bool bossLevel = false;
@@ -51,6 +51,8 @@ class LevelManager {
   Room* getRandomRoom();
   void rerollConfig();
   void loadLevel(const nlohmann::json& map);
+  // Gives every tile its shadow strips, then has the camera measure the
+  // world layer of the new floor.
   void setShadows();
   const std::vector<std::vector<int>>& getPathMap(const std::vector<std::string>& blocking, bool emptyIsFree = false);
   void clear();

@@ -4,15 +4,15 @@
 #include <string>
 
 #include "actors/Enemy.h"
-#include "flow/Director.h"
-#include "flow/Player.h"
-#include "shell/Game.h"
+#include "actors/Party.h"
 #include "shell/MyUtils.h"
+#include "world/Layers.h"
 #include "world/LevelManager.h"
 #include "world/SpriteEntity.h"
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
+#include "world/World.h"
 #include "world/WorldConstants.h"
 
 Room::Room(LevelManager* owner, int x, int y, int w, int h, bool populate)
@@ -25,7 +25,7 @@ Room::Room(LevelManager* owner, int x, int y, int w, int h, bool populate)
 }
 
 void Room::layOut() {
-  TileEntityManager& grid = *manager->director->tileEntityManager;
+  TileEntityManager& grid = manager->world.tileGrid();
   ringed = MyUtils::random() > 0.65;
   const int left = posX + 1, right = posX + width - 2, top = posY + 1, bottom = posY + height - 2;
   for (int x = left; x <= right; ++x) {
@@ -51,7 +51,7 @@ void Room::drawPopulation() {
     ++k;
     const nlohmann::json* record = recordOf(*enemy);
     const double herd =
-        record && record->contains("herd") && (*record)["herd"].is_number() ? (*record)["herd"].get<double>() : 0;
+        record && record->contains("herd") && record->at("herd").is_number() ? record->at("herd").get<double>() : 0;
     if (herd > 1) {
       const int followers = static_cast<int>(MyUtils::rndInt(1, herd)) - 1;
       std::shared_ptr<SpriteEntity> leader = enemy;
@@ -60,6 +60,7 @@ void Room::drawPopulation() {
         if (!from) break;
         std::shared_ptr<SpriteEntity> follower = makeEnemy(*from, centerX, centerY);
         if (!follower) break;
+        setKey(*follower, keyOf(*leader));
         adopt(follower, followerLevels);
         ++k;
         if (isChampion(*follower)) break;
@@ -82,22 +83,23 @@ std::shared_ptr<SpriteEntity> Room::addEnemy(const nlohmann::json* record, int x
   if (level.bossLevel) {
     std::shared_ptr<SpriteEntity> last = makeBoss();
     if (last) adopt(last, levels);
-    const nlohmann::json& data = *level.director->game->json;
+    const nlohmann::json& data = level.world.data();
     if (level.currentDungeonIndex == world::kKingsKeep && data.contains("Enemies") &&
-        data["Enemies"].contains("halberdine")) {
-      const nlohmann::json& guard = data["Enemies"]["halberdine"];
-      const int guards = 4 + static_cast<int>(std::floor(0.5 * level.director->player->reset));
+        data.at("Enemies").contains("halberdine")) {
+      const nlohmann::json& guard = data.at("Enemies").at("halberdine");
+      const int guards = 4 + static_cast<int>(std::floor(0.5 * level.world.party().reset));
       for (int i = 0; i < guards; ++i) {
         std::shared_ptr<SpriteEntity> enemy = makeEnemy(guard, centerX - 1, centerY - 1);
         if (!enemy) break;
+        setKey(*enemy, "halberdine");
         adopt(enemy, levels);
         last = enemy;
       }
     }
     return last;
   }
-  std::shared_ptr<SpriteEntity> enemy = level.director->spriteEntityManager->add(SpriteEntity::Kind::Enemy, centerX - 1,
-                                                                                 centerY, level.currentEnemyFamily);
+  std::shared_ptr<SpriteEntity> enemy =
+      level.world.sprites().add(SpriteEntity::Kind::Enemy, centerX - 1, centerY, level.currentEnemyFamily);
   if (enemy) adopt(enemy, levels);
   return enemy;
 }
@@ -106,10 +108,10 @@ void Room::open() {
   for (const auto& member : population) {
     if (auto enemy = member.lock(); enemy && enemy->image) enemy->image->visible = true;
   }
-  Game& game = *manager->director->game;
+  const World& world = manager->world;
   for (const auto& door : doors) {
     manager->replaceTile("floor", door->posX, door->posY);
-    if (game.isMobile) game.layerTileHolder->flatten();
+    if (world.isMobile()) world.layers().tileHolder->flatten();
     opened = true;
   }
 }
@@ -118,7 +120,7 @@ void Room::open() {
 
 std::shared_ptr<SpriteEntity> Room::makeEnemy(const nlohmann::json& record, int x, int y, bool boss) {
   if (!record.is_object()) return nullptr;
-  SpriteEntityManager* sprites = manager->director->spriteEntityManager.get();
+  SpriteEntityManager* sprites = &manager->world.sprites();
   auto enemy = SpriteEntity::make<Enemy>(sprites, record, x, y, boss);
   sprites->enemies.push_back(enemy);
   return enemy;
@@ -129,6 +131,15 @@ const nlohmann::json* Room::recordOf(const SpriteEntity& enemy) const {
   return e ? &e->data : nullptr;
 }
 
+std::string Room::keyOf(const SpriteEntity& enemy) const {
+  auto* e = dynamic_cast<const Enemy*>(&enemy);
+  return e ? e->key : "";
+}
+
+void Room::setKey(SpriteEntity& enemy, const std::string& key) {
+  if (auto* e = dynamic_cast<Enemy*>(&enemy)) e->key = key;
+}
+
 bool Room::isChampion(const SpriteEntity& enemy) const {
   auto* e = dynamic_cast<const Enemy*>(&enemy);
   return e && e->champion;
@@ -136,11 +147,16 @@ bool Room::isChampion(const SpriteEntity& enemy) const {
 
 std::shared_ptr<SpriteEntity> Room::makeBoss() {
   // Enemy hook: the boss of this dungeon is entry D of the Bosses list.
-  const nlohmann::json& data = *manager->director->game->json;
+  const nlohmann::json& data = manager->world.data();
   const int D = manager->currentDungeonIndex;
-  if (!data.contains("Bosses") || !data["Bosses"].is_array()) return nullptr;
-  if (D < 0 || D >= static_cast<int>(data["Bosses"].size())) return nullptr;
-  return makeEnemy(data["Bosses"][D], centerX - 1, centerY, true);
+  auto bosses = data.find("Bosses");
+  if (bosses == data.end() || !bosses->is_array()) return nullptr;
+  if (D < 0 || D >= static_cast<int>(bosses->size())) return nullptr;
+  const nlohmann::json& record = bosses->at(static_cast<size_t>(D));
+  std::shared_ptr<SpriteEntity> boss = makeEnemy(record, centerX - 1, centerY, true);
+  if (boss && record.contains("key") && record.at("key").is_string())
+    setKey(*boss, record.at("key").get<std::string>());
+  return boss;
 }
 
 void Room::adopt(const std::shared_ptr<SpriteEntity>& enemy, int levels) {

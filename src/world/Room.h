@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -43,6 +44,10 @@ class Room {
   std::shared_ptr<SpriteEntity> makeEnemy(const nlohmann::json& record, int x, int y, bool boss = false);
   // The record an enemy was made from; null when it cannot be told.
   const nlohmann::json* recordOf(const SpriteEntity& enemy) const;
+  // The key of the record an enemy was made from, and setting it; a
+  // follower has its leader's, a guard "halberdine", a boss its record's `key`.
+  std::string keyOf(const SpriteEntity& enemy) const;
+  void setKey(SpriteEntity& enemy, const std::string& key);
   // A follower that became a champion ends its herd.
   bool isChampion(const SpriteEntity& enemy) const;
   // The boss of this dungeon, from the Bosses list; null when there is none.

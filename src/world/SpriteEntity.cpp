@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flow/Director.h"
 #include "platform/display/TouchEvent.h"
-#include "shell/Game.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"
+#include "world/Layers.h"
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
+#include "world/World.h"
 #include "world/WorldConstants.h"
+#include "world/WorldFlow.h"
 
 SpriteEntity::SpriteEntity(SpriteEntityManager* owner, std::string tex, int cx, int cy, Kind k)
     : manager(owner), texture(std::move(tex)), kind(k), posX(cx), posY(cy),
@@ -22,8 +23,7 @@ SpriteEntity::SpriteEntity(SpriteEntityManager* owner, std::string tex, int cx, 
   bodyImage->name = texture;
   bodyImage->pivotX = 16;
   bodyImage->pivotY = 32;
-  Game* game = manager->director->game;
-  bodyImage->addChild(game->imagePool->getImage(texture));
+  bodyImage->addChild(world().images().getImage(texture));
   image->addChild(bodyImage);
   bodyImage->touchable = kind == Kind::Enemy;
 }
@@ -31,8 +31,8 @@ SpriteEntity::SpriteEntity(SpriteEntityManager* owner, std::string tex, int cx, 
 SpriteEntity::~SpriteEntity() {
   // Never leave a dangling entry on a tile. Placing with addTo does not take
   // the entity off the tile it stood on before, so look at every tile.
-  if (!manager || !manager->director || !manager->director->tileEntityManager) return;
-  manager->director->tileEntityManager->tiles.walk([this](int, int, std::shared_ptr<TileEntity>& t) {
+  if (!manager) return;
+  world().tileGrid().tiles.walk([this](int, int, std::shared_ptr<TileEntity>& t) {
     if (t) std::erase(t->sprites, this);
   });
 }
@@ -44,16 +44,16 @@ void SpriteEntity::attach() {
   x = image->x;
   y = image->y;
   manager->sprites.push_back(shared_from_this());
-  manager->director->game->layerSprite->addChild(image);
+  world().layers().sprite->addChild(image);
   std::weak_ptr<SpriteEntity> weak = shared_from_this();
   touchListener_ = bodyImage->addEventListener(platform::TouchEvent::kType, [weak](platform::Event& e) {
     if (auto self = weak.lock()) self->touch(e);
   });
 }
 
-TileEntity* SpriteEntity::tile() const {
-  return manager->director->tileEntityManager->tiles.get(posX, posY).get();
-}
+World& SpriteEntity::world() const { return manager->world; }
+
+TileEntity* SpriteEntity::tile() const { return world().tileGrid().tiles.get(posX, posY).get(); }
 
 bool SpriteEntity::onTileList() const {
   TileEntity* t = tile();
@@ -61,14 +61,14 @@ bool SpriteEntity::onTileList() const {
 }
 
 void SpriteEntity::leaveTile() {
-  if (!manager || !manager->director || !manager->director->tileEntityManager) return;
+  if (!manager) return;
   if (TileEntity* t = tile()) std::erase(t->sprites, this);
 }
 
 bool SpriteEntity::moveTo(int nx, int ny) {
   nx = std::clamp(nx, 0, world::kLastCell);
   ny = std::clamp(ny, 0, world::kLastCell);
-  TileEntity* dest = manager->director->tileEntityManager->tiles.get(nx, ny).get();
+  TileEntity* dest = world().tileGrid().tiles.get(nx, ny).get();
   if (!dest || !dest->walkable) return false;
   if (isEnemy() && dest->sprites.size() >= 6) return false;
   leaveTile();
@@ -81,14 +81,20 @@ bool SpriteEntity::moveTo(int nx, int ny) {
 }
 
 void SpriteEntity::addTo(int nx, int ny) {
-  TileEntity* dest = manager->director->tileEntityManager->tiles.get(nx, ny).get();
+  TileEntity* dest = world().tileGrid().tiles.get(nx, ny).get();
   if (!dest) return;
+  // Placed elsewhere, the entity leaves the tile it was listed on, and those
+  // left there take their slots among themselves.
+  if (TileEntity* left = tile(); left && left != dest && onTileList()) {
+    leaveTile();
+    for (SpriteEntity* e : left->sprites) e->updateTiledPosition();
+  }
   if (std::find(dest->sprites.begin(), dest->sprites.end(), this) == dest->sprites.end()) dest->sprites.push_back(this);
   auto self = shared_from_this();
   if (std::find(manager->sprites.begin(), manager->sprites.end(), self) == manager->sprites.end())
     manager->sprites.push_back(self);
   image->addChild(bodyImage);
-  manager->director->game->layerSprite->addChild(image);
+  world().layers().sprite->addChild(image);
   posX = nx;
   posY = ny;
   for (SpriteEntity* e : dest->sprites) e->updateTiledPosition();
@@ -164,5 +170,5 @@ void SpriteEntity::touch(platform::Event& event) {
   auto self = shared_from_this();
   onBodyTapped();
   bodyImage->dispatchEventWith("spriteClick", true, self);
-  manager->director->closeInventory();
+  world().flow().closeInventory();
 }

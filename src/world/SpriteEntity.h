@@ -6,6 +6,7 @@
 
 class SpriteEntityManager;
 class TileEntity;
+class World;
 namespace platform {
 class Event;
 }
@@ -38,6 +39,9 @@ class SpriteEntity : public std::enable_shared_from_this<SpriteEntity> {
   float x = 0, y = 0;
   int tick;
 
+  // The world's context, through the owner.
+  World& world() const;
+
   bool isEnemy() const { return kind == Kind::Enemy; }
   bool isHero() const { return kind == Kind::Hero; }
   bool isItem() const { return kind == Kind::Item; }
@@ -45,6 +49,8 @@ class SpriteEntity : public std::enable_shared_from_this<SpriteEntity> {
   virtual bool alive() const { return true; }
 
   virtual bool moveTo(int x, int y);
+  // Puts the entity on a cell at once, walls and crowds regardless; it leaves
+  // the tile it was listed on, whose others are laid out again.
   virtual void addTo(int x, int y);
   virtual void remove();
   void updateTiledPosition();

@@ -4,11 +4,10 @@
 
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
-#include "flow/Director.h"
-#include "shell/Game.h"
 #include "shell/MyUtils.h"
 #include "world/LevelManager.h"
 #include "world/SpriteEntity.h"
+#include "world/World.h"
 
 SpriteEntityManager::~SpriteEntityManager() {
   // Entities that are still around must not reach back into a dying world.
@@ -34,10 +33,11 @@ int SpriteEntityManager::rollRarity(int level) {
 }
 
 std::string SpriteEntityManager::pickEnemy(const std::string& family, int rank) const {
-  const nlohmann::json& data = *director->game->json;
-  if (!data.contains("Enemies") || !data["Enemies"].is_object()) return "";
+  const nlohmann::json& data = world.data();
+  auto enemies = data.find("Enemies");
+  if (enemies == data.end() || !enemies->is_object()) return "";
   std::vector<std::string> candidates;
-  for (const auto& [key, rec] : data["Enemies"].items()) {
+  for (const auto& [key, rec] : enemies->items()) {
     if (rec.value("family", "") == family && rec.value("rarity", "") == rarityName(rank)) candidates.push_back(key);
   }
   if (candidates.empty()) return "";
@@ -46,22 +46,35 @@ std::string SpriteEntityManager::pickEnemy(const std::string& family, int rank) 
 
 std::shared_ptr<SpriteEntity> SpriteEntityManager::add(SpriteEntity::Kind kind, int x, int y,
                                                        const std::string& key) {
-  const nlohmann::json& data = *director->game->json;
+  const nlohmann::json& data = world.data();
   if (kind == SpriteEntity::Kind::Hero) {
-    if (!data.contains("Heroes") || !data["Heroes"].contains(key)) return nullptr;
-    auto hero = SpriteEntity::make<Hero>(this, data["Heroes"][key], x, y);
+    if (!data.contains("Heroes") || !data.at("Heroes").contains(key)) return nullptr;
+    auto hero = SpriteEntity::make<Hero>(this, data.at("Heroes").at(key), x, y);
     heroes.push_back(hero);
     return hero;
   }
   if (kind == SpriteEntity::Kind::Enemy) {
-    int rank = rollRarity(director->levelManager->currentLevel);
+    int rank = rollRarity(world.level().currentLevel);
     std::string enemyKey = pickEnemy(key, rank);
     if (enemyKey.empty()) return nullptr;
-    auto enemy = SpriteEntity::make<Enemy>(this, data["Enemies"][enemyKey], x, y);
+    auto enemy = SpriteEntity::make<Enemy>(this, data.at("Enemies").at(enemyKey), x, y);
+    enemy->key = enemyKey;
     enemies.push_back(enemy);
     return enemy;
   }
   return nullptr;
+}
+
+std::shared_ptr<SpriteEntity> SpriteEntityManager::addLoneEnemy(const std::string& key, int x, int y) {
+  const nlohmann::json& data = world.data();
+  if (!data.contains("Enemies") || !data.at("Enemies").contains(key)) return nullptr;
+  auto enemy = SpriteEntity::make<Enemy>(this, data.at("Enemies").at(key), x, y);
+  enemy->key = key;
+  enemies.push_back(enemy);
+  enemy->life = enemy->lifeMax = static_cast<int>(enemy->stats.get("health"));
+  enemy->image->visible = true;
+  if (enemy->lifeBar) enemy->lifeBar->update();
+  return enemy;
 }
 
 void SpriteEntityManager::clear() {

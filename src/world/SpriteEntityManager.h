@@ -7,16 +7,16 @@
 
 #include "world/SpriteEntity.h"
 
-class Director;
+class World;
 
 // Keeps every entity of the world, makes heroes and enemies (the spawn roll),
 // clears the world between floors and sorts and updates the entities.
 class SpriteEntityManager {
  public:
-  explicit SpriteEntityManager(Director* director) : director(director) {}
+  explicit SpriteEntityManager(World& world) : world(world) {}
   ~SpriteEntityManager();
 
-  Director* director;
+  World& world;
   std::vector<std::shared_ptr<SpriteEntity>> sprites;
   std::vector<std::shared_ptr<SpriteEntity>> enemies;
   std::vector<std::shared_ptr<SpriteEntity>> heroes;
@@ -24,6 +24,10 @@ class SpriteEntityManager {
 
   // A hero: key is a Heroes key; an enemy: key is an enemy family (other kinds make nothing).
   std::shared_ptr<SpriteEntity> add(SpriteEntity::Kind kind, int x, int y, const std::string& key);
+  // An enemy from the Enemies record of that key that belongs to no room, at
+  // full life and shown at once (the final boss, the hidden floor's enemy);
+  // null when the data has no such record.
+  std::shared_ptr<SpriteEntity> addLoneEnemy(const std::string& key, int x, int y);
   void clear();
   void update();
 

@@ -3,14 +3,16 @@
 #include <cmath>
 #include <numbers>
 
-#include "flow/Director.h"
-#include "flow/Player.h"
-#include "platform/render/TextureAtlas.h"
+#include "actors/Party.h"
 #include "platform/display/TouchEvent.h"
-#include "shell/Game.h"
+#include "platform/render/TextureAtlas.h"
 #include "shell/ImagePool.h"
+#include "world/Feedback.h"
+#include "world/Layers.h"
 #include "world/TileEntityManager.h"
+#include "world/World.h"
 #include "world/WorldConstants.h"
+#include "world/WorldFlow.h"
 
 TileEntity::TileEntity(TileEntityManager* owner, std::string tileType, int x, int y, std::string tex)
     : manager(owner), type(std::move(tileType)), walkable(type == "floor" || type == "stair" || type == "door"),
@@ -21,16 +23,16 @@ TileEntity::~TileEntity() = default;
 std::shared_ptr<TileEntity> TileEntity::create(TileEntityManager* manager, const std::string& type, int x, int y,
                                                const std::string& texture) {
   auto tile = std::make_shared<TileEntity>(manager, type, x, y, texture);
-  Game* game = manager->director->game;
-  tile->image = game->imagePool->getImage(texture);
-  tile->image->blendMode = game->quality == Quality::Low ? platform::BlendMode::None : platform::BlendMode::Normal;
+  World& world = manager->world;
+  tile->image = world.images().getImage(texture);
+  tile->image->blendMode = world.feedback().lowQuality() ? platform::BlendMode::None : platform::BlendMode::Normal;
   tile->image->name = "";
   tile->image->x = static_cast<float>(world::kTileSize * x);
   tile->image->y = static_cast<float>(world::kTileSize * y);
   tile->image->touchable = false;
   tile->image->alpha = 1;
   tile->image->rotation = 0;
-  game->layerTileHolder->addChild(tile->image);
+  world.layers().tileHolder->addChild(tile->image);
   manager->tiles.set(x, y, tile);
   std::weak_ptr<TileEntity> weak = tile;
   tile->touchListener_ = tile->image->addEventListener(platform::TouchEvent::kType, [weak](platform::Event& e) {
@@ -39,9 +41,11 @@ std::shared_ptr<TileEntity> TileEntity::create(TileEntityManager* manager, const
   return tile;
 }
 
+World& TileEntity::world() const { return manager->world; }
+
 void TileEntity::setShadow() {
   if (type != "wall") return;
-  Game* game = manager->director->game;
+  const platform::TextureAtlas& atlas = world().atlas();
   if (shadows) shadows->removeFromParent();
   shadows = std::make_shared<platform::Container>();
   shadows->touchable = false;
@@ -56,12 +60,12 @@ void TileEntity::setShadow() {
   };
   const float X = static_cast<float>(world::kTileSize * posX), Y = static_cast<float>(world::kTileSize * posY);
   auto strip = [&]() {
-    auto s = platform::Image::create(game->atlas->region("ceiling"));
+    auto s = platform::Image::create(atlas.region("ceiling"));
     s->touchable = false;
     shadows->addChild(s);
     return s;
   };
-  const platform::TextureRegion& ceiling = game->atlas->region("ceiling");
+  const platform::TextureRegion& ceiling = atlas.region("ceiling");
   const float W = ceiling.width(), H = ceiling.height();
   const float pi = std::numbers::pi_v<float>;
   if (open(posX, posY - 1)) {
@@ -96,17 +100,16 @@ void TileEntity::setShadow() {
     s->x = std::floor(X - 0.75f * H + 1);
     s->y = Y + W;
   }
-  game->layerTile->addChild(shadows);
+  world().layers().tile->addChild(shadows);
 }
 
 void TileEntity::remove() {
   auto keep = shared_from_this();
-  Game* game = manager->director->game;
   if (image) {
     image->removeEventListener(platform::TouchEvent::kType, touchListener_);
     image->name = "";
     image->touchable = false;
-    game->imagePool->add(image, texture);
+    world().images().add(image, texture);
   }
   if (shadows) {
     shadows->removeFromParent();
@@ -119,15 +122,16 @@ void TileEntity::touch(platform::Event& event) {
   auto& t = static_cast<platform::TouchEvent&>(event);
   if (t.phase != platform::TouchPhase::Began) return;
   if (!image || image->name.empty()) return;
-  Director& d = *manager->director;
-  if (d.player->tutorialState == TutorialState::Intro && d.player->tutorial != 5) return;
+  WorldFlow& flow = world().flow();
+  Party& party = world().party();
+  if (party.tutorialState == TutorialState::Intro && party.tutorial != 5) return;
   if (!data.contains("index") || !data["index"].is_number_integer()) return;
   int index = data["index"].get<int>();
-  if (d.isUnlocked(index)) {
-    d.enterDungeon(index);
-  } else if (d.dungeonPrice(index) <= d.player->gold) {
-    d.unlockDungeon(*this);
+  if (flow.isUnlocked(index)) {
+    flow.enterDungeon(index);
+  } else if (flow.dungeonPrice(index) <= party.gold()) {
+    flow.unlockDungeon(*this);
   } else {
-    d.player->sayFirstHero("Not enough gold");
+    party.sayFirstHero("Not enough gold");
   }
 }

@@ -12,6 +12,7 @@
 class TileEntityManager;
 class SpriteEntity;
 class Room;
+class World;
 namespace platform {
 class Event;
 }
@@ -37,6 +38,9 @@ class TileEntity : public std::enable_shared_from_this<TileEntity> {
   nlohmann::json data = nlohmann::json::object();
   std::vector<SpriteEntity*> sprites;
   bool rotable = false;
+
+  // The world's context, through the owner.
+  World& world() const;
 
   void setShadow();
   void remove();

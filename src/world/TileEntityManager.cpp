@@ -2,15 +2,14 @@
 
 #include <cmath>
 
-#include "flow/Director.h"
-#include "shell/Game.h"
 #include "shell/MyUtils.h"
 #include "world/LevelManager.h"
 #include "world/TileEntity.h"
+#include "world/World.h"
 #include "world/WorldConstants.h"
+#include "world/WorldFlow.h"
 
-TileEntityManager::TileEntityManager(Director* owner, int width, int height)
-    : director(owner), tiles(width, height) {}
+TileEntityManager::TileEntityManager(World& context, int width, int height) : world(context), tiles(width, height) {}
 
 TileEntityManager::~TileEntityManager() { clear(); }
 
@@ -21,7 +20,7 @@ std::shared_ptr<TileEntity> TileEntityManager::addTile(const std::string& kind, 
   const nlohmann::json* rec = nullptr;
   if (kind == "floor" || kind == "wall") {
     type = kind;
-    LevelManager& level = *director->levelManager;
+    LevelManager& level = world.level();
     if (record) {
       rec = record;
     } else if (kind == "floor") {
@@ -83,7 +82,7 @@ void TileEntityManager::setBlendNone() {
 }
 
 void TileEntityManager::hideAll() {
-  if (director->game->isMobile) return;
+  if (world.isMobile()) return;
   tiles.walk([this](int x, int y, std::shared_ptr<TileEntity>& cell) {
     if (!cell) return;
     cell->image->alpha = 0;
@@ -94,8 +93,9 @@ void TileEntityManager::hideAll() {
 }
 
 void TileEntityManager::update() {
-  if (director->tick >= 120) return;
-  const double tick = director->tick;
+  const int32_t worldTick = world.flow().worldTick();
+  if (worldTick >= 120) return;
+  const double tick = worldTick;
   tiles.walk([&](int x, int y, std::shared_ptr<TileEntity>& cell) {
     if (!cell || x * y * 0.07 >= tick) return;
     platform::Image& im = *cell->image;

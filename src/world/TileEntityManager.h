@@ -6,17 +6,17 @@
 
 #include "world/Grid2D.h"
 
-class Director;
 class TileEntity;
+class World;
 
 // Owns the 30 x 30 grid of tiles: makes and removes them and runs the floor's
 // arrival animation.
 class TileEntityManager {
  public:
-  TileEntityManager(Director* director, int width, int height);
+  TileEntityManager(World& world, int width, int height);
   ~TileEntityManager();
 
-  Director* director;
+  World& world;
   Grid2D<std::shared_ptr<TileEntity>> tiles;
 
   // Makes a tile of a kind ("floor", "wall", "door", "doorRotatedLeft",

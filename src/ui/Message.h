@@ -5,28 +5,28 @@
 
 #include "platform/display/TextField.h"
 
-class Director;
+class World;
 
 // A floating text that jumps out of an actor and fades: damage and healing
-// numbers, gold, "level up!". It sits in the message layer and the director's
-// messageList until its life runs out.
+// numbers, gold, "level up!". It sits in the message layer and the world's
+// list of floating texts until its life runs out.
 class Message : public std::enable_shared_from_this<Message> {
  public:
-  Message(Director* director, std::string text, float x, float y, float size = 24, int32_t life = 30,
+  Message(World& world, std::string text, float x, float y, float size = 24, int32_t life = 30,
           bool critical = false, uint32_t colour = 0xFFFFFF);
   // Shows a floating text at (x, y) in the world layer and returns it.
   // A critical text (a critical hit) is tinted 0xFFAAAA and pops out larger.
-  static std::shared_ptr<Message> show(Director* director, const std::string& text, float x, float y,
+  static std::shared_ptr<Message> show(World& world, const std::string& text, float x, float y,
                                        float size = 24, int32_t life = 30, uint32_t colour = 0xFFFFFF,
                                        bool critical = false);
 
-  Director* director;
+  World& world;
   std::string text;
   std::shared_ptr<platform::TextField> field;
   int32_t life;
   float vx = 0, vy = 0, vr = 0;
 
-  // Out of messageList and off the screen.
+  // Out of the list and off the screen.
   void remove();
   void update();
 

@@ -1,20 +1,21 @@
-#include "items/Message.h"
+#include "ui/Message.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "flow/Director.h"
-#include "shell/Game.h"
 #include "shell/MyUtils.h"
+#include "world/Layers.h"
+#include "world/World.h"
+#include "world/WorldFlow.h"
 
 namespace {
 constexpr uint32_t kCriticalColour = 0xFFAAAA;
 constexpr uint32_t kHealColour = 0xAAFFAA;
 }  // namespace
 
-Message::Message(Director* owner, std::string txt, float x, float y, float size, int32_t lifeFrames, bool critical,
+Message::Message(World& context, std::string txt, float x, float y, float size, int32_t lifeFrames, bool critical,
                  uint32_t colour)
-    : director(owner), text(std::move(txt)), life(lifeFrames) {
+    : world(context), text(std::move(txt)), life(lifeFrames) {
   if (critical) colour = kCriticalColour;
   field = platform::TextField::create(150, 50, text, "AlwaysTogether24", size, colour);
   field->setBold(true);
@@ -44,11 +45,11 @@ Message::Message(Director* owner, std::string txt, float x, float y, float size,
   }
 }
 
-std::shared_ptr<Message> Message::show(Director* director, const std::string& text, float x, float y, float size,
+std::shared_ptr<Message> Message::show(World& world, const std::string& text, float x, float y, float size,
                                        int32_t life, uint32_t colour, bool critical) {
-  auto m = std::make_shared<Message>(director, text, x, y, size, life, critical, colour);
-  director->messageList.push_back(m);
-  director->game->layerMessage->addChild(m->field);
+  auto m = std::make_shared<Message>(world, text, x, y, size, life, critical, colour);
+  world.flow().floatingTexts().push_back(m);
+  world.layers().message->addChild(m->field);
   return m;
 }
 
@@ -56,7 +57,7 @@ void Message::remove() {
   if (removed_) return;
   removed_ = true;
   auto self = weak_from_this().lock();  // the list may hold the last reference
-  std::erase_if(director->messageList, [this](const auto& entry) { return entry.get() == this; });
+  std::erase_if(world.flow().floatingTexts(), [this](const auto& entry) { return entry.get() == this; });
   field->removeFromParent();
 }
 

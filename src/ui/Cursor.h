@@ -3,8 +3,7 @@
 
 #include "platform/display/Image.h"
 
-class Game;
-class Player;
+class World;
 namespace platform {
 class DisplayObject;
 }
@@ -14,12 +13,10 @@ class DisplayObject;
 // On the phone it is never shown and update() does nothing.
 class Cursor {
  public:
-  // Puts the glove into the game's cursor layer (desktop only); `player` is
-  // the owner.
-  explicit Cursor(Game* game, Player* player = nullptr);
+  // Puts the glove into the cursor layer (desktop only).
+  explicit Cursor(World& world);
 
-  Game* game;
-  Player* player;
+  World& world;
   std::shared_ptr<platform::Image> image;
   int dx = 0, dy = 0;
   float dr = 0;

@@ -5,17 +5,16 @@
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
 
-class Game;
-class Player;
+class World;
 
-// The player's gold and its display in the top-left corner of the HUD.
+// The player's gold and its display in the top-left corner of the HUD. The
+// purse is the one place the gold is kept.
 class Wallet {
  public:
-  // Puts the wallet into the game's HUD layer; `player` is the owner.
-  explicit Wallet(Game* game, Player* player = nullptr);
+  // Puts the wallet into the HUD layer.
+  explicit Wallet(World& world);
 
-  Game* game;
-  Player* player;
+  World& world;
   std::shared_ptr<platform::Container> holder;
   std::shared_ptr<platform::Image> bg;
   std::shared_ptr<platform::TextField> moneyTxt;

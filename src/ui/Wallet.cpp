@@ -1,16 +1,17 @@
-#include "items/Wallet.h"
+#include "ui/Wallet.h"
 
 #include <cmath>
 
-#include "shell/Game.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"
+#include "world/Layers.h"
+#include "world/World.h"
 
-Wallet::Wallet(Game* owner, Player* playerOwner) : game(owner), player(playerOwner) {
+Wallet::Wallet(World& context) : world(context) {
   holder = std::make_shared<platform::Container>();
   holder->x = 11;
   holder->y = 8;
-  bg = game->imagePool->getImage("bgWallet");
+  bg = world.images().getImage("bgWallet");
   holder->addChild(bg);
   moneyTxt = platform::TextField::create(121, 70, "0$", "AlwaysTogether50", 50, 0xFFC040);
   moneyTxt->setBold(true);
@@ -18,7 +19,7 @@ Wallet::Wallet(Game* owner, Player* playerOwner) : game(owner), player(playerOwn
   moneyTxt->setVAlign(platform::VAlign::Center);
   moneyTxt->setWordWrap(false);
   holder->addChild(moneyTxt);
-  game->layerUI->addChild(holder);
+  world.layers().ui->addChild(holder);
 }
 
 void Wallet::add(double amount) {

@@ -1,16 +1,17 @@
-#include "items/Tooltip.h"
+#include "ui/Tooltip.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "flow/Director.h"
 #include "platform/display/TouchEvent.h"
-#include "services/InputManager.h"
-#include "services/SoundManager.h"
-#include "shell/Game.h"
 #include "shell/ImagePool.h"
+#include "world/Feedback.h"
+#include "world/Layers.h"
+#include "world/Pointer.h"
 #include "world/SpriteEntity.h"
 #include "world/TileEntity.h"
+#include "world/World.h"
+#include "world/WorldFlow.h"
 
 namespace {
 // Frames a bubble takes to fade out after remove().
@@ -47,16 +48,15 @@ Tooltip::Target Tooltip::Target::of(const std::shared_ptr<TileEntity>& tile) {
   return t;
 }
 
-Tooltip::Tooltip(Director* owner, std::string txt, Target tgt)
-    : director(owner), text(std::move(txt)), target(std::move(tgt)) {
-  Game* game = director->game;
+Tooltip::Tooltip(World& context, std::string txt, Target tgt)
+    : world(context), text(std::move(txt)), target(std::move(tgt)) {
   ownerGiven_ = !target.owner.expired();
   // Bubbles made together bob out of step.
-  tick = static_cast<int32_t>(director->tooltipList.size()) * 4;
+  tick = static_cast<int32_t>(world.flow().tooltips().size()) * 4;
 
   holder = std::make_shared<platform::Container>();
   holder->alpha = 0;
-  holder->setScale(director->state == DirectorState::Dungeon ? 0.5f : 0.8f);
+  holder->setScale(world.flow().inDungeon() ? 0.5f : 0.8f);
 
   if (target.actor) {
     setActorPos();
@@ -71,7 +71,7 @@ Tooltip::Tooltip(Director* owner, std::string txt, Target tgt)
   field->setHAlign(platform::HAlign::Center);
   field->setVAlign(platform::VAlign::Center);
   field->x = 2;
-  bg = game->imagePool->getImage("tooltipBg");
+  bg = world.images().getImage("tooltipBg");
   holder->addChild(bg);
   holder->addChild(field);
   holder->pivotX = 62;
@@ -80,25 +80,25 @@ Tooltip::Tooltip(Director* owner, std::string txt, Target tgt)
   holder->y = dy;
 }
 
-std::shared_ptr<Tooltip> Tooltip::create(Director* director, const std::string& text, Target target) {
-  auto t = std::make_shared<Tooltip>(director, text, std::move(target));
+std::shared_ptr<Tooltip> Tooltip::create(World& world, const std::string& text, Target target) {
+  auto t = std::make_shared<Tooltip>(world, text, std::move(target));
   t->attach();
   return t;
 }
 
-std::shared_ptr<Tooltip> Tooltip::create(Director* director, const std::string& text,
+std::shared_ptr<Tooltip> Tooltip::create(World& world, const std::string& text,
                                          const std::shared_ptr<SpriteEntity>& actor) {
-  return create(director, text, Target::of(actor));
+  return create(world, text, Target::of(actor));
 }
 
-std::shared_ptr<Tooltip> Tooltip::create(Director* director, const std::string& text,
+std::shared_ptr<Tooltip> Tooltip::create(World& world, const std::string& text,
                                          const std::shared_ptr<TileEntity>& tile) {
-  return create(director, text, Target::of(tile));
+  return create(world, text, Target::of(tile));
 }
 
 void Tooltip::attach() {
-  director->game->layerTooltip->addChild(holder);
-  director->tooltipList.push_back(shared_from_this());
+  world.layers().tooltip->addChild(holder);
+  world.flow().tooltips().push_back(shared_from_this());
   std::weak_ptr<Tooltip> weak = shared_from_this();
   holder->addEventListener(platform::TouchEvent::kType, [weak](platform::Event& e) {
     // Kept alive for the call: the forwarded tap may clear every bubble.
@@ -121,8 +121,7 @@ void Tooltip::touch(platform::Event& event) {
   auto& t = static_cast<platform::TouchEvent&>(event);
   if (!target.actor && t.phase == platform::TouchPhase::Hover) hovered = true;
   if (target.touch && holder->alpha > 0.5f) {
-    Game* game = director->game;
-    if (t.phase == platform::TouchPhase::Began && game->soundManager) game->soundManager->sfx("button");
+    if (t.phase == platform::TouchPhase::Began) world.feedback().sound("button", 1);
     target.touch(event);
   }
 }
@@ -136,7 +135,7 @@ void Tooltip::doRemove() {
   if (removed_) return;
   removed_ = true;
   auto self = weak_from_this().lock();  // the list may hold the last reference
-  std::erase_if(director->tooltipList, [this](const auto& entry) { return entry.get() == this; });
+  std::erase_if(world.flow().tooltips(), [this](const auto& entry) { return entry.get() == this; });
   holder->removeFromParent();
 }
 
@@ -168,13 +167,13 @@ void Tooltip::update() {
 
   if (hovered) {
     // The pointer left the bubble.
-    const InputManager* input = director->game->input.get();
-    if (!input || !holder->hitTest(holder->globalToLocal(
-                      {static_cast<float>(input->globalX), static_cast<float>(input->globalY)}))) {
+    const Pointer& pointer = world.pointer();
+    if (!holder->hitTest(holder->globalToLocal(
+            {static_cast<float>(pointer.globalX), static_cast<float>(pointer.globalY)}))) {
       hovered = false;
     }
   }
-  const bool inDungeon = director->state == DirectorState::Dungeon;
+  const bool inDungeon = world.flow().inDungeon();
   const float scaleGoal = hovered ? (inDungeon ? 0.8f : 1.1f) : (inDungeon ? 0.7f : 1.0f);
   const float d = scaleGoal - holder->scaleX;
   spring += d * 0.075f;

@@ -8,8 +8,8 @@
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
 
-class Director;
 class SpriteEntity;
+class World;
 class TileEntity;
 namespace platform {
 class Event;
@@ -17,7 +17,7 @@ class Event;
 
 // A speech bubble over an actor or a label over a tile (the base's dungeon
 // doors). It lives in the tooltip layer, inside the world, so it moves with
-// the camera; it sits in the director's tooltipList from creation until it
+// the camera; it sits in the world's list of tooltips from creation until it
 // has faded out after remove().
 class Tooltip : public std::enable_shared_from_this<Tooltip> {
  public:
@@ -43,15 +43,15 @@ class Tooltip : public std::enable_shared_from_this<Tooltip> {
     static Target of(const std::shared_ptr<TileEntity>& tile);
   };
 
-  Tooltip(Director* director, std::string text, Target target);
-  // Makes the bubble, puts it on screen and into the director's tooltipList.
-  static std::shared_ptr<Tooltip> create(Director* director, const std::string& text, Target target);
-  static std::shared_ptr<Tooltip> create(Director* director, const std::string& text,
+  Tooltip(World& world, std::string text, Target target);
+  // Makes the bubble, puts it on screen and into the world's list of tooltips.
+  static std::shared_ptr<Tooltip> create(World& world, const std::string& text, Target target);
+  static std::shared_ptr<Tooltip> create(World& world, const std::string& text,
                                          const std::shared_ptr<SpriteEntity>& actor);
-  static std::shared_ptr<Tooltip> create(Director* director, const std::string& text,
+  static std::shared_ptr<Tooltip> create(World& world, const std::string& text,
                                          const std::shared_ptr<TileEntity>& tile);
 
-  Director* director;
+  World& world;
   std::string text;
   std::shared_ptr<platform::Container> holder;
   std::shared_ptr<platform::TextField> field;
@@ -68,7 +68,7 @@ class Tooltip : public std::enable_shared_from_this<Tooltip> {
   // Starts the fade-out (again, when asked again); the bubble leaves 30
   // frames later.
   void remove();
-  // Takes the bubble out of tooltipList and off the screen at once.
+  // Takes the bubble out of the list and off the screen at once.
   void doRemove();
   // Re-anchors an actor's bubble over its drawing.
   void setActorPos();

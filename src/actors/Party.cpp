@@ -1,0 +1,65 @@
+#include "actors/Party.h"
+
+#include <cmath>
+
+#include "actors/AI.h"
+#include "actors/Hero.h"
+#include "items/InventoryGrid.h"
+#include "shell/MyUtils.h"
+#include "world/SpriteEntityManager.h"
+#include "world/World.h"
+
+Party::Party(World& owner) : world(owner) {
+  const nlohmann::json& data = world.data();
+  auto order = data.find("ItemOrder");
+  inventory = std::make_unique<InventoryGrid>(order != data.end() ? &*order : nullptr);
+}
+
+Party::~Party() = default;
+
+std::shared_ptr<Hero> Party::createHero(const std::string& key) {
+  auto entity = world.sprites().add(SpriteEntity::Kind::Hero, 0, 0, key);
+  auto hero = std::dynamic_pointer_cast<Hero>(entity);
+  if (hero) heroes.push_back(hero);
+  return hero;
+}
+
+void Party::deployHeroesAt(int x, int y, bool revive) {
+  for (auto& hero : heroes) {
+    if (hero->ai && hero->ai->state == AIState::Captured) continue;
+    if (!hero->alive() && !revive) continue;
+    hero->tick = static_cast<int>(MyUtils::rndInt(0, 999));
+    if (hero->ai) hero->ai->state = AIState::Init;
+    hero->addTo(x, y);
+    if (revive) hero->revive();
+  }
+}
+
+std::shared_ptr<Hero> Party::firstLivingHero() const {
+  for (const auto& h : heroes) {
+    if (h->alive()) return h;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Hero> Party::firstDeadHero() const {
+  for (const auto& h : heroes) {
+    if (!h->alive()) return h;
+  }
+  return nullptr;
+}
+
+void Party::getExperience(int32_t amount) {
+  if (heroes.empty()) return;
+  double share = std::floor(static_cast<double>(amount) / heroes.size() + 0.5);
+  for (auto& h : heroes) {
+    h->getExperience(share);
+    h->checkLevelUp();
+  }
+}
+
+void Party::sayFirstHero(const std::string& text, bool warrior) {
+  lastSpeech = text;
+  Hero* hero = warrior ? firstHero() : firstLivingHero().get();
+  if (hero) hero->say(text);
+}

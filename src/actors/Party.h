@@ -1,0 +1,78 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "actors/TutorialState.h"
+#include "world/WorldConstants.h"
+
+class Hero;
+class InventoryGrid;
+class World;
+
+// The player as the world sees it: the heroes, the inventory, the unlock
+// record, the boss trophies, the reset level, the tap power, the options and
+// the tutorial progress, with the helpers that only need the heroes. What
+// belongs to the game's flow (the purse, the end of a raid, going down, the
+// prestige reset) is left to the player.
+class Party {
+ public:
+  explicit Party(World& world);
+  virtual ~Party();
+
+  World& world;
+  std::vector<std::shared_ptr<Hero>> heroes;
+  std::unique_ptr<InventoryGrid> inventory;
+  int32_t dungeons = 100000;
+  std::vector<bool> bosses = std::vector<bool>(world::kBossDungeons, false);
+  int32_t reset = 0;
+  int32_t clickDamage = 6;
+  int32_t clickHeal = 6;
+  int32_t clickPower = 1;
+  int32_t autoSellLevel = 0;
+  bool autoRaid = false;
+  int32_t lastDungeonIndex = 0;
+  bool goingNext = false;
+  int32_t lastItemUID = 0;
+  bool inventoryPause = false;
+  bool screenshake = true;
+  bool shader = false;
+  int32_t tutorial = -1;
+  TutorialState tutorialState = TutorialState::Ended;
+  // The last refusal spoken by the party ("Not enough gold"), for the dump.
+  std::string lastSpeech;
+  // The player's taps so far, on hurt heroes and on enemies (for the tracker).
+  int32_t numHealTaps = 0, numDamageTaps = 0;
+
+  // The flow's part.
+  // The gold in the purse.
+  virtual double gold() const = 0;
+  // A whole number of gold into the purse (payments are negative), shown over the first living hero.
+  virtual void getGold(double amount) = 0;
+  // The last hero fell: the raid is over.
+  virtual void everybodyDead() = 0;
+  // The party reached the down stairs.
+  virtual void nextFloor() = 0;
+  // Everything is sold and spent on tap power, progress starts over, the
+  // heroes keep their levels and get their first equipment back, and the
+  // reset level rises (the first time without asking).
+  virtual void prestigeReset() = 0;
+
+  std::shared_ptr<Hero> createHero(const std::string& key = "warrior");
+  void deployHeroesAt(int x, int y, bool revive = false);
+  std::shared_ptr<Hero> firstLivingHero() const;
+  // The party's first hero (the warrior), dead or alive; null with no party.
+  Hero* firstHero() const { return heroes.empty() ? nullptr : heroes.front().get(); }
+  std::shared_ptr<Hero> firstDeadHero() const;
+  int partySize() const { return static_cast<int>(heroes.size()); }
+  void getExperience(int32_t amount);
+  double clickPowerPrice() const { return static_cast<double>(clickPower) * clickPower * 300; }
+  void resetBosses() { bosses.assign(world::kBossDungeons, false); }
+  double tapHealAmount() const { return clickHeal * (1 + 0.065 * clickPower * clickPower); }
+  int32_t tapDamageAmount() const {
+    return static_cast<int32_t>(clickDamage + clickDamage * (1 + 0.15 * clickPower * clickPower));
+  }
+  // The first living hero (or the warrior when `warrior` is set) says the text.
+  void sayFirstHero(const std::string& text, bool warrior = false);
+};
