@@ -1,6 +1,4 @@
 // Command-line options and the input script format.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "GameProcess.h"
@@ -21,10 +20,10 @@ namespace fs = std::filesystem;
 TEST(Options, ParsesEveryOption) {
   Options o;
   std::string error;
-  ASSERT_TRUE(Options::parse({"--headless", "--ticks", "600", "--seed", "42", "--script", "s.txt", "--data-dir",
-                              "/tmp/x", "--usage-log", "u.jsonl", "--window", "1024x600", "--mobile", "--mute",
-                              "--progress", "0"},
-                             o, error))
+  ASSERT_TRUE(
+      Options::parse({"--headless", "--ticks", "600", "--seed", "42", "--script", "s.txt", "--data-dir", "/tmp/x",
+                      "--usage-log", "u.jsonl", "--window", "1024x600", "--mobile", "--mute", "--progress", "0"},
+                     o, error))
       << error;
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(*o.ticks, 600u);
@@ -71,9 +70,10 @@ TEST(Options, CheckDataTakesAnOptionalFile) {
 TEST(ScriptRunner, ParsesAndRunsCommandsAtTheirTicks) {
   ScriptRunner s;
   std::string error;
-  ASSERT_TRUE(s.parse("# comment\n\nat 0 tap 400 300\nat 5 key space\nat 5 tapcell 6 14\n"
-                      "at 9 screenshot out.png\nat 10 quit\n",
-                      "s.txt", error))
+  ASSERT_TRUE(
+      s.parse("# comment\n\nat 0 tap 400 300\nat 5 key space\nat 5 tapcell 6 14\n"
+              "at 9 screenshot out.png\nat 10 quit\n",
+              "s.txt", error))
       << error;
   ASSERT_EQ(s.commands.size(), 5u);
   std::vector<std::string> ran;
@@ -88,12 +88,11 @@ TEST(ScriptRunner, ErrorsNameTheLine) {
   struct Case {
     std::string text, message;
   };
-  for (const Case& c : {Case{"tap 1 2", "s:1: expected"}, Case{"at x tap 1 2", "s:1: 'x' is not a tick"},
-                        Case{"at 1 jump", "s:1: unknown command 'jump'"}, Case{"at 1 tap 1", "s:1: 'tap' takes 2"},
-                        Case{"at 1 tap a b", "s:1: 'a' is not a number"},
-                        Case{"\nat 1 tapcell 30 2", "s:2: cells go from 0 to 29"},
-                        Case{"at 1 key hyperspace", "s:1: unknown key"},
-                        Case{"at 5 quit\nat 4 quit", "s:2: ticks must not go down"}}) {
+  for (const Case& c :
+       {Case{"tap 1 2", "s:1: expected"}, Case{"at x tap 1 2", "s:1: 'x' is not a tick"},
+        Case{"at 1 jump", "s:1: unknown command 'jump'"}, Case{"at 1 tap 1", "s:1: 'tap' takes 2"},
+        Case{"at 1 tap a b", "s:1: 'a' is not a number"}, Case{"\nat 1 tapcell 30 2", "s:2: cells go from 0 to 29"},
+        Case{"at 1 key hyperspace", "s:1: unknown key"}, Case{"at 5 quit\nat 4 quit", "s:2: ticks must not go down"}}) {
     ScriptRunner s;
     std::string error;
     EXPECT_FALSE(s.parse(c.text, "s", error)) << c.text;
@@ -224,9 +223,10 @@ TEST(ScriptNumber, ReadsTheValueWritten) {
 TEST(ScriptRunner, CommentsRunFromAHashAtTheStartOfAWord) {
   ScriptRunner s;
   std::string error;
-  ASSERT_TRUE(s.parse("  # a whole line\nat 5 screenshot out.png # taken after the update\n"
-                      "at 6 screenshot a#b.png\nat 7 quit #done\n",
-                      "s", error))
+  ASSERT_TRUE(
+      s.parse("  # a whole line\nat 5 screenshot out.png # taken after the update\n"
+              "at 6 screenshot a#b.png\nat 7 quit #done\n",
+              "s", error))
       << error;
   ASSERT_EQ(s.commands.size(), 3u);
   EXPECT_EQ(s.commands[0].args, std::vector<std::string>{"out.png"});
@@ -286,9 +286,8 @@ TEST(ScriptRunner, LoadReadsOnlyFilesAndPipes) {
                       "printf 'at 5 quit\\n' | ");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   // A folder is refused before the game starts, instead of a run that never ends.
-  GameRun folder = runGame("--headless --mute --data-dir '" + dir.path.string() + "' --script '" +
-                               dir.path.string() + "'",
-                           "timeout 20 ");
+  GameRun folder = runGame(
+      "--headless --mute --data-dir '" + dir.path.string() + "' --script '" + dir.path.string() + "'", "timeout 20 ");
   EXPECT_EQ(folder.exitCode, 2);
   EXPECT_NE(folder.output.find("it is a folder"), std::string::npos) << folder.output;
 }

@@ -1,9 +1,4 @@
 // Runs the real executable: headless, and in a window under Xvfb.
-#include <gtest/gtest.h>
-
-#include "GameProcess.h"
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,8 +6,11 @@
 #include <sstream>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/wait.h>
 
+#include "GameProcess.h"
 #include "platform/render/ImageCodec.h"
 #include "shell/Embed.h"
 
@@ -24,8 +22,7 @@ namespace {
 size_t distinctColours(const fs::path& png) {
   std::ifstream f(png, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  auto pixels = platform::ImageCodec::decode(
-      {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
+  auto pixels = platform::ImageCodec::decode({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
   if (!pixels) return 0;
   std::set<uint32_t> colours;
   for (size_t i = 0; i + 3 < pixels->rgba.size(); i += 4 * 7) {
@@ -58,15 +55,15 @@ TEST(EndToEnd, HeadlessScriptDumpsAndScreenshotsBothSettings) {
     writeFile(script, "at 40 tap 400 200\nat 50 screenshot " + (dir.path / "shot.png").string() + "\nat 60 dump " +
                           (dir.path / "state.json").string() + "\nat 61 quit\n");
     GameRun r = runGame(std::string("--headless --seed 3 ") + setting + " --data-dir '" + dir.path.string() +
-                    "' --script '" + script.string() + "'");
+                        "' --script '" + script.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_GT(distinctColours(dir.path / "shot.png"), 8u) << setting;
     std::ifstream f(dir.path / "state.json");
     nlohmann::json state = nlohmann::json::parse(f, nullptr, false);
     ASSERT_TRUE(state.is_object());
     EXPECT_EQ(state["tick"], 60);
-    for (const char* key : {"state", "dungeon", "floor", "gold", "heroes", "enemies", "loot", "inventory",
-                            "tutorialState"}) {
+    for (const char* key :
+         {"state", "dungeon", "floor", "gold", "heroes", "enemies", "loot", "inventory", "tutorialState"}) {
       EXPECT_TRUE(state.contains(key)) << key;
     }
     EXPECT_EQ(state["isMobile"], std::string(setting) == "--mobile");
@@ -86,11 +83,12 @@ TEST(EndToEnd, WindowUnderXvfbShowsAPicture) {
   TempDir dir;
   fs::path shot = dir.path / "window.png";
   writeFile(dir.path / "s.txt", "at 30 screenshot " + shot.string() + "\nat 31 quit\n");
-  GameRun r = runGame("--seed 1 --data-dir '" + dir.path.string() + "' --script '" + (dir.path / "s.txt").string() + "'",
-                  // The GL driver that X loads and unloads leaves allocations the leak
-                  // checker can no longer attribute; the headless runs check our own code.
-                  "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" "
-                  "xvfb-run -a -s '-screen 0 1280x720x24' ");
+  GameRun r =
+      runGame("--seed 1 --data-dir '" + dir.path.string() + "' --script '" + (dir.path / "s.txt").string() + "'",
+              // The GL driver that X loads and unloads leaves allocations the leak
+              // checker can no longer attribute; the headless runs check our own code.
+              "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" "
+              "xvfb-run -a -s '-screen 0 1280x720x24' ");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_GT(distinctColours(shot), 8u);
 }

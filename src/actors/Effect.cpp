@@ -83,7 +83,8 @@ void Effect::remove() { removed = true; }
 
 std::vector<std::shared_ptr<Actor>> Effect::targets(SpriteEntity::Kind searched) {
   std::vector<std::shared_ptr<Actor>> list;
-  if (ItemScaling::text(data, "target") == "self") list.push_back(std::static_pointer_cast<Actor>(actor->shared_from_this()));
+  if (ItemScaling::text(data, "target") == "self")
+    list.push_back(std::static_pointer_cast<Actor>(actor->shared_from_this()));
   const std::string filter = ItemScaling::text(data, "filter");
   Party& party = world->party();
   if (filter == "closest") {
@@ -147,7 +148,8 @@ bool Effect::apply(Actor& target, SpriteEntity::Kind searched) {
     return true;
   }
   if (k == "damage") {
-    // The hit bleeds as every direct damage does. Damage on the party's side names no killer, so it never kills by itself.
+    // The hit bleeds as every direct damage does. Damage on the party's side names no killer, so it never kills by
+    // itself.
     Actor* killer = searched == SpriteEntity::Kind::Enemy ? party.firstHero() : nullptr;
     target.damage(amount, percent(), killer);
     return true;

@@ -184,7 +184,9 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
       {"keydown", {Arg::Key}, kBefore, [](Context& c, const Args& a) { key(c, a, true, false); }},
       {"keyup", {Arg::Key}, kBefore, [](Context& c, const Args& a) { key(c, a, false, true); }},
       {"enter", {Arg::Dungeon}, kBefore, enter},
-      {"nextfloor", {}, kBefore,
+      {"nextfloor",
+       {},
+       kBefore,
        [](Context& c, const Args&) {
          if (c.game.director) c.game.director->nextLevel();
        }},

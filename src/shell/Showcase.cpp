@@ -71,9 +71,9 @@ void Showcase::placeFigures() {
     return c;
   };
   auto warrior = body("warrior", 64, 86);
-  for (const char* worn : {"overlayItems/chest/chain_mail", "overlayItems/boots/leather_boots",
-                           "overlayItems/head/horned_helm", "overlayItems/shield/kite_shield",
-                           "overlayItems/weapon/battle_axe"}) {
+  for (const char* worn :
+       {"overlayItems/chest/chain_mail", "overlayItems/boots/leather_boots", "overlayItems/head/horned_helm",
+        "overlayItems/shield/kite_shield", "overlayItems/weapon/battle_axe"}) {
     if (game->atlas->has(worn)) place(game, *warrior, worn, 0, 0);
   }
   body("healer", 104, 86);

@@ -11,8 +11,8 @@
 #include <set>
 #include <sstream>
 
-#include "platform/render/ImageCodec.h"
 #include "platform/app/Resources.h"
+#include "platform/render/ImageCodec.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureAtlas.h"
 #include "platform/system/MessageText.h"
@@ -75,16 +75,11 @@ std::vector<DataChecker::Violation> DataChecker::check() {
 }
 
 std::vector<DataChecker::Spot> DataChecker::baseSpots() {
-  return {{14, 11, "where the heroes are placed", true, true},
-          {15, 11, "where the heroes are placed", true, true},
-          {14, 12, "where the heroes are placed", true, true},
-          {15, 12, "where the heroes are placed", true, true},
-          {6, 14, "the door to dungeon 0", false, true},
-          {23, 14, "the door to dungeon 1", false, true},
-          {11, 7, "the door to dungeon 2", false, true},
-          {18, 7, "the door to dungeon 3", false, true},
-          {14, 19, "the left half of the gate", false, false},
-          {15, 19, "the right half of the gate", false, false}};
+  return {{14, 11, "where the heroes are placed", true, true}, {15, 11, "where the heroes are placed", true, true},
+          {14, 12, "where the heroes are placed", true, true}, {15, 12, "where the heroes are placed", true, true},
+          {6, 14, "the door to dungeon 0", false, true},       {23, 14, "the door to dungeon 1", false, true},
+          {11, 7, "the door to dungeon 2", false, true},       {18, 7, "the door to dungeon 3", false, true},
+          {14, 19, "the left half of the gate", false, false}, {15, 19, "the right half of the gate", false, false}};
 }
 
 std::vector<DataChecker::Spot> DataChecker::endSpots() {
@@ -195,8 +190,7 @@ void DataChecker::checkTiles() {
           fail(join(path, "tileMapId"), "must be above 0 (0 marks a cell left alone in a map)");
         } else if (auto [it, fresh] = firstWithCode.emplace(c, i); !fresh) {
           fail(join(path, "tileMapId"), std::to_string(c) + " is already the tileMapId of " +
-                                            index(listPath, it->second) + "; codes must be unique within " +
-                                            listPath);
+                                            index(listPath, it->second) + "; codes must be unique within " + listPath);
         }
       }
       const json* name = field(rec, path, "name", Form::String);
@@ -236,9 +230,8 @@ void DataChecker::checkTiles() {
           if (!atlas->has(picture)) missing.push_back(picture);
         }
         if (!missing.empty()) {
-          std::string more = missing.size() > 1 ? " (nor " + std::to_string(missing.size() - 1) +
-                                                      " more of its variants)"
-                                                : "";
+          std::string more =
+              missing.size() > 1 ? " (nor " + std::to_string(missing.size() - 1) + " more of its variants)" : "";
           fail(path, "the atlas has no picture '" + missing.front() + "'" + more);
         }
       }
@@ -249,8 +242,8 @@ void DataChecker::checkTiles() {
       int needed = std::string(kind) == "floor" ? (d != world::kSecretFloor ? 2 : 0) : 1;
       if (listedBy[d] >= needed) continue;
       fail(listPath, dungeonLabel(d) + " is listed by " +
-                         (listedBy[d] == 0 ? std::string("no") : std::to_string(listedBy[d])) + " " + kind +
-                         " record" + (listedBy[d] == 1 ? "" : "s") + "; it needs at least " + std::to_string(needed));
+                         (listedBy[d] == 0 ? std::string("no") : std::to_string(listedBy[d])) + " " + kind + " record" +
+                         (listedBy[d] == 1 ? "" : "s") + "; it needs at least " + std::to_string(needed));
     }
   }
 }
@@ -326,8 +319,8 @@ void DataChecker::checkTileMap(const std::string& key, const std::vector<Spot>& 
   int both = 0;
   for (int k = 0; k < cells; ++k) {
     if (floor[k] && wall[k] && both++ < kCellReportsPerRule) {
-      fail(index(join(key, "wall"), k), cellText(k % world::kMapWidth, k / world::kMapWidth) +
-                                            " is set in both layers; a cell takes one tile");
+      fail(index(join(key, "wall"), k),
+           cellText(k % world::kMapWidth, k / world::kMapWidth) + " is set in both layers; a cell takes one tile");
     }
   }
   if (both > kCellReportsPerRule) {
@@ -381,8 +374,8 @@ void DataChecker::checkTileMap(const std::string& key, const std::vector<Spot>& 
       }
     }
     if (!ok) {
-      fail(key, cellText(s.x, s.y) + ", " + s.what + ", cannot be reached on foot from " +
-                    cellText(start.x, start.y) + ", " + start.what);
+      fail(key, cellText(s.x, s.y) + ", " + s.what + ", cannot be reached on foot from " + cellText(start.x, start.y) +
+                    ", " + start.what);
     }
   }
 }
@@ -501,13 +494,13 @@ void DataChecker::checkActorRecords() {
 
 void DataChecker::checkEnemyFields(const json& record, const std::string& path) {
   static const std::vector<std::string> kRarities = {"common", "uncommon", "epic", "legendary"};
-  static const std::vector<std::string> kModules = {"static", "flee",     "potion", "loot",
-                                                    "random", "range",    "teleport", "taunt"};
+  static const std::vector<std::string> kModules = {"static", "flee",  "potion",   "loot",
+                                                    "random", "range", "teleport", "taunt"};
   field(record, path, "name", Form::String);
   if (const json* rarity = field(record, path, "rarity", Form::String)) {
     if (std::find(kRarities.begin(), kRarities.end(), rarity->get<std::string>()) == kRarities.end()) {
-      fail(join(path, "rarity"), "must be common, uncommon, epic or legendary, not \"" +
-                                     rarity->get<std::string>() + "\"");
+      fail(join(path, "rarity"),
+           "must be common, uncommon, epic or legendary, not \"" + rarity->get<std::string>() + "\"");
     }
   }
   checkActorStats(record, path);
@@ -546,11 +539,24 @@ void DataChecker::checkEnemyFields(const json& record, const std::string& path) 
 }
 
 void DataChecker::checkActorStats(const json& record, const std::string& path) {
-  static const std::vector<std::string> kStats = {
-      "health",           "attackDamage",       "attackSpeed",       "critChance",       "critDamage",
-      "lifeSteal",        "moveSpeed",          "range",             "knockback",        "bullet",
-      "pathRange",        "healthGrowth",       "attackDamageGrowth", "attackSpeedGrowth", "critChanceGrowth",
-      "critDamageGrowth", "lifeStealGrowth",    "moveSpeedGrowth"};
+  static const std::vector<std::string> kStats = {"health",
+                                                  "attackDamage",
+                                                  "attackSpeed",
+                                                  "critChance",
+                                                  "critDamage",
+                                                  "lifeSteal",
+                                                  "moveSpeed",
+                                                  "range",
+                                                  "knockback",
+                                                  "bullet",
+                                                  "pathRange",
+                                                  "healthGrowth",
+                                                  "attackDamageGrowth",
+                                                  "attackSpeedGrowth",
+                                                  "critChanceGrowth",
+                                                  "critDamageGrowth",
+                                                  "lifeStealGrowth",
+                                                  "moveSpeedGrowth"};
   const json* stats = field(record, path, "stats", Form::Object);
   if (!stats) return;
   std::string statsPath = join(path, "stats");
@@ -575,8 +581,8 @@ void DataChecker::checkActorStats(const json& record, const std::string& path) {
 void DataChecker::checkEffects() {
   const json* effects = section("Effects", Form::Object, false);
   if (!effects) return;
-  const std::set<std::string> kinds{"heal",      "damage",   "dot",      "kill",  "summonGolem", "summonRats",
-                                    "resurrect", "teleport", "draco",    "reset", "nextLevel"};
+  const std::set<std::string> kinds{"heal",      "damage",   "dot",   "kill",  "summonGolem", "summonRats",
+                                    "resurrect", "teleport", "draco", "reset", "nextLevel"};
   const std::set<std::string> targets{"self", "friendly", "enemy"};
   const std::set<std::string> filters{"closest", "lowestHealth", "team", "dead"};
   auto oneOf = [this](const json& rec, const std::string& path, const char* key, const std::set<std::string>& allowed,
@@ -599,7 +605,8 @@ void DataChecker::checkEffects() {
     optionalField(rec, path, "range", Form::Number);
     optionalField(rec, path, "percent", Form::Boolean);
     if (const json* duration = optionalField(rec, path, "duration", Form::Integer)) {
-      if (duration->get<int64_t>() <= 0) fail(join(path, "duration"), "must be above 0 (leave it out for an effect that stays)");
+      if (duration->get<int64_t>() <= 0)
+        fail(join(path, "duration"), "must be above 0 (leave it out for an effect that stays)");
     }
     optionalField(rec, path, "description", Form::String);
   }
@@ -610,8 +617,8 @@ void DataChecker::checkItems() {
   if (!items) return;
   // The keys the game looks up by name, with the family their slot or use needs.
   const std::pair<const char*, const char*> fixed[] = {
-      {"gold_pile", "gold"},   {"ring_looter", "ring"}, {"ring_heal", "ring"},        {"ring_ranger", "ring"},
-      {"weapon_bow", "weapon"}, {"ring_night", "ring"}, {"boots_assassin", "boots"}};
+      {"gold_pile", "gold"},    {"ring_looter", "ring"}, {"ring_heal", "ring"},      {"ring_ranger", "ring"},
+      {"weapon_bow", "weapon"}, {"ring_night", "ring"},  {"boots_assassin", "boots"}};
   for (const auto& [key, family] : fixed) {
     if (!items->contains(key)) {
       fail(join("Items", key), "is missing (the game looks this item up by name)");
@@ -619,9 +626,9 @@ void DataChecker::checkItems() {
     }
     const json& rec = (*items)[key];
     if (rec.is_object() && rec.contains("family") && rec["family"].is_string() && rec["family"] != family) {
-      fail(join(join("Items", key), "family"), std::string("must be \"") + family + "\": " +
-                                                  (std::string(family) == "gold" ? "it is dropped as money"
-                                                                                 : "it is worn from the start"));
+      fail(join(join("Items", key), "family"),
+           std::string("must be \"") + family +
+               "\": " + (std::string(family) == "gold" ? "it is dropped as money" : "it is worn from the start"));
     }
   }
   const std::set<std::string> families{"weapon", "shield", "chest", "head", "boots", "ring", "usable", "gold"};
@@ -646,15 +653,15 @@ void DataChecker::checkItems() {
     }
     const json* family = field(rec, path, "family", Form::String);
     if (family && !families.count(family->get<std::string>())) {
-      fail(join(path, "family"), "\"" + family->get<std::string>() + "\" is not an item family (" + wordList(families) +
-                                     ")");
+      fail(join(path, "family"),
+           "\"" + family->get<std::string>() + "\" is not an item family (" + wordList(families) + ")");
       family = nullptr;
     }
     const std::string fam = family ? family->get<std::string>() : "";
     const json* texture = field(rec, path, "texture", Form::String);
     if (texture && (texture->get_ref<const std::string&>().empty() || *texture == "emptyItem")) {
-      fail(join(path, "texture"), *texture == "emptyItem" ? "\"emptyItem\" marks an empty place, not an item"
-                                                          : "must not be empty");
+      fail(join(path, "texture"),
+           *texture == "emptyItem" ? "\"emptyItem\" marks an empty place, not an item" : "must not be empty");
       texture = nullptr;
     }
     if (texture && family) {
@@ -703,8 +710,7 @@ void DataChecker::checkItems() {
         const json& entry = (*effects)[i];
         std::string entryPath = index(effectsPath, i);
         if (!entry.is_object()) {
-          fail(entryPath, "must be an effect entry (an object with type, amount and coolDown), not " +
-                              typeName(entry));
+          fail(entryPath, "must be an effect entry (an object with type, amount and coolDown), not " + typeName(entry));
           continue;
         }
         if (const json* type = field(entry, entryPath, "type", Form::String);
@@ -715,8 +721,8 @@ void DataChecker::checkItems() {
         const json* coolDown = field(entry, entryPath, "coolDown", Form::Number);
         // A worn effect recasts after its cool-down; scaling never takes it below 60 ticks.
         if (coolDown && family && fam != "usable" && coolDown->get<double>() < 60) {
-          fail(join(entryPath, "coolDown"), "must be at least 60 ticks on an item that is worn, not " +
-                                                coolDown->dump());
+          fail(join(entryPath, "coolDown"),
+               "must be at least 60 ticks on an item that is worn, not " + coolDown->dump());
         }
       }
     }
@@ -728,14 +734,13 @@ void DataChecker::checkItems() {
         const json& entry = (*modifiers)[i];
         std::string entryPath = index(modifiersPath, i);
         if (!entry.is_object()) {
-          fail(entryPath, "must be a modifier entry (an object with key, amount and duration), not " +
-                              typeName(entry));
+          fail(entryPath, "must be a modifier entry (an object with key, amount and duration), not " + typeName(entry));
           continue;
         }
         const json* mk = field(entry, entryPath, "key", Form::String);
         if (mk && !modifierKeys.count(mk->get<std::string>())) {
-          fail(join(entryPath, "key"), "\"" + mk->get<std::string>() + "\" is not a modifier (" +
-                                           wordList(modifierKeys) + ")");
+          fail(join(entryPath, "key"),
+               "\"" + mk->get<std::string>() + "\" is not a modifier (" + wordList(modifierKeys) + ")");
         }
         field(entry, entryPath, "amount", Form::Number);
         if (const json* duration = field(entry, entryPath, "duration", Form::Integer);
@@ -833,7 +838,7 @@ void DataChecker::checkDrops() {
     if (!items || !items->contains(key)) return "";
     const json& rec = (*items)[key];
     return rec.is_object() && rec.contains("family") && rec["family"].is_string() ? rec["family"].get<std::string>()
-                                                                                   : "";
+                                                                                  : "";
   };
 
   for (const auto& [family, byRarity] : drops->items()) {
@@ -957,8 +962,7 @@ const json* DataChecker::field(const json& object, const std::string& path, cons
   return optionalField(object, path, key, form);
 }
 
-const json* DataChecker::optionalField(const json& object, const std::string& path, const std::string& key,
-                                       Form form) {
+const json* DataChecker::optionalField(const json& object, const std::string& path, const std::string& key, Form form) {
   if (!object.is_object() || !object.contains(key)) return nullptr;
   const json& value = object[key];
   if (!hasForm(value, form)) {
@@ -978,12 +982,18 @@ const json* DataChecker::section(const std::string& key, Form form, bool require
 
 bool DataChecker::hasForm(const json& value, Form form) const {
   switch (form) {
-    case Form::Object: return value.is_object();
-    case Form::Array: return value.is_array();
-    case Form::String: return value.is_string();
-    case Form::Integer: return value.is_number_integer();
-    case Form::Number: return value.is_number();
-    case Form::Boolean: return value.is_boolean();
+    case Form::Object:
+      return value.is_object();
+    case Form::Array:
+      return value.is_array();
+    case Form::String:
+      return value.is_string();
+    case Form::Integer:
+      return value.is_number_integer();
+    case Form::Number:
+      return value.is_number();
+    case Form::Boolean:
+      return value.is_boolean();
   }
   return false;
 }
@@ -1017,12 +1027,18 @@ std::string DataChecker::index(const std::string& path, size_t i) { return path 
 
 std::string DataChecker::formName(Form form) {
   switch (form) {
-    case Form::Object: return "an object";
-    case Form::Array: return "an array";
-    case Form::String: return "a text";
-    case Form::Integer: return "an integer";
-    case Form::Number: return "a number";
-    case Form::Boolean: return "true or false";
+    case Form::Object:
+      return "an object";
+    case Form::Array:
+      return "an array";
+    case Form::String:
+      return "a text";
+    case Form::Integer:
+      return "an integer";
+    case Form::Number:
+      return "a number";
+    case Form::Boolean:
+      return "true or false";
   }
   return "?";
 }
@@ -1091,8 +1107,9 @@ int DataChecker::commandLine(const std::optional<std::string>& file) {
   platform::TextureAtlas atlas;
   std::string why;
   auto pixels = platform::ImageCodec::decode(platform::Resources::get("atlas.png"), &why);
-  if (pixels) atlas = platform::TextureAtlas(platform::Texture::create(std::move(*pixels)),
-                                             platform::Resources::text("atlas.xml"));
+  if (pixels)
+    atlas =
+        platform::TextureAtlas(platform::Texture::create(std::move(*pixels)), platform::Resources::text("atlas.xml"));
   if (!atlas.ok()) {
     std::fprintf(stderr, "marrowdeep: the built-in atlas cannot be loaded (%s); pictures are not checked\n",
                  pixels ? atlas.error().c_str() : why.c_str());

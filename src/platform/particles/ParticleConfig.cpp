@@ -161,8 +161,8 @@ bool ParticleConfig::parse(std::string_view xml, std::string* error) {
   pugi::xml_parse_result result = doc.load_buffer(xml.data(), xml.size());
   if (!result) {
     if (error) {
-      *error = "line " + std::to_string(lineAt(xml, result.offset)) + ": not well-formed XML (" +
-               result.description() + ")";
+      *error =
+          "line " + std::to_string(lineAt(xml, result.offset)) + ": not well-formed XML (" + result.description() + ")";
     }
     return false;
   }
@@ -200,7 +200,8 @@ bool ParticleConfig::parse(std::string_view xml, std::string* error) {
        {"max"}},
       {"life", {real("seconds", 0.001, 60, c.lifespan), real("variance", 0, 60, c.lifespanVariance)}, {"seconds"}},
       {"size",
-       {real("start", 0, 1024, c.startSize), real("startVariance", 0, 1024, c.startSizeVariance),
+       {real("start", 0, 1024, c.startSize),
+        real("startVariance", 0, 1024, c.startSizeVariance),
         {"end", Field::Real, 0, 1024,
          [&](double v) {
            c.endSize = static_cast<float>(v);
@@ -212,14 +213,16 @@ bool ParticleConfig::parse(std::string_view xml, std::string* error) {
         real("angle", -3600, 3600, c.angle), real("angleVariance", 0, 360, c.angleVariance)}},
       {"gravity", {real("x", -kBig, kBig, c.gravityX), real("y", -kBig, kBig, c.gravityY)}},
       {"acceleration",
-       {real("radial", -kBig, kBig, c.radialAcceleration), real("radialVariance", 0, kBig, c.radialAccelerationVariance),
+       {real("radial", -kBig, kBig, c.radialAcceleration),
+        real("radialVariance", 0, kBig, c.radialAccelerationVariance),
         real("tangential", -kBig, kBig, c.tangentialAcceleration),
         real("tangentialVariance", 0, kBig, c.tangentialAccelerationVariance)}},
       {"colour",
        {colour("start", c.startColor), colour("startVariance", c.startColorVariance),
         colour("end", c.endColor, &endColourGiven), colour("endVariance", c.endColorVariance)}},
       {"rotation",
-       {real("start", -36000, 36000, c.startRotation), real("startVariance", 0, 36000, c.startRotationVariance),
+       {real("start", -36000, 36000, c.startRotation),
+        real("startVariance", 0, 36000, c.startRotationVariance),
         {"end", Field::Real, -36000, 36000,
          [&](double v) {
            c.endRotation = static_cast<float>(v);

@@ -1,8 +1,8 @@
 // PNG codec on SDL_image.
+#include <cstring>
+
 #include <SDL.h>
 #include <SDL_image.h>
-
-#include <cstring>
 
 #include "platform/render/ImageCodec.h"
 
@@ -76,8 +76,7 @@ std::optional<std::vector<unsigned char>> ImageCodec::encodePng(const PixelBuffe
     return std::nullopt;
   }
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.rgba.data()), pixels.width,
-                                                      pixels.height, 32, pixels.width * 4,
-                                                      SDL_PIXELFORMAT_ABGR8888);
+                                                      pixels.height, 32, pixels.width * 4, SDL_PIXELFORMAT_ABGR8888);
   if (!s) {
     if (error) *error = SDL_GetError();
     return std::nullopt;
