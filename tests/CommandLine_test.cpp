@@ -1,14 +1,21 @@
 // Command-line options and the input script format.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "GameProcess.h"
 #include "shell/Options.h"
+#include "shell/ScriptNumber.h"
 #include "shell/ScriptRunner.h"
 #include "shell/ScriptVerbs.h"
+
+namespace fs = std::filesystem;
 
 TEST(Options, ParsesEveryOption) {
   Options o;
@@ -136,4 +143,180 @@ TEST(ScriptVerbs, EveryVerbIsDocumentedAndRecordsActAfterTheUpdate) {
     if (verb.when == ScriptVerbs::When::AfterUpdate) after.insert(std::string(verb.name));
   }
   EXPECT_EQ(after, (std::set<std::string>{"screenshot", "dump", "quit"}));
+}
+
+// Every number of a script goes through one reader: what is no number at all
+// (or below 0 where nothing is) is "not a number"; a number written otherwise
+// than in plain digits, or out of the range of what it stands for, gets the
+// range. Each refusal names the file and the line.
+TEST(ScriptRunner, NumbersAreCheckedAgainstTheRangeOfTheirArgument) {
+  struct Case {
+    std::string line, error;  // an empty error: the line is accepted
+  };
+  const std::string ticks = "s:1: ticks go from 0 to 9223372036854775807";
+  const std::string stage = "s:1: stage coordinates go from -100000 to 100000";
+  const std::string hugeCoordinate = "1" + std::string(40, '0');
+  const std::string tinyCoordinate = "-0." + std::string(50, '0') + "1";
+  for (const Case& c : {
+           // Ticks: whole, from 0 up.
+           Case{"at inf quit", "s:1: 'inf' is not a tick number"},
+           Case{"at nan quit", "s:1: 'nan' is not a tick number"},
+           Case{"at 0x10 quit", "s:1: '0x10' is not a tick number"},
+           Case{"at +5 quit", "s:1: '+5' is not a tick number"},
+           Case{"at -1 quit", "s:1: '-1' is not a tick number"},
+           Case{"at 1e5 quit", ticks + ", written in digits"},
+           Case{"at 1.5 quit", ticks + ", written in digits"},
+           Case{"at 99999999999999999999 quit", ticks},
+           Case{"at 9223372036854775807 quit", ""},
+           // Cells: whole, 0 to 29.
+           Case{"at 0 tapcell 2147483648 0", "s:1: cells go from 0 to 29"},
+           Case{"at 0 tapcell 0 -1", "s:1: '-1' is not a number"},
+           Case{"at 0 tapcell 3e1 0", "s:1: cells go from 0 to 29, written in digits"},
+           Case{"at 0 tapcell 2.5 0", "s:1: cells go from 0 to 29, written in digits"},
+           Case{"at 0 tapcell 29 0", ""},
+           // Key codes: whole, 1 to 255.
+           Case{"at 0 key 99999999999", "s:1: key codes go from 1 to 255"},
+           Case{"at 0 key 256", "s:1: key codes go from 1 to 255"},
+           Case{"at 0 key -3", "s:1: '-3' is not a number"},
+           Case{"at 0 key 2.5", "s:1: key codes go from 1 to 255, written in digits"},
+           Case{"at 0 key 255", ""},
+           // Stage coordinates: with fractions, -100000 to 100000.
+           Case{"at 0 tap inf 1", "s:1: 'inf' is not a number"},
+           Case{"at 0 tap 1 -nan", "s:1: '-nan' is not a number"},
+           Case{"at 0 tap - 1", "s:1: '-' is not a number"},
+           Case{"at 0 tap 1e39 1", stage + ", written as a plain decimal"},
+           Case{"at 0 hover -1e-40 -450", stage + ", written as a plain decimal"},
+           Case{"at 0 tap .5 1", stage + ", written as a plain decimal"},
+           Case{"at 0 tap 5. 1", stage + ", written as a plain decimal"},
+           Case{"at 0 tap 100000.5 1", stage},
+           Case{"at 0 tap " + hugeCoordinate + " 1", stage},
+           Case{"at 0 hover " + tinyCoordinate + " -450", ""},
+           Case{"at 0 tap -100000 100000", ""},
+           // Dungeons: whole, 0 to 7.
+           Case{"at 0 enter nan", "s:1: 'nan' is not a number"},
+           Case{"at 0 enter -1", "s:1: '-1' is not a number"},
+           Case{"at 0 enter 1e39", "s:1: dungeons go from 0 to 7, written in digits"},
+           Case{"at 0 enter 8", "s:1: dungeons go from 0 to 7"},
+           Case{"at 0 enter 7", ""},
+       }) {
+    ScriptRunner s;
+    std::string error;
+    EXPECT_EQ(s.parse(c.line, "s", error), c.error.empty()) << c.line << ": " << error;
+    EXPECT_EQ(error, c.error) << c.line;
+  }
+}
+
+TEST(ScriptNumber, ReadsTheValueWritten) {
+  const ScriptNumber::Kind any{"number", "numbers", -100000, 100000};
+  EXPECT_EQ(ScriptNumber::decimal("400", any), 400.0f);
+  EXPECT_EQ(ScriptNumber::decimal("-12.5", any), -12.5f);
+  EXPECT_EQ(ScriptNumber::decimal("0.1", any), 0.1f);
+  EXPECT_EQ(ScriptNumber::decimal("-0." + std::string(60, '0') + "7", any), 0.0f);
+  EXPECT_EQ(ScriptNumber::whole("007", any), 7);
+  EXPECT_EQ(ScriptNumber::whole("-0", any), 0);
+  EXPECT_EQ(ScriptNumber::whole("-100000", any), -100000);
+  EXPECT_FALSE(ScriptNumber::whole("100001", any));
+  EXPECT_FALSE(ScriptNumber::whole("", any));
+  EXPECT_FALSE(ScriptNumber::decimal("", any));
+}
+
+TEST(ScriptRunner, CommentsRunFromAHashAtTheStartOfAWord) {
+  ScriptRunner s;
+  std::string error;
+  ASSERT_TRUE(
+      s.parse("  # a whole line\nat 5 screenshot out.png # taken after the update\n"
+              "at 6 screenshot a#b.png\nat 7 quit #done\n",
+              "s", error))
+      << error;
+  ASSERT_EQ(s.commands.size(), 3u);
+  EXPECT_EQ(s.commands[0].args, std::vector<std::string>{"out.png"});
+  EXPECT_EQ(s.commands[1].args, std::vector<std::string>{"a#b.png"});
+  EXPECT_TRUE(s.commands[2].args.empty());
+  EXPECT_EQ(s.commands[2].line, 4);
+  // A hash inside a word is part of it; a comment can leave a line without its command.
+  for (const auto& [text, message] : std::vector<std::pair<std::string, std::string>>{
+           {"at 5 tap 1 2#x", "s:1: '2#x' is not a number"}, {"at 5 #quit", "s:1: expected 'at TICK COMMAND ...'"}}) {
+    EXPECT_FALSE(s.parse(text, "s", error));
+    EXPECT_EQ(error, message);
+  }
+}
+
+// The script that the README shows is read, then played by the real game, so
+// that the example cannot drift away from what the game accepts.
+TEST(ScriptRunner, TheReadmeExampleRuns) {
+  std::ifstream readme(std::string(MD_SOURCE_DIR) + "/README.md");
+  const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+  const size_t from = text.find("### Scripts"), to = text.find("### The state dump");
+  std::istringstream section(text.substr(from, to - from));
+  std::string example;
+  for (std::string line; std::getline(section, line);) {
+    if (line.rfind("    at ", 0) == 0) example += line.substr(4) + "\n";
+  }
+  ScriptRunner s;
+  std::string error;
+  ASSERT_TRUE(s.parse(example, "README.md", error)) << error;
+  EXPECT_GE(s.commands.size(), 10u) << example;
+
+  TempDir dir;
+  writeFile(dir.path / "readme.txt", example);
+  GameRun r = runCommand("cd '" + dir.path.string() + "' && '" + MD_TEST_EXE +
+                         "' --headless --mute --seed 4 --data-dir . --script readme.txt");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(fs::is_regular_file(dir.path / "out.png"));
+  std::ifstream dump(dir.path / "state.json");
+  EXPECT_EQ(nlohmann::json::parse(dump, nullptr, false)["tick"], 400);
+}
+
+TEST(ScriptRunner, LoadReadsOnlyFilesAndPipes) {
+  TempDir dir;
+  writeFile(dir.path / "big.txt", std::string(ScriptRunner::kMaxBytes + 1, '\n'));
+  struct Case {
+    std::string path, message;
+  };
+  for (const Case& c : {Case{dir.path.string(), "it is a folder"}, Case{"/dev/zero", "it is not a file"},
+                        Case{(dir.path / "missing.txt").string(), "cannot read the script"},
+                        Case{(dir.path / "big.txt").string(), "it is larger than 16 MB"}}) {
+    ScriptRunner s;
+    std::string error;
+    EXPECT_FALSE(s.load(c.path, error)) << c.path;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+  // A pipe, as from a shell's <(...), is read to its end.
+  GameRun r = runGame("--headless --mute --data-dir '" + dir.path.string() + "' --script /dev/stdin",
+                      "printf 'at 5 quit\\n' | ");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  // A folder is refused before the game starts, instead of a run that never ends.
+  GameRun folder = runGame(
+      "--headless --mute --data-dir '" + dir.path.string() + "' --script '" + dir.path.string() + "'", "timeout 20 ");
+  EXPECT_EQ(folder.exitCode, 2);
+  EXPECT_NE(folder.output.find("it is a folder"), std::string::npos) << folder.output;
+}
+
+// Messages that echo what they were given stay one short line, whatever it was.
+TEST(EndToEnd, MessagesCutLongValuesAndStayOnOneLine) {
+  TempDir dir;
+  const std::string huge(100000, '7');
+  writeFile(dir.path / "verb.txt", "at 1 " + std::string(100000, 'x') + "\n");
+  writeFile(dir.path / "line\nbreak.txt", "at 1 jump\n");
+  struct Case {
+    std::string args, mentions;
+    int exitCode;
+  };
+  for (const Case& c : {
+           Case{"--seed " + huge, "needs a whole number, not '777", 2},
+           Case{"--window " + huge.substr(0, 50000) + "x" + huge.substr(0, 50000), "needs a size like 1280x720", 2},
+           Case{"--" + std::string(100000, 'q'), "unknown option '--qqq", 2},
+           Case{"--seed '1\n2'", "not '1\\n2'", 2},
+           Case{"--headless --script '" + (dir.path / "verb.txt").string() + "'", "verb.txt:1: unknown command 'xxx",
+                2},
+           Case{"--headless --script '" + (dir.path / "line\nbreak.txt").string() + "'", "line\\nbreak.txt:1: unknown",
+                2},
+           Case{"--check-data '" + (dir.path / std::string(200, 'd')).string() + "'", "cannot read the data file", 1},
+       }) {
+    GameRun r = runGame(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args.substr(0, 40) << ": " << r.output.substr(0, 300);
+    EXPECT_NE(r.output.find(c.mentions), std::string::npos) << r.output.substr(0, 300);
+    EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output.substr(0, 300);
+    EXPECT_LT(r.output.size(), 400u) << r.output.substr(0, 300);
+  }
 }

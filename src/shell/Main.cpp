@@ -2,12 +2,12 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 
 #include "actors/Hero.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "platform/system/DataDir.h"
+#include "platform/system/MessageText.h"
 #include "platform/system/RandomStream.h"
 #include "platform/system/SdlUrlLauncher.h"
 #include "shell/MyUtils.h"
@@ -43,6 +43,22 @@ std::string timestamp() {
   return buf;
 }
 
+// The first free screenshot name of this second in dir: marrowdeep-<time>.png,
+// then marrowdeep-<time>-2.png and so on.
+std::filesystem::path freeScreenshotName(const std::filesystem::path& dir) {
+  const std::string stem = "marrowdeep-" + timestamp();
+  std::filesystem::path path = dir / (stem + ".png");
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(path, ec)); ++n) {
+    path = dir / (stem + "-" + std::to_string(n) + ".png");
+  }
+  return path;
+}
+
+void printError(const std::string& message) {
+  std::fprintf(stderr, "marrowdeep: %s\n", platform::MessageText::line(message).c_str());
+}
+
 }  // namespace
 
 int Main::run(int argc, char** argv) {
@@ -50,7 +66,7 @@ int Main::run(int argc, char** argv) {
   Options opt;
   std::string error;
   if (!Options::parse(args, opt, error)) {
-    std::fprintf(stderr, "marrowdeep: %s\n", error.c_str());
+    printError(error);
     return 2;
   }
   if (auto code = answerWithoutPlaying(opt)) return *code;
@@ -92,7 +108,7 @@ int Main::play() {
 std::optional<int> Main::loadScript() {
   std::string error;
   if (opt_.script && !script_.load(*opt_.script, error)) {
-    std::fprintf(stderr, "marrowdeep: %s\n", error.c_str());
+    printError(error);
     return 2;
   }
   return std::nullopt;
@@ -112,7 +128,7 @@ std::optional<int> Main::openDataDir() {
   std::string dirError;
   dataDir_ = platform::DataDir::resolve(dirOverride, &dirError);
   if (dataDir_.empty()) {
-    std::fprintf(stderr, "marrowdeep: cannot use the data folder: %s\n", dirError.c_str());
+    printError("cannot use the data folder: " + dirError);
     return 1;
   }
   return std::nullopt;
@@ -120,7 +136,7 @@ std::optional<int> Main::openDataDir() {
 
 std::optional<int> Main::openUsageLog() {
   if (opt_.usageLog && !tracker_.setLogFile(*opt_.usageLog)) {
-    std::fprintf(stderr, "marrowdeep: cannot write the usage log '%s'\n", opt_.usageLog->c_str());
+    printError("cannot write the usage log " + platform::MessageText::quote(*opt_.usageLog));
     return 1;
   }
   return std::nullopt;
@@ -135,7 +151,7 @@ std::optional<int> Main::openWindow() {
   config.fixedStep = opt_.headless || opt_.seed.has_value() || opt_.script.has_value();
   std::string error;
   if (!app_.init(config, &error)) {
-    std::fprintf(stderr, "marrowdeep: %s (try --headless)\n", error.c_str());
+    printError(error + " (try --headless)");
     return 1;
   }
   return std::nullopt;
@@ -165,7 +181,7 @@ std::optional<int> Main::startGame() {
   bool mobile = opt_.mobile || (MD_MOBILE_DEFAULT && !opt_.desktop);
   game_ = Game::create(services_, mobile, MD_DEBUG_DEFAULT, stage.stageWidth, stage.stageHeight);
   if (game_->state == GameState::Failed) {
-    for (const auto& e : game_->initErrors) std::fprintf(stderr, "marrowdeep: %s\n", e.c_str());
+    for (const auto& e : game_->initErrors) printError(e);
     return 1;
   }
   // The showcase is shown instead of the game, which then neither draws nor runs.
@@ -188,6 +204,11 @@ int Main::finish() {
   showcase_.reset();
   tracker_.setLogFile({});
   app_.stage().removeChildren();
+  if (const int signal = platform::StopSignals::received()) {
+    // As a shell reports a program that a signal ended.
+    printError(std::string("stopped by ") + platform::StopSignals::name(signal) + " at tick " + std::to_string(tick_));
+    return 128 + signal;
+  }
   return failures_ ? 1 : 0;
 }
 
@@ -201,7 +222,8 @@ bool Main::systemKey(int code, bool down) {
       auto dir = dataDir_ / "screenshots";
       std::error_code ec;
       std::filesystem::create_directories(dir, ec);
-      screenshot(dir / ("marrowdeep-" + timestamp() + ".png"));
+      // Names have one-second steps: a second picture in the same second gets the next free name.
+      screenshot(freeScreenshotName(dir), platform::OutputFile::Mode::NewOnly);
     }
     return true;
   }
@@ -216,10 +238,11 @@ void Main::frame(double dt) {
   ++tick_;
   if (app_.headless() && opt_.progressEvery > 0 && tick_ % opt_.progressEvery == 0) progressLine(*game_, tick_);
   if (opt_.ticks && tick_ >= *opt_.ticks) app_.quit();
+  if (platform::StopSignals::received()) app_.quit();
 }
 
 ScriptVerbs::Context Main::scriptContext() {
-  return {app_, *game_, [this](const std::filesystem::path& p) { screenshot(p); },
+  return {app_, *game_, [this](const std::filesystem::path& p) { screenshot(p, platform::OutputFile::Mode::Replace); },
           [this](const std::filesystem::path& p) { dump(p); }};
 }
 
@@ -241,21 +264,22 @@ void Main::runScriptOutput() {
   for (const auto& c : after_) ScriptVerbs::find(c.verb)->run(context, c.args);
 }
 
-void Main::screenshot(const std::filesystem::path& path) {
+void Main::screenshot(const std::filesystem::path& path, platform::OutputFile::Mode mode) {
   std::string why;
-  if (app_.screenshot(path, &why)) {
+  if (app_.screenshot(path, mode, &why)) {
     std::printf("screenshot %s\n", path.string().c_str());
+    std::fflush(stdout);  // for whoever waits for the picture
   } else {
-    std::fprintf(stderr, "marrowdeep: screenshot %s failed: %s\n", path.string().c_str(), why.c_str());
+    printError("screenshot " + platform::MessageText::quote(path.string()) + " failed: " + why);
     ++failures_;
   }
 }
 
 void Main::dump(const std::filesystem::path& path) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f << StateDump::build(*game_, tick_).dump(2) << "\n";
-  if (!f) {
-    std::fprintf(stderr, "marrowdeep: cannot write the dump '%s'\n", path.string().c_str());
+  const std::string text = StateDump::build(*game_, tick_).dump(2) + "\n";
+  std::string why;
+  if (!platform::OutputFile::write(path, text, platform::OutputFile::Mode::Replace, &why)) {
+    printError("cannot write the dump: " + why);
     ++failures_;
   }
 }

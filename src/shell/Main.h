@@ -9,6 +9,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/system/InterstitialAds.h"
+#include "platform/system/OutputFile.h"
+#include "platform/system/StopSignals.h"
 #include "platform/system/TimerQueue.h"
 #include "platform/system/UsageTracker.h"
 #include "platform/system/WebOpener.h"
@@ -50,11 +52,13 @@ class Main {
   void runScriptOutput();
   ScriptVerbs::Context scriptContext();
   bool systemKey(int code, bool down);
-  void screenshot(const std::filesystem::path& path);
+  void screenshot(const std::filesystem::path& path, platform::OutputFile::Mode mode);
   void dump(const std::filesystem::path& path);
 
   // Made in this order and gone in the reverse one: the game before the
-  // services it runs on, the window last.
+  // services it runs on, the window last. The signal handlers come first so
+  // that the window's library leaves them in place.
+  platform::StopSignals stopSignals_;
   Options opt_;
   ScriptRunner script_;
   std::filesystem::path dataDir_;

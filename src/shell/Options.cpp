@@ -4,7 +4,11 @@
 #include <charconv>
 #include <map>
 
+#include "platform/system/MessageText.h"
+
 namespace {
+
+using platform::MessageText;
 
 bool parseUnsigned(const std::string& text, uint64_t& out) {
   if (text.empty() || text[0] == '-' || text[0] == '+') return false;
@@ -57,7 +61,7 @@ bool parseOption(const std::vector<std::string>& args, size_t& i, Options& out, 
     if (!value(v)) return false;
     uint64_t n = 0;
     if (!parseUnsigned(v, n)) {
-      error = "option " + a + " needs a whole number, not '" + v + "'";
+      error = "option " + a + " needs a whole number, not " + MessageText::quote(v);
       return false;
     }
     if (a == "--ticks") out.ticks = n;
@@ -75,14 +79,14 @@ bool parseOption(const std::vector<std::string>& args, size_t& i, Options& out, 
   } else if (a == "--window") {
     if (!value(v)) return false;
     if (!parseSize(v, out.width, out.height)) {
-      error = "option --window needs a size like 1280x720, not '" + v + "'";
+      error = "option --window needs a size like 1280x720, not " + MessageText::quote(v);
       return false;
     }
   } else if (a == "--check-data") {
     out.checkData = true;
     if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) out.checkDataFile = args[++i];
   } else {
-    error = "unknown option '" + a + "' (see --help)";
+    error = "unknown option " + MessageText::quote(a) + " (see --help)";
     return false;
   }
   return true;

@@ -1,20 +1,38 @@
 #include "shell/ScriptRunner.h"
 
 #include <cctype>
-#include <charconv>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
+#include <optional>
 #include <sstream>
 
+#include "platform/system/MessageText.h"
+#include "shell/ScriptNumber.h"
 #include "shell/ScriptVerbs.h"
 
-bool ScriptRunner::isNumber(const std::string& s, bool allowNegative) {
-  if (s.empty()) return false;
-  double v = 0;
-  const char* b = s.data();
-  auto [p, ec] = std::from_chars(b, b + s.size(), v);
-  return ec == std::errc() && p == b + s.size() && (allowNegative || v >= 0);
+namespace {
+
+constexpr ScriptNumber::Kind kTick{"tick number", "ticks", 0, std::numeric_limits<int64_t>::max()};
+constexpr ScriptNumber::Kind kKeyCode{"number", "key codes", 1, 255};
+
+// The words of a line up to a comment.
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string s; in >> s && s[0] != '#';) w.push_back(std::move(s));
+  return w;
 }
+
+// Reads a whole stream, or gives up past limit bytes; false on a read error.
+bool readAtMost(std::istream& in, size_t limit, std::string& out) {
+  char buf[65536];
+  while (out.size() <= limit && in.read(buf, sizeof buf).gcount() > 0) out.append(buf, in.gcount());
+  return !in.bad();
+}
+
+}  // namespace
 
 int ScriptRunner::keyCode(const std::string& raw) {
   std::string name;
@@ -26,11 +44,17 @@ int ScriptRunner::keyCode(const std::string& raw) {
   if (it != named.end()) return it->second;
   if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return 65 + (name[0] - 'a');
   if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return name[0];
-  if (isNumber(name, false)) {
-    int code = std::stoi(name);
-    return code > 0 && code < 256 ? code : 0;
-  }
+  if (auto code = ScriptNumber::whole(name, kKeyCode)) return static_cast<int>(*code);
   return 0;
+}
+
+std::string ScriptRunner::keyError(const std::string& name) {
+  if (keyCode(name) != 0) return "";
+  std::string why;
+  if (!name.empty() && (std::isdigit(static_cast<unsigned char>(name[0])) || name[0] == '-') &&
+      !ScriptNumber::whole(name, kKeyCode, &why))
+    return why;
+  return "unknown key " + platform::MessageText::quote(name);
 }
 
 bool ScriptRunner::parse(const std::string& text, const std::string& fileName, std::string& error) {
@@ -41,26 +65,25 @@ bool ScriptRunner::parse(const std::string& text, const std::string& fileName, s
   int lineNo = 0;
   uint64_t lastTick = 0;
   auto fail = [&](const std::string& msg) {
-    error = fileName + ":" + std::to_string(lineNo) + ": " + msg;
+    error = platform::MessageText::cut(fileName) + ":" + std::to_string(lineNo) + ": " + msg;
     commands.clear();
     return false;
   };
   while (std::getline(in, line)) {
     ++lineNo;
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string s; words >> s;) w.push_back(s);
-    if (w.empty() || w[0][0] == '#') continue;
+    const std::vector<std::string> w = words(line);
+    if (w.empty()) continue;
     if (w[0] != "at" || w.size() < 3) return fail("expected 'at TICK COMMAND ...'");
-    if (!isNumber(w[1], false) || w[1].find('.') != std::string::npos)
-      return fail("'" + w[1] + "' is not a tick number");
+    std::string badTick;
+    const std::optional<int64_t> tick = ScriptNumber::whole(w[1], kTick, &badTick);
+    if (!tick) return fail(badTick);
     Command c;
-    c.tick = std::stoull(w[1]);
+    c.tick = static_cast<uint64_t>(*tick);
     c.verb = w[2];
     c.args.assign(w.begin() + 3, w.end());
     c.line = lineNo;
     const ScriptVerbs::Verb* verb = ScriptVerbs::find(c.verb);
-    if (!verb) return fail("unknown command '" + c.verb + "'");
+    if (!verb) return fail("unknown command " + platform::MessageText::quote(c.verb));
     if (std::string why = ScriptVerbs::check(*verb, c.args); !why.empty()) return fail(why);
     if (c.tick < lastTick) return fail("ticks must not go down");
     lastTick = c.tick;
@@ -70,14 +93,30 @@ bool ScriptRunner::parse(const std::string& text, const std::string& fileName, s
 }
 
 bool ScriptRunner::load(const std::string& path, std::string& error) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    error = "cannot read the script '" + path + "'";
+  const std::string shown = "the script " + platform::MessageText::quote(path);
+  std::error_code ec;
+  const auto type = std::filesystem::status(path, ec).type();
+  if (type == std::filesystem::file_type::directory) {
+    error = "cannot read " + shown + ": it is a folder";
     return false;
   }
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return parse(ss.str(), path, error);
+  // A file, or a pipe such as a shell's <(...); never a device that reads for ever.
+  if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::fifo &&
+      type != std::filesystem::file_type::not_found) {
+    error = "cannot read " + shown + ": it is not a file";
+    return false;
+  }
+  std::ifstream f(path, std::ios::binary);
+  std::string text;
+  if (!f || !readAtMost(f, kMaxBytes, text)) {
+    error = "cannot read " + shown;
+    return false;
+  }
+  if (text.size() > kMaxBytes) {
+    error = "cannot read " + shown + ": it is larger than " + std::to_string(kMaxBytes >> 20) + " MB";
+    return false;
+  }
+  return parse(text, path, error);
 }
 
 void ScriptRunner::runDue(uint64_t tick, const std::function<void(const Command&)>& run) {

@@ -19,8 +19,10 @@
 //   at 60 nextfloor           go one floor down at once
 //   at 70 openrooms           open every room of the floor
 //   at 75 party 40            all four heroes, raised to that level and healed
-// Blank lines and lines starting with # are ignored. Ticks must not go down.
-// The verbs, their arguments and what they do are listed in ScriptVerbs.
+// A # at the start of a word begins a comment that runs to the end of the line;
+// blank lines are ignored. Ticks must not go down: each command's tick is the
+// same as the one before or later. Numbers are read by ScriptNumber. The verbs,
+// their arguments and what they do are listed in ScriptVerbs.
 class ScriptRunner {
  public:
   struct Command {
@@ -32,17 +34,20 @@ class ScriptRunner {
 
   // Parses the script; on error returns false with "FILE:LINE: message".
   bool parse(const std::string& text, const std::string& fileName, std::string& error);
+  // Reads and parses a script file (or a pipe); a folder, a device or a file
+  // above kMaxBytes is refused.
   bool load(const std::string& path, std::string& error);
+  static constexpr size_t kMaxBytes = 16 << 20;
 
   // Runs every command due at `tick` through `run`, in file order.
   void runDue(uint64_t tick, const std::function<void(const Command&)>& run);
   bool finished() const { return next_ >= commands.size(); }
   uint64_t lastTick() const { return commands.empty() ? 0 : commands.back().tick; }
 
-  // The key code of a key name used in scripts; 0 when unknown.
+  // The key code of a key name used in scripts, or of a code from 1 to 255; 0 when unknown.
   static int keyCode(const std::string& name);
-  // Whether the whole word reads as a decimal number (not below 0 unless allowed).
-  static bool isNumber(const std::string& word, bool allowNegative);
+  // Why a word names no key ("unknown key 'x'", "key codes go from 1 to 255"), or an empty text.
+  static std::string keyError(const std::string& name);
 
   std::vector<Command> commands;
 

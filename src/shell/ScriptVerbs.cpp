@@ -9,8 +9,11 @@
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "platform/app/Application.h"
+#include "platform/system/MessageText.h"
+#include "platform/system/OutputFile.h"
 #include "services/SoundManager.h"
 #include "shell/Game.h"
+#include "shell/ScriptNumber.h"
 #include "shell/ScriptRunner.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
@@ -24,10 +27,17 @@ using Arg = ScriptVerbs::Arg;
 using When = ScriptVerbs::When;
 using platform::TouchPhase;
 
-float number(const Args& args, size_t i) { return std::stof(args[i]); }
+constexpr ScriptNumber::Kind kCoordinate{"number", "stage coordinates", -100000, 100000};
+constexpr ScriptNumber::Kind kCell{"number", "cells", 0, world::kLastCell};
+constexpr ScriptNumber::Kind kDungeon{"number", "dungeons", 0, world::kDungeonCount - 1};
+constexpr ScriptNumber::Kind kLevel{"number", "levels", 1, ScriptVerbs::kMaxLevel};
+
+// Arguments were checked when the script was read.
+float coordinate(const Args& args, size_t i) { return ScriptNumber::decimal(args[i], kCoordinate).value_or(0); }
+int cell(const Args& args, size_t i) { return static_cast<int>(ScriptNumber::whole(args[i], kCell).value_or(0)); }
 
 void touch(ScriptVerbs::Context& c, TouchPhase phase, const Args& args) {
-  c.app.stage().touch(phase, number(args, 0), number(args, 1));
+  c.app.stage().touch(phase, coordinate(args, 0), coordinate(args, 1));
 }
 
 void tapAt(ScriptVerbs::Context& c, platform::Point p) {
@@ -73,15 +83,15 @@ void key(ScriptVerbs::Context& c, const Args& args, bool press, bool release) {
 }
 
 void tapCell(ScriptVerbs::Context& c, const Args& args) {
-  platform::Point p{world::kTileSize * number(args, 0) + world::kHalfTile,
-                    world::kTileSize * number(args, 1) + world::kHalfTile};
+  platform::Point p{static_cast<float>(world::cellCentre(cell(args, 0))),
+                    static_cast<float>(world::cellCentre(cell(args, 1)))};
   if (c.game.layers.main) p = c.game.layers.main->localToGlobal(p);
   tapAt(c, p);
 }
 
 void enter(ScriptVerbs::Context& c, const Args& args) {
   if (c.game.director)
-    c.game.director->enterDungeon(std::clamp(static_cast<int>(number(args, 0)), 0, world::kDungeonCount - 1));
+    c.game.director->enterDungeon(static_cast<int>(ScriptNumber::whole(args[0], kDungeon).value_or(0)));
 }
 
 void openRooms(ScriptVerbs::Context& c, const Args&) {
@@ -119,39 +129,36 @@ void party(ScriptVerbs::Context& c, const Args& args) {
     auto hero = player.createHero(key);
     if (hero && player.firstHero() != hero.get()) hero->addTo(player.firstHero()->posX, player.firstHero()->posY);
   }
-  const int level = std::stoi(args[0]);
+  const int level = static_cast<int>(ScriptNumber::whole(args[0], kLevel).value_or(1));
   for (const auto& hero : player.heroes) {
     if (hero->level < level) hero->levelUp(level - hero->level, false);
     hero->fullHeal();
   }
 }
 
-// The argument's form: a number where one is wanted, a known key name.
-std::string formError(Arg kind, const std::string& a) {
+// What is wrong with one argument, or an empty text.
+std::string argumentError(Arg kind, const std::string& a) {
+  std::string why;
   switch (kind) {
     case Arg::Coordinate:
-    case Arg::Number:
-      return ScriptRunner::isNumber(a, true) ? "" : "'" + a + "' is not a number";
+      ScriptNumber::decimal(a, kCoordinate, &why);
+      return why;
     case Arg::Cell:
+      ScriptNumber::whole(a, kCell, &why);
+      return why;
+    case Arg::Dungeon:
+      ScriptNumber::whole(a, kDungeon, &why);
+      return why;
     case Arg::Level:
-      return ScriptRunner::isNumber(a, false) ? "" : "'" + a + "' is not a number";
+      ScriptNumber::whole(a, kLevel, &why);
+      return why;
     case Arg::Key:
-      return ScriptRunner::keyCode(a) != 0 ? "" : "unknown key '" + a + "'";
+      return ScriptRunner::keyError(a);
     case Arg::File:
-      return "";
+      return platform::OutputFile::refusal(a, platform::OutputFile::Mode::Replace);
     case Arg::Switch:
-      return a == "on" || a == "off" ? "" : "'" + a + "' is not on or off";
+      return a == "on" || a == "off" ? "" : platform::MessageText::quote(a) + " is not on or off";
   }
-  return "";
-}
-
-// The argument's range, once every argument has the right form.
-std::string rangeError(Arg kind, const std::string& a) {
-  if (kind == Arg::Cell && (a.find('.') != std::string::npos || std::stoi(a) > world::kLastCell))
-    return "cells go from 0 to " + std::to_string(world::kLastCell);
-  if (kind == Arg::Level && (a.find_first_not_of("0123456789") != std::string::npos || std::stod(a) < 1 ||
-                             std::stod(a) > ScriptVerbs::kMaxLevel))
-    return "levels go from 1 to " + std::to_string(ScriptVerbs::kMaxLevel);
   return "";
 }
 
@@ -176,7 +183,7 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
       {"key", {Arg::Key}, kBefore, [](Context& c, const Args& a) { key(c, a, true, true); }},
       {"keydown", {Arg::Key}, kBefore, [](Context& c, const Args& a) { key(c, a, true, false); }},
       {"keyup", {Arg::Key}, kBefore, [](Context& c, const Args& a) { key(c, a, false, true); }},
-      {"enter", {Arg::Number}, kBefore, enter},
+      {"enter", {Arg::Dungeon}, kBefore, enter},
       {"nextfloor",
        {},
        kBefore,
@@ -203,12 +210,8 @@ const ScriptVerbs::Verb* ScriptVerbs::find(std::string_view name) {
 std::string ScriptVerbs::check(const Verb& verb, const std::vector<std::string>& args) {
   if (args.size() != verb.args.size())
     return "'" + std::string(verb.name) + "' takes " + std::to_string(verb.args.size()) + " argument(s)";
-  // Every argument's form first, then the ranges.
   for (size_t i = 0; i < args.size(); ++i) {
-    if (std::string why = formError(verb.args[i], args[i]); !why.empty()) return why;
-  }
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (std::string why = rangeError(verb.args[i], args[i]); !why.empty()) return why;
+    if (std::string why = argumentError(verb.args[i], args[i]); !why.empty()) return why;
   }
   return "";
 }

@@ -15,13 +15,13 @@ class Game;
 // checks lines against the table and the run loop runs commands through it.
 class ScriptVerbs {
  public:
-  // What one argument must look like.
+  // What one argument must look like. Numbers are read by ScriptNumber.
   enum class Arg {
-    Coordinate,  // a number, negative too: stage units
+    Coordinate,  // a number from -100000 to 100000: stage units
     Cell,        // a whole number from 0 to 29: a world cell
-    Number,      // a number, negative too
-    Key,         // a key name (ScriptRunner::keyCode)
-    File,        // a file name, any word
+    Dungeon,     // a whole number from 0 to 7: a dungeon's index
+    Key,         // a key name or code (ScriptRunner::keyCode)
+    File,        // a file the game may write (OutputFile): a new name or a regular file
     Switch,      // on or off
     Level,       // a whole number from 1 to kMaxLevel: a hero level
   };
@@ -48,8 +48,8 @@ class ScriptVerbs {
 
   // The verb of that name, or null.
   static const Verb* find(std::string_view name);
-  // Checks a command's arguments against its verb: an empty text when they
-  // fit, otherwise the message for the script's error line.
+  // Checks a command's arguments against its verb, in order: an empty text
+  // when they fit, otherwise the message for the script's error line.
   static std::string check(const Verb& verb, const std::vector<std::string>& args);
   static const std::vector<Verb>& all();
 };

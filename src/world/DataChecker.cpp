@@ -15,6 +15,7 @@
 #include "platform/render/ImageCodec.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureAtlas.h"
+#include "platform/system/MessageText.h"
 #include "shell/MyUtils.h"
 #include "world/WorldConstants.h"
 
@@ -1151,7 +1152,8 @@ std::string DataChecker::cellText(int x, int y) {
 
 int DataChecker::commandLine(const std::optional<std::string>& file) {
   std::string text;
-  std::string what = file ? "the data file '" + *file + "'" : std::string("the built-in data file");
+  std::string what =
+      file ? "the data file " + platform::MessageText::quote(*file) : std::string("the built-in data file");
   if (file) {
     std::error_code ec;
     if (std::filesystem::is_directory(*file, ec)) {
@@ -1181,7 +1183,8 @@ int DataChecker::commandLine(const std::optional<std::string>& file) {
   if (doc.is_discarded()) {
     ParseErrorProbe probe;
     json::sax_parse(text, &probe);
-    std::fprintf(stderr, "marrowdeep: %s is not valid JSON: %s\n", what.c_str(), probe.message.c_str());
+    std::fprintf(stderr, "marrowdeep: %s is not valid JSON: %s\n", what.c_str(),
+                 platform::MessageText::line(probe.message).c_str());
     return 1;
   }
   if (!doc.is_object()) {
@@ -1204,7 +1207,10 @@ int DataChecker::commandLine(const std::optional<std::string>& file) {
 
   DataChecker checker(doc, atlas.ok() ? &atlas : nullptr);
   auto found = checker.check();
-  for (const auto& v : found) std::fprintf(stderr, "%s: %s\n", v.path.c_str(), v.message.c_str());
+  for (const auto& v : found) {
+    std::fprintf(stderr, "%s: %s\n", platform::MessageText::cut(v.path, 120).c_str(),
+                 platform::MessageText::line(v.message).c_str());
+  }
   if (!found.empty()) return 1;
   std::printf("data file OK\n");
   return 0;

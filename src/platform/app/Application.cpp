@@ -78,7 +78,12 @@ void Application::run() {
   }
 }
 
-bool Application::screenshot(const std::filesystem::path& path, std::string* error) {
+bool Application::screenshot(const std::filesystem::path& path, OutputFile::Mode mode, std::string* error) {
+  // Refused before drawing: a target that cannot be written costs no frame.
+  if (std::string why = OutputFile::refusal(path, mode); !why.empty()) {
+    if (error) *error = why;
+    return false;
+  }
   PixelBuffer pixels;
   if (window_) {
     window_->backend().keepNextFrame();
@@ -98,7 +103,7 @@ bool Application::screenshot(const std::filesystem::path& path, std::string* err
     }
   }
   for (size_t i = 3; i < pixels.rgba.size(); i += 4) pixels.rgba[i] = 255;
-  return ImageCodec::writePng(pixels, path, error);
+  return ImageCodec::writePng(pixels, path, mode, error);
 }
 
 void Application::toggleFullscreen() {

@@ -8,6 +8,7 @@
 #include "platform/display/Stage.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderContext.h"
+#include "platform/system/OutputFile.h"
 
 namespace platform {
 
@@ -55,7 +56,8 @@ class Application : public WindowListener {
   int lastDrawCalls() const { return lastDrawCalls_; }
 
   // Draws the stage once and writes it as PNG; works with and without a window.
-  bool screenshot(const std::filesystem::path& path, std::string* error);
+  // Only a regular file or a new name is written (see OutputFile).
+  bool screenshot(const std::filesystem::path& path, OutputFile::Mode mode, std::string* error);
   void toggleFullscreen();
   void setSystemCursorVisible(bool visible);
   // The desktop screen filter applied to the whole frame.
