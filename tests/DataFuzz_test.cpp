@@ -23,6 +23,7 @@ using nlohmann::json;
 namespace {
 
 constexpr int kCases = 3000;
+constexpr int kMinCases = 20;
 constexpr auto kBudget = std::chrono::seconds(3);
 
 // Every value of the document below its root, containers included, by its
@@ -170,7 +171,11 @@ TEST(DataFuzz, MutatedDataFilesNeverBreakTheParserOrTheChecker) {
 
   const auto start = std::chrono::steady_clock::now();
   int cases = 0, parsed = 0, accepted = 0;
-  for (; cases < kCases && std::chrono::steady_clock::now() - start < kBudget; ++cases) {
+  // At least kMinCases whatever the machine's load; then as many as the budget allows.
+  auto more = [&] {
+    return cases < kMinCases || (cases < kCases && std::chrono::steady_clock::now() - start < kBudget);
+  };
+  for (; more(); ++cases) {
     SCOPED_TRACE("case " + std::to_string(cases));
     Mutator m{std::mt19937_64(20240 + cases), good, values, numbers};
     json doc;
@@ -185,8 +190,6 @@ TEST(DataFuzz, MutatedDataFilesNeverBreakTheParserOrTheChecker) {
     EXPECT_NO_THROW(found = DataChecker(doc, cases % 3 == 0 ? &atlas : nullptr).check());
     accepted += found.empty();
   }
-  // The budget must leave room for a real run in every build.
-  EXPECT_GE(cases, 20);
   EXPECT_GT(parsed, cases / 2);
   std::printf("%d mutated data files: %d parsed, %d accepted\n", cases, parsed, accepted);
 }
