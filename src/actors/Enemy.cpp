@@ -173,7 +173,8 @@ void Enemy::dropLoot() {
     nlohmann::json item = itemRecord(context.data(), drawDrop(rarity));
     if (item.is_object()) {
       const int F = context.level().currentLevel;
-      dropItem(ItemScaling::itemLevelUp(item, static_cast<int>(F + MyUtils::lowRnd(1, 10, true)), context.party().reset));
+      const int itemLevel = static_cast<int>(F + MyUtils::lowRnd(1, 10, true));
+      dropItem(ItemScaling::itemLevelUp(item, itemLevel, context.party().reset));
     }
   }
   if (boss) {

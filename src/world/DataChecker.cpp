@@ -133,7 +133,8 @@ const std::set<std::string>& rarityNames() {
 }
 
 const std::set<std::string>& aiModules() {
-  static const std::set<std::string> modules{"static", "flee", "potion", "loot", "random", "range", "teleport", "taunt"};
+  static const std::set<std::string> modules{"static", "flee",  "potion",   "loot",
+                                             "random", "range", "teleport", "taunt"};
   return modules;
 }
 
@@ -371,9 +372,9 @@ void DataChecker::checkTileCoverage(const TileList& list) {
     int needed = kind == "floor" ? (d != world::kSecretFloor ? 2 : 0) : 1;
     int listedBy = list.listedBy[d];
     if (listedBy >= needed) continue;
-    fail(list.path, dungeonLabel(d) + " is listed by " + (listedBy == 0 ? std::string("no") : std::to_string(listedBy)) +
-                        " " + kind + " record" + (listedBy == 1 ? "" : "s") + "; it needs at least " +
-                        std::to_string(needed));
+    const std::string count = listedBy == 0 ? std::string("no") : std::to_string(listedBy);
+    fail(list.path, dungeonLabel(d) + " is listed by " + count + " " + kind + " record" + (listedBy == 1 ? "" : "s") +
+                        "; it needs at least " + std::to_string(needed));
   }
 }
 
@@ -808,7 +809,8 @@ void DataChecker::checkItemTexture(const json& rec, const std::string& path, con
 void DataChecker::checkItemNumbers(const json& rec, const std::string& path) {
   if (const json* rarity = field(rec, path, "rarity", Form::String);
       rarity && !rarityNames().count(rarity->get<std::string>())) {
-    fail(join(path, "rarity"), "\"" + rarity->get<std::string>() + "\" is not a rarity (" + wordList(rarityNames()) + ")");
+    fail(join(path, "rarity"),
+         "\"" + rarity->get<std::string>() + "\" is not a rarity (" + wordList(rarityNames()) + ")");
   }
   if (const json* price = field(rec, path, "price", Form::Number); price && price->get<double>() < 0) {
     fail(join(path, "price"), "must not be negative");
