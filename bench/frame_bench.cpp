@@ -14,8 +14,6 @@
 //
 // Counters: draw_calls and quads per frame, budget_share = frame time / 16.7 ms.
 
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -23,13 +21,15 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "platform/display/BitmapFont.h"
 #include "platform/display/Container.h"
 #include "platform/display/Image.h"
-#include "platform/render/NullRenderBackend.h"
-#include "platform/render/RenderContext.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "platform/render/NullRenderBackend.h"
+#include "platform/render/RenderContext.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureAtlas.h"
 
@@ -61,12 +61,14 @@ std::string atlasXml() {
   std::ostringstream x;
   x << "<TextureAtlas imagePath=\"bench.png\">\n";
   for (int i = 0; i < 4; ++i)
-    x << "<SubTexture name=\"floor/bog_green" << i << "\" x=\"" << i * 16 << "\" y=\"0\" width=\"16\" height=\"16\"/>\n";
+    x << "<SubTexture name=\"floor/bog_green" << i << "\" x=\"" << i * 16
+      << "\" y=\"0\" width=\"16\" height=\"16\"/>\n";
   for (int i = 0; i < 4; ++i)
     x << "<SubTexture name=\"overlayItems/bones" << i << "\" x=\"" << i * 16
       << "\" y=\"16\" width=\"12\" height=\"10\" frameX=\"2\" frameY=\"3\" frameWidth=\"16\" frameHeight=\"16\"/>\n";
   for (int i = 0; i < 4; ++i)
-    x << "<SubTexture name=\"enemies/rat/idle" << i << "\" x=\"" << i * 24 << "\" y=\"32\" width=\"24\" height=\"24\"/>\n";
+    x << "<SubTexture name=\"enemies/rat/idle" << i << "\" x=\"" << i * 24
+      << "\" y=\"32\" width=\"24\" height=\"24\"/>\n";
   x << "<SubTexture name=\"hpBar\" x=\"0\" y=\"56\" width=\"24\" height=\"4\"/>\n";
   x << "<SubTexture name=\"panel\" x=\"128\" y=\"0\" width=\"64\" height=\"64\"/>\n";
   x << "<SubTexture name=\"fonts/bench\" x=\"0\" y=\"256\" width=\"256\" height=\"96\"/>\n";

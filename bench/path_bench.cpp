@@ -5,12 +5,6 @@
 //
 // PathCompare times both on the same queries and reports their ratio
 // (textbook time / Pathfinder time) in the "ratio" counter.
-#include <benchmark/benchmark.h>
-
-#include "world/Cell.h"
-#include "world/Pathfinder.h"
-#include "world/WorldConstants.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -18,6 +12,12 @@
 #include <random>
 #include <utility>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "world/Cell.h"
+#include "world/Pathfinder.h"
+#include "world/WorldConstants.h"
 
 namespace {
 
@@ -217,9 +217,7 @@ bool sameLengths(const Floors& f, const std::vector<Query>& queries) {
   return true;
 }
 
-const std::vector<Query>& queriesFor(int which) {
-  return which == 0 ? floors().reachable : floors().unreachable;
-}
+const std::vector<Query>& queriesFor(int which) { return which == 0 ? floors().reachable : floors().unreachable; }
 
 void BM_Pathfinder(benchmark::State& state) {
   const Floors& f = floors();

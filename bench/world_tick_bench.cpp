@@ -30,8 +30,6 @@
 //   kills, heroes_fallen
 //   shots           projectiles launched; peak_bullets most in flight at once
 //   peak_particles  most live particles at once, over every emitter
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -39,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include "actors/Actor.h"

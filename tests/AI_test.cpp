@@ -1,17 +1,18 @@
 // The actors' minds on small hand-made floors: choosing targets, walking
 // paths at the right pace, striking in reach, closed rooms, taunts, flight,
 // retreats, wandering, teleports, the walk to the stairs and freed heroes.
+#include "actors/AI.h"
+
 #include <algorithm>
 
 #include "WorldFixture.h"
-#include "shell/Embed.h"
-#include "actors/AI.h"
 #include "actors/Actor.h"
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
-#include "ui/Message.h"
 #include "platform/system/UsageTracker.h"
+#include "shell/Embed.h"
 #include "shell/MyUtils.h"
+#include "ui/Message.h"
 #include "world/Room.h"
 #include "world/WorldConstants.h"
 
@@ -48,9 +49,8 @@ struct Minds : WorldFixture {
                                  const nlohmann::json& stats = nlohmann::json::object()) {
     nlohmann::json s = {{"health", 20}, {"attackDamage", 1}, {"attackSpeed", 1}, {"moveSpeed", 2}, {"range", 1}};
     s.update(stats);
-    auto e = SpriteEntity::make<Enemy>(sprites,
-                                       nlohmann::json{{"texture", "rat"}, {"family", "animal"}, {"ai", ai}, {"stats", s}},
-                                       x, y);
+    auto e = SpriteEntity::make<Enemy>(
+        sprites, nlohmann::json{{"texture", "rat"}, {"family", "animal"}, {"ai", ai}, {"stats", s}}, x, y);
     sprites->enemies.push_back(e);
     e->sleep = 0;
     return e;
@@ -216,8 +216,8 @@ TEST_F(Minds, MeleeReachIsOneOrthogonalStep) {
     int dx, dy;
     bool strikes;
   };
-  for (const Case& c : {Case{1, 0, true}, Case{0, -1, true}, Case{1, 1, false}, Case{-1, 1, false},
-                        Case{2, 0, false}}) {
+  for (const Case& c :
+       {Case{1, 0, true}, Case{0, -1, true}, Case{1, 1, false}, Case{-1, 1, false}, Case{2, 0, false}}) {
     auto hero = heroAt(5, 5);
     auto rat = enemyAt(5 + c.dx, 5 + c.dy);
     rat->sleep = 1000;
@@ -269,8 +269,8 @@ TEST_F(Minds, StepsComeEverySixtyOverMoveSpeedTicks) {
     bool fastForward;
     int sleep;
   };
-  for (const Case& c : {Case{2, 0, false, 30}, Case{2.2, 0, false, 27}, Case{2, 0.5, false, 15},
-                        Case{2, 3, false, 90}, Case{2, 0, true, 5}, Case{20, 0, true, 3}}) {
+  for (const Case& c : {Case{2, 0, false, 30}, Case{2.2, 0, false, 27}, Case{2, 0.5, false, 15}, Case{2, 3, false, 90},
+                        Case{2, 0, true, 5}, Case{20, 0, true, 3}}) {
     auto hero = heroAt(2, 1, c.moveSpeed);
     auto rat = enemyAt(12, 1);
     rat->sleep = 1000;
@@ -479,8 +479,8 @@ TEST_F(Minds, AHitBelowFortyPercentSendsFleersToARoom) {
     AIState state;
   };
   using enum AIState;
-  for (const Case& c : {Case{"flee", 10, 4, Flee}, Case{"flee", 12, 4, Attack}, Case{"flee", 10, 3, Attack},
-                        Case{"", 10, 4, Attack}}) {
+  for (const Case& c :
+       {Case{"flee", 10, 4, Flee}, Case{"flee", 12, 4, Attack}, Case{"flee", 10, 3, Attack}, Case{"", 10, 4, Attack}}) {
     auto hero = heroAt(2, 3);
     hero->stats.map["attackDamage"] = 3;
     hero->stats.map["lifeSteal"] = 0;
@@ -492,8 +492,8 @@ TEST_F(Minds, AHitBelowFortyPercentSendsFleersToARoom) {
     rat->ai->tick = c.tick;
     loadFighterMap();
     rat->hurt(*hero);
-    const std::string what = std::string(c.modules) + " at " + std::to_string(c.life - 3) + " of 20, tick " +
-                             std::to_string(c.tick);
+    const std::string what =
+        std::string(c.modules) + " at " + std::to_string(c.life - 3) + " of 20, tick " + std::to_string(c.tick);
     EXPECT_EQ(rat->ai->state, c.state) << what;
     if (c.state == Flee) {
       EXPECT_FALSE(rat->ai->target.lock()) << what;
@@ -609,10 +609,10 @@ TEST_F(Minds, RandomWanderersHeadForRoomsAndTheCentre) {
   };
   const Cell toTarget{-1, -1}, roomCentre{only.centerX, only.centerY}, centre{15, 15};
   using enum AIState;
-  for (const Case& c : {Case{"random", 11, false, roomCentre, Attack}, Case{"random", 10, false, toTarget, Attack},
-                        Case{"random", 5, true, centre, Attack}, Case{"random", 4, true, toTarget, Attack},
-                        Case{"random*range", 11, false, roomCentre, Attack},
-                        Case{"random*range", 3, false, roomCentre, Range}}) {
+  for (const Case& c :
+       {Case{"random", 11, false, roomCentre, Attack}, Case{"random", 10, false, toTarget, Attack},
+        Case{"random", 5, true, centre, Attack}, Case{"random", 4, true, toTarget, Attack},
+        Case{"random*range", 11, false, roomCentre, Attack}, Case{"random*range", 3, false, roomCentre, Range}}) {
     auto hero = heroAt(2, 3);
     hero->sleep = 100000;
     auto rat = enemyAt(3, 3, c.modules, {{"range", 4}});

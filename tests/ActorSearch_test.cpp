@@ -49,8 +49,8 @@ TEST_F(Searches, DistanceIsTheLargerOfColumnAndRowDistance) {
   struct Case {
     int ax, ay, bx, by, dist;
   };
-  for (const Case& c : {Case{2, 3, 5, 4, 3}, Case{5, 4, 2, 3, 3}, Case{0, 0, 0, 0, 0}, Case{7, 1, 1, 2, 6},
-                        Case{3, 9, 4, 1, 8}}) {
+  for (const Case& c :
+       {Case{2, 3, 5, 4, 3}, Case{5, 4, 2, 3, 3}, Case{0, 0, 0, 0, 0}, Case{7, 1, 1, 2, 6}, Case{3, 9, 4, 1, 8}}) {
     auto a = actor(c.ax, c.ay), b = actor(c.bx, c.by);
     EXPECT_EQ(a->getDistTo(*b), c.dist) << c.ax << "," << c.ay << " to " << c.bx << "," << c.by;
   }
@@ -87,11 +87,10 @@ TEST_F(Searches, ClosestTakesTheFirstShortestAndStopsAtTwoStepsOrNoPath) {
     int expected;  // index of the candidate found
   };
   const Case cases[] = {
-      {{6, 4, 5}, 1},       // the shortest
-      {{4, 7, 4}, 0},       // the first of equals
-      {{6, -1, 1}, 1},      // no path counts as the nearest of all, and the scan stops there
-      {{-1, 1}, 0},
-      {{5, 2, 1}, 1},       // two steps or less stops the scan
+      {{6, 4, 5}, 1},                     // the shortest
+      {{4, 7, 4}, 0},                     // the first of equals
+      {{6, -1, 1}, 1},                    // no path counts as the nearest of all, and the scan stops there
+      {{-1, 1}, 0},      {{5, 2, 1}, 1},  // two steps or less stops the scan
       {{3, 9, 2, 1}, 2},
   };
   for (const Case& c : cases) {
@@ -166,8 +165,8 @@ TEST_F(Searches, ANewFloorStartsWithTheFirstLivingHeroAsTheMostHurt) {
     bool firstDead, secondDead;
     std::shared_ptr<Hero> record;
   };
-  for (const Case& c : {Case{false, false, first}, Case{false, true, first}, Case{true, false, second},
-                        Case{true, true, nullptr}}) {
+  for (const Case& c :
+       {Case{false, false, first}, Case{false, true, first}, Case{true, false, second}, Case{true, true, nullptr}}) {
     first->dead = c.firstDead;
     second->dead = c.secondDead;
     director->levelManager->currentLowestHealthHero.reset();
@@ -179,7 +178,7 @@ TEST_F(Searches, ANewFloorStartsWithTheFirstLivingHeroAsTheMostHurt) {
 
 TEST_F(Searches, RandomStepsNextToWallsMayStayPut) {
   floorArea(0, 0, 10, 10);
-  wall(4, 5);               // left
+  wall(4, 5);                // left
   grid->removeTileAt(5, 4);  // up: empty
   auto a = actor(5, 5);
   struct Case {
@@ -248,8 +247,8 @@ TEST_F(Searches, SteppingOnADoorOpensItsRoom) {
 TEST_F(Searches, StaticActorsNeverMove) {
   floorArea(0, 0, 10, 10);
   auto turret = SpriteEntity::make<Enemy>(
-      sprites, nlohmann::json{{"texture", "eye"}, {"family", "weird"}, {"ai", "static"}, {"stats", {{"health", 5}}}},
-      3, 3);
+      sprites, nlohmann::json{{"texture", "eye"}, {"family", "weird"}, {"ai", "static"}, {"stats", {{"health", 5}}}}, 3,
+      3);
   turret->attacking = true;
   EXPECT_FALSE(turret->moveTo(4, 3));
   EXPECT_EQ(std::pair(turret->posX, turret->posY), std::pair(3, 3));

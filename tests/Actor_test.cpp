@@ -1,19 +1,20 @@
 // Actors: stats and their scaling and clamps, timed modifiers, experience and
 // levels, construction of heroes and enemies, the life bar, the per-tick
 // update, revival, removal and placing again.
+#include "actors/Actor.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "WorldFixture.h"
-#include "shell/Embed.h"
-#include "actors/Actor.h"
 #include "actors/Effect.h"
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
-#include "ui/Message.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/particles/ParticleSystem.h"
+#include "shell/Embed.h"
 #include "shell/MyUtils.h"
+#include "ui/Message.h"
 
 namespace {
 
@@ -68,9 +69,8 @@ TEST(ActorStatsTest, ClampsApplyOnlyWhenSomethingIsAdded) {
     double start, added, expected;
   };
   const Case cases[] = {
-      {"moveSpeed", 0, 20, 15},      {"moveSpeed", 1, -5, 0.25}, {"attackSpeed", 1, -5, 0.25},
-      {"range", 1, 10, 8},           {"range", 1, 2, 3},         {"attackSpeed", 1, 0.5, 1.5},
-      {"health", 10, -30, -20},      {"critChance", 0, 250, 250},
+      {"moveSpeed", 0, 20, 15}, {"moveSpeed", 1, -5, 0.25},   {"attackSpeed", 1, -5, 0.25}, {"range", 1, 10, 8},
+      {"range", 1, 2, 3},       {"attackSpeed", 1, 0.5, 1.5}, {"health", 10, -30, -20},     {"critChance", 0, 250, 250},
   };
   for (const Case& c : cases) {
     nlohmann::json record = {{c.stat, c.start}};
@@ -101,13 +101,16 @@ TEST(ActorStatsTest, TextStatsReplaceAndSetToOverwrites) {
 TEST_F(Actors, EnemyStatsScaleWithTheResetLevel) {
   struct Case {
     int resetLevel;
-    int health;            // loaded from a record health of 100
-    double attackDamage;   // loaded from 10
-    double healthAdded;    // +10 health through add
-    double moveSpeedAdded; // +1 moveSpeed through add
+    int health;             // loaded from a record health of 100
+    double attackDamage;    // loaded from 10
+    double healthAdded;     // +10 health through add
+    double moveSpeedAdded;  // +1 moveSpeed through add
   };
-  const Case cases[] = {{0, 100, 10, 10, 1}, {1, 789, 78.9, 40, 1.2}, {2, 1229, 122.9, 90, 1.3},
-                        {3, 1869, 186.9, 160, 1.4}, {4, 2709, 270.9, 250, 1.5}};
+  const Case cases[] = {{0, 100, 10, 10, 1},
+                        {1, 789, 78.9, 40, 1.2},
+                        {2, 1229, 122.9, 90, 1.3},
+                        {3, 1869, 186.9, 160, 1.4},
+                        {4, 2709, 270.9, 250, 1.5}};
   for (const Case& c : cases) {
     director->player->reset = c.resetLevel;
     auto e = enemy(ratRecord({{"health", 100}, {"attackDamage", 10}, {"moveSpeed", 0}, {"range", 2}}));
@@ -127,9 +130,8 @@ TEST_F(Actors, EnemyStatsScaleWithTheResetLevel) {
   auto hero = sprites->add(SpriteEntity::Kind::Hero, 5, 5, "warrior");
   auto& h = static_cast<Hero&>(*hero);
   h.resetStats();  // the record and level alone, without the starting equipment
-  EXPECT_EQ(h.stats.get("health"),
-            (*game->json)["Heroes"]["warrior"]["stats"]["health"].get<double>() +
-                (*game->json)["Heroes"]["warrior"]["stats"]["healthGrowth"].get<double>());
+  EXPECT_EQ(h.stats.get("health"), (*game->json)["Heroes"]["warrior"]["stats"]["health"].get<double>() +
+                                       (*game->json)["Heroes"]["warrior"]["stats"]["healthGrowth"].get<double>());
 }
 
 TEST_F(Actors, ModifierStaysActiveForItsDuration) {
@@ -160,11 +162,9 @@ TEST_F(Actors, ExperienceNeededAndThresholds) {
     int level, experience, levelAfter, experienceAfter;
   };
   const Case cases[] = {
-      {2, 12, 2, 12},  // the need must be exceeded
-      {2, 13, 3, 1},
-      {1, 11, 2, 0},   // 11 - 10.5 = 0.5, cut to 0
-      {1, 10, 1, 10},
-      {3, 40, 4, 25},  // covers two thresholds: one level now
+      {2, 12, 2, 12},                  // the need must be exceeded
+      {2, 13, 3, 1},  {1, 11, 2, 0},   // 11 - 10.5 = 0.5, cut to 0
+      {1, 10, 1, 10}, {3, 40, 4, 25},  // covers two thresholds: one level now
   };
   for (const Case& c : cases) {
     auto a = probe();
@@ -189,9 +189,17 @@ TEST_F(Actors, ExperienceNeededAndThresholds) {
 
 TEST_F(Actors, LevelUpsAddGrowthCountedOrNot) {
   auto a = probe();
-  a->stats.loadData({{"health", 20},       {"healthGrowth", 2.5}, {"attackDamage", 3}, {"attackDamageGrowth", 1},
-                     {"moveSpeed", 14},    {"moveSpeedGrowth", 0.6}, {"attackSpeed", 1}, {"attackSpeedGrowth", 0.1},
-                     {"critChance", 0},    {"critChanceGrowth", 1}, {"range", 1}});
+  a->stats.loadData({{"health", 20},
+                     {"healthGrowth", 2.5},
+                     {"attackDamage", 3},
+                     {"attackDamageGrowth", 1},
+                     {"moveSpeed", 14},
+                     {"moveSpeedGrowth", 0.6},
+                     {"attackSpeed", 1},
+                     {"attackSpeedGrowth", 0.1},
+                     {"critChance", 0},
+                     {"critChanceGrowth", 1},
+                     {"range", 1}});
   a->life = 10;
   a->experience = 5;
   a->levelUp(3, false);

@@ -1,7 +1,7 @@
 // Every picture the code or the data file can ask for is in the atlas.
-#include <gtest/gtest.h>
-
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "platform/display/BitmapFont.h"
 #include "platform/render/Texture.h"
@@ -36,13 +36,12 @@ TEST_F(AtlasFixture, EmbeddedAssetsLoad) {
 }
 
 TEST_F(AtlasFixture, InterfaceHeroAndParticlePictures) {
-  const char* interface[] = {"tapPowerBg", "autoSell",     "soundBtn",       "pauseBtn",   "moreGames",
-                             "autoBtn",    "sponsor",      "title",          "tap",        "storeAndroid",
-                             "storeIos",   "exit",         "shader",         "screenshake", "inventoryPause",
-                             "delete",     "confirm",      "ceiling",        "lifeBarBg",  "lifeBar",
-                             "lifeBarBig", "experienceBar", "emptyItem",     "bgInventory", "inventoryBtn",
-                             "combinatorIcon", "combinator", "bgStats",      "bgExtendedStats", "bgInfo",
-                             "tooltipBg",  "bgWallet",     "glove"};
+  const char* interface[] = {
+      "tapPowerBg",      "autoSell",  "soundBtn",     "pauseBtn",     "moreGames",      "autoBtn",    "sponsor",
+      "title",           "tap",       "storeAndroid", "storeIos",     "exit",           "shader",     "screenshake",
+      "inventoryPause",  "delete",    "confirm",      "ceiling",      "lifeBarBg",      "lifeBar",    "lifeBarBig",
+      "experienceBar",   "emptyItem", "bgInventory",  "inventoryBtn", "combinatorIcon", "combinator", "bgStats",
+      "bgExtendedStats", "bgInfo",    "tooltipBg",    "bgWallet",     "glove"};
   for (const char* n : interface) expectPicture(n, "interface");
   for (const char* n : {"warrior", "healer", "archer", "wizard"}) expectPicture(n, "hero");
   for (const char* n : {"bullet/snowflake", "bullet/blood", "bullet/fire"}) expectPicture(n, "particles");

@@ -1,11 +1,12 @@
 // The camera: following the party, zooming, the title drift, shaking, the
 // clamp in the base and the end map, and jumping to a point.
+#include "services/Camera.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "WorldFixture.h"
-#include "services/Camera.h"
 #include "world/SpriteEntity.h"
 #include "world/WorldConstants.h"
 
@@ -233,12 +234,12 @@ TEST_F(CameraTest, FrameJumpsToAPointAndStaysInsideTheWorld) {
     float ex, ey;
   };
   const Case cases[] = {
-      {480, 480, 1, true, -80, -255},     // middle: untouched
-      {940, 300, 1, true, -160, -75},     // right edge: 800 - 960
-      {480, 940, 1, true, -80, -510},     // bottom edge: 450 - 960
-      {10, 10, 1, true, 0, 0},            // top-left corner
-      {940, 940, 1, false, -540, -715},   // no limit
-      {10.7, 10.7, 1, false, 389, 214},   // cut toward zero
+      {480, 480, 1, true, -80, -255},    // middle: untouched
+      {940, 300, 1, true, -160, -75},    // right edge: 800 - 960
+      {480, 940, 1, true, -80, -510},    // bottom edge: 450 - 960
+      {10, 10, 1, true, 0, 0},           // top-left corner
+      {940, 940, 1, false, -540, -715},  // no limit
+      {10.7, 10.7, 1, false, 389, 214},  // cut toward zero
       {400.3, 200.3, 1.5, true, -200, -75},
   };
   for (const Case& c : cases) {
@@ -363,7 +364,7 @@ TEST_F(CameraTest, WithTheOptionOffShakeChangesNothing) {
 
 TEST_F(CameraTest, ShakeRedrawsEveryThirdUpdateAndAddsItsOffsetsToTheGoal) {
   director->state = DirectorState::Pause;  // no party: the goal only moves by the shake
-  camera->setScale(3);        // already at the goal scale: no zoom push
+  camera->setScale(3);                     // already at the goal scale: no zoom push
   camera->shake(9, 10);
   for (int left = 9; left > 0; --left) {
     double oldX = camera->shakeX, oldY = camera->shakeY, oldDx = camera->dx, oldDy = camera->dy;

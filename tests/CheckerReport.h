@@ -1,10 +1,10 @@
 #pragma once
 // The shipped assets and readable reports of data-checker findings, for tests.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "shell/Embed.h"
 #include "world/DataChecker.h"
@@ -47,6 +47,7 @@ void expectReported(const BrokenCase (&cases)[N]) {
     c.edit(broken);
     auto found = DataChecker(broken).check();
     EXPECT_TRUE(reports(found, c.path, c.message))
-        << c.what << ": expected " << c.path << ": " << c.message << "\ngot:\n" << describe(found);
+        << c.what << ": expected " << c.path << ": " << c.message << "\ngot:\n"
+        << describe(found);
   }
 }

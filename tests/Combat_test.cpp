@@ -10,10 +10,10 @@
 #include "actors/Bullet.h"
 #include "actors/Effect.h"
 #include "actors/LifeBar.h"
-#include "ui/Message.h"
 #include "platform/display/Image.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"
+#include "ui/Message.h"
 
 namespace {
 
@@ -31,9 +31,9 @@ struct Combat : WorldFixture {
   std::shared_ptr<Fighter> fighter(int x, int y, nlohmann::json stats = nlohmann::json::object(),
                                    SpriteEntity::Kind kind = SpriteEntity::Kind::Enemy) {
     auto f = SpriteEntity::make<Fighter>(sprites, "warrior", x, y, kind);
-    nlohmann::json base = {{"health", 30},   {"attackDamage", 10}, {"attackSpeed", 1}, {"moveSpeed", 1},
-                           {"critChance", 0}, {"critDamage", 50},   {"lifeSteal", 0},  {"range", 1},
-                           {"knockback", 0}};
+    nlohmann::json base = {{"health", 30},   {"attackDamage", 10}, {"attackSpeed", 1},
+                           {"moveSpeed", 1}, {"critChance", 0},    {"critDamage", 50},
+                           {"lifeSteal", 0}, {"range", 1},         {"knockback", 0}};
     base.update(stats);
     f->stats.loadData(base);
     f->ai = std::make_unique<AI>(f.get(), SpriteEntity::Kind::Hero);
@@ -55,7 +55,10 @@ TEST_F(Combat, WindUpAndRecoveryFollowAttackSpeed) {
     double speedModifier;  // 0: none
     int windUp, recovery;
   } cases[] = {
-      {1, false, 0, 24, 40}, {1, true, 0, 12, 40}, {1, false, 0.5, 24, 20}, {2, false, 0, 12, 20},
+      {1, false, 0, 24, 40},
+      {1, true, 0, 12, 40},
+      {1, false, 0.5, 24, 20},
+      {2, false, 0, 12, 20},
   };
   for (const Case& c : cases) {
     auto a = fighter(5, 5, {{"attackSpeed", c.speed}, {"critChance", c.crit ? 100 : 0}});

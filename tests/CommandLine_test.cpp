@@ -1,10 +1,10 @@
 // Command-line options and the input script format.
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "shell/Options.h"
 #include "shell/ScriptRunner.h"
@@ -13,10 +13,10 @@
 TEST(Options, ParsesEveryOption) {
   Options o;
   std::string error;
-  ASSERT_TRUE(Options::parse({"--headless", "--ticks", "600", "--seed", "42", "--script", "s.txt", "--data-dir",
-                              "/tmp/x", "--usage-log", "u.jsonl", "--window", "1024x600", "--mobile", "--mute",
-                              "--progress", "0"},
-                             o, error))
+  ASSERT_TRUE(
+      Options::parse({"--headless", "--ticks", "600", "--seed", "42", "--script", "s.txt", "--data-dir", "/tmp/x",
+                      "--usage-log", "u.jsonl", "--window", "1024x600", "--mobile", "--mute", "--progress", "0"},
+                     o, error))
       << error;
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(*o.ticks, 600u);
@@ -63,9 +63,10 @@ TEST(Options, CheckDataTakesAnOptionalFile) {
 TEST(ScriptRunner, ParsesAndRunsCommandsAtTheirTicks) {
   ScriptRunner s;
   std::string error;
-  ASSERT_TRUE(s.parse("# comment\n\nat 0 tap 400 300\nat 5 key space\nat 5 tapcell 6 14\n"
-                      "at 9 screenshot out.png\nat 10 quit\n",
-                      "s.txt", error))
+  ASSERT_TRUE(
+      s.parse("# comment\n\nat 0 tap 400 300\nat 5 key space\nat 5 tapcell 6 14\n"
+              "at 9 screenshot out.png\nat 10 quit\n",
+              "s.txt", error))
       << error;
   ASSERT_EQ(s.commands.size(), 5u);
   std::vector<std::string> ran;
@@ -80,12 +81,11 @@ TEST(ScriptRunner, ErrorsNameTheLine) {
   struct Case {
     std::string text, message;
   };
-  for (const Case& c : {Case{"tap 1 2", "s:1: expected"}, Case{"at x tap 1 2", "s:1: 'x' is not a tick"},
-                        Case{"at 1 jump", "s:1: unknown command 'jump'"}, Case{"at 1 tap 1", "s:1: 'tap' takes 2"},
-                        Case{"at 1 tap a b", "s:1: 'a' is not a number"},
-                        Case{"\nat 1 tapcell 30 2", "s:2: cells go from 0 to 29"},
-                        Case{"at 1 key hyperspace", "s:1: unknown key"},
-                        Case{"at 5 quit\nat 4 quit", "s:2: ticks must not go down"}}) {
+  for (const Case& c :
+       {Case{"tap 1 2", "s:1: expected"}, Case{"at x tap 1 2", "s:1: 'x' is not a tick"},
+        Case{"at 1 jump", "s:1: unknown command 'jump'"}, Case{"at 1 tap 1", "s:1: 'tap' takes 2"},
+        Case{"at 1 tap a b", "s:1: 'a' is not a number"}, Case{"\nat 1 tapcell 30 2", "s:2: cells go from 0 to 29"},
+        Case{"at 1 key hyperspace", "s:1: unknown key"}, Case{"at 5 quit\nat 4 quit", "s:2: ticks must not go down"}}) {
     ScriptRunner s;
     std::string error;
     EXPECT_FALSE(s.parse(c.text, "s", error)) << c.text;

@@ -1,9 +1,10 @@
 // The desktop glove: following the pointer, dipping and tilting while
 // pressed, hovering by the logo on the title screen; absent on the phone.
+#include "ui/Cursor.h"
+
 #include <cmath>
 
 #include "WorldFixture.h"
-#include "ui/Cursor.h"
 #include "services/InputManager.h"
 
 namespace {
@@ -62,7 +63,7 @@ TEST_F(Glove, HoversByTheLogoEarlyOnTheTitleScreen) {
   const Case cases[] = {
       {60, std::trunc(game->viewport.width / 2 - 40 + std::sin(60 * 0.041f) * 5),
        std::trunc(game->viewport.height / 2 + std::sin(60 * 0.05f) * 5)},
-      {30, 30, 50},  // not yet
+      {30, 30, 50},   // not yet
       {120, 30, 50},  // over
   };
   for (const Case& c0 : cases) {

@@ -3,16 +3,15 @@
 // numbers, deep nesting. Nothing may throw, crash, hang or upset the
 // sanitizers. Every case draws from its own fixed seed, so a failing case can
 // be run again by its number; the run stops after a time budget.
-#include <gtest/gtest.h>
-
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "CheckerReport.h"
@@ -69,27 +68,43 @@ struct Mutator {
 
   json oddNumber() {
     switch (below(9)) {
-      case 0: return 1e308;
-      case 1: return -1e308;
-      case 2: return 1e-300;
-      case 3: return std::numeric_limits<int64_t>::max();
-      case 4: return std::numeric_limits<int64_t>::min();
-      case 5: return std::numeric_limits<uint64_t>::max();
-      case 6: return -1;
-      case 7: return 0;
-      default: return 2147483648.0;
+      case 0:
+        return 1e308;
+      case 1:
+        return -1e308;
+      case 2:
+        return 1e-300;
+      case 3:
+        return std::numeric_limits<int64_t>::max();
+      case 4:
+        return std::numeric_limits<int64_t>::min();
+      case 5:
+        return std::numeric_limits<uint64_t>::max();
+      case 6:
+        return -1;
+      case 7:
+        return 0;
+      default:
+        return 2147483648.0;
     }
   }
 
   json oddValue() {
     switch (below(7)) {
-      case 0: return "text";
-      case 1: return "";
-      case 2: return true;
-      case 3: return nullptr;
-      case 4: return json::array();
-      case 5: return json::object();
-      default: return oddNumber();
+      case 0:
+        return "text";
+      case 1:
+        return "";
+      case 2:
+        return true;
+      case 3:
+        return nullptr;
+      case 4:
+        return json::array();
+      case 5:
+        return json::object();
+      default:
+        return oddNumber();
     }
   }
 
@@ -106,12 +121,19 @@ struct Mutator {
         continue;
       }
       switch (below(3)) {
-        case 0: v = oddValue(); break;
-        case 1: v = nested(200 + below(20000), below(2)); break;
+        case 0:
+          v = oddValue();
+          break;
+        case 1:
+          v = nested(200 + below(20000), below(2));
+          break;
         default:
-          if (v.is_object() && !v.empty()) v.erase(v.begin());
-          else if (v.is_array() && !v.empty()) v.erase(v.size() - 1);
-          else v = oddValue();
+          if (v.is_object() && !v.empty())
+            v.erase(v.begin());
+          else if (v.is_array() && !v.empty())
+            v.erase(v.size() - 1);
+          else
+            v = oddValue();
       }
     }
     return doc;
@@ -120,7 +142,9 @@ struct Mutator {
   // Changes the text: cut it, change bytes, or nest deeply where a key may go.
   std::string mutateText(std::string text) {
     switch (below(3)) {
-      case 0: text.resize(below(text.size())); break;
+      case 0:
+        text.resize(below(text.size()));
+        break;
       case 1:
         for (size_t n = 1 + below(8); n > 0; --n) text[below(text.size())] = static_cast<char>(below(256));
         break;

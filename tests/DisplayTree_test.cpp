@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include <any>
 #include <cmath>
 #include <memory>
@@ -8,14 +6,16 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "WhiteTexture.h"
 #include "platform/display/Container.h"
 #include "platform/display/Image.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TouchEvent.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderContext.h"
-#include "platform/display/Stage.h"
 #include "platform/render/Texture.h"
-#include "platform/display/TouchEvent.h"
 
 namespace {
 
@@ -461,9 +461,8 @@ using Log = std::vector<std::string>;
 TEST_F(StageTouch, BubblesFromTheTouchedObjectToTheRoot) {
   recordAll();
   float localX = -1;
-  button.lock()->addEventListener(TouchEvent::kType, [&](Event& e) {
-    localX = static_cast<TouchEvent&>(e).localX(e.currentTarget);
-  });
+  button.lock()->addEventListener(TouchEvent::kType,
+                                  [&](Event& e) { localX = static_cast<TouchEvent&>(e).localX(e.currentTarget); });
   stage->touch(TouchPhase::Began, 110, 120);
   EXPECT_EQ(log, (Log{"button<button:began", "layer<button:began", "stage<button:began"}));
   EXPECT_FLOAT_EQ(localX, 10);
@@ -563,8 +562,7 @@ TEST_F(StageTouch, ATouchWhoseTargetLeftTheStageGoesOnWithWhatIsUnderThePointer)
 
 TEST_F(StageTouch, ListenerMayRemoveAndDropTheTouchedObjectsParent) {
   recordAll();
-  button.lock()->addEventListener(TouchEvent::kType,
-                                  [](Event& e) { e.currentTarget->parent()->removeFromParent(); });
+  button.lock()->addEventListener(TouchEvent::kType, [](Event& e) { e.currentTarget->parent()->removeFromParent(); });
   std::string seenAtRoot;
   stage->addEventListener(TouchEvent::kType, [&](Event& e) {
     if (e.target != stage.get()) seenAtRoot = e.target->name + " in " + e.target->parent()->name;
@@ -640,8 +638,7 @@ TEST(DisplayEvents, CustomBubblingEventsCarryTheirValue) {
   std::vector<std::string> seen;
   auto listen = [&](DisplayObject& o) {
     o.addEventListener("dropped", [&](Event& e) {
-      seen.push_back(e.currentTarget->name + "<" + e.target->name + "=" +
-                     std::to_string(std::any_cast<int>(e.data)));
+      seen.push_back(e.currentTarget->name + "<" + e.target->name + "=" + std::to_string(std::any_cast<int>(e.data)));
     });
   };
   listen(*root);

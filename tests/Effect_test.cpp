@@ -1,13 +1,14 @@
 // Spells carried on a cool-down and cast once: heals that wait for someone
 // hurt, burns that tick six times, reach, summons, raising the dead, floor
 // skips, dungeon changes and the prestige reset.
+#include "actors/Effect.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "WorldFixture.h"
 #include "actors/AI.h"
-#include "actors/Effect.h"
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "flow/Confirm.h"
@@ -147,7 +148,8 @@ TEST_F(Effects, SummonsGrowWithTheResetLevel) {
     auto caster = enemyAt(5, 4);
     caster->room = &room;
     size_t before = room.population.size();
-    EXPECT_TRUE(Effect(caster.get(), json{{"effect", "kill"}, {"target", "enemy"}, {"filter", "closest"}}, 1, 0).cast());
+    EXPECT_TRUE(
+        Effect(caster.get(), json{{"effect", "kill"}, {"target", "enemy"}, {"filter", "closest"}}, 1, 0).cast());
     EXPECT_TRUE(hero->dead);
     EXPECT_EQ(room.population.size() - before, static_cast<size_t>(c.hellwings)) << "reset " << c.reset;
     auto minion = std::dynamic_pointer_cast<Enemy>(room.population.back().lock());
@@ -285,7 +287,9 @@ TEST_F(FloorChanges, AskedForWhileTheWorldIsHeldTheyTakeHoldOnceWhenItMovesAgain
   for (Hold hold : {Hold::FreezeCounter, Hold::InventoryOpen, Hold::Pause}) {
     for (const Change& c : changes) {
       SCOPED_TRACE(std::string(c.effect) + ", held by " +
-                   (hold == Hold::FreezeCounter ? "a hit" : hold == Hold::InventoryOpen ? "the inventory" : "the pause"));
+                   (hold == Hold::FreezeCounter   ? "a hit"
+                    : hold == Hold::InventoryOpen ? "the inventory"
+                                                  : "the pause"));
       freshRaid();
       ASSERT_EQ(c.reading(), c.before);
       if (hold == Hold::FreezeCounter) director->sleep = 3;  // two frames held, the third moves

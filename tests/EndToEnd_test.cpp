@@ -1,9 +1,4 @@
 // Runs the real executable: headless, and in a window under Xvfb.
-#include <gtest/gtest.h>
-
-#include "GameProcess.h"
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,8 +7,11 @@
 #include <sstream>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/wait.h>
 
+#include "GameProcess.h"
 #include "platform/render/ImageCodec.h"
 #include "shell/Embed.h"
 
@@ -72,8 +70,9 @@ std::string headlessRun(const TempDir& dir, const std::string& options, const st
 GameRun runInWindow(const std::string& args) {
   // The GL driver that X loads and unloads leaves allocations the leak
   // checker can no longer attribute; the headless runs check our own code.
-  return runGame(args, "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" "
-                       "xvfb-run -a -s '-screen 0 1280x720x24' ");
+  return runGame(args,
+                 "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" "
+                 "xvfb-run -a -s '-screen 0 1280x720x24' ");
 }
 
 bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
@@ -102,15 +101,15 @@ TEST(EndToEnd, HeadlessScriptDumpsAndScreenshotsBothSettings) {
     writeFile(script, "at 40 tap 400 200\nat 50 screenshot " + (dir.path / "shot.png").string() + "\nat 60 dump " +
                           (dir.path / "state.json").string() + "\nat 61 quit\n");
     GameRun r = runGame(std::string("--headless --seed 3 ") + setting + " --data-dir '" + dir.path.string() +
-                    "' --script '" + script.string() + "'");
+                        "' --script '" + script.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_GT(distinctColours(dir.path / "shot.png"), 8u) << setting;
     std::ifstream f(dir.path / "state.json");
     nlohmann::json state = nlohmann::json::parse(f, nullptr, false);
     ASSERT_TRUE(state.is_object());
     EXPECT_EQ(state["tick"], 60);
-    for (const char* key : {"state", "dungeon", "floor", "gold", "heroes", "enemies", "loot", "inventory",
-                            "tutorialState"}) {
+    for (const char* key :
+         {"state", "dungeon", "floor", "gold", "heroes", "enemies", "loot", "inventory", "tutorialState"}) {
       EXPECT_TRUE(state.contains(key)) << key;
     }
     EXPECT_EQ(state["isMobile"], std::string(setting) == "--mobile");
@@ -130,8 +129,8 @@ TEST(EndToEnd, WindowUnderXvfbShowsAPicture) {
   TempDir dir;
   fs::path shot = dir.path / "window.png";
   writeFile(dir.path / "s.txt", "at 30 screenshot " + shot.string() + "\nat 31 quit\n");
-  GameRun r = runInWindow("--seed 1 --data-dir '" + dir.path.string() + "' --script '" +
-                          (dir.path / "s.txt").string() + "'");
+  GameRun r =
+      runInWindow("--seed 1 --data-dir '" + dir.path.string() + "' --script '" + (dir.path / "s.txt").string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_GT(distinctColours(shot), 8u);
 }
@@ -144,9 +143,9 @@ TEST(EndToEnd, ShowcaseIsAStillSceneInBothSettings) {
   for (int i = 0; const char* setting : {"--desktop", "--mobile"}) {
     TempDir dir;
     const fs::path first = dir.path / "first.png", later = dir.path / "later.png";
-    GameRun r = runGame(headlessRun(dir, std::string("--showcase ") + setting,
-                                    "at 5 screenshot " + first.string() + "\nat 300 screenshot " + later.string() +
-                                        "\nat 301 quit\n"));
+    GameRun r = runGame(
+        headlessRun(dir, std::string("--showcase ") + setting,
+                    "at 5 screenshot " + first.string() + "\nat 300 screenshot " + later.string() + "\nat 301 quit\n"));
     ASSERT_EQ(r.exitCode, 0) << setting << "\n" << r.output;
     scenes[i++] = readBytes(later);
     EXPECT_TRUE(readBytes(first) == scenes[i - 1]) << setting << ": the scene moved";
@@ -173,8 +172,8 @@ TEST(EndToEnd, TheBackdropCoversEveryWindowShape) {
   for (const char* size : {"1280x720", "640x720", "480x900", "720x1280", "1280x400", "1000x1000"}) {
     TempDir dir;
     const fs::path shot = dir.path / "base.png";
-    GameRun r = runGame(headlessRun(dir, std::string("--window ") + size,
-                                    "at 30 screenshot " + shot.string() + "\nat 31 quit\n"));
+    GameRun r = runGame(
+        headlessRun(dir, std::string("--window ") + size, "at 30 screenshot " + shot.string() + "\nat 31 quit\n"));
     ASSERT_EQ(r.exitCode, 0) << size << "\n" << r.output;
     auto picture = readPicture(shot);
     ASSERT_TRUE(picture) << size;

@@ -1,19 +1,20 @@
 // Enemies: champions and bosses, the loot they leave (odds over many seeded
 // kills, champion and boss drops), the party's experience, the lone Fallen
 // King's rage, the ending, rooms making enemies, and ground loot.
+#include "actors/Enemy.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
 
 #include "WorldFixture.h"
-#include "shell/Embed.h"
-#include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "actors/Item.h"
 #include "items/ItemScaling.h"
 #include "platform/display/Image.h"
 #include "platform/display/TouchEvent.h"
 #include "services/SoundManager.h"
+#include "shell/Embed.h"
 #include "shell/Game.h"
 #include "shell/MyUtils.h"
 #include "world/LevelManager.h"
@@ -64,7 +65,7 @@ TEST_F(Enemies, DropOddsByResetAndDungeon) {
   };
   using enum TutorialState;
   const Case cases[] = {
-      {0, first, Ended, 0.4, 0.65, 0.1}, {1, first, Ended, 0.4, 0.35, 0.1},  {1, lair, Ended, 0.4, 0.1, 0.1},
+      {0, first, Ended, 0.4, 0.65, 0.1}, {1, first, Ended, 0.4, 0.35, 0.1}, {1, lair, Ended, 0.4, 0.1, 0.1},
       {1, end, Ended, 0.4, 1.0, 0.4},    {2, secret, Ended, 0.4, 1.0, 0.4}, {0, first, Dungeon0, 0, 1.0, 0},
   };
   const int kills = 1500;
@@ -85,8 +86,8 @@ TEST_F(Enemies, DropOddsByResetAndDungeon) {
       e->remove();
       director->juggler.purge();
     }
-    const std::string label = "reset " + std::to_string(c.reset) + " dungeon " + std::to_string(c.dungeon) + " " +
-                              name(c.tutorial);
+    const std::string label =
+        "reset " + std::to_string(c.reset) + " dungeon " + std::to_string(c.dungeon) + " " + name(c.tutorial);
     EXPECT_NEAR(golds / double(kills), c.gold, 0.04) << label;
     EXPECT_NEAR(items / double(kills), c.item, 0.04) << label;
     EXPECT_NEAR(both / double(kills), c.both, 0.04) << label;
@@ -227,8 +228,8 @@ TEST_F(Enemies, BossSkipsUsableItemsBackwards) {
 }
 
 TEST_F(Enemies, PartyExperienceFromAKill) {
-  nlohmann::json heroRecord = {{"texture", "warrior"}, {"name", "Tester"},
-                               {"stats", {{"health", 50}, {"attackSpeed", 1}, {"moveSpeed", 2}}}};
+  nlohmann::json heroRecord = {
+      {"texture", "warrior"}, {"name", "Tester"}, {"stats", {{"health", 50}, {"attackSpeed", 1}, {"moveSpeed", 2}}}};
   auto hero = SpriteEntity::make<Hero>(sprites, heroRecord, 3, 3);
   sprites->heroes.push_back(hero);
   director->player->heroes.push_back(hero);
@@ -343,8 +344,8 @@ TEST_F(Enemies, RoomsMakeLevelledEnemiesAtFullLife) {
 }
 
 TEST_F(Enemies, EndingLinesFollowTheLastEnemy) {
-  nlohmann::json heroRecord = {{"texture", "warrior"}, {"name", "Tester"},
-                               {"stats", {{"health", 50}, {"attackSpeed", 1}, {"moveSpeed", 2}}}};
+  nlohmann::json heroRecord = {
+      {"texture", "warrior"}, {"name", "Tester"}, {"stats", {{"health", 50}, {"attackSpeed", 1}, {"moveSpeed", 2}}}};
   auto hero = SpriteEntity::make<Hero>(sprites, heroRecord, 3, 3);
   sprites->heroes.push_back(hero);
   director->player->heroes.push_back(hero);

@@ -2,9 +2,9 @@
 // A fixture that feeds exact draws to every random call of the game's stream
 // and counts them; the real generators (the cosmetic one too) come back after
 // each test, so exact draws never leak.
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/system/RandomStream.h"
 #include "shell/MyUtils.h"

@@ -1,14 +1,13 @@
 #pragma once
 // Runs the built game as a separate process and collects what it prints.
-#include <sys/wait.h>
-
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 struct GameRun {
   int exitCode = -1;
@@ -38,8 +37,8 @@ inline GameRun runGame(const std::string& args, const std::string& prefix = "") 
 struct TempDir {
   std::filesystem::path path;
   TempDir() {
-    path = std::filesystem::temp_directory_path() / ("marrowdeep-e2e-" + std::to_string(::getpid()) + "-" +
-                                                     std::to_string(reinterpret_cast<uintptr_t>(this)));
+    path = std::filesystem::temp_directory_path() /
+           ("marrowdeep-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
     std::filesystem::create_directories(path);
   }
   ~TempDir() {

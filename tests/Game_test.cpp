@@ -1,25 +1,26 @@
 // The start-up sequence and the per-frame rules of the game root.
-#include <gtest/gtest.h>
+#include "shell/Game.h"
 
 #include <algorithm>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "WhiteTexture.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
-#include "ui/Wallet.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundChannel.h"
 #include "platform/display/Stage.h"
+#include "platform/display/TouchEvent.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/SoftwareRenderBackend.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/system/TimerQueue.h"
-#include "platform/display/TouchEvent.h"
-#include "platform/audio/SoundChannel.h"
 #include "platform/system/WebOpener.h"
 #include "services/SoundManager.h"
 #include "shell/Bg.h"
-#include "shell/Game.h"
 #include "shell/ImagePool.h"
+#include "ui/Wallet.h"
 #include "world/LevelManager.h"
 
 namespace {
@@ -58,13 +59,14 @@ TEST_F(GameFixture, DesktopBuildsAtOnceWithLayersInOrder) {
   ASSERT_EQ(game->numChildren(), 2 + 7);
   EXPECT_EQ(game->getChildAt(0), game->bg->bg);
   EXPECT_EQ(game->getChildAt(1), game->bg->bgRojo);
-  const std::shared_ptr<platform::Container> order[] = {game->layers.bg,      game->layers.main,  game->layers.ui,
-                                                        game->layers.dragged, game->layers.menu,  game->layers.pause,
+  const std::shared_ptr<platform::Container> order[] = {game->layers.bg,      game->layers.main, game->layers.ui,
+                                                        game->layers.dragged, game->layers.menu, game->layers.pause,
                                                         game->layers.cursor};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(game->getChildAt(2 + i), order[i]) << i;
   EXPECT_EQ(game->layers.tile->getChildAt(0), game->layers.tileHolder);
-  const std::shared_ptr<platform::Container> world[] = {game->layers.tile,    game->layers.sprite, game->layers.particle,
-                                                        game->layers.shadow,  game->layers.message, game->layers.tooltip};
+  const std::shared_ptr<platform::Container> world[] = {game->layers.tile,     game->layers.sprite,
+                                                        game->layers.particle, game->layers.shadow,
+                                                        game->layers.message,  game->layers.tooltip};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(game->layers.main->getChildAt(i), world[i]) << i;
   EXPECT_EQ(game->bg->bg->blendMode, platform::BlendMode::None);
   EXPECT_EQ(game->debugTxt->parent(), game->layers.ui.get());
@@ -184,9 +186,9 @@ TEST_F(GameFixture, FloorLabel) {
     std::string label;
   };
   using enum DirectorState;
-  for (const Case& c : {Case{Dungeon, 1, 0, "1st floor"}, Case{Dungeon, 5, 1, "5th floor - 1st reset"},
-                        Case{Dungeon, 3, 2, "3rd floor - 2nd reset"}, Case{StartGame, 4, 0, ""},
-                        Case{Base, 2, 3, ""}}) {
+  for (const Case& c :
+       {Case{Dungeon, 1, 0, "1st floor"}, Case{Dungeon, 5, 1, "5th floor - 1st reset"},
+        Case{Dungeon, 3, 2, "3rd floor - 2nd reset"}, Case{StartGame, 4, 0, ""}, Case{Base, 2, 3, ""}}) {
     game->director->state = c.state;
     game->director->levelManager->currentLevel = c.floor;
     game->director->player->reset = c.reset;
@@ -338,10 +340,12 @@ TEST_F(GameFixture, DelayedCallsRunBeforeTheBackgroundAndSoundInTheSameFrame) {
   ASSERT_FLOAT_EQ(game->bg->bgRojo->alpha, 0);
   // A hit scheduled on the world's scheduler shows in the same frame: the
   // director runs before the background and the sound.
-  game->director->juggler.delayedCall([this] {
-    game->bg->flash();
-    game->soundManager->play("game", true);
-  }, 0);
+  game->director->juggler.delayedCall(
+      [this] {
+        game->bg->flash();
+        game->soundManager->play("game", true);
+      },
+      0);
   frames(1);
   EXPECT_FLOAT_EQ(game->bg->bgRojo->alpha, 0.5f);
   ASSERT_TRUE(game->soundManager->channel);

@@ -1,11 +1,11 @@
 #include "world/Grid2D.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 TEST(Grid2D, WalkAndFlatGoRowByRowWithTheColumnFastest) {
   Grid2D<std::string> grid(3, 2);

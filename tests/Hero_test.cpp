@@ -2,19 +2,20 @@
 // the equipment slots and their two-handed rules, the pictures over the
 // body, timed modifiers on show, loot pick-up, potions, the most hurt hero,
 // taps and the end of the raid.
+#include "actors/Hero.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "WorldFixture.h"
-#include "shell/Embed.h"
 #include "actors/Effect.h"
-#include "actors/Hero.h"
 #include "actors/Item.h"
 #include "items/Equipment.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
 #include "platform/display/Image.h"
 #include "platform/display/TouchEvent.h"
+#include "shell/Embed.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"
 #include "world/WorldConstants.h"
@@ -55,8 +56,8 @@ struct Heroes : WorldFixture {
     return h;
   }
   static json item(const std::string& family, const std::string& name, json stats = json::object()) {
-    return {{"name", name}, {"type", "items"}, {"family", family}, {"texture", name}, {"rarity", "common"},
-            {"price", 10},  {"stats", stats}};
+    return {{"name", name},       {"type", "items"}, {"family", family}, {"texture", name},
+            {"rarity", "common"}, {"price", 10},     {"stats", stats}};
   }
   static json twoHanded(json record) {
     record["twoHanded"] = true;
@@ -222,8 +223,7 @@ TEST_F(Heroes, LevelsItemsAndTheBaseValuesMakeTheStats) {
   EXPECT_EQ(h->lifeMax, static_cast<int>(1 + health));
   EXPECT_DOUBLE_EQ(h->stats.get("attackDamage"),
                    s["attackDamage"].get<double>() + 3 * s["attackDamageGrowth"].get<double>() + 1);
-  EXPECT_DOUBLE_EQ(h->stats.get("critChance"), s["critChance"].get<double>() +
-                                                   3 * s["critChanceGrowth"].get<double>() +
+  EXPECT_DOUBLE_EQ(h->stats.get("critChance"), s["critChance"].get<double>() + 3 * s["critChanceGrowth"].get<double>() +
                                                    ring["critChance"].get<double>());
   EXPECT_EQ(h->level, 3) << "the rebuild keeps the level";
 }
@@ -266,9 +266,9 @@ TEST_F(Heroes, SlotTableAndIndexes) {
 TEST_F(Heroes, HandsAndSlotsFollowTheFamilies) {
   struct Case {
     const char* what;
-    std::vector<json> before;     // equipped first, each at its family's slot
-    json put;                     // then this one
-    const char* weapon;           // names worn afterwards ("" empty)
+    std::vector<json> before;  // equipped first, each at its family's slot
+    json put;                  // then this one
+    const char* weapon;        // names worn afterwards ("" empty)
     const char* shield;
     std::vector<std::string> sent;  // what went to the inventory
   };

@@ -1,8 +1,5 @@
 // The layering checker: which folder may include which, reported by file and
 // line, on a small source tree written for the test.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -10,6 +7,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "GameProcess.h"
 

@@ -2,10 +2,10 @@
 // out, sorting by family rank, name and level, and the bulk sale.
 #include "items/InventoryGrid.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "items/ItemScaling.h"
 #include "world/WorldConstants.h"
@@ -14,12 +14,12 @@ using nlohmann::json;
 
 namespace {
 
-const json kOrder = {{"weapon", 0}, {"shield", 1}, {"head", 2}, {"chest", 3},
+const json kOrder = {{"weapon", 0}, {"shield", 1}, {"head", 2},   {"chest", 3},
                      {"boots", 4},  {"ring", 5},   {"usable", 6}, {"gold", 7}};
 
 json item(const std::string& name, const std::string& family, double price = 10) {
-  return {{"name", name}, {"type", "items"}, {"family", family}, {"texture", "t"}, {"rarity", "common"},
-          {"price", price}};
+  return {{"name", name},   {"type", "items"},    {"family", family},
+          {"texture", "t"}, {"rarity", "common"}, {"price", price}};
 }
 
 json levelled(const std::string& name, const std::string& family, int level, double price = 10) {
@@ -156,8 +156,8 @@ TEST_F(InventoryRecords, SortByFamilyRankNameAndLevel) {
   grid.add(levelled("Boots", "boots", 4), false);
   grid.reorder();
   const std::vector<std::string> want = {
-      "*Swoaxe*", "Axe", "Sword", "sword",  // combined names first; case does not count
-      "Buckler", "Boots", "Amulet", "Healing Potion", "Rage Potion",
+      "*Swoaxe*", "Axe",   "Sword",  "sword",  // combined names first; case does not count
+      "Buckler",  "Boots", "Amulet", "Healing Potion", "Rage Potion",
       "Unranked",  // a family without a rank after every ranked one
   };
   EXPECT_EQ(names(), want);

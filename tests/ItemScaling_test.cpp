@@ -2,17 +2,16 @@
 // item sections of the shipped data file with the checker's rules for them.
 #include "items/ItemScaling.h"
 
-#include <gtest/gtest.h>
-
-#include "CheckerReport.h"
-#include "ExactDraws.h"
-
 #include <cmath>
 #include <functional>
 #include <map>
 #include <tuple>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "CheckerReport.h"
+#include "ExactDraws.h"
 #include "platform/render/TextureAtlas.h"
 #include "shell/Embed.h"
 #include "shell/MyUtils.h"
@@ -24,7 +23,6 @@ namespace {
 
 using ItemScalingRandom = ExactDraws;
 
-
 json sword() {
   return {{"name", "Test Sword"},
           {"type", "items"},
@@ -33,8 +31,13 @@ json sword() {
           {"rarity", "common"},
           {"price", 100},
           {"stats",
-           {{"attackDamage", 10}, {"health", 50}, {"critDamage", 20}, {"range", 2}, {"knockback", 1},
-            {"critChance", 5}, {"bullet", "arrow"}}},
+           {{"attackDamage", 10},
+            {"health", 50},
+            {"critDamage", 20},
+            {"range", 2},
+            {"knockback", 1},
+            {"critChance", 5},
+            {"bullet", "arrow"}}},
           {"effects", {{{"type", "burn"}, {"amount", 30}, {"coolDown", 300}}}}};
 }
 
@@ -62,7 +65,7 @@ TEST(ItemScaling, OtherGrowingStatsAndUnroundedResults) {
   json t = sword();
   t["price"] = 7;
   t["stats"] = {{"lifeSteal", 10}, {"moveSpeed", 0.5}, {"attackSpeed", 0.3}};
-  const json out = ItemScaling::itemLevelUp(t, 3, 1);  // S = 4
+  const json out = ItemScaling::itemLevelUp(t, 3, 1);             // S = 4
   EXPECT_DOUBLE_EQ(out["price"].get<double>(), 7 + 7 * 4 * 0.4);  // 18.2, kept fractional
   EXPECT_DOUBLE_EQ(out["stats"]["lifeSteal"].get<double>(), 11);
   EXPECT_DOUBLE_EQ(out["stats"]["moveSpeed"].get<double>(), 0.5 + 0.5 * 4 * 0.02);
@@ -78,10 +81,9 @@ TEST(ItemScaling, WhenScalingApplies) {
     bool scaled;
   };
   const Case cases[] = {
-      {"weapon", 0, false, false},  // no ordinary loot is scaled before the first reset
-      {"weapon", 0, true, true},    // first-kill boss loot is
-      {"ring", 2, false, true},
-      {"usable", 3, false, false},  // usable items only when forced
+      {"weapon", 0, false, false},                               // no ordinary loot is scaled before the first reset
+      {"weapon", 0, true, true},                                 // first-kill boss loot is
+      {"ring", 2, false, true},    {"usable", 3, false, false},  // usable items only when forced
       {"usable", 0, true, true},
   };
   for (const Case& c : cases) {
@@ -107,9 +109,9 @@ TEST(ItemScaling, EffectAmountOfOneAndTheCoolDownFloor) {
     double wantAmount, wantCoolDown;
   };
   const Case cases[] = {
-      {1, 300, 5, 1, 1, 282},            // a strength of exactly 1 stays; the cool-down still shrinks
-      {2, 30, 1, 1, 2.04, 60},           // a template below 60 ticks comes up to 60
-      {10, 300, 89, 1, 19, 60},          // S = 90 would leave 30 ticks
+      {1, 300, 5, 1, 1, 282},    // a strength of exactly 1 stays; the cool-down still shrinks
+      {2, 30, 1, 1, 2.04, 60},   // a template below 60 ticks comes up to 60
+      {10, 300, 89, 1, 19, 60},  // S = 90 would leave 30 ticks
       {10, 1000, 9, 1, 11, 900},
   };
   for (const Case& c : cases) {
@@ -123,21 +125,24 @@ TEST(ItemScaling, EffectAmountOfOneAndTheCoolDownFloor) {
 }
 
 TEST_F(ItemScalingRandom, NonameRollsItsStatsFromItsOwnLevel) {
-  const json t = {{"name", "noname"}, {"family", "ring"}, {"price", 50}, {"level", 2},
+  const json t = {{"name", "noname"},
+                  {"family", "ring"},
+                  {"price", 50},
+                  {"level", 2},
                   {"stats", {{"critDamage", 7}, {"moveSpeed", 0.5}}}};
   // S = own level 2 + reset level 1; the level and force passed play no part.
-  feed({0.9, 0.5, 0.5,    // health: 100 + 0.25 * (9000 - 100), rounded down
-        0.2, 0.5,         // attackDamage: 100 + 0.1 * (4500 - 100)
-        0.5,              // critDamage: 0.5 does not exceed one half, kept
-        0.7, 0.5, 0.3,    // lifeSteal: 5 + 0.15 * 70, rounded down
-        0.1,              // moveSpeed kept
-        0.99, 0.3, 0.3}); // attackSpeed: 1 + 0.09 * 5
+  feed({0.9, 0.5, 0.5,     // health: 100 + 0.25 * (9000 - 100), rounded down
+        0.2, 0.5,          // attackDamage: 100 + 0.1 * (4500 - 100)
+        0.5,               // critDamage: 0.5 does not exceed one half, kept
+        0.7, 0.5, 0.3,     // lifeSteal: 5 + 0.15 * 70, rounded down
+        0.1,               // moveSpeed kept
+        0.99, 0.3, 0.3});  // attackSpeed: 1 + 0.09 * 5
   const json out = ItemScaling::itemLevelUp(t, 40, 1, true);
   EXPECT_EQ(taken_, draws_.size());
   EXPECT_EQ(out["level"], 2);
   EXPECT_EQ(out["price"], 50) << "noname items are not priced up";
-  const json want = {{"health", 2325}, {"attackDamage", 540}, {"critDamage", 7}, {"lifeSteal", 15},
-                     {"moveSpeed", 0.5}, {"attackSpeed", 1.45}};
+  const json want = {{"health", 2325},  {"attackDamage", 540}, {"critDamage", 7},
+                     {"lifeSteal", 15}, {"moveSpeed", 0.5},    {"attackSpeed", 1.45}};
   for (const auto& [stat, value] : want.items()) {
     EXPECT_DOUBLE_EQ(out["stats"][stat].get<double>(), value.get<double>()) << stat;
   }
@@ -223,8 +228,8 @@ TEST(ItemRecord, FlagsAndSlots) {
     json value;
     bool twoHanded;
   };
-  const Case hands[] = {{true, true}, {1, true}, {2.5, true}, {0, false}, {false, false}, {"yes", false},
-                        {nullptr, false}};
+  const Case hands[] = {{true, true},   {1, true},      {2.5, true},     {0, false},
+                        {false, false}, {"yes", false}, {nullptr, false}};
   for (const Case& c : hands) {
     json r = sword();
     r["twoHanded"] = c.value;
@@ -240,15 +245,9 @@ TEST(ItemRecord, FlagsAndSlots) {
   EXPECT_TRUE(ItemScaling::hasSoulLink({{"soulLink", true}}));
 
   const std::map<std::string, std::vector<std::string>> slots = {
-      {"weapon", {"weapon"}},
-      {"shield", {"shield"}},
-      {"chest", {"chest"}},
-      {"head", {"head"}},
-      {"boots", {"boots"}},
-      {"ring", {"ring1", "ring2", "ring3", "ring4", "ring5"}},
-      {"usable", {}},
-      {"gold", {}},
-      {"hat", {}},
+      {"weapon", {"weapon"}}, {"shield", {"shield"}}, {"chest", {"chest"}},
+      {"head", {"head"}},     {"boots", {"boots"}},   {"ring", {"ring1", "ring2", "ring3", "ring4", "ring5"}},
+      {"usable", {}},         {"gold", {}},           {"hat", {}},
   };
   for (const auto& [family, want] : slots) EXPECT_EQ(ItemScaling::slotsFor(family), want) << family;
 }
@@ -315,20 +314,22 @@ TEST(ItemData, DeeperDungeonsDropStrongerAndDearerLoot) {
 
 TEST(ItemData, BrokenCopiesAreReported) {
   const BrokenCase cases[] = {
-      {"unknown family", [](json& d) { d["Items"]["weapon_club"]["family"] = "sword"; },
-       "Items.weapon_club.family", "\"sword\" is not an item family"},
+      {"unknown family", [](json& d) { d["Items"]["weapon_club"]["family"] = "sword"; }, "Items.weapon_club.family",
+       "\"sword\" is not an item family"},
       {"starting bow in the wrong family", [](json& d) { d["Items"]["weapon_bow"]["family"] = "ring"; },
        "Items.weapon_bow.family", "must be \"weapon\": it is worn from the start"},
-      {"money without its name", [](json& d) { d["Items"]["gold_pile"]["name"] = "Coins"; },
-       "Items.gold_pile.name", "gold must be named \"Gold Coins\""},
+      {"money without its name", [](json& d) { d["Items"]["gold_pile"]["name"] = "Coins"; }, "Items.gold_pile.name",
+       "gold must be named \"Gold Coins\""},
       {"a sword that turns into money", [](json& d) { d["Items"]["weapon_club"]["name"] = "Gold Coins"; },
        "Items.weapon_club.name", "only gold may carry the name"},
       {"potion that cannot be drunk", [](json& d) { d["Items"]["usable_great_healing"].erase("effects"); },
        "Items.usable_great_healing", "a potion the heroes drink by themselves"},
-      {"usable that does nothing", [](json& d) { d["Items"]["usable_rune"].erase("effects"); },
-       "Items.usable_rune", "a usable item needs effects or modifiers"},
+      {"usable that does nothing", [](json& d) { d["Items"]["usable_rune"].erase("effects"); }, "Items.usable_rune",
+       "a usable item needs effects or modifiers"},
       {"effect type unknown",
-       [](json& d) { d["Effects"] = {{"healSelf", json::object()}}; },
+       [](json& d) {
+         d["Effects"] = {{"healSelf", json::object()}};
+       },
        "Items.ring_heal.effects[0].type", "names no Effects record \"healAlly\""},
       {"worn effect firing every tick", [](json& d) { d["Items"]["ring_heal"]["effects"][0]["coolDown"] = 0; },
        "Items.ring_heal.effects[0].coolDown", "must be at least 60 ticks on an item that is worn"},
@@ -347,32 +348,35 @@ TEST(ItemData, BrokenCopiesAreReported) {
        "Items.chest_leather.twoHanded", "only weapons and shields take both hands"},
       {"two-handed zero", [](json& d) { d["Items"]["weapon_scythe"]["twoHanded"] = 0; },
        "Items.weapon_scythe.twoHanded", "must be true or a non-zero number, not the integer 0"},
-      {"AI module unknown", [](json& d) { d["Items"]["ring_looter"]["ai"] = "berserk"; },
-       "Items.ring_looter.ai", "\"berserk\" is not an AI module"},
-      {"rarity unknown", [](json& d) { d["Items"]["weapon_club"]["rarity"] = "mythic"; },
-       "Items.weapon_club.rarity", "\"mythic\" is not a rarity"},
-      {"negative price", [](json& d) { d["Items"]["weapon_club"]["price"] = -3; },
-       "Items.weapon_club.price", "must not be negative"},
+      {"AI module unknown", [](json& d) { d["Items"]["ring_looter"]["ai"] = "berserk"; }, "Items.ring_looter.ai",
+       "\"berserk\" is not an AI module"},
+      {"rarity unknown", [](json& d) { d["Items"]["weapon_club"]["rarity"] = "mythic"; }, "Items.weapon_club.rarity",
+       "\"mythic\" is not a rarity"},
+      {"negative price", [](json& d) { d["Items"]["weapon_club"]["price"] = -3; }, "Items.weapon_club.price",
+       "must not be negative"},
       {"the empty picture", [](json& d) { d["Items"]["weapon_club"]["texture"] = "emptyItem"; },
        "Items.weapon_club.texture", "marks an empty place, not an item"},
-      {"family without a rank", [](json& d) { d["ItemOrder"].erase("boots"); },
-       "ItemOrder.boots", "is missing (every item family needs a sort rank)"},
-      {"no colour for combined items", [](json& d) { d["RarityColors"].erase("combine"); },
-       "RarityColors.combine", "is missing"},
-      {"colour as text", [](json& d) { d["RarityColors"]["epic"] = "0xA335EE"; },
-       "RarityColors.epic", "must be a 24-bit colour number"},
-      {"dungeon family without loot", [](json& d) { d["Drops"].erase("dragon"); },
-       "Drops.dragon", "is missing (enemies of this family drop loot)"},
-      {"rarity without a list", [](json& d) { d["Drops"]["draco"].erase("uncommon"); },
-       "Drops.draco.uncommon", "is missing (an enemy of this family has this rarity)"},
+      {"family without a rank", [](json& d) { d["ItemOrder"].erase("boots"); }, "ItemOrder.boots",
+       "is missing (every item family needs a sort rank)"},
+      {"no colour for combined items", [](json& d) { d["RarityColors"].erase("combine"); }, "RarityColors.combine",
+       "is missing"},
+      {"colour as text", [](json& d) { d["RarityColors"]["epic"] = "0xA335EE"; }, "RarityColors.epic",
+       "must be a 24-bit colour number"},
+      {"dungeon family without loot", [](json& d) { d["Drops"].erase("dragon"); }, "Drops.dragon",
+       "is missing (enemies of this family drop loot)"},
+      {"rarity without a list", [](json& d) { d["Drops"]["draco"].erase("uncommon"); }, "Drops.draco.uncommon",
+       "is missing (an enemy of this family has this rarity)"},
       {"boss without a legendary list", [](json& d) { d["Drops"]["undead"].erase("legendary"); },
        "Drops.undead.legendary", "a boss of this family draws its loot from it"},
-      {"empty list", [](json& d) { d["Drops"]["weird"]["common"] = json::array(); },
-       "Drops.weird.common", "must not be empty"},
-      {"unknown enemy family", [](json& d) { d["Drops"]["goblin"] = {{"common", {"weapon_club"}}}; },
+      {"empty list", [](json& d) { d["Drops"]["weird"]["common"] = json::array(); }, "Drops.weird.common",
+       "must not be empty"},
+      {"unknown enemy family",
+       [](json& d) {
+         d["Drops"]["goblin"] = {{"common", {"weapon_club"}}};
+       },
        "Drops.goblin", "no dungeon or enemy has the family \"goblin\""},
-      {"unknown rarity", [](json& d) { d["Drops"]["animal"]["rare"] = {"weapon_club"}; },
-       "Drops.animal.rare", "\"rare\" is not an enemy rarity"},
+      {"unknown rarity", [](json& d) { d["Drops"]["animal"]["rare"] = {"weapon_club"}; }, "Drops.animal.rare",
+       "\"rare\" is not an enemy rarity"},
       {"boss list opening with a potion",
        [](json& d) {
          json& list = d["Drops"]["human"]["epic"];
@@ -381,8 +385,8 @@ TEST(ItemData, BrokenCopiesAreReported) {
        "Drops.human.epic[0]", "must not be a usable item"},
       {"gold as boss loot", [](json& d) { d["Drops"]["animal"]["legendary"].push_back("gold_hoard"); },
        "Drops.animal.legendary[11]", "a boss's loot must not be gold"},
-      {"drop naming no item", [](json& d) { d["Drops"]["end"]["epic"][2] = "weapon_spoon"; },
-       "Drops.end.epic[2]", "\"weapon_spoon\" names no record in Items"},
+      {"drop naming no item", [](json& d) { d["Drops"]["end"]["epic"][2] = "weapon_spoon"; }, "Drops.end.epic[2]",
+       "\"weapon_spoon\" names no record in Items"},
   };
   expectReported(cases);
 }

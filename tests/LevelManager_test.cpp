@@ -148,8 +148,8 @@ TEST_F(Floors, FloorRecordsComeFromTheDungeonAndTheAlternativeFloorDiffers) {
   for (int d : {0, 1, 2, 3, 4, 6}) {
     for (int i = 0; i < 10; ++i) {
       build(d, 1 + i % 3);
-      for (const nlohmann::json* rec : {&level->currentFloor, &level->alternativeFloor, &level->currentWall,
-                                        &level->alternativeWall}) {
+      for (const nlohmann::json* rec :
+           {&level->currentFloor, &level->alternativeFloor, &level->currentWall, &level->alternativeWall}) {
         ASSERT_TRUE(rec->contains("dungeons"));
         const auto& list = (*rec)["dungeons"];
         EXPECT_NE(std::find(list.begin(), list.end(), d), list.end()) << rec->dump();
@@ -223,8 +223,8 @@ TEST_F(Floors, RoomsLieApartInsideTheBorderWithFloorInsideWalls) {
         // One empty cell at least between two rooms' wall rings.
         for (size_t j = i + 1; j < rooms.size(); ++j) {
           const Room& o = *rooms[j];
-          const bool apart = o.posX > r.posX + r.width || r.posX > o.posX + o.width ||
-                             o.posY > r.posY + r.height || r.posY > o.posY + o.height;
+          const bool apart = o.posX > r.posX + r.width || r.posX > o.posX + o.width || o.posY > r.posY + r.height ||
+                             r.posY > o.posY + o.height;
           EXPECT_TRUE(apart) << "rooms " << i << " and " << j;
         }
         // Walls or doors on the ring, floor (or stairs) inside.
@@ -612,8 +612,8 @@ TEST_F(Floors, BossFloorsComeAtFivePlusTwicetheResetLevelExceptInDungeonsFourAnd
         ASSERT_NE(alert, recent.rend());
         const platform::UsageEvent& e = *alert;
         EXPECT_EQ(e.type, platform::UsageEvent::Type::Alert);
-        EXPECT_EQ(e.text, "---- Entering floor " + std::to_string(f) + " ---- " +
-                              (*data)["Dungeons"][d].value("name", ""));
+        EXPECT_EQ(e.text,
+                  "---- Entering floor " + std::to_string(f) + " ---- " + (*data)["Dungeons"][d].value("name", ""));
         EXPECT_EQ(e.v1, f);
         EXPECT_EQ(e.v2, d);
         EXPECT_FLOAT_EQ(game->layers.main->scaleX, 1);
@@ -683,8 +683,10 @@ TEST_F(Floors, StartingARunReportsItAndBuildsFloorOneOrTheEndMap) {
     bool reported, rooms;
   };
   using enum DirectorState;
-  const Case cases[] = {{Dungeon, world::kWildlands, true, true}, {Menu, world::kLandOfTheDead, true, true},
-                        {Dungeon, world::kTheEnd, true, false}, {Base, world::kBaseDungeon, false, false}};
+  const Case cases[] = {{Dungeon, world::kWildlands, true, true},
+                        {Menu, world::kLandOfTheDead, true, true},
+                        {Dungeon, world::kTheEnd, true, false},
+                        {Base, world::kBaseDungeon, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.state << " " << c.index);
     director->state = c.state;

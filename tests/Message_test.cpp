@@ -1,12 +1,13 @@
 // Floating texts: how each kind starts, how it moves, fades and leaves the
 // director's list at the end of its life.
+#include "ui/Message.h"
+
 #include <cmath>
 #include <string>
 
 #include "WorldFixture.h"
 #include "platform/system/RandomStream.h"
 #include "shell/MyUtils.h"
-#include "ui/Message.h"
 
 namespace {
 

@@ -1,14 +1,5 @@
 #include "shell/MyUtils.h"
 
-#include "platform/display/Container.h"
-#include "platform/display/DisplayObject.h"
-#include "platform/particles/ParticleSystem.h"
-#include "platform/system/RandomStream.h"
-
-#include <gtest/gtest.h>
-
-#include "ExactDraws.h"
-
 #include <cmath>
 #include <limits>
 #include <map>
@@ -16,10 +7,17 @@
 #include <numbers>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "ExactDraws.h"
+#include "platform/display/Container.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/system/RandomStream.h"
+
 namespace {
 
 using MyUtilsRandom = ExactDraws;
-
 
 }  // namespace
 
@@ -58,10 +56,11 @@ TEST(MyUtilsText, OrdinalSuffixes) {
     const char* text;
   };
   const Case cases[] = {
-      {1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},     {11, "11th"},
-      {12, "12th"}, {13, "13th"}, {21, "21st"}, {52, "52nd"},   {53, "53rd"},
-      {61, "61th"}, {0, "0th"},   {1.5, "1.5th"}, {100000, "100000th"},
-      {std::numeric_limits<double>::quiet_NaN(), "NaNth"},
+      {1, "1st"},     {2, "2nd"},           {3, "3rd"},
+      {4, "4th"},     {11, "11th"},         {12, "12th"},
+      {13, "13th"},   {21, "21st"},         {52, "52nd"},
+      {53, "53rd"},   {61, "61th"},         {0, "0th"},
+      {1.5, "1.5th"}, {100000, "100000th"}, {std::numeric_limits<double>::quiet_NaN(), "NaNth"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MyUtils::ordinal(c.n), c.text) << "n = " << c.n;

@@ -1,7 +1,4 @@
-#include "world/PathHelper.h"
 #include "world/Pathfinder.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <deque>
@@ -10,6 +7,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "world/PathHelper.h"
 
 void PrintTo(const Cell& c, std::ostream* os) { *os << "(" << c.x << ", " << c.y << ")"; }
 
@@ -94,8 +95,8 @@ TEST(Pathfinder, OpenFloorPathsFollowTheReadBackOrder) {
       {{4, 4}, {4, 3}, {{4, 4}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "from (" << c.start.x << ", " << c.start.y << ") to (" << c.goal.x
-                                    << ", " << c.goal.y << ")");
+    SCOPED_TRACE(testing::Message() << "from (" << c.start.x << ", " << c.start.y << ") to (" << c.goal.x << ", "
+                                    << c.goal.y << ")");
     EXPECT_EQ(finder.getPath(c.start, c.goal), c.path);
   }
 
@@ -127,8 +128,7 @@ TEST(Pathfinder, WalksAroundWallsAndReachesABlockedGoal) {
   EXPECT_EQ(finder.getPath({0, 0}, {0, 4}), Path{});
 
   finder.loadMap(doorOpen, 6, 6);
-  EXPECT_EQ(finder.getPath({0, 0}, {0, 4}),
-            (Path{{0, 0}, {0, 1}, {1, 1}, {2, 1}, {2, 2}, {2, 3}, {1, 3}, {0, 3}}));
+  EXPECT_EQ(finder.getPath({0, 0}, {0, 4}), (Path{{0, 0}, {0, 1}, {1, 1}, {2, 1}, {2, 2}, {2, 3}, {1, 3}, {0, 3}}));
 }
 
 TEST(Pathfinder, UnreachableGoalsGiveNoPath) {
@@ -160,13 +160,12 @@ TEST(Pathfinder, SameStartAndGoalGiveTheFirstFreeNeighbour) {
     Path path;
   };
   const Case cases[] = {
-      {{1, 2}, {{0, 2}}},  // left first
-      {{2, 1}, {{1, 1}}},
-      {{1, 1}, {{2, 1}}},  // left and up blocked: right
-      {{0, 2}, {{1, 2}}},  // left outside, up blocked: right
-      {{2, 3}, {{2, 2}}},  // left blocked: up
-      {{2, 0}, {{2, 1}}},  // left blocked, up and right outside: down
-      {{0, 0}, {}},        // every neighbour blocked or outside
+      {{1, 2}, {{0, 2}}},                      // left first
+      {{2, 1}, {{1, 1}}}, {{1, 1}, {{2, 1}}},  // left and up blocked: right
+      {{0, 2}, {{1, 2}}},                      // left outside, up blocked: right
+      {{2, 3}, {{2, 2}}},                      // left blocked: up
+      {{2, 0}, {{2, 1}}},                      // left blocked, up and right outside: down
+      {{0, 0}, {}},                            // every neighbour blocked or outside
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "at (" << c.at.x << ", " << c.at.y << ")");
@@ -265,9 +264,7 @@ namespace {
 // An actor's path helper on a small floor; `me` is where the actor stands.
 class PathHelperTest : public ::testing::Test {
  protected:
-  PathHelperTest() {
-    finder.loadMap(map, 7, 6);
-  }
+  PathHelperTest() { finder.loadMap(map, 7, 6); }
 
   const Pathfinder::Map map = walledInCell();
   Pathfinder finder;

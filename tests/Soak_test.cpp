@@ -2,12 +2,12 @@
 // the party (heroes cursed to their last point of life, a party wiped out on
 // its way down, a hero left waiting on a floor, archers before closed rooms),
 // the game never stands still.
-#include <gtest/gtest.h>
-
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "GameProcess.h"
 
@@ -52,9 +52,9 @@ class Soak : public ::testing::TestWithParam<int> {};
 TEST_P(Soak, AGameUnderAPlayersTapsNeverStandsStill) {
   TempDir dir;
   writeFile(dir.path / "player.txt", playerScript());
-  GameRun r = runGame("--headless --seed " + std::to_string(GetParam()) + " --progress " +
-                      std::to_string(kProgressEvery) + " --data-dir '" + dir.path.string() + "' --script '" +
-                      (dir.path / "player.txt").string() + "'");
+  GameRun r =
+      runGame("--headless --seed " + std::to_string(GetParam()) + " --progress " + std::to_string(kProgressEvery) +
+              " --data-dir '" + dir.path.string() + "' --script '" + (dir.path / "player.txt").string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.output.substr(0, 2000);
   const std::vector<std::string> lines = progress(r.output);
   ASSERT_EQ(lines.size(), static_cast<size_t>(kTicks / kProgressEvery));

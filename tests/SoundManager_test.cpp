@@ -1,13 +1,14 @@
 // Music looping and fades, effect variants and the sound switch.
-#include <gtest/gtest.h>
+#include "services/SoundManager.h"
 
 #include <cmath>
 #include <map>
 
+#include <gtest/gtest.h>
+
 #include "platform/audio/AudioSystem.h"
 #include "platform/system/RandomStream.h"
 #include "platform/system/TimerQueue.h"
-#include "services/SoundManager.h"
 #include "shell/Game.h"
 
 namespace {

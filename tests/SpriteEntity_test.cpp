@@ -1,14 +1,14 @@
 // Entities on tiles: slots, moving, placing, facing, removal, drawing order,
 // taps and the spawn roll.
-#include <map>
-
-#include "WorldFixture.h"
-#include "platform/display/TouchEvent.h"
-#include "shell/MyUtils.h"
-#include "platform/display/Stage.h"
 #include "world/SpriteEntity.h"
 
 #include <algorithm>
+#include <map>
+
+#include "WorldFixture.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TouchEvent.h"
+#include "shell/MyUtils.h"
 
 namespace {
 
@@ -174,9 +174,8 @@ TEST_F(Sprites, TappingAnEnemyBodyTellsTheInfoBox) {
   auto item = make(0, 0, SpriteEntity::Kind::Item);
   item->addTo(6, 6);
   std::shared_ptr<SpriteEntity> clicked;
-  game->addEventListener("spriteClick", [&](platform::Event& e) {
-    clicked = std::any_cast<std::shared_ptr<SpriteEntity>>(e.data);
-  });
+  game->addEventListener("spriteClick",
+                         [&](platform::Event& e) { clicked = std::any_cast<std::shared_ptr<SpriteEntity>>(e.data); });
   // Through the stage's hit test, at the body's drawing.
   platform::Point at = enemy->image->localToGlobal({0, -10});
   auto stage = std::make_shared<platform::Stage>();

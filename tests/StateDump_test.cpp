@@ -1,7 +1,8 @@
 // The state dump: what scripts and tools read about a running game.
+#include "shell/StateDump.h"
+
 #include "WorldFixture.h"
 #include "items/InventoryGrid.h"
-#include "shell/StateDump.h"
 
 using nlohmann::json;
 

@@ -1,16 +1,16 @@
 // The written names of the state enums: the texts the state dump, the progress
 // line and the pacing tool read. They must stay exactly these.
-#include <gtest/gtest.h>
-
 #include <cctype>
 #include <initializer_list>
 #include <iterator>
 #include <string>
 #include <utility>
 
+#include <gtest/gtest.h>
+
 #include "actors/AIState.h"
-#include "flow/DirectorState.h"
 #include "actors/TutorialState.h"
+#include "flow/DirectorState.h"
 #include "services/MusicState.h"
 #include "shell/GameState.h"
 #include "shell/Quality.h"
@@ -28,7 +28,7 @@ void expectWrittenNames(std::initializer_list<std::pair<E, const char*>> expecte
     EXPECT_EQ(testing::PrintToString(value), written) << "failure messages show the name";
     std::string otherCase = written;
     otherCase[0] = std::isupper(static_cast<unsigned char>(otherCase[0])) ? std::tolower(otherCase[0])
-                                                                            : std::toupper(otherCase[0]);
+                                                                          : std::toupper(otherCase[0]);
     EXPECT_FALSE(fromName<E>(otherCase)) << otherCase;
   }
   EXPECT_FALSE(fromName<E>(""));

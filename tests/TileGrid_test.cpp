@@ -2,15 +2,14 @@
 // and the base's dungeon doors.
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include "WorldFixture.h"
-#include "ui/Wallet.h"
-#include "platform/render/TextureAtlas.h"
 #include "platform/display/TouchEvent.h"
+#include "platform/render/TextureAtlas.h"
 #include "shell/ImagePool.h"
+#include "ui/Wallet.h"
 #include "world/WorldConstants.h"
-
-#include <set>
 
 namespace {
 
@@ -54,8 +53,8 @@ TEST_F(TileGrid, KindsFixTypeTextureAndWalkability) {
     grid->removeTileAt(20, 20);
     seen.insert(grid->addTile("floor", 20, 20)->texture);
   }
-  EXPECT_EQ(seen, (std::set<std::string>{"floor/bog_green0", "floor/bog_green1", "floor/bog_green2",
-                                         "floor/bog_green3"}));
+  EXPECT_EQ(seen,
+            (std::set<std::string>{"floor/bog_green0", "floor/bog_green1", "floor/bog_green2", "floor/bog_green3"}));
   EXPECT_EQ(grid->addTile("floor", 21, 21, true)->texture.rfind("floor/sandstone_floor", 0), 0u);
 }
 
@@ -234,8 +233,8 @@ TEST_F(TileGrid, UnlockRecordDigits) {
     int32_t record;
     std::vector<int> open;
   };
-  for (const Case& c : {Case{100000, {0}}, Case{110000, {0, 1}}, Case{111101, {0, 1, 2, 3, 5}},
-                        Case{100100, {0, 3}}, Case{111111, {0, 1, 2, 3, 4, 5}}}) {
+  for (const Case& c : {Case{100000, {0}}, Case{110000, {0, 1}}, Case{111101, {0, 1, 2, 3, 5}}, Case{100100, {0, 3}},
+                        Case{111111, {0, 1, 2, 3, 4, 5}}}) {
     director->player->dungeons = c.record;
     std::vector<int> open;
     for (int i = 0; i <= 7; ++i) {

@@ -1,14 +1,15 @@
 // Speech bubbles and door labels: fading in and out, leaving the director's
 // list, hanging over actors that die, move or vanish, and passing taps on.
+#include "ui/Tooltip.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "WorldFixture.h"
-#include "ui/Wallet.h"
-#include "ui/Tooltip.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TouchEvent.h"
+#include "ui/Wallet.h"
 #include "world/SpriteEntity.h"
 
 namespace {

@@ -1,10 +1,11 @@
 // The wallet's balance and its display.
+#include "ui/Wallet.h"
+
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "WorldFixture.h"
-#include "ui/Wallet.h"
 
 namespace {
 
@@ -21,9 +22,9 @@ TEST_F(WalletTest, ShowsTheBalanceInShortForm) {
       {{9999}, 9999, "9999$"},
       {{10000}, 10000, "10K$"},
       {{16777215}, 16777215, "16.8M$"},
-      {{3e9}, 3e9, "3B$"},                // beyond 32 bits, kept whole
-      {{2.9}, 2, "2$"},                   // fractions are cut off
-      {{100, -300}, 200, "200$"},         // a negative balance turns positive
+      {{3e9}, 3e9, "3B$"},         // beyond 32 bits, kept whole
+      {{2.9}, 2, "2$"},            // fractions are cut off
+      {{100, -300}, 200, "200$"},  // a negative balance turns positive
       {{-2.5}, 2, "2$"},
       {{5000, -5000}, 0, "0$"},
   };

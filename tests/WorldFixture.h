@@ -1,8 +1,8 @@
 #pragma once
 // A game built without a window, for tests of the world.
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "flow/Director.h"
 #include "flow/Player.h"
@@ -10,9 +10,9 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/system/TimerQueue.h"
 #include "platform/system/WebOpener.h"
-#include "ui/Tooltip.h"
 #include "services/Camera.h"
 #include "shell/Game.h"
+#include "ui/Tooltip.h"
 #include "world/LevelManager.h"
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"

@@ -1,13 +1,5 @@
 // The atlas packer (tools/atlaspack) run on small hand-made sheets, and the
 // invariants of the atlas it built for the game.
-#include <SDL.h>
-#include <SDL_image.h>
-#include <gtest/gtest.h>
-
-#include "GameProcess.h"
-
-#include <pugixml.hpp>
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +11,14 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "GameProcess.h"
 #include "platform/app/Resources.h"
 
 namespace {
@@ -169,8 +166,7 @@ class PackerTest : public ::testing::Test {
     fs::create_directories(dir / "sheets");
     fs::create_directories(dir / "ui");
     // Red 2 x 3 at (1, 1), green 4 x 1 at (4, 0), half-transparent blue 2 x 2 at (5, 5).
-    writePng(dir / "sheets" / "tiles.png", 8, 8,
-             {{1, 1, 2, 3, kRed}, {4, 0, 4, 1, kGreen}, {5, 5, 2, 2, kHalfBlue}});
+    writePng(dir / "sheets" / "tiles.png", 8, 8, {{1, 1, 2, 3, kRed}, {4, 0, 4, 1, kGreen}, {5, 5, 2, 2, kHalfBlue}});
     // A 6 x 4 interface picture with a 4 x 2 opaque middle.
     writePng(dir / "ui" / "panel.png", 6, 4, {{1, 1, 4, 2, kGreen}});
     auto hash = runPacker("--hash '" + (dir / "sheets" / "tiles.png").string() + "'");
@@ -235,8 +231,8 @@ TEST_F(PackerTest, CutsTrimsLayersAndPacksPictures) {
   ASSERT_EQ(r.status, 0) << r.output;
 
   Description d = parseDescription(readFile(dir / "atlas.xml"));
-  EXPECT_EQ(d.order, (std::vector<std::string>{"actor/red", "bar", "empty", "layered", "tile/solid", "ui/keep",
-                                               "ui/panel"}));
+  EXPECT_EQ(d.order,
+            (std::vector<std::string>{"actor/red", "bar", "empty", "layered", "tile/solid", "ui/keep", "ui/panel"}));
   Picture atlas = loadPng(dir / "atlas.png");
   ASSERT_EQ(atlas.width, d.width);
   ASSERT_EQ(atlas.height, d.height);
@@ -338,14 +334,23 @@ TEST_F(PackerTest, RefusesBadSheetsAndBadRowsWithoutWritingAnything) {
   };
   std::string good = header(sheetHash);
   const Case cases[] = {
-      {"sheet differs", header(std::string(64, '0')) + rows(), "",
+      {"sheet differs",
+       header(std::string(64, '0')) + rows(),
+       "",
        {"tiles.png differs", "sha256 " + sheetHash, "crawl-tiles-data (2:0.28.0-1.1)"}},
-      {"sheet missing", good + "@sheet\tgone\t" + std::string(64, 'a') + "\n" + rows(), "",
+      {"sheet missing",
+       good + "@sheet\tgone\t" + std::string(64, 'a') + "\n" + rows(),
+       "",
        {"gone.png is missing", "apt-get install crawl-tiles-data=2:0.28.0-1.1"}},
-      {"undeclared sheet", good + "x\tother\t0\t0\t1\t1\t0\t0\t1\t1\n", "", {"manifest.tsv:4", "'other' is not declared"}},
+      {"undeclared sheet",
+       good + "x\tother\t0\t0\t1\t1\t0\t0\t1\t1\n",
+       "",
+       {"manifest.tsv:4", "'other' is not declared"}},
       {"outside the sheet", good + "x\ttiles\t6\t0\t4\t1\t0\t0\t4\t1\n", "", {"manifest.tsv:4", "reaches outside"}},
       {"larger than its canvas", good + "x\ttiles\t0\t0\t4\t4\t1\t0\t4\t4\n", "", {"does not fit its 4x4 canvas"}},
-      {"layers of two sizes", good + "x\ttiles\t0\t0\t2\t2\t0\t0\t2\t2\nx\ttiles\t0\t0\t2\t2\t0\t0\t3\t3\n", "",
+      {"layers of two sizes",
+       good + "x\ttiles\t0\t0\t2\t2\t0\t0\t2\t2\nx\ttiles\t0\t0\t2\t2\t0\t0\t3\t3\n",
+       "",
        {"manifest.tsv:5", "3x3 canvas"}},
       {"not a number", good + "x\ttiles\t0\tA\t2\t2\t0\t0\t2\t2\n", "", {"column y must be a whole number"}},
       {"name used twice", good + rows(), "tile/solid\tpanel.png\t1\n", {"list.txt:1", "'tile/solid' is already used"}},

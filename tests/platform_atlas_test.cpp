@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "WhiteTexture.h"
 #include "platform/display/Image.h"
@@ -122,15 +122,15 @@ TEST(TextureAtlas, RejectsBrokenDescriptionsAndRectanglesOutsideTheTexture) {
       {"unclosed element", R"(<TextureAtlas><SubTexture name="a" x="0" y="0" width="4" height="4">)", "XML"},
       {"not XML at all", "floor/a 0 0 4 4", "XML"},
       {"empty", "", "XML"},
-      {"wrong root", R"(<Atlas><SubTexture name="a" x="0" y="0" width="4" height="4"/></Atlas>)",
-       "TextureAtlas"},
-      {"past the right edge", R"(<TextureAtlas><SubTexture name="wide" x="60" y="0" width="8" height="4"/></TextureAtlas>)",
-       "wide"},
-      {"past the bottom edge", R"(<TextureAtlas><SubTexture name="tall" x="0" y="30" width="4" height="4"/></TextureAtlas>)",
-       "tall"},
-      {"negative position", R"(<TextureAtlas><SubTexture name="neg" x="-1" y="0" width="4" height="4"/></TextureAtlas>)",
-       "neg"},
-      {"negative size", R"(<TextureAtlas><SubTexture name="inside-out" x="8" y="8" width="-4" height="4"/></TextureAtlas>)",
+      {"wrong root", R"(<Atlas><SubTexture name="a" x="0" y="0" width="4" height="4"/></Atlas>)", "TextureAtlas"},
+      {"past the right edge",
+       R"(<TextureAtlas><SubTexture name="wide" x="60" y="0" width="8" height="4"/></TextureAtlas>)", "wide"},
+      {"past the bottom edge",
+       R"(<TextureAtlas><SubTexture name="tall" x="0" y="30" width="4" height="4"/></TextureAtlas>)", "tall"},
+      {"negative position",
+       R"(<TextureAtlas><SubTexture name="neg" x="-1" y="0" width="4" height="4"/></TextureAtlas>)", "neg"},
+      {"negative size",
+       R"(<TextureAtlas><SubTexture name="inside-out" x="8" y="8" width="-4" height="4"/></TextureAtlas>)",
        "inside-out"},
       {"no name", R"(<TextureAtlas><SubTexture x="0" y="0" width="4" height="4"/></TextureAtlas>)", "picture"},
   };

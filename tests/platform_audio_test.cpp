@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -8,6 +6,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/audio/AudioProbe.h"
 #include "platform/audio/AudioSystem.h"
@@ -39,8 +39,8 @@ struct WavShape {
   uint16_t channels = 1;
   uint16_t bits = 16;
   uint32_t frames = 800;
-  size_t oddChunkBeforeData = 0;     // size of a "LIST" chunk put before the data
-  int64_t declaredDataBytes = -1;    // what the data chunk claims, when not the truth
+  size_t oddChunkBeforeData = 0;   // size of a "LIST" chunk put before the data
+  int64_t declaredDataBytes = -1;  // what the data chunk claims, when not the truth
 };
 
 // A PCM WAV file holding a quiet square wave.
@@ -97,7 +97,7 @@ void oggPage(Bytes& out, uint32_t serial, uint64_t granule, uint8_t flags, const
 
 Bytes vorbisIdHeader(uint32_t rate) {
   Bytes b = {1, 'v', 'o', 'r', 'b', 'i', 's'};
-  put32(b, 0);   // version
+  put32(b, 0);     // version
   b.push_back(2);  // channels
   put32(b, rate);
   put32(b, 0);
@@ -144,8 +144,7 @@ TEST(AudioProbe, ReadsLengthsFromHeaders) {
       {"44.1 kHz stereo 16-bit", wav({.rate = 44100, .channels = 2, .frames = 44100}), 1000},
       {"22.05 kHz mono 8-bit", wav({.rate = 22050, .bits = 8, .frames = 2205}), 100},
       {"odd-sized chunk before the data", wav({.frames = 800, .oddChunkBeforeData = 7}), 100},
-      {"data size left unset by a streaming writer",
-       wav({.frames = 800, .declaredDataBytes = 0xFFFFFFFF}), 100},
+      {"data size left unset by a streaming writer", wav({.frames = 800, .declaredDataBytes = 0xFFFFFFFF}), 100},
       {"ogg vorbis", ogg(44100, {22050, 44100, 66150}), 1500},
       {"ogg page without a finished packet", ogg(32000, {16000, kNoGranule}), 500},
       {"ogg with another stream interleaved", twoStreams, 1500},

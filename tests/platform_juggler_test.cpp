@@ -1,12 +1,12 @@
-#include "platform/system/Juggler.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/system/Juggler.h"
 
 namespace {
 
@@ -167,8 +167,7 @@ TEST(Juggler, AdvancingAgainFromInsideAFiredCallRunsEachCallOnce) {
   EXPECT_EQ(log.ran, (std::vector<std::string>{"return", "speech", "late"}));
   EXPECT_EQ(j.size(), 2u);
   j.advanceTime(2);
-  EXPECT_EQ(log.ran, (std::vector<std::string>{"return", "speech", "late", "speech-child",
-                                               "after-return"}));
+  EXPECT_EQ(log.ran, (std::vector<std::string>{"return", "speech", "late", "speech-child", "after-return"}));
 }
 
 TEST(Juggler, GuardedCallIsSkippedOnceItsObjectIsGone) {

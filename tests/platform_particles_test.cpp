@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -9,17 +7,19 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "WhiteTexture.h"
+#include "platform/app/Resources.h"
 #include "platform/display/Container.h"
 #include "platform/display/Image.h"
-#include "platform/render/NullRenderBackend.h"
 #include "platform/particles/ParticleConfig.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderContext.h"
-#include "platform/system/RandomStream.h"
-#include "platform/app/Resources.h"
 #include "platform/render/Texture.h"
+#include "platform/system/RandomStream.h"
 
 namespace {
 
@@ -189,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfig{"empty", "", "not well-formed"},
         BadConfig{"unclosed", "<emitter>\n<particles max=\"3\">\n", "line 2: not well-formed XML"},
         BadConfig{"wrong root", "<particleEffect/>", "<emitter> as its root"},
-        BadConfig{"unknown element", "<emitter>" ESSENTIALS "\n<sparkle/></emitter>", "line 2: unknown element <sparkle>"},
+        BadConfig{"unknown element", "<emitter>" ESSENTIALS "\n<sparkle/></emitter>",
+                  "line 2: unknown element <sparkle>"},
         BadConfig{"unknown attribute", "<emitter>" ESSENTIALS "<size begin=\"3\"/></emitter>",
                   "<size> has no attribute 'begin'"},
         BadConfig{"unknown root attribute", "<emitter mode=\"add\">" ESSENTIALS "</emitter>", "no attribute 'mode'"},
@@ -204,8 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfig{"zero max", "<emitter><particles max=\"0\"/><life seconds=\"1\"/></emitter>",
                   "<particles> max must be a whole number from 1 to 10000, not '0'"},
         BadConfig{"huge max", "<emitter><particles max=\"20000\"/><life seconds=\"1\"/></emitter>", "not '20000'"},
-        BadConfig{"fractional max", "<emitter><particles max=\"2.5\"/><life seconds=\"1\"/></emitter>",
-                  "whole number"},
+        BadConfig{"fractional max", "<emitter><particles max=\"2.5\"/><life seconds=\"1\"/></emitter>", "whole number"},
         BadConfig{"burst over max", "<emitter><particles max=\"4\" burst=\"5\"/><life seconds=\"1\"/></emitter>",
                   "burst (5) is more than max (4)"},
         BadConfig{"zero rate", "<emitter><particles max=\"4\" rate=\"0\"/><life seconds=\"1\"/></emitter>",
@@ -283,10 +283,10 @@ TEST_P(ParticleEmission, EmitsRateTimesDurationParticles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FramesAndRates, ParticleEmission,
-                         ::testing::Values(EmissionCase{50, 1.0, kFrame, 50},      // due instants on frame ends
+                         ::testing::Values(EmissionCase{50, 1.0, kFrame, 50},  // due instants on frame ends
                                            EmissionCase{7, 2.0, kFrame, 14},
-                                           EmissionCase{30, 1.0, 0.1, 30},         // several per step
-                                           EmissionCase{2, 0.75, kFrame, 2},       // ceil(1.5)
+                                           EmissionCase{30, 1.0, 0.1, 30},    // several per step
+                                           EmissionCase{2, 0.75, kFrame, 2},  // ceil(1.5)
                                            EmissionCase{120, 0.5, 1.0 / 30, 60},
                                            EmissionCase{100, 0.005, kFrame, 1}),  // one instant in one frame
                          [](const ::testing::TestParamInfo<EmissionCase>& info) {

@@ -1,10 +1,10 @@
-#include "platform/system/InterstitialAds.h"
-#include "platform/system/WebOpener.h"
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include "platform/system/InterstitialAds.h"
+#include "platform/system/WebOpener.h"
 
 namespace {
 
@@ -108,8 +108,7 @@ TEST(WebOpener, AcceptedAddressesGoToTheLauncherAndRefusalsAreRemembered) {
   launcherWorks = true;
   EXPECT_TRUE(web.open("http://example.com/other"));
   EXPECT_FALSE(web.open("mailto:someone@example.com"));
-  EXPECT_EQ(launched,
-            (std::vector<std::string>{"https://example.com/store", "http://example.com/other"}));
+  EXPECT_EQ(launched, (std::vector<std::string>{"https://example.com/store", "http://example.com/other"}));
   EXPECT_EQ(web.refused.size(), 2u);
   EXPECT_EQ(web.opened.size(), 1u);
 }

@@ -1,14 +1,14 @@
-#include "platform/system/DataDir.h"
-#include "platform/system/KeyValueStore.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/system/DataDir.h"
+#include "platform/system/KeyValueStore.h"
 
 namespace {
 
@@ -30,9 +30,7 @@ class TempDirTest : public ::testing::Test {
     fs::remove_all(dir, ec);
   }
 
-  void write(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
+  void write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
   std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
@@ -109,8 +107,8 @@ TEST_F(KeyValueStoreTest, TextThatIsNotUtf8DoesNotStopTheSave) {
 }
 
 TEST_F(KeyValueStoreTest, BadNamesAndFoldersAreRefused) {
-  for (const std::string& name : std::vector<std::string>{"", "a/b", "..", "save.json", "with space", "\xc3\xbcml", "a\nb",
-                           std::string(65, 'a')}) {
+  for (const std::string& name : std::vector<std::string>{"", "a/b", "..", "save.json", "with space", "\xc3\xbcml",
+                                                          "a\nb", std::string(65, 'a')}) {
     SCOPED_TRACE(name);
     std::string error;
     EXPECT_EQ(KeyValueStore::open(name, dir, &error), nullptr);

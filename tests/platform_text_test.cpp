@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -8,13 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "WhiteTexture.h"
 #include "platform/display/BitmapFont.h"
 #include "platform/display/Image.h"
-#include "platform/render/NullRenderBackend.h"
-#include "platform/render/RenderContext.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "platform/render/NullRenderBackend.h"
+#include "platform/render/RenderContext.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureAtlas.h"
 
@@ -54,8 +54,8 @@ kerning first=65 second=66 amount=-2
 )";
 
 std::string fontText(const std::string& pageFile, const char* size = "10") {
-  return std::string("info face=\"Tiny Sans\" size=") + size + " bold=0 italic=0 charset=\"\" unicode=1\n" +
-         kFontBody + "page id=0 file=\"" + pageFile + "\"\n";
+  return std::string("info face=\"Tiny Sans\" size=") + size + " bold=0 italic=0 charset=\"\" unicode=1\n" + kFontBody +
+         "page id=0 file=\"" + pageFile + "\"\n";
 }
 
 struct Quad {
@@ -79,7 +79,8 @@ std::vector<Quad> drawn(TextField& tf) {
       const Vertex& v0 = b.vertices[i];
       const Vertex& v3 = b.vertices[i + 3];
       // The page starts at x 32 of the 64 x 32 texture.
-      auto key = std::make_pair(static_cast<int>(std::lround(v0.u * 64 - 32)), static_cast<int>(std::lround(v0.v * 32)));
+      auto key =
+          std::make_pair(static_cast<int>(std::lround(v0.u * 64 - 32)), static_cast<int>(std::lround(v0.v * 32)));
       auto it = byPagePixel.find(key);
       quads.push_back({v0.x, v0.y, v3.x - v0.x, v3.y - v0.y, it == byPagePixel.end() ? "#" : it->second, v0});
     }
@@ -304,10 +305,12 @@ TEST_F(BitmapText, BreaksLinesAtNewlinesAndWrapsAtSpaces) {
 TEST_F(BitmapText, DecodesUtf8AndShowsUnknownCharactersAsQuestionMarks) {
   const std::pair<const char*, const char*> cases[] = {
       {"é€A", "é€A"},
-      {"Ω", "?"},                   // not in the font
-      {"\xF0\x9F\x98\x80", "?"},    // four bytes, one character
-      {"A\xE2\x82", "A??"},         // cut short at the end
-      {"\x80" "A", "?A"},           // a stray continuation byte
+      {"Ω", "?"},                 // not in the font
+      {"\xF0\x9F\x98\x80", "?"},  // four bytes, one character
+      {"A\xE2\x82", "A??"},       // cut short at the end
+      {"\x80"
+       "A",
+       "?A"},  // a stray continuation byte
   };
   for (const auto& [text, shown] : cases) {
     SCOPED_TRACE(text);

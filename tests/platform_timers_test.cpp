@@ -1,10 +1,10 @@
-#include "platform/system/TimerQueue.h"
-
-#include <gtest/gtest.h>
-
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/system/TimerQueue.h"
 
 namespace {
 

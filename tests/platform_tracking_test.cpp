@@ -1,12 +1,12 @@
-#include "platform/system/UsageTracker.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/system/UsageTracker.h"
 
 namespace {
 
@@ -50,10 +50,7 @@ TEST_F(UsageTrackerTest, EachEventIsOneJsonLineWithTheFieldsOfItsKind) {
       {{"type", "begin"}, {"text", "Wildlands"}, {"score", 3.0}, {"seq", 1}},
       {{"type", "end"}, {"text", "Raid Over"}, {"score", 1500.5}, {"seq", 2}},
       {{"type", "alert"}, {"text", "boss"}, {"v1", 2.0}, {"v2", 7.5}, {"seq", 3}},
-      {{"type", "custom"},
-       {"text", "Slime lvl.3 - healTAPS: 4 - damageTAPS: 9"},
-       {"category", "KILL"},
-       {"seq", 4}},
+      {{"type", "custom"}, {"text", "Slime lvl.3 - healTAPS: 4 - damageTAPS: 9"}, {"category", "KILL"}, {"seq", 4}},
       {{"type", "custom"}, {"text", "quote \" and \n newline"}, {"category", "ITEM"}, {"seq", 5}},
   };
   EXPECT_EQ(logLines(), expected);

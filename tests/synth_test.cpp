@@ -1,11 +1,11 @@
 // The score reader and timing of the music synthesizer (tools/synth).
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "../tools/synth/Arrangement.h"
 #include "../tools/synth/ScoreParser.h"
@@ -65,12 +65,13 @@ TEST(SynthScore, RejectsMalformedScoresNamingTheLine) {
        "'H4' is not a step"},
       {"unknown chord", kHead + "pattern A\n  lead 1 | C4:maj9 |\nend\n" + song("A"), "t.score", 8,
        "unknown chord 'maj9'"},
-      {"hold before any note", kHead + "pattern A\n  lead | - D4 E4 F4 G4 A4 B4 C5 |\nend\n" + song("A"), "t.score",
-       8, "nothing has been played"},
+      {"hold before any note", kHead + "pattern A\n  lead | - D4 E4 F4 G4 A4 B4 C5 |\nend\n" + song("A"), "t.score", 8,
+       "nothing has been played"},
       {"repeat with nothing before", kHead + "pattern A\n  lead | % |\nend\n" + song("A"), "t.score", 8,
        "'%' repeats the bar before it"},
-      {"lanes of different lengths", kHead + "pattern A\n  lead " + kBar + "\n  lead " + kBar + " % |\nend\n" + song("A"),
-       "t.score", 9, "lasts 2 whole notes but the first lane of pattern 'A' lasts 1"},
+      {"lanes of different lengths",
+       kHead + "pattern A\n  lead " + kBar + "\n  lead " + kBar + " % |\nend\n" + song("A"), "t.score", 9,
+       "lasts 2 whole notes but the first lane of pattern 'A' lasts 1"},
       {"unclosed block", "instrument lead\n  wave square\n", "t.score", 1, "never closed with 'end'"},
       {"block inside block", "instrument lead\npattern A\n", "t.score", 2, "inside the instrument opened on line 1"},
       {"unknown pattern", kHead + "pattern A\n  lead " + kBar + "\nend\n" + song("A B"), "t.score", 11,
@@ -139,10 +140,10 @@ TEST(SynthArrangement, LoopLengthIsExactInSamples) {
     int64_t samples;
   };
   const Case cases[] = {
-      {"tempo 120\nmeter 4/4", 8, "| C4 |", "1", 705600},         // 16 s
-      {"tempo 96\nmeter 4/4", 24, "| C4 |", "1", 2646000},        // 60 s
+      {"tempo 120\nmeter 4/4", 8, "| C4 |", "1", 705600},          // 16 s
+      {"tempo 96\nmeter 4/4", 24, "| C4 |", "1", 2646000},         // 60 s
       {"tempo 100\nmeter 3/4", 32, "| C4 - - |", "1/4", 2540160},  // 57.6 s
-      {"tempo 97\nmeter 4/4", 1, "| C4 |", "1", 109113},          // 2.474... s, rounded
+      {"tempo 97\nmeter 4/4", 1, "| C4 |", "1", 109113},           // 2.474... s, rounded
       {"tempo 120\nmeter 4/4\nswing 0.66", 2, "| C4 D4 E4 F4 G4 A4 B4 C5 |", "1/8", 176400},
   };
   for (const Case& c : cases) {
@@ -163,7 +164,7 @@ TEST(SynthArrangement, NotesStartAndEndOnTheirSamples) {
   EXPECT_EQ(ev[1].start, 4 * 11025);
   EXPECT_EQ(ev[1].end, 5 * 11025);
   EXPECT_EQ(ev[2].end, 8 * 11025);  // the last note ends with its bar
-  EXPECT_EQ(ev[3].start, 88200);     // the second pass starts one bar later
+  EXPECT_EQ(ev[3].start, 88200);    // the second pass starts one bar later
 }
 
 TEST(SynthArrangement, SwingDelaysOnlyTheOffBeats) {

@@ -34,14 +34,15 @@ int lineIndex(size_t size) { return static_cast<int>(MyUtils::cosmeticRndInt(0, 
 
 AI::AI(Actor* owner, SpriteEntity::Kind type)
     : actor(owner),
-      pathHelper(&owner->world().pathFinder(), [owner] { return Cell{owner->posX, owner->posY}; }),
+      pathHelper(&owner->world().pathFinder(),
+                 [owner] {
+                   return Cell{owner->posX, owner->posY};
+                 }),
       targetType(type) {}
 
 World& AI::world() const { return actor->world(); }
 
-std::shared_ptr<Actor> AI::self() const {
-  return std::static_pointer_cast<Actor>(actor->shared_from_this());
-}
+std::shared_ptr<Actor> AI::self() const { return std::static_pointer_cast<Actor>(actor->shared_from_this()); }
 
 void AI::clear() {
   lastMove = 0;
@@ -154,8 +155,7 @@ void AI::decideAction() {
     }
   } else if (state == AIState::Flee) {
     // Nobody runs on the secret floor.
-    if (tick > 7 || !pathHelper.path || pathSize() <= 1 ||
-        world().level().currentDungeonIndex == world::kSecretFloor) {
+    if (tick > 7 || !pathHelper.path || pathSize() <= 1 || world().level().currentDungeonIndex == world::kSecretFloor) {
       state = AIState::Attack;
       tick = 0;
     }
@@ -325,8 +325,8 @@ void AI::taunt() {
     theirs.taunted = 15;
     const auto bounds = other->bodyImage->localBounds();
     const float width = bounds.width * std::abs(other->bodyImage->scaleX) * std::abs(other->image->scaleX);
-    world().feedback().floatText("!!!", other->image->x + width / 2 - 10,
-                                 other->image->y - other->bodyHeight() + 5, 24, 30, 0xFFFFFF, false);
+    world().feedback().floatText("!!!", other->image->x + width / 2 - 10, other->image->y - other->bodyHeight() + 5, 24,
+                                 30, 0xFFFFFF, false);
   }
   if (!opponents.empty() && MyUtils::random() > 0.75) {
     const nlohmann::json& data = world().data();

@@ -54,8 +54,8 @@ Actor::~Actor() {
   }
 }
 
-std::shared_ptr<platform::ParticleEmitter> Actor::makeEmitter(
-    const std::shared_ptr<platform::ParticleConfig>& config, const std::string& picture) {
+std::shared_ptr<platform::ParticleEmitter> Actor::makeEmitter(const std::shared_ptr<platform::ParticleConfig>& config,
+                                                              const std::string& picture) {
   const World& context = world();
   platform::TextureRegion region = context.atlas().region(picture);
   auto emitter = platform::ParticleEmitter::create(config ? *config : platform::ParticleConfig{}, region);
@@ -78,8 +78,8 @@ void Actor::levelUp(int levels, bool counted) {
     if (counted) experience = std::max(0, MyUtils::toInt(experience - need(level)));
     ++level;
     life = MyUtils::toInt(life + std::trunc(stats.get("healthGrowth")));
-    for (const char* stat : {"moveSpeed", "health", "attackDamage", "attackSpeed", "critChance", "critDamage",
-                             "lifeSteal"}) {
+    for (const char* stat :
+         {"moveSpeed", "health", "attackDamage", "attackSpeed", "critChance", "critDamage", "lifeSteal"}) {
       stats.add(stat, stats.get(std::string(stat) + "Growth"));
     }
   }
@@ -206,8 +206,8 @@ void Actor::hurt(Actor& attacker) {
   particleBlood->emitterY = image->y - image->height() / 2;
   particleBlood->start(crit ? 0.3 : 0.1);
   context.flow().freeze(crit ? 6 : 3);
-  context.feedback().floatText(MyUtils::ezNum(d), image->x + bodyImage->width() / 2 - 10,
-                               image->y - bodyHeight() + 5, 24, 30, 0xFF5555, crit);
+  context.feedback().floatText(MyUtils::ezNum(d), image->x + bodyImage->width() / 2 - 10, image->y - bodyHeight() + 5,
+                               24, 30, 0xFF5555, crit);
   context.feedback().screenFlash();
   if (life <= 0) die(&attacker);
 }
@@ -481,8 +481,7 @@ int Actor::getDistTo(const SpriteEntity& other) const {
 }
 
 int Actor::pathLength(const SpriteEntity& other) const {
-  return static_cast<int>(
-      world().pathFinder().getPath({posX, posY}, {other.posX, other.posY}).size());
+  return static_cast<int>(world().pathFinder().getPath({posX, posY}, {other.posX, other.posY}).size());
 }
 
 void Actor::loadSearchMap(Kind kind) {

@@ -84,7 +84,8 @@ void Effect::remove() { removed = true; }
 
 std::vector<std::shared_ptr<Actor>> Effect::targets(SpriteEntity::Kind searched) {
   std::vector<std::shared_ptr<Actor>> list;
-  if (ItemScaling::text(data, "target") == "self") list.push_back(std::static_pointer_cast<Actor>(actor->shared_from_this()));
+  if (ItemScaling::text(data, "target") == "self")
+    list.push_back(std::static_pointer_cast<Actor>(actor->shared_from_this()));
   const std::string filter = ItemScaling::text(data, "filter");
   Party& party = world->party();
   if (filter == "closest") {
@@ -140,11 +141,10 @@ bool Effect::apply(Actor& target, SpriteEntity::Kind searched) {
   using Handler = bool (Effect::*)(Actor&, SpriteEntity::Kind);
   // "summonGolem" is a kind the data may name, but it does nothing.
   static const std::map<std::string, Handler> handlers{
-      {"heal", &Effect::applyHeal},         {"damage", &Effect::applyDamage},
-      {"dot", &Effect::applyDot},           {"kill", &Effect::applyKill},
-      {"summonRats", &Effect::applyRats},   {"resurrect", &Effect::applyResurrect},
-      {"teleport", &Effect::applyTeleport}, {"draco", &Effect::applyDraco},
-      {"reset", &Effect::applyReset},       {"nextLevel", &Effect::applyNextLevel}};
+      {"heal", &Effect::applyHeal},          {"damage", &Effect::applyDamage},   {"dot", &Effect::applyDot},
+      {"kill", &Effect::applyKill},          {"summonRats", &Effect::applyRats}, {"resurrect", &Effect::applyResurrect},
+      {"teleport", &Effect::applyTeleport},  {"draco", &Effect::applyDraco},     {"reset", &Effect::applyReset},
+      {"nextLevel", &Effect::applyNextLevel}};
   auto handler = handlers.find(kind());
   return handler != handlers.end() && (this->*handler->second)(target, searched);
 }
@@ -157,7 +157,8 @@ bool Effect::applyHeal(Actor& target, SpriteEntity::Kind) {
 }
 
 bool Effect::applyDamage(Actor& target, SpriteEntity::Kind searched) {
-  // The hit bleeds as every direct damage does. Damage on the party's side names no killer, so it never kills by itself.
+  // The hit bleeds as every direct damage does. Damage on the party's side names no killer, so it never kills by
+  // itself.
   Actor* killer = searched == SpriteEntity::Kind::Enemy ? world->party().firstHero() : nullptr;
   target.damage(amount, percent(), killer);
   return true;

@@ -97,7 +97,8 @@ Enemy::Enemy(SpriteEntityManager* owner, const nlohmann::json& record, int cx, i
 void Enemy::hurt(Actor& attacker) {
   LevelManager& level = world().level();
   auto record = level.currentLowestHealthEnemy.lock();
-  if (!record || record->life > life) level.currentLowestHealthEnemy = std::static_pointer_cast<Actor>(shared_from_this());
+  if (!record || record->life > life)
+    level.currentLowestHealthEnemy = std::static_pointer_cast<Actor>(shared_from_this());
   Actor::hurt(attacker);
 }
 

@@ -38,9 +38,8 @@ struct StartingItem {
   const char* slot;
 };
 constexpr StartingItem kStartingItems[] = {
-    {"Warrior", "ring_looter", "ring1"}, {"Healer", "ring_heal", "ring1"},
-    {"Archer", "ring_ranger", "ring1"},  {"Archer", "weapon_bow", "weapon"},
-    {"Necro", "ring_night", "ring1"},    {"Necro", "boots_assassin", "boots"},
+    {"Warrior", "ring_looter", "ring1"}, {"Healer", "ring_heal", "ring1"}, {"Archer", "ring_ranger", "ring1"},
+    {"Archer", "weapon_bow", "weapon"},  {"Necro", "ring_night", "ring1"}, {"Necro", "boots_assassin", "boots"},
 };
 }  // namespace
 
@@ -200,8 +199,8 @@ void Hero::pickUpItemAt(int cx, int cy) {
 bool Hero::autoSold(const json& record, int autoSellLevel) {
   // Potions and scrolls carry no level: they always go to the inventory.
   const json& level = ItemScaling::get(record, "level");
-  return level.is_number() && autoSellLevel > level.get<double>() &&
-         ItemScaling::text(record, "texture") != "mirror" && !ItemScaling::isSoulbound(record);
+  return level.is_number() && autoSellLevel > level.get<double>() && ItemScaling::text(record, "texture") != "mirror" &&
+         !ItemScaling::isSoulbound(record);
 }
 
 bool Hero::moveTo(int cx, int cy) {
@@ -283,8 +282,8 @@ void Hero::afterDeath() {
                                    0xFFFFFF, false);
     }
   }
-  const bool partyDead = std::none_of(manager->heroes.begin(), manager->heroes.end(),
-                                      [](const auto& h) { return h->alive(); });
+  const bool partyDead =
+      std::none_of(manager->heroes.begin(), manager->heroes.end(), [](const auto& h) { return h->alive(); });
   if (partyDead && context.hasParty()) context.party().everybodyDead();
   std::weak_ptr<Actor>& lowest = context.level().currentLowestHealthHero;
   if (lowest.lock().get() == this) lowest.reset();

@@ -1,12 +1,11 @@
 #include "flow/Director.h"
 
-#include "actors/Bullet.h"
-
 #include <cmath>
 #include <string>
 #include <utility>
 
 #include "actors/AI.h"
+#include "actors/Bullet.h"
 #include "actors/Hero.h"
 #include "flow/Player.h"
 #include "platform/system/InterstitialAds.h"

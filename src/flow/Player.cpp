@@ -29,8 +29,8 @@ void Player::getGold(double amount) {
   amount = std::trunc(amount);
   wallet->add(amount);
   if (auto hero = firstLivingHero()) {
-    world.feedback().floatText(MyUtils::ezNum(amount) + "$", hero->image->x - 10, hero->image->y - 40, 24, 30,
-                               0xFFFF00, false);
+    world.feedback().floatText(MyUtils::ezNum(amount) + "$", hero->image->x - 10, hero->image->y - 40, 24, 30, 0xFFFF00,
+                               false);
   }
 }
 
@@ -111,8 +111,7 @@ void Player::prestigeReset() {
     hero->getInitialEquipment();
   }
   Confirm& confirm = director->confirm;
-  confirm.show("Raise reset level? Stronger enemies and items, +1 combination charges",
-               [this] { raiseResetLevel(); });
+  confirm.show("Raise reset level? Stronger enemies and items, +1 combination charges", [this] { raiseResetLevel(); });
   if (reset == 0) confirm.yes();
   // Save hook: the game is saved here, before the question is answered.
 }

@@ -18,7 +18,7 @@ struct SortEntry {
   std::string name;  // lower case
   bool levelled = false;
   double level = 0;
-  int from = 0;      // the cell it came from
+  int from = 0;  // the cell it came from
 };
 
 std::string lower(std::string s) {

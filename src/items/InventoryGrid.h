@@ -35,8 +35,8 @@ class InventoryGrid {
   enum class Outcome { Stored, Stacked, Sold, Ignored };
   struct AddResult {
     Outcome outcome = Outcome::Ignored;
-    Cell cell;         // Stored, Stacked: where the item lies after the call
-    double gold = 0;   // Sold: the record's price, for the caller to credit
+    Cell cell;        // Stored, Stacked: where the item lies after the call
+    double gold = 0;  // Sold: the record's price, for the caller to credit
   };
 
   // Puts a record into the first cell, in visiting order, that either holds
@@ -73,8 +73,8 @@ class InventoryGrid {
   struct Sale {
     nlohmann::json record;  // the item as it was before the sale
     Cell cell;
-    double gold = 0;        // one unit's price; 0 when refused
-    bool refused = false;   // soul-linked items are never sold
+    double gold = 0;       // one unit's price; 0 when refused
+    bool refused = false;  // soul-linked items are never sold
   };
   using SaleListener = std::function<void(const Sale&)>;
 

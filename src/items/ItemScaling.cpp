@@ -11,8 +11,8 @@ namespace {
 // How much each stat grows per point of (item level + reset level). Stats
 // not listed here (range, knockback, critChance, bullet) never change.
 const std::pair<const char*, double> kGrowth[] = {
-    {"health", 1.0},       {"attackDamage", 0.5}, {"critDamage", 0.025},
-    {"lifeSteal", 0.025},  {"moveSpeed", 0.02},   {"attackSpeed", 0.01},
+    {"health", 1.0},      {"attackDamage", 0.5}, {"critDamage", 0.025},
+    {"lifeSteal", 0.025}, {"moveSpeed", 0.02},   {"attackSpeed", 0.01},
 };
 
 // One coin toss for the "noname" stats.
@@ -79,9 +79,7 @@ json ItemScaling::itemLevelUp(const json& item, int level, int resetLevel, bool 
 
 json ItemScaling::emptyRecord() { return json{{"texture", "emptyItem"}}; }
 
-bool ItemScaling::isEmpty(const json& record) {
-  return !record.is_object() || text(record, "texture") == "emptyItem";
-}
+bool ItemScaling::isEmpty(const json& record) { return !record.is_object() || text(record, "texture") == "emptyItem"; }
 
 const json& ItemScaling::get(const json& record, const std::string& key) {
   static const json nothing;
@@ -107,9 +105,7 @@ int ItemScaling::amount(const json& record) {
   return value.is_number() ? value.get<int>() : 1;
 }
 
-bool ItemScaling::isStackable(const json& record) {
-  return !isEmpty(record) && text(record, "family") == "usable";
-}
+bool ItemScaling::isStackable(const json& record) { return !isEmpty(record) && text(record, "family") == "usable"; }
 
 bool ItemScaling::isSoulbound(const json& record) {
   const json& value = get(record, "soulbound");

@@ -1,7 +1,7 @@
 #include "services/SoundManager.h"
 
-#include "platform/audio/AudioSystem.h"
 #include "platform/app/Resources.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/system/TimerQueue.h"
 #include "shell/MyUtils.h"
 

@@ -34,7 +34,7 @@ class SoundManager {
   std::map<std::string, std::shared_ptr<platform::Sound>> music, effects;
 
   static constexpr const char* kTracks[] = {"title", "shop", "game", "boss", "end"};
-  static constexpr const char* kEffects[] = {"hit1", "hit2", "hit3", "hit4", "die1",      "die2",  "heal1",
+  static constexpr const char* kEffects[] = {"hit1",  "hit2", "hit3", "hit4",   "die1",      "die2", "heal1",
                                              "heal2", "door", "sell", "button", "inventory", "coger"};
 
   void play(const std::string& track, bool fadeIn = false);

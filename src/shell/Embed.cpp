@@ -1,9 +1,9 @@
 #include "shell/Embed.h"
 
-#include "platform/display/BitmapFont.h"
-#include "platform/render/ImageCodec.h"
-#include "platform/particles/ParticleConfig.h"
 #include "platform/app/Resources.h"
+#include "platform/display/BitmapFont.h"
+#include "platform/particles/ParticleConfig.h"
+#include "platform/render/ImageCodec.h"
 #include "platform/render/Texture.h"
 #include "world/DataChecker.h"
 

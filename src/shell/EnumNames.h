@@ -18,7 +18,9 @@ template <typename E>
 struct EnumNames;
 
 template <typename E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::table; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+  EnumNames<E>::table;
+};
 
 // The value's written name ("" for a value missing from the table).
 template <NamedEnum E>

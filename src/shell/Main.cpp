@@ -32,8 +32,7 @@ void progressLine(const Game& game, uint64_t tick) {
   // The purse as the HUD shows it, then the exact amount for scripts that add it up.
   const double gold = d ? d->player->gold() : 0;
   std::printf("tick %llu  state %s  floor %s  gold %s (%.0f)  party %d/%d\n", static_cast<unsigned long long>(tick),
-              d ? name(d->state) : name(game.state), where.c_str(), MyUtils::ezNum(gold).c_str(), gold, alive,
-              party);
+              d ? name(d->state) : name(game.state), where.c_str(), MyUtils::ezNum(gold).c_str(), gold, alive, party);
   std::fflush(stdout);
 }
 

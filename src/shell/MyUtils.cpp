@@ -74,9 +74,7 @@ std::string MyUtils::numberText(double n) {
   return out;
 }
 
-double MyUtils::roundHundredths(double x) {
-  return std::floor(x * 100 + 0.5) / 100;
-}
+double MyUtils::roundHundredths(double x) { return std::floor(x * 100 + 0.5) / 100; }
 
 int MyUtils::toInt(double x) {
   if (std::isnan(x)) return 0;
@@ -141,9 +139,7 @@ double MyUtils::distanceTo(const platform::DisplayObject& a, const platform::Dis
   return std::sqrt(dx * dx + dy * dy);
 }
 
-double MyUtils::getAngle(double x1, double y1, double x2, double y2) {
-  return std::atan2(y2 - y1, x2 - x1);
-}
+double MyUtils::getAngle(double x1, double y1, double x2, double y2) { return std::atan2(y2 - y1, x2 - x1); }
 
 double MyUtils::random() { return gameStream().uniform(); }
 

@@ -25,11 +25,15 @@ bool parseSize(const std::string& text, int& w, int& h) {
 
 // The options without a value; false when `a` is none of them.
 bool setFlag(const std::string& a, Options& out) {
-  static const std::map<std::string, bool Options::*> flags{
-      {"--help", &Options::help},           {"-h", &Options::help},         {"--version", &Options::version},
-      {"--headless", &Options::headless},   {"--mobile", &Options::mobile}, {"--desktop", &Options::desktop},
-      {"--mute", &Options::mute},           {"--showcase", &Options::showcase},
-      {"--fullscreen", &Options::fullscreen}};
+  static const std::map<std::string, bool Options::*> flags{{"--help", &Options::help},
+                                                            {"-h", &Options::help},
+                                                            {"--version", &Options::version},
+                                                            {"--headless", &Options::headless},
+                                                            {"--mobile", &Options::mobile},
+                                                            {"--desktop", &Options::desktop},
+                                                            {"--mute", &Options::mute},
+                                                            {"--showcase", &Options::showcase},
+                                                            {"--fullscreen", &Options::fullscreen}};
   auto it = flags.find(a);
   if (it == flags.end()) return false;
   out.*(it->second) = true;

@@ -20,9 +20,8 @@ int ScriptRunner::keyCode(const std::string& raw) {
   std::string name;
   for (char c : raw) name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   static const std::map<std::string, int> named{
-      {"shift", 16}, {"ctrl", 17},  {"control", 17}, {"space", 32}, {"left", 37},  {"up", 38},
-      {"right", 39}, {"down", 40},  {"escape", 27},  {"esc", 27},   {"enter", 13}, {"return", 13},
-      {"tab", 9},    {"backspace", 8}};
+      {"shift", 16}, {"ctrl", 17},   {"control", 17}, {"space", 32}, {"left", 37},   {"up", 38}, {"right", 39},
+      {"down", 40},  {"escape", 27}, {"esc", 27},     {"enter", 13}, {"return", 13}, {"tab", 9}, {"backspace", 8}};
   auto it = named.find(name);
   if (it != named.end()) return it->second;
   if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return 65 + (name[0] - 'a');

@@ -80,7 +80,8 @@ void tapCell(ScriptVerbs::Context& c, const Args& args) {
 }
 
 void enter(ScriptVerbs::Context& c, const Args& args) {
-  if (c.game.director) c.game.director->enterDungeon(std::clamp(static_cast<int>(number(args, 0)), 0, world::kDungeonCount - 1));
+  if (c.game.director)
+    c.game.director->enterDungeon(std::clamp(static_cast<int>(number(args, 0)), 0, world::kDungeonCount - 1));
 }
 
 void openRooms(ScriptVerbs::Context& c, const Args&) {
@@ -176,7 +177,9 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
       {"keydown", {Arg::Key}, kBefore, [](Context& c, const Args& a) { key(c, a, true, false); }},
       {"keyup", {Arg::Key}, kBefore, [](Context& c, const Args& a) { key(c, a, false, true); }},
       {"enter", {Arg::Number}, kBefore, enter},
-      {"nextfloor", {}, kBefore,
+      {"nextfloor",
+       {},
+       kBefore,
        [](Context& c, const Args&) {
          if (c.game.director) c.game.director->nextLevel();
        }},

@@ -80,9 +80,9 @@ void Showcase::placeFigures() {
     return c;
   };
   auto warrior = body("warrior", 64, 86);
-  for (const char* worn : {"overlayItems/chest/chain_mail", "overlayItems/boots/leather_boots",
-                           "overlayItems/head/horned_helm", "overlayItems/shield/kite_shield",
-                           "overlayItems/weapon/battle_axe"}) {
+  for (const char* worn :
+       {"overlayItems/chest/chain_mail", "overlayItems/boots/leather_boots", "overlayItems/head/horned_helm",
+        "overlayItems/shield/kite_shield", "overlayItems/weapon/battle_axe"}) {
     if (embed_->atlas.has(worn)) place(*warrior, worn, 0, 0);
   }
   body("healer", 104, 86);
@@ -106,9 +106,9 @@ void Showcase::catchParticles() {
     const char* picture;
     float x, y;
   };
-  for (const Burst& b : {Burst{embed_->healConfig, "bullet/snowflake", 64, 70},
-                         Burst{embed_->bloodConfig, "bullet/blood", 250, 124},
-                         Burst{embed_->fireConfig, "bullet/fire", 290, 84}}) {
+  for (const Burst& b :
+       {Burst{embed_->healConfig, "bullet/snowflake", 64, 70}, Burst{embed_->bloodConfig, "bullet/blood", 250, 124},
+        Burst{embed_->fireConfig, "bullet/fire", 290, 84}}) {
     if (!b.config) continue;
     auto e = platform::ParticleEmitter::create(*b.config, embed_->atlas.region(b.picture));
     e->emitterX = b.x;

@@ -1,18 +1,17 @@
 #include "shell/StateDump.h"
 
+#include "actors/AI.h"
+#include "actors/Actor.h"
 #include "actors/Effect.h"
+#include "actors/Hero.h"
 #include "flow/Confirm.h"
-
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "items/InventoryGrid.h"
-#include "ui/Tooltip.h"
 #include "services/SoundManager.h"
 #include "shell/Bg.h"
 #include "shell/Game.h"
-#include "actors/AI.h"
-#include "actors/Actor.h"
-#include "actors/Hero.h"
+#include "ui/Tooltip.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
 #include "world/SpriteEntity.h"
@@ -43,8 +42,8 @@ nlohmann::json tiles(const Director& d) {
         if (t->type == "door") c = 'D';
         if (t->type == "stair") c = t->texture == "stone_stairs_up" ? '<' : '>';
         if (t->data.contains("index")) {
-          doors.push_back({{"cell", {x, y}}, {"index", t->data["index"]}, {"name", t->image->name},
-                           {"texture", t->texture}});
+          doors.push_back(
+              {{"cell", {x, y}}, {"index", t->data["index"]}, {"name", t->image->name}, {"texture", t->texture}});
         }
       }
       row += c;
@@ -73,8 +72,10 @@ nlohmann::json actorJson(const Actor& a) {
   j["stats"] = a.stats.map;
   j["effects"] = nlohmann::json::array();
   for (const auto& effect : a.effectList)
-    j["effects"].push_back({{"effect", effect->data.value("effect", "")}, {"amount", effect->amount},
-                            {"coolDown", effect->coolDown}, {"sleep", effect->sleep}});
+    j["effects"].push_back({{"effect", effect->data.value("effect", "")},
+                            {"amount", effect->amount},
+                            {"coolDown", effect->coolDown},
+                            {"sleep", effect->sleep}});
   return j;
 }
 
@@ -97,8 +98,12 @@ void addWorld(nlohmann::json& out, const Director& d) {
     out["loot"].push_back(j);
   }
   for (const auto& r : d.levelManager->roomList) {
-    out["rooms"].push_back({{"posX", r->posX}, {"posY", r->posY}, {"width", r->width}, {"height", r->height},
-                            {"opened", r->opened}, {"population", r->population.size()}});
+    out["rooms"].push_back({{"posX", r->posX},
+                            {"posY", r->posY},
+                            {"width", r->width},
+                            {"height", r->height},
+                            {"opened", r->opened},
+                            {"population", r->population.size()}});
   }
 }
 

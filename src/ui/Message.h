@@ -12,13 +12,12 @@ class World;
 // list of floating texts until its life runs out.
 class Message : public std::enable_shared_from_this<Message> {
  public:
-  Message(World& world, std::string text, float x, float y, float size = 24, int32_t life = 30,
-          bool critical = false, uint32_t colour = 0xFFFFFF);
+  Message(World& world, std::string text, float x, float y, float size = 24, int32_t life = 30, bool critical = false,
+          uint32_t colour = 0xFFFFFF);
   // Shows a floating text at (x, y) in the world layer and returns it.
   // A critical text (a critical hit) is tinted 0xFFAAAA and pops out larger.
-  static std::shared_ptr<Message> show(World& world, const std::string& text, float x, float y,
-                                       float size = 24, int32_t life = 30, uint32_t colour = 0xFFFFFF,
-                                       bool critical = false);
+  static std::shared_ptr<Message> show(World& world, const std::string& text, float x, float y, float size = 24,
+                                       int32_t life = 30, uint32_t colour = 0xFFFFFF, bool critical = false);
 
   World& world;
   std::string text;

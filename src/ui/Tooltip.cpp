@@ -108,9 +108,7 @@ void Tooltip::attach() {
 
 bool Tooltip::targetDead() const { return target.actor && target.dead && target.dead(); }
 
-bool Tooltip::targetGone() const {
-  return target.image.expired() || (ownerGiven_ && target.owner.expired());
-}
+bool Tooltip::targetGone() const { return target.image.expired() || (ownerGiven_ && target.owner.expired()); }
 
 bool Tooltip::hangsOver(const platform::DisplayObject* drawing) const {
   auto image = target.image.lock();
@@ -168,8 +166,8 @@ void Tooltip::update() {
   if (hovered) {
     // The pointer left the bubble.
     const Pointer& pointer = world.pointer();
-    if (!holder->hitTest(holder->globalToLocal(
-            {static_cast<float>(pointer.globalX), static_cast<float>(pointer.globalY)}))) {
+    if (!holder->hitTest(
+            holder->globalToLocal({static_cast<float>(pointer.globalX), static_cast<float>(pointer.globalY)}))) {
       hovered = false;
     }
   }

@@ -11,8 +11,8 @@
 #include <set>
 #include <sstream>
 
-#include "platform/render/ImageCodec.h"
 #include "platform/app/Resources.h"
+#include "platform/render/ImageCodec.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureAtlas.h"
 #include "shell/MyUtils.h"
@@ -88,7 +88,6 @@ struct ParseErrorProbe : nlohmann::json_sax<json> {
     return false;
   }
 };
-
 
 // The four steps between neighbouring cells of a map.
 constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
@@ -172,16 +171,11 @@ std::vector<DataChecker::Violation> DataChecker::check() {
 }
 
 std::vector<DataChecker::Spot> DataChecker::baseSpots() {
-  return {{14, 11, "where the heroes are placed", true, true},
-          {15, 11, "where the heroes are placed", true, true},
-          {14, 12, "where the heroes are placed", true, true},
-          {15, 12, "where the heroes are placed", true, true},
-          {6, 14, "the door to dungeon 0", false, true},
-          {23, 14, "the door to dungeon 1", false, true},
-          {11, 7, "the door to dungeon 2", false, true},
-          {18, 7, "the door to dungeon 3", false, true},
-          {14, 19, "the left half of the gate", false, false},
-          {15, 19, "the right half of the gate", false, false}};
+  return {{14, 11, "where the heroes are placed", true, true}, {15, 11, "where the heroes are placed", true, true},
+          {14, 12, "where the heroes are placed", true, true}, {15, 12, "where the heroes are placed", true, true},
+          {6, 14, "the door to dungeon 0", false, true},       {23, 14, "the door to dungeon 1", false, true},
+          {11, 7, "the door to dungeon 2", false, true},       {18, 7, "the door to dungeon 3", false, true},
+          {14, 19, "the left half of the gate", false, false}, {15, 19, "the right half of the gate", false, false}};
 }
 
 std::vector<DataChecker::Spot> DataChecker::endSpots() {
@@ -270,8 +264,8 @@ void DataChecker::checkDungeons() {
 // The records of one list of Tiles while they are read: what the list rules
 // compare each record with.
 struct DataChecker::TileList {
-  const char* kind;       // "floor" or "wall"
-  std::string path;       // "Tiles.floor"
+  const char* kind;  // "floor" or "wall"
+  std::string path;  // "Tiles.floor"
   std::map<long long, size_t> firstWithCode;
   std::vector<int> listedBy = std::vector<int>(world::kDungeonCount, 0);  // records per dungeon index
 };
@@ -327,8 +321,8 @@ void DataChecker::checkTileCode(const json& code, const std::string& path, size_
     fail(join(path, "tileMapId"), "must be above 0 (0 marks a cell left alone in a map)");
   } else if (inRange(code, join(path, "tileMapId"), kTileCode)) {
     if (auto [it, fresh] = list.firstWithCode.emplace(c, i); !fresh) {
-      fail(join(path, "tileMapId"), std::to_string(c) + " is already the tileMapId of " +
-                                        index(list.path, it->second) + "; codes must be unique within " + list.path);
+      fail(join(path, "tileMapId"), std::to_string(c) + " is already the tileMapId of " + index(list.path, it->second) +
+                                        "; codes must be unique within " + list.path);
     }
   }
 }
@@ -618,8 +612,8 @@ void DataChecker::checkEnemyFields(const json& record, const std::string& path) 
   field(record, path, "name", Form::String);
   if (const json* rarity = field(record, path, "rarity", Form::String)) {
     if (!rarityNames().count(rarity->get<std::string>())) {
-      fail(join(path, "rarity"), "must be common, uncommon, epic or legendary, not \"" +
-                                     rarity->get<std::string>() + "\"");
+      fail(join(path, "rarity"),
+           "must be common, uncommon, epic or legendary, not \"" + rarity->get<std::string>() + "\"");
     }
   }
   checkActorStats(record, path);
@@ -660,11 +654,24 @@ void DataChecker::checkEnemyFields(const json& record, const std::string& path) 
 }
 
 void DataChecker::checkActorStats(const json& record, const std::string& path) {
-  static const std::vector<std::string> kStats = {
-      "health",           "attackDamage",       "attackSpeed",       "critChance",       "critDamage",
-      "lifeSteal",        "moveSpeed",          "range",             "knockback",        "bullet",
-      "pathRange",        "healthGrowth",       "attackDamageGrowth", "attackSpeedGrowth", "critChanceGrowth",
-      "critDamageGrowth", "lifeStealGrowth",    "moveSpeedGrowth"};
+  static const std::vector<std::string> kStats = {"health",
+                                                  "attackDamage",
+                                                  "attackSpeed",
+                                                  "critChance",
+                                                  "critDamage",
+                                                  "lifeSteal",
+                                                  "moveSpeed",
+                                                  "range",
+                                                  "knockback",
+                                                  "bullet",
+                                                  "pathRange",
+                                                  "healthGrowth",
+                                                  "attackDamageGrowth",
+                                                  "attackSpeedGrowth",
+                                                  "critChanceGrowth",
+                                                  "critDamageGrowth",
+                                                  "lifeStealGrowth",
+                                                  "moveSpeedGrowth"};
   const json* stats = field(record, path, "stats", Form::Object);
   if (!stats) return;
   std::string statsPath = join(path, "stats");
@@ -693,8 +700,8 @@ void DataChecker::checkActorStats(const json& record, const std::string& path) {
 void DataChecker::checkEffects() {
   const json* effects = section("Effects", Form::Object, true);
   if (!effects) return;
-  const std::set<std::string> kinds{"heal",      "damage",   "dot",      "kill",  "summonGolem", "summonRats",
-                                    "resurrect", "teleport", "draco",    "reset", "nextLevel"};
+  const std::set<std::string> kinds{"heal",      "damage",   "dot",   "kill",  "summonGolem", "summonRats",
+                                    "resurrect", "teleport", "draco", "reset", "nextLevel"};
   const std::set<std::string> targets{"self", "friendly", "enemy"};
   const std::set<std::string> filters{"closest", "lowestHealth", "team", "dead"};
   auto oneOf = [this](const json& rec, const std::string& path, const char* key, const std::set<std::string>& allowed,
@@ -738,8 +745,8 @@ void DataChecker::checkItems() {
 void DataChecker::checkFixedItems(const json& items) {
   // The keys the game looks up by name, with the family their slot or use needs.
   const std::pair<const char*, const char*> fixed[] = {
-      {"gold_pile", "gold"},   {"ring_looter", "ring"}, {"ring_heal", "ring"},        {"ring_ranger", "ring"},
-      {"weapon_bow", "weapon"}, {"ring_night", "ring"}, {"boots_assassin", "boots"}};
+      {"gold_pile", "gold"},    {"ring_looter", "ring"}, {"ring_heal", "ring"},      {"ring_ranger", "ring"},
+      {"weapon_bow", "weapon"}, {"ring_night", "ring"},  {"boots_assassin", "boots"}};
   for (const auto& [key, family] : fixed) {
     if (!items.contains(key)) {
       fail(join("Items", key), "is missing (the game looks this item up by name)");
@@ -747,9 +754,9 @@ void DataChecker::checkFixedItems(const json& items) {
     }
     const json& rec = items[key];
     if (rec.is_object() && rec.contains("family") && rec["family"].is_string() && rec["family"] != family) {
-      fail(join(join("Items", key), "family"), std::string("must be \"") + family + "\": " +
-                                                  (std::string(family) == "gold" ? "it is dropped as money"
-                                                                                 : "it is worn from the start"));
+      fail(join(join("Items", key), "family"),
+           std::string("must be \"") + family +
+               "\": " + (std::string(family) == "gold" ? "it is dropped as money" : "it is worn from the start"));
     }
   }
 }
@@ -795,8 +802,8 @@ void DataChecker::checkItem(const json& rec, const std::string& path, const json
 void DataChecker::checkItemTexture(const json& rec, const std::string& path, const std::string& fam) {
   const json* texture = field(rec, path, "texture", Form::String);
   if (texture && (texture->get_ref<const std::string&>().empty() || *texture == "emptyItem")) {
-    fail(join(path, "texture"), *texture == "emptyItem" ? "\"emptyItem\" marks an empty place, not an item"
-                                                        : "must not be empty");
+    fail(join(path, "texture"),
+         *texture == "emptyItem" ? "\"emptyItem\" marks an empty place, not an item" : "must not be empty");
     texture = nullptr;
   }
   if (texture && !fam.empty()) {
@@ -974,7 +981,6 @@ DataChecker::LootFamilies DataChecker::lootFamilies(const json& data) {
   return loot;
 }
 
-
 void DataChecker::checkDrops() {
   const json* drops = section("Drops", Form::Object, true);
   if (!drops) return;
@@ -1111,8 +1117,7 @@ const json* DataChecker::field(const json& object, const std::string& path, cons
   return optionalField(object, path, key, form);
 }
 
-const json* DataChecker::optionalField(const json& object, const std::string& path, const std::string& key,
-                                       Form form) {
+const json* DataChecker::optionalField(const json& object, const std::string& path, const std::string& key, Form form) {
   if (!object.is_object() || !object.contains(key)) return nullptr;
   const json& value = object[key];
   if (!hasForm(value, form)) {
@@ -1132,12 +1137,18 @@ const json* DataChecker::section(const std::string& key, Form form, bool require
 
 bool DataChecker::hasForm(const json& value, Form form) const {
   switch (form) {
-    case Form::Object: return value.is_object();
-    case Form::Array: return value.is_array();
-    case Form::String: return value.is_string();
-    case Form::Integer: return value.is_number_integer();
-    case Form::Number: return value.is_number();
-    case Form::Boolean: return value.is_boolean();
+    case Form::Object:
+      return value.is_object();
+    case Form::Array:
+      return value.is_array();
+    case Form::String:
+      return value.is_string();
+    case Form::Integer:
+      return value.is_number_integer();
+    case Form::Number:
+      return value.is_number();
+    case Form::Boolean:
+      return value.is_boolean();
   }
   return false;
 }
@@ -1185,12 +1196,18 @@ std::string DataChecker::index(const std::string& path, size_t i) { return path 
 
 std::string DataChecker::formName(Form form) {
   switch (form) {
-    case Form::Object: return "an object";
-    case Form::Array: return "an array";
-    case Form::String: return "a text";
-    case Form::Integer: return "an integer";
-    case Form::Number: return "a number";
-    case Form::Boolean: return "true or false";
+    case Form::Object:
+      return "an object";
+    case Form::Array:
+      return "an array";
+    case Form::String:
+      return "a text";
+    case Form::Integer:
+      return "an integer";
+    case Form::Number:
+      return "a number";
+    case Form::Boolean:
+      return "true or false";
   }
   return "?";
 }
@@ -1263,8 +1280,9 @@ int DataChecker::commandLine(const std::optional<std::string>& file) {
   platform::TextureAtlas atlas;
   std::string why;
   auto pixels = platform::ImageCodec::decode(platform::Resources::get("atlas.png"), &why);
-  if (pixels) atlas = platform::TextureAtlas(platform::Texture::create(std::move(*pixels)),
-                                             platform::Resources::text("atlas.xml"));
+  if (pixels)
+    atlas =
+        platform::TextureAtlas(platform::Texture::create(std::move(*pixels)), platform::Resources::text("atlas.xml"));
   if (!atlas.ok()) {
     std::fprintf(stderr, "marrowdeep: the built-in atlas cannot be loaded (%s); pictures are not checked\n",
                  pixels ? atlas.error().c_str() : why.c_str());

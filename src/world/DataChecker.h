@@ -30,9 +30,9 @@ class DataChecker {
   // A cell of a fixed map that the game relies on.
   struct Spot {
     int x, y;
-    std::string what;       // what the game does there, for messages
-    bool mustBeFloor;       // else any tile will do: the game replaces it
-    bool walkable;          // a hero can stand on it once the map is built
+    std::string what;  // what the game does there, for messages
+    bool mustBeFloor;  // else any tile will do: the game replaces it
+    bool walkable;     // a hero can stand on it once the map is built
   };
 
   enum class Form { Object, Array, String, Integer, Number, Boolean };
@@ -83,8 +83,7 @@ class DataChecker {
   // Helpers shared by the rules.
   void fail(const std::string& path, const std::string& message);
   // The value under `key` of `object` when it has the form; records a violation and returns null otherwise.
-  const nlohmann::json* field(const nlohmann::json& object, const std::string& path, const std::string& key,
-                              Form form);
+  const nlohmann::json* field(const nlohmann::json& object, const std::string& path, const std::string& key, Form form);
   // Like `field`, but an absent key is fine.
   const nlohmann::json* optionalField(const nlohmann::json& object, const std::string& path, const std::string& key,
                                       Form form);

@@ -85,9 +85,7 @@ void Pathfinder::reset() {
 
 std::vector<Cell> Pathfinder::getPath(Cell start, Cell goal, bool diagonal) {
   if (map == nullptr) return {};
-  const auto inWorkGrid = [this](Cell c) {
-    return c.x >= 0 && c.y >= 0 && c.x < dimensionX && c.y < dimensionY;
-  };
+  const auto inWorkGrid = [this](Cell c) { return c.x >= 0 && c.y >= 0 && c.x < dimensionX && c.y < dimensionY; };
   if (!inWorkGrid(start) || !inWorkGrid(goal)) return {};
   // The dimensions are public; follow them if someone changed them by hand.
   prepare();

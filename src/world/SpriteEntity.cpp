@@ -15,7 +15,11 @@
 #include "world/WorldFlow.h"
 
 SpriteEntity::SpriteEntity(SpriteEntityManager* owner, std::string tex, int cx, int cy, Kind k)
-    : manager(owner), texture(std::move(tex)), kind(k), posX(cx), posY(cy),
+    : manager(owner),
+      texture(std::move(tex)),
+      kind(k),
+      posX(cx),
+      posY(cy),
       tick(static_cast<int>(MyUtils::rndInt(0, 9999))) {
   image = std::make_shared<platform::Container>();
   image->name = texture;

@@ -44,8 +44,7 @@ std::string SpriteEntityManager::pickEnemy(const std::string& family, int rank) 
   return candidates[static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(candidates.size()) - 1))];
 }
 
-std::shared_ptr<SpriteEntity> SpriteEntityManager::add(SpriteEntity::Kind kind, int x, int y,
-                                                       const std::string& key) {
+std::shared_ptr<SpriteEntity> SpriteEntityManager::add(SpriteEntity::Kind kind, int x, int y, const std::string& key) {
   const nlohmann::json& data = world.data();
   if (kind == SpriteEntity::Kind::Hero) {
     if (!data.contains("Heroes") || !data.at("Heroes").contains(key)) return nullptr;
@@ -89,10 +88,9 @@ void SpriteEntityManager::clear() {
 }
 
 void SpriteEntityManager::update() {
-  std::stable_sort(sprites.begin(), sprites.end(),
-                   [](const std::shared_ptr<SpriteEntity>& a, const std::shared_ptr<SpriteEntity>& b) {
-                     return a->y < b->y;
-                   });
+  std::stable_sort(
+      sprites.begin(), sprites.end(),
+      [](const std::shared_ptr<SpriteEntity>& a, const std::shared_ptr<SpriteEntity>& b) { return a->y < b->y; });
   // A copy: an entity may remove itself during its own update.
   std::vector<std::shared_ptr<SpriteEntity>> order = sprites;
   for (int i = static_cast<int>(order.size()) - 1; i >= 0; --i) {

@@ -15,8 +15,12 @@
 #include "world/WorldFlow.h"
 
 TileEntity::TileEntity(TileEntityManager* owner, std::string tileType, int x, int y, std::string tex)
-    : manager(owner), type(std::move(tileType)), walkable(type == "floor" || type == "stair" || type == "door"),
-      texture(std::move(tex)), posX(x), posY(y) {}
+    : manager(owner),
+      type(std::move(tileType)),
+      walkable(type == "floor" || type == "stair" || type == "door"),
+      texture(std::move(tex)),
+      posX(x),
+      posY(y) {}
 
 TileEntity::~TileEntity() = default;
 

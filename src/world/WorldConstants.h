@@ -24,9 +24,9 @@ inline constexpr int kWildlands = 0;  // the first dungeon, always open
 inline constexpr int kTheVoid = 1;
 inline constexpr int kLandOfTheDead = 2;
 inline constexpr int kKingsKeep = 3;
-inline constexpr int kDracosLair = 4;  // no base door: reached through an effect
-inline constexpr int kTheEnd = 5;  // the fixed end map with the final boss
-inline constexpr int kDragonNest = 6;  // reached from Draco's Lair through an effect
+inline constexpr int kDracosLair = 4;   // no base door: reached through an effect
+inline constexpr int kTheEnd = 5;       // the fixed end map with the final boss
+inline constexpr int kDragonNest = 6;   // reached from Draco's Lair through an effect
 inline constexpr int kSecretFloor = 7;  // the base map holding the "none" enemy
 inline constexpr int kDungeonCount = 8;
 // The base is built with the first dungeon's tile records.

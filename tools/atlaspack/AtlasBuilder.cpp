@@ -43,11 +43,20 @@ std::string xmlEscape(const std::string& s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -185,8 +194,7 @@ bool AtlasBuilder::run(const Options& options, Result& result, std::string& erro
         const Image& sheet = sheets.at(layer.sheet);
         if (layer.x + layer.w > sheet.width() || layer.y + layer.h > sheet.height()) {
           error = layer.where + ": the rectangle of '" + name + "' reaches outside the " +
-                  std::to_string(sheet.width()) + "x" + std::to_string(sheet.height()) + " sheet '" +
-                  layer.sheet + "'";
+                  std::to_string(sheet.width()) + "x" + std::to_string(sheet.height()) + " sheet '" + layer.sheet + "'";
           return false;
         }
         canvas.drawOver(sheet, layer.x, layer.y, layer.w, layer.h, layer.ox, layer.oy);
@@ -235,8 +243,8 @@ bool AtlasBuilder::run(const Options& options, Result& result, std::string& erro
     if (!best || better(*layout, *best)) best = std::move(layout);
   }
   if (!best) {
-    error = "the " + std::to_string(blocks.size()) + " pictures do not fit into a " +
-            std::to_string(options.maxSize) + "x" + std::to_string(options.maxSize) + " atlas";
+    error = "the " + std::to_string(blocks.size()) + " pictures do not fit into a " + std::to_string(options.maxSize) +
+            "x" + std::to_string(options.maxSize) + " atlas";
     return false;
   }
 
@@ -248,14 +256,14 @@ bool AtlasBuilder::run(const Options& options, Result& result, std::string& erro
 
   std::ostringstream xml;
   xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  xml << "<TextureAtlas imagePath=\"" << xmlEscape(fs::path(options.pngPath).filename().string())
-      << "\" width=\"" << atlas.width() << "\" height=\"" << atlas.height() << "\">\n";
+  xml << "<TextureAtlas imagePath=\"" << xmlEscape(fs::path(options.pngPath).filename().string()) << "\" width=\""
+      << atlas.width() << "\" height=\"" << atlas.height() << "\">\n";
   for (const Entry& e : entries) {
     const auto& place = best->places[e.unique];
     const Picture& p = *e.picture;
     int fullW = e.canvasW, fullH = e.canvasH;
-    xml << "  <SubTexture name=\"" << xmlEscape(p.name) << "\" x=\"" << place.x << "\" y=\"" << place.y
-        << "\" width=\"" << e.trimmed.w << "\" height=\"" << e.trimmed.h << "\"";
+    xml << "  <SubTexture name=\"" << xmlEscape(p.name) << "\" x=\"" << place.x << "\" y=\"" << place.y << "\" width=\""
+        << e.trimmed.w << "\" height=\"" << e.trimmed.h << "\"";
     bool framed = e.trimmed.x != 0 || e.trimmed.y != 0 || e.trimmed.w != fullW || e.trimmed.h != fullH;
     if (framed) {
       xml << " frameX=\"" << e.trimmed.x << "\" frameY=\"" << e.trimmed.y << "\" frameWidth=\"" << fullW

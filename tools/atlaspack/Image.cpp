@@ -1,11 +1,11 @@
 #include "Image.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
+
+#include <png.h>
 
 namespace atlaspack {
 
@@ -29,8 +29,7 @@ void pngWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-Image::Image(int width, int height)
-    : width_(width), height_(height), pixels_(std::size_t(width) * height * 4, 0) {}
+Image::Image(int width, int height) : width_(width), height_(height), pixels_(std::size_t(width) * height * 4, 0) {}
 
 void Image::clearTransparent() {
   for (std::size_t i = 0; i < pixels_.size(); i += 4) {

@@ -20,9 +20,7 @@ class Image {
   int width() const { return width_; }
   int height() const { return height_; }
   std::uint8_t* pixel(int x, int y) { return &pixels_[(std::size_t(y) * width_ + x) * 4]; }
-  const std::uint8_t* pixel(int x, int y) const {
-    return &pixels_[(std::size_t(y) * width_ + x) * 4];
-  }
+  const std::uint8_t* pixel(int x, int y) const { return &pixels_[(std::size_t(y) * width_ + x) * 4]; }
   const std::vector<std::uint8_t>& bytes() const { return pixels_; }
 
   // Reads a PNG of any colour type as 8-bit RGBA; false with a reason in `error`.

@@ -27,8 +27,7 @@ std::optional<Manifest> Manifest::load(const std::string& path, std::string& err
   return parse(*text, path, error);
 }
 
-std::optional<Manifest> Manifest::parse(const std::string& text, const std::string& fileName,
-                                        std::string& error) {
+std::optional<Manifest> Manifest::parse(const std::string& text, const std::string& fileName, std::string& error) {
   Manifest m;
   std::map<std::string, std::size_t> pictureIndex;
   std::map<std::string, std::string> sheetWhere;
@@ -92,9 +91,8 @@ std::optional<Manifest> Manifest::parse(const std::string& text, const std::stri
       return std::nullopt;
     }
     if (layer.ox + layer.w > cw || layer.oy + layer.h > ch) {
-      error = where + ": the rectangle of '" + cols[0] + "' does not fit its " + std::to_string(cw) +
-              "x" + std::to_string(ch) + " canvas at (" + std::to_string(layer.ox) + ", " +
-              std::to_string(layer.oy) + ")";
+      error = where + ": the rectangle of '" + cols[0] + "' does not fit its " + std::to_string(cw) + "x" +
+              std::to_string(ch) + " canvas at (" + std::to_string(layer.ox) + ", " + std::to_string(layer.oy) + ")";
       return std::nullopt;
     }
 
@@ -111,9 +109,9 @@ std::optional<Manifest> Manifest::parse(const std::string& text, const std::stri
     } else {
       Picture& p = m.pictures_[found->second];
       if (p.canvasW != cw || p.canvasH != ch) {
-        error = where + ": a layer of '" + p.name + "' has a " + std::to_string(cw) + "x" +
-                std::to_string(ch) + " canvas, but its first row at " + p.where + " has " +
-                std::to_string(p.canvasW) + "x" + std::to_string(p.canvasH);
+        error = where + ": a layer of '" + p.name + "' has a " + std::to_string(cw) + "x" + std::to_string(ch) +
+                " canvas, but its first row at " + p.where + " has " + std::to_string(p.canvasW) + "x" +
+                std::to_string(p.canvasH);
         return std::nullopt;
       }
       p.layers.push_back(layer);

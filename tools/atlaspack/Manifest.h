@@ -27,8 +27,7 @@ class Manifest {
 
   // Reads and checks the manifest; on failure returns nothing and sets `error`.
   static std::optional<Manifest> load(const std::string& path, std::string& error);
-  static std::optional<Manifest> parse(const std::string& text, const std::string& fileName,
-                                       std::string& error);
+  static std::optional<Manifest> parse(const std::string& text, const std::string& fileName, std::string& error);
 
   const std::string& packageName() const { return packageName_; }
   const std::string& packageVersion() const { return packageVersion_; }

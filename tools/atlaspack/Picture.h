@@ -6,8 +6,8 @@ namespace atlaspack {
 
 // One rectangle cut from a tile sheet and pasted into a picture's canvas.
 struct Layer {
-  std::string sheet;   // sheet name from the manifest header, e.g. "main"
-  int x = 0, y = 0;    // rectangle in the sheet
+  std::string sheet;  // sheet name from the manifest header, e.g. "main"
+  int x = 0, y = 0;   // rectangle in the sheet
   int w = 0, h = 0;
   int ox = 0, oy = 0;  // where the rectangle sits in the canvas
   std::string source;  // the sprite's name in the tile set, for messages and credits

@@ -44,8 +44,8 @@ std::optional<std::vector<Picture>> PictureList::parse(const std::string& text, 
     Picture p;
     p.name = cols[0];
     std::filesystem::path png(cols[1]);
-    p.pngPath = (png.is_relative() && !baseDir.empty()) ? (std::filesystem::path(baseDir) / png).string()
-                                                        : png.string();
+    p.pngPath =
+        (png.is_relative() && !baseDir.empty()) ? (std::filesystem::path(baseDir) / png).string() : png.string();
     p.scale = *scale;
     p.trim = cols.size() == 3;
     p.where = where;

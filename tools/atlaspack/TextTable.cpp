@@ -58,8 +58,7 @@ std::optional<int> TextTable::parseCount(std::string_view text) {
 std::optional<double> TextTable::parseScale(std::string_view text) {
   if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
   double value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                   std::chars_format::fixed);
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
   if (ec != std::errc() || end != text.data() + text.size() || !(value > 0) || value > 64) {
     return std::nullopt;
   }

@@ -61,8 +61,7 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (options.manifestPath.empty() || options.sheetsDir.empty() || options.pngPath.empty() ||
-      options.xmlPath.empty()) {
+  if (options.manifestPath.empty() || options.sheetsDir.empty() || options.pngPath.empty() || options.xmlPath.empty()) {
     return usage();
   }
   atlaspack::AtlasBuilder::Result result;
@@ -71,7 +70,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "atlaspack: error: %s\n", error.c_str());
     return 1;
   }
-  std::printf("atlaspack: %d pictures (%d distinct) in a %dx%d atlas\n", result.pictures, result.distinct,
-              result.width, result.height);
+  std::printf("atlaspack: %d pictures (%d distinct) in a %dx%d atlas\n", result.pictures, result.distinct, result.width,
+              result.height);
   return 0;
 }

@@ -14,9 +14,8 @@ std::string BmFontWriter::format(const FontDescription& font) {
   out << "page id=0 file=\"" << font.pageFile << "\"\n";
   out << "chars count=" << font.glyphs.size() << "\n";
   for (const GlyphImage& g : font.glyphs) {
-    out << "char id=" << g.codepoint << " x=" << g.x << " y=" << g.y << " width=" << g.width
-        << " height=" << g.height << " xoffset=" << g.xOffset << " yoffset=" << g.yOffset
-        << " xadvance=" << g.xAdvance << " page=0 chnl=15\n";
+    out << "char id=" << g.codepoint << " x=" << g.x << " y=" << g.y << " width=" << g.width << " height=" << g.height
+        << " xoffset=" << g.xOffset << " yoffset=" << g.yOffset << " xadvance=" << g.xAdvance << " page=0 chnl=15\n";
   }
   if (!font.kernings.empty()) {
     out << "kernings count=" << font.kernings.size() << "\n";

@@ -9,8 +9,8 @@ namespace fontbake {
 
 // Everything a font description file states about one baked font.
 struct FontDescription {
-  std::string face;   // the font's name, also its atlas page name after "fonts/"
-  int nominalSize = 0;  // in units
+  std::string face;              // the font's name, also its atlas page name after "fonts/"
+  int nominalSize = 0;           // in units
   int lineHeight = 0, base = 0;  // page pixels
   int pageWidth = 0, pageHeight = 0;
   std::string pageFile;  // the atlas picture name of the glyph page

@@ -18,9 +18,7 @@ float coverage(const FT_BitmapGlyph glyph, int x, int y) {
 }
 
 // Renders a glyph object to an 8-bit coverage bitmap; the object is replaced.
-bool render(FT_Glyph& glyph) {
-  return FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0;
-}
+bool render(FT_Glyph& glyph) { return FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0; }
 
 }  // namespace
 
@@ -61,9 +59,7 @@ int FontFace::unitsPerEm() const { return face_->units_per_EM; }
 
 int FontFace::ascender() const { return static_cast<int>(std::lround(face_->size->metrics.ascender / 64.0)); }
 
-int FontFace::lineHeight() const {
-  return static_cast<int>(std::lround(face_->size->metrics.height / 64.0));
-}
+int FontFace::lineHeight() const { return static_cast<int>(std::lround(face_->size->metrics.height / 64.0)); }
 
 bool FontFace::bake(uint32_t codepoint, const GlyphStyle& style, GlyphImage& out) const {
   out = GlyphImage{};
@@ -108,8 +104,7 @@ bool FontFace::bake(uint32_t codepoint, const GlyphStyle& style, GlyphImage& out
         bl = cb * ca + bl * (1 - ca);
         a = ca + a * (1 - ca);
       };
-      const float oc[3] = {style.outlineRgb[0] / 255.0f, style.outlineRgb[1] / 255.0f,
-                           style.outlineRgb[2] / 255.0f};
+      const float oc[3] = {style.outlineRgb[0] / 255.0f, style.outlineRgb[1] / 255.0f, style.outlineRgb[2] / 255.0f};
       const float shadow = coverage(b, x, y - shadowDy) * style.shadowAlpha;
       if (shadow > 0) over(oc[0], oc[1], oc[2], shadow);
       const float outline = coverage(b, x, y) * style.outlineAlpha;

@@ -14,10 +14,10 @@ namespace fontbake {
 // How a glyph is dressed: white fill, a dark outline stroked around it and a
 // soft drop shadow under that, so white text reads on any background.
 struct GlyphStyle {
-  float outlinePx = 1.5f;   // stroke radius
+  float outlinePx = 1.5f;  // stroke radius
   float outlineAlpha = 0.85f;
   uint8_t outlineRgb[3] = {18, 12, 16};
-  float shadowDy = 1.0f;    // shadow offset down, whole pixels
+  float shadowDy = 1.0f;  // shadow offset down, whole pixels
   float shadowAlpha = 0.35f;
 };
 

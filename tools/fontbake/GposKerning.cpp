@@ -17,9 +17,7 @@ uint16_t GposKerning::u16(uint32_t at) const {
   return static_cast<uint16_t>(data_[at] << 8 | data_[at + 1]);
 }
 
-uint32_t GposKerning::u32(uint32_t at) const {
-  return static_cast<uint32_t>(u16(at)) << 16 | u16(at + 2);
-}
+uint32_t GposKerning::u32(uint32_t at) const { return static_cast<uint32_t>(u16(at)) << 16 | u16(at + 2); }
 
 GposKerning::GposKerning(std::vector<uint8_t> table) : data_(std::move(table)) {
   if (data_.size() < 10 || u16(0) != 1) return;
@@ -33,8 +31,7 @@ GposKerning::GposKerning(std::vector<uint8_t> table) : data_(std::move(table)) {
   for (uint16_t i = 0; i < featureCount; ++i) {
     const uint32_t record = featureList + 2 + 6u * i;
     if (record + 6 > data_.size()) break;
-    if (data_[record] != 'k' || data_[record + 1] != 'e' || data_[record + 2] != 'r' ||
-        data_[record + 3] != 'n') {
+    if (data_[record] != 'k' || data_[record + 1] != 'e' || data_[record + 2] != 'r' || data_[record + 3] != 'n') {
       continue;
     }
     const uint32_t feature = featureList + u16(record + 4);

@@ -1,9 +1,9 @@
 #include "PngFile.h"
 
-#include <png.h>
-
 #include <cstdio>
 #include <memory>
+
+#include <png.h>
 
 namespace fontbake {
 
@@ -38,8 +38,8 @@ bool PngFile::write(const std::string& path, int width, int height, const std::v
     return fail("libpng error while writing");
   }
   png_init_io(png, file.get());
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 6);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {

@@ -6,8 +6,8 @@
 
 namespace fontbake {
 
-ShelfPacker::Result ShelfPacker::packAt(const std::vector<Size>& sizes, const std::vector<int>& order,
-                                        int width, int spacing) {
+ShelfPacker::Result ShelfPacker::packAt(const std::vector<Size>& sizes, const std::vector<int>& order, int width,
+                                        int spacing) {
   Result result;
   result.positions.assign(sizes.size(), Size{});
   int x = 0, y = 0, rowHeight = 0, usedWidth = 0;

@@ -20,8 +20,7 @@ class ShelfPacker {
 
  private:
   // Packs at a fixed page width; the height follows.
-  static Result packAt(const std::vector<Size>& sizes, const std::vector<int>& order, int width,
-                       int spacing);
+  static Result packAt(const std::vector<Size>& sizes, const std::vector<int>& order, int width, int spacing);
 };
 
 }  // namespace fontbake

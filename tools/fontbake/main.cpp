@@ -29,10 +29,9 @@ std::vector<uint32_t> characterSet() {
   std::vector<uint32_t> set;
   for (uint32_t c = 32; c <= 126; ++c) set.push_back(c);
   const uint32_t extra[] = {0xA1, 0xA9, 0xAE, 0xB0, 0xB1, 0xB7, 0xBF, 0xD7, 0xF7,  // ¡ © ® ° ± · ¿ × ÷
-                            0xC0, 0xC1, 0xC4, 0xC7, 0xC8, 0xC9, 0xCD, 0xD1, 0xD3, 0xD6, 0xDA, 0xDC,
-                            0xDF, 0xE0, 0xE1, 0xE2, 0xE4, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xED, 0xEE,
-                            0xEF, 0xF1, 0xF3, 0xF4, 0xF6, 0xFA, 0xFB, 0xFC,
-                            0x2026, 0x20AC, 0x2122};  // … € ™
+                            0xC0, 0xC1, 0xC4, 0xC7, 0xC8, 0xC9, 0xCD, 0xD1, 0xD3,   0xD6,   0xDA,  0xDC,
+                            0xDF, 0xE0, 0xE1, 0xE2, 0xE4, 0xE7, 0xE8, 0xE9, 0xEA,   0xEB,   0xED,  0xEE,
+                            0xEF, 0xF1, 0xF3, 0xF4, 0xF6, 0xFA, 0xFB, 0xFC, 0x2026, 0x20AC, 0x2122};  // … € ™
   set.insert(set.end(), std::begin(extra), std::end(extra));
   return set;
 }
@@ -146,9 +145,8 @@ int main(int argc, char** argv) {
     char densityText[32];
     std::snprintf(densityText, sizeof densityText, "%g", density);
     atlasList += "fonts/" + request.name + "\t" + png.string() + "\t" + densityText + "\n";
-    std::printf("fontbake: %s %d units, %zu glyphs, %zu kerning pairs, page %dx%d px\n",
-                request.name.c_str(), request.size, font.glyphs.size(), font.kernings.size(),
-                packed.width, packed.height);
+    std::printf("fontbake: %s %d units, %zu glyphs, %zu kerning pairs, page %dx%d px\n", request.name.c_str(),
+                request.size, font.glyphs.size(), font.kernings.size(), packed.width, packed.height);
   }
   if (!writeText(dir / "atlas-list.txt", atlasList)) {
     std::fprintf(stderr, "fontbake: cannot write the atlas list\n");

@@ -2,8 +2,8 @@
 // and quieter than the last.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace synth {

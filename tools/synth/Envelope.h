@@ -27,8 +27,8 @@ class Envelope {
   int64_t gate_;
   int64_t length_;
   Stage stage_ = Stage::Attack;
-  int64_t n_ = 0;      // samples since the voice began
-  int64_t t_ = 0;      // samples into the current stage
+  int64_t n_ = 0;  // samples since the voice began
+  int64_t t_ = 0;  // samples into the current stage
   double level_ = 0.0;
   double from_ = 0.0;  // level the current attack or release started at
 };

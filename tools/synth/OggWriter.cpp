@@ -1,11 +1,11 @@
 #include "OggWriter.h"
 
-#include <ogg/ogg.h>
-#include <vorbis/vorbisenc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+
+#include <ogg/ogg.h>
+#include <vorbis/vorbisenc.h>
 
 namespace synth {
 
@@ -52,8 +52,8 @@ int serialFor(const std::string& title) {
 
 }  // namespace
 
-void OggWriter::write(const std::string& path, const std::vector<int16_t>& interleaved, int channels,
-                      int sampleRate, double quality, const std::string& title) {
+void OggWriter::write(const std::string& path, const std::vector<int16_t>& interleaved, int channels, int sampleRate,
+                      double quality, const std::string& title) {
   vorbis_info vi;
   vorbis_info_init(&vi);
   if (vorbis_encode_init_vbr(&vi, channels, sampleRate, static_cast<float>(quality)) != 0) {

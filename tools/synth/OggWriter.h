@@ -12,8 +12,8 @@ class OggWriter {
  public:
   // Throws std::runtime_error when the encoder refuses the settings or the
   // file cannot be written.
-  static void write(const std::string& path, const std::vector<int16_t>& interleaved, int channels,
-                    int sampleRate, double quality, const std::string& title);
+  static void write(const std::string& path, const std::vector<int16_t>& interleaved, int channels, int sampleRate,
+                    double quality, const std::string& title);
 };
 
 }  // namespace synth

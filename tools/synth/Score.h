@@ -54,12 +54,12 @@ struct Instrument {
   double fmIndex = 1.0;  // modulation depth in radians
   double fmDecay = 0.0;  // seconds for the index to fall away; 0 keeps it
   double pwmRate = 0.0, pwmDepth = 0.0;
-  double detune = 0.0;   // cents; a second oscillator spread either side
-  double sub = 0.0;      // level of a sine an octave below
+  double detune = 0.0;  // cents; a second oscillator spread either side
+  double sub = 0.0;     // level of a sine an octave below
 
   EnvMode env = EnvMode::Adsr;
   double attack = 0.005, decay = 0.1, sustain = 0.8, release = 0.08;
-  double gate = 1.0;     // fraction of the written length the key is held
+  double gate = 1.0;  // fraction of the written length the key is held
 
   // Pitch offset in semitones moving from pitchFrom to pitchTo over pitchTime.
   double pitchFrom = 0.0, pitchTo = 0.0, pitchTime = 0.0;
@@ -74,10 +74,10 @@ struct Instrument {
 
   double gain = 0.5, pan = 0.0, echo = 0.0, reverb = 0.0;
 
-  int key = 60;             // the note an 'x' plays
+  int key = 60;                // the note an 'x' plays
   Frac step = Frac::of(1, 8);  // default step of this instrument's lanes
 
-  double arpRate = 0.0;     // chord notes per quarter note; 0 plays chords together
+  double arpRate = 0.0;  // chord notes per quarter note; 0 plays chords together
   ArpMode arpMode = ArpMode::Up;
 };
 

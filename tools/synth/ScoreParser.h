@@ -416,11 +416,10 @@ class ScoreParser {
   // Notes of a chord written as ROOT:QUALITY[/INVERSION], e.g. A3:m or G3:7/1.
   static std::vector<int> chord(const Line& l, const std::string& token) {
     static const std::map<std::string, std::vector<int>> kQualities = {
-        {"maj", {0, 4, 7}},      {"m", {0, 3, 7}},        {"7", {0, 4, 7, 10}},
-        {"maj7", {0, 4, 7, 11}}, {"m7", {0, 3, 7, 10}},   {"dim", {0, 3, 6}},
-        {"aug", {0, 4, 8}},      {"sus2", {0, 2, 7}},     {"sus4", {0, 5, 7}},
-        {"add9", {0, 4, 7, 14}}, {"madd9", {0, 3, 7, 14}}, {"5", {0, 7}},
-        {"6", {0, 4, 7, 9}},     {"m6", {0, 3, 7, 9}},    {"oct", {0, 12}}};
+        {"maj", {0, 4, 7}},    {"m", {0, 3, 7}},        {"7", {0, 4, 7, 10}},     {"maj7", {0, 4, 7, 11}},
+        {"m7", {0, 3, 7, 10}}, {"dim", {0, 3, 6}},      {"aug", {0, 4, 8}},       {"sus2", {0, 2, 7}},
+        {"sus4", {0, 5, 7}},   {"add9", {0, 4, 7, 14}}, {"madd9", {0, 3, 7, 14}}, {"5", {0, 7}},
+        {"6", {0, 4, 7, 9}},   {"m6", {0, 3, 7, 9}},    {"oct", {0, 12}}};
     size_t colon = token.find(':');
     int root = noteNumber(token.substr(0, colon));
     if (root < 0) fail(l, "'" + token.substr(0, colon) + "' in '" + token + "' is not a note like C4");
@@ -429,7 +428,8 @@ class ScoreParser {
     size_t slash = quality.find('/');
     if (slash != std::string::npos) {
       std::string inv = quality.substr(slash + 1);
-      if (inv != "1" && inv != "2" && inv != "3") fail(l, "inversion '/" + inv + "' in '" + token + "' is /1, /2 or /3");
+      if (inv != "1" && inv != "2" && inv != "3")
+        fail(l, "inversion '/" + inv + "' in '" + token + "' is /1, /2 or /3");
       inversion = inv[0] - '0';
       quality.erase(slash);
     }
@@ -480,8 +480,9 @@ class ScoreParser {
       std::string part = token.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
       int n = noteNumber(part);
       if (n < 0) {
-        fail(l, "'" + token + "' is not a step: use a note (C4, F#3, Bb2), a chord (A3:m, C4+E4+G4), "
-                "x, X, '-' to hold or '.' to rest");
+        fail(l, "'" + token +
+                    "' is not a step: use a note (C4, F#3, Bb2), a chord (A3:m, C4+E4+G4), "
+                    "x, X, '-' to hold or '.' to rest");
       }
       s.notes.push_back(n);
       if (plus == std::string::npos) break;
@@ -524,9 +525,8 @@ class ScoreParser {
       Frac got = lane.step * static_cast<int64_t>(bars.size());
       if (!(got == bar)) {
         std::ostringstream m;
-        m << "bar " << barNo << " of this line holds " << bars.size() << " steps of " << lane.step.str()
-          << " (" << got.str() << "), but a bar of " << score.meterNum << "/" << score.meterDen << " is "
-          << bar.str();
+        m << "bar " << barNo << " of this line holds " << bars.size() << " steps of " << lane.step.str() << " ("
+          << got.str() << "), but a bar of " << score.meterNum << "/" << score.meterDen << " is " << bar.str();
         fail(l, m.str());
       }
       lane.steps.insert(lane.steps.end(), bars.begin(), bars.end());
@@ -599,8 +599,7 @@ class ScoreParser {
         if (star != std::string::npos) {
           name = w.substr(0, star);
           std::string n = w.substr(star + 1);
-          if (n.empty() || n.size() > 3 || n.find_first_not_of("0123456789") != std::string::npos ||
-              std::stoi(n) < 1) {
+          if (n.empty() || n.size() > 3 || n.find_first_not_of("0123456789") != std::string::npos || std::stoi(n) < 1) {
             fail(l, "'" + w + "' repeats a pattern like NAME*2");
           }
           times = std::stoi(n);

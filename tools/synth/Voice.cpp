@@ -30,8 +30,8 @@ constexpr double kMetalRatios[6] = {1.0, 1.4827, 1.8003, 2.5461, 2.6303, 3.8968}
 
 }  // namespace
 
-Voice::Voice(const Instrument& ins, std::vector<int> notes, double velocity, int64_t gateSamples,
-             int64_t arpStep, double sampleRate, uint32_t seed)
+Voice::Voice(const Instrument& ins, std::vector<int> notes, double velocity, int64_t gateSamples, int64_t arpStep,
+             double sampleRate, uint32_t seed)
     : ins_(ins),
       velocity_(velocity),
       arpStep_(std::max<int64_t>(1, arpStep)),

@@ -16,8 +16,8 @@ class Voice {
  public:
   // notes holds one note, or the chord an arpeggio cycles through, changing
   // note every arpStep samples.
-  Voice(const Instrument& ins, std::vector<int> notes, double velocity, int64_t gateSamples,
-        int64_t arpStep, double sampleRate, uint32_t seed);
+  Voice(const Instrument& ins, std::vector<int> notes, double velocity, int64_t gateSamples, int64_t arpStep,
+        double sampleRate, uint32_t seed);
 
   // Samples until the voice has fallen silent for good.
   int64_t length() const { return env_.length(); }

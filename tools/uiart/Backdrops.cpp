@@ -21,7 +21,8 @@ Canvas Backdrops::stoneWall(const PictureRecipe& pic, float density) const {
       const float bw = 58 + noise.hash(col, row) * 46;
       const float tone = 0.42f + noise.hash(col + 31, row + 7) * 0.24f;
       const float gap = 2.2f;
-      const Shape block = Shape::roundRect(x + gap, y + gap, bw - 2 * gap, course - 2 * gap, 5 + noise.hash(col, row + 3) * 4);
+      const Shape block =
+          Shape::roundRect(x + gap, y + gap, bw - 2 * gap, course - 2 * gap, 5 + noise.hash(col, row + 3) * 4);
       c.fill(block, kit_.stonePaint(static_cast<uint32_t>(row * 131 + col * 7 + 1), tone));
       c.bevel(block, 6, Color::hex(0xAAB8D8, 0.09f), Color::hex(0x000000, 0.55f));
       // An occasional crack.
@@ -53,12 +54,12 @@ Canvas Backdrops::bloodRed(const Canvas& wall) const {
   Canvas out(wall.width(), wall.height(), wall.density());
   const float d = wall.density();
   out.fill(Shape::rect(0, 0, wall.width(), wall.height()), Paint([&wall, d](float x, float y) {
-    const Color s = wall.pixel(std::min(wall.pixelWidth() - 1, static_cast<int>(x * d)),
-                               std::min(wall.pixelHeight() - 1, static_cast<int>(y * d)));
-    const float l = std::clamp((s.r * 0.3f + s.g * 0.5f + s.b * 0.2f) * 3.0f, 0.0f, 1.0f);
-    const Color dark = Color::hex(0x1A0204), mid = Color::hex(0x8E0E16), light = Color::hex(0xFF6A50);
-    return l < 0.55f ? dark.mix(mid, l / 0.55f) : mid.mix(light, (l - 0.55f) / 0.45f);
-  }));
+             const Color s = wall.pixel(std::min(wall.pixelWidth() - 1, static_cast<int>(x * d)),
+                                        std::min(wall.pixelHeight() - 1, static_cast<int>(y * d)));
+             const float l = std::clamp((s.r * 0.3f + s.g * 0.5f + s.b * 0.2f) * 3.0f, 0.0f, 1.0f);
+             const Color dark = Color::hex(0x1A0204), mid = Color::hex(0x8E0E16), light = Color::hex(0xFF6A50);
+             return l < 0.55f ? dark.mix(mid, l / 0.55f) : mid.mix(light, (l - 0.55f) / 0.45f);
+           }));
   return out;
 }
 
@@ -72,11 +73,11 @@ Canvas Backdrops::splash(const PictureRecipe& pic, const Canvas& wall, const Can
   c.fill(c.mask(Shape::ellipse(w / 2, cy, w * 0.42f, 150), 110), Color::hex(0xFFB050, 0.18f));
   c.fill(c.mask(Shape::ellipse(w / 2, cy, w * 0.36f, 90), 40), Color::hex(0x000000, 0.45f));
   kit_.goldLabel(c, pic.get("title", "Marrowdeep"), w / 2, cy, 118, Align::Center, w - 120, 4, 1);
-  kit_.label(c, pic.get("subtitle", "an idle dungeon crawl"), w / 2, cy + 78, 24, Align::Center, Paint(p.ivory), w - 200,
-             1.6f, 1.5f);
+  kit_.label(c, pic.get("subtitle", "an idle dungeon crawl"), w / 2, cy + 78, 24, Align::Center, Paint(p.ivory),
+             w - 200, 1.6f, 1.5f);
   const float sx = (w - sponsor.width()) / 2, sy = 345;
-  kit_.label(c, pic.get("presented", "presented by"), w / 2, sy - 12, 13, Align::Center, Paint(p.ivory.withAlpha(0.85f)),
-             w, 1.0f, 0.8f);
+  kit_.label(c, pic.get("presented", "presented by"), w / 2, sy - 12, 13, Align::Center,
+             Paint(p.ivory.withAlpha(0.85f)), w, 1.0f, 0.8f);
   c.draw(sponsor, sx, sy);
   return c;
 }

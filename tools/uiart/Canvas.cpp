@@ -175,8 +175,6 @@ std::vector<uint8_t> Canvas::rgba8() const {
   return out;
 }
 
-bool Canvas::save(const std::string& path) const {
-  return fontbake::PngFile::write(path, pw_, ph_, rgba8());
-}
+bool Canvas::save(const std::string& path) const { return fontbake::PngFile::write(path, pw_, ph_, rgba8()); }
 
 }  // namespace uiart

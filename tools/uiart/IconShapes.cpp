@@ -11,9 +11,10 @@ constexpr float kPi = 3.14159265358979f;
 Shape IconShapes::speaker(float cx, float cy, float s) {
   const float u = s / 24;
   Shape body = Shape::roundRect(cx - 10 * u, cy - 4 * u, 6 * u, 8 * u, 1 * u);
-  Shape cone = Shape::polygon({{cx - 5 * u, cy - 4 * u}, {cx + 1 * u, cy - 10 * u}, {cx + 1 * u, cy + 10 * u},
-                               {cx - 5 * u, cy + 4 * u}})
-                   .grown(0.5f * u);
+  Shape cone =
+      Shape::polygon(
+          {{cx - 5 * u, cy - 4 * u}, {cx + 1 * u, cy - 10 * u}, {cx + 1 * u, cy + 10 * u}, {cx - 5 * u, cy + 4 * u}})
+          .grown(0.5f * u);
   Shape wave1 = Shape::arc(cx + 1 * u, cy, 5 * u, 2.4f * u, -0.9f, 0.9f);
   Shape wave2 = Shape::arc(cx + 1 * u, cy, 9.5f * u, 2.4f * u, -0.95f, 0.95f);
   return body.unite(cone).unite(wave1).unite(wave2);
@@ -46,8 +47,8 @@ Shape IconShapes::loop(float cx, float cy, float s) {
     const float tx = -std::sin(ang), ty = std::cos(ang);  // clockwise tangent
     const float nx = std::cos(ang), ny = std::sin(ang);
     const float len = 5.5f * u, wid = 5 * u;
-    return Shape::polygon({{hx + tx * len, hy + ty * len}, {hx + nx * wid, hy + ny * wid},
-                           {hx - nx * wid, hy - ny * wid}});
+    return Shape::polygon(
+        {{hx + tx * len, hy + ty * len}, {hx + nx * wid, hy + ny * wid}, {hx - nx * wid, hy - ny * wid}});
   };
   return a.unite(b).unite(head(kPi * 1.85f)).unite(head(kPi * 0.85f));
 }
@@ -66,13 +67,17 @@ Shape IconShapes::fist(float cx, float cy, float s) {
 
 Shape IconShapes::anvil(float cx, float cy, float s) {
   const float u = s / 24;
-  Shape top = Shape::polygon({{cx - 12 * u, cy - 6 * u}, {cx + 11 * u, cy - 6 * u}, {cx + 11 * u, cy - 1 * u},
-                              {cx + 5 * u, cy + 1 * u}, {cx - 4 * u, cy + 1 * u}, {cx - 8 * u, cy - 2 * u},
+  Shape top = Shape::polygon({{cx - 12 * u, cy - 6 * u},
+                              {cx + 11 * u, cy - 6 * u},
+                              {cx + 11 * u, cy - 1 * u},
+                              {cx + 5 * u, cy + 1 * u},
+                              {cx - 4 * u, cy + 1 * u},
+                              {cx - 8 * u, cy - 2 * u},
                               {cx - 12 * u, cy - 3 * u}});
-  Shape waist = Shape::polygon({{cx - 3 * u, cy + 0 * u}, {cx + 4 * u, cy + 0 * u}, {cx + 3 * u, cy + 5 * u},
-                                {cx - 2 * u, cy + 5 * u}});
-  Shape foot = Shape::polygon({{cx - 7 * u, cy + 9 * u}, {cx - 3 * u, cy + 4 * u}, {cx + 4 * u, cy + 4 * u},
-                               {cx + 8 * u, cy + 9 * u}});
+  Shape waist = Shape::polygon(
+      {{cx - 3 * u, cy + 0 * u}, {cx + 4 * u, cy + 0 * u}, {cx + 3 * u, cy + 5 * u}, {cx - 2 * u, cy + 5 * u}});
+  Shape foot = Shape::polygon(
+      {{cx - 7 * u, cy + 9 * u}, {cx - 3 * u, cy + 4 * u}, {cx + 4 * u, cy + 4 * u}, {cx + 8 * u, cy + 9 * u}});
   return top.unite(waist).unite(foot).grown(0.4f * u);
 }
 
@@ -84,7 +89,8 @@ Shape IconShapes::hammer(float cx, float cy, float s) {
 }
 
 Shape IconShapes::plus(float cx, float cy, float s, float t) {
-  return Shape::roundRect(cx - s / 2, cy - t / 2, s, t, t / 3).unite(Shape::roundRect(cx - t / 2, cy - s / 2, t, s, t / 3));
+  return Shape::roundRect(cx - s / 2, cy - t / 2, s, t, t / 3)
+      .unite(Shape::roundRect(cx - t / 2, cy - s / 2, t, s, t / 3));
 }
 
 Shape IconShapes::minus(float cx, float cy, float s, float t) {
@@ -93,25 +99,31 @@ Shape IconShapes::minus(float cx, float cy, float s, float t) {
 
 Shape IconShapes::arrow(float cx, float cy, float s) {
   const float u = s / 24;
-  return Shape::polygon({{cx - 10 * u, cy - 3 * u}, {cx + 1 * u, cy - 3 * u}, {cx + 1 * u, cy - 8 * u},
-                         {cx + 10 * u, cy}, {cx + 1 * u, cy + 8 * u}, {cx + 1 * u, cy + 3 * u},
+  return Shape::polygon({{cx - 10 * u, cy - 3 * u},
+                         {cx + 1 * u, cy - 3 * u},
+                         {cx + 1 * u, cy - 8 * u},
+                         {cx + 10 * u, cy},
+                         {cx + 1 * u, cy + 8 * u},
+                         {cx + 1 * u, cy + 3 * u},
                          {cx - 10 * u, cy + 3 * u}})
       .grown(0.5f * u);
 }
 
 Shape IconShapes::door(float cx, float cy, float s) {
   const float u = s / 24;
-  Shape frame = Shape::roundRect(cx - 8 * u, cy - 6 * u, 16 * u, 17 * u, 0.5f * u)
-                    .unite(Shape::circle(cx, cy - 3 * u, 8 * u).intersect(Shape::rect(cx - 8 * u, cy - 12 * u, 16 * u, 9 * u)));
-  Shape leaf = Shape::roundRect(cx - 5.5f * u, cy - 3 * u, 11 * u, 12 * u, 0.5f * u)
-                   .unite(Shape::circle(cx, cy - 3 * u, 5.5f * u).intersect(Shape::rect(cx - 6 * u, cy - 9 * u, 12 * u, 6 * u)));
+  Shape frame =
+      Shape::roundRect(cx - 8 * u, cy - 6 * u, 16 * u, 17 * u, 0.5f * u)
+          .unite(Shape::circle(cx, cy - 3 * u, 8 * u).intersect(Shape::rect(cx - 8 * u, cy - 12 * u, 16 * u, 9 * u)));
+  Shape leaf =
+      Shape::roundRect(cx - 5.5f * u, cy - 3 * u, 11 * u, 12 * u, 0.5f * u)
+          .unite(Shape::circle(cx, cy - 3 * u, 5.5f * u).intersect(Shape::rect(cx - 6 * u, cy - 9 * u, 12 * u, 6 * u)));
   return frame.subtract(leaf).unite(Shape::circle(cx + 3 * u, cy + 3 * u, 1.3f * u));
 }
 
 Shape IconShapes::trash(float cx, float cy, float s) {
   const float u = s / 24;
-  Shape bin = Shape::polygon({{cx - 7 * u, cy - 5 * u}, {cx + 7 * u, cy - 5 * u}, {cx + 5.5f * u, cy + 11 * u},
-                              {cx - 5.5f * u, cy + 11 * u}});
+  Shape bin = Shape::polygon(
+      {{cx - 7 * u, cy - 5 * u}, {cx + 7 * u, cy - 5 * u}, {cx + 5.5f * u, cy + 11 * u}, {cx - 5.5f * u, cy + 11 * u}});
   Shape lid = Shape::roundRect(cx - 9 * u, cy - 9 * u, 18 * u, 3 * u, 1 * u);
   Shape knob = Shape::roundRect(cx - 3 * u, cy - 11.5f * u, 6 * u, 3 * u, 1 * u);
   Shape slots;
@@ -125,9 +137,10 @@ Shape IconShapes::screen(float cx, float cy, float s) {
   const float u = s / 24;
   Shape outer = Shape::roundRect(cx - 11 * u, cy - 8 * u, 22 * u, 14 * u, 2 * u);
   Shape inner = Shape::roundRect(cx - 8.5f * u, cy - 5.5f * u, 17 * u, 9 * u, 1 * u);
-  Shape stand = Shape::polygon({{cx - 2 * u, cy + 6 * u}, {cx + 2 * u, cy + 6 * u}, {cx + 3 * u, cy + 9 * u},
-                                {cx - 3 * u, cy + 9 * u}})
-                    .unite(Shape::roundRect(cx - 6 * u, cy + 8.5f * u, 12 * u, 2 * u, 1 * u));
+  Shape stand =
+      Shape::polygon(
+          {{cx - 2 * u, cy + 6 * u}, {cx + 2 * u, cy + 6 * u}, {cx + 3 * u, cy + 9 * u}, {cx - 3 * u, cy + 9 * u}})
+          .unite(Shape::roundRect(cx - 6 * u, cy + 8.5f * u, 12 * u, 2 * u, 1 * u));
   return outer.subtract(inner).unite(stand);
 }
 
@@ -171,9 +184,7 @@ Shape IconShapes::play(float cx, float cy, float s) {
   return Shape::polygon({{cx - 6 * u, cy - 8 * u}, {cx + 8 * u, cy}, {cx - 6 * u, cy + 8 * u}}).grown(1 * u);
 }
 
-Shape IconShapes::downArrow(float cx, float cy, float s) {
-  return arrow(cx, cy, s).rotated(kPi / 2, cx, cy);
-}
+Shape IconShapes::downArrow(float cx, float cy, float s) { return arrow(cx, cy, s).rotated(kPi / 2, cx, cy); }
 
 Shape IconShapes::check(float cx, float cy, float s) {
   const float u = s / 24;
@@ -202,24 +213,31 @@ Shape IconShapes::drop(float cx, float cy, float s) {
 Shape IconShapes::chest(float cx, float cy, float s) {
   const float u = s / 24;
   Shape body = Shape::roundRect(cx - 11 * u, cy - 2 * u, 22 * u, 12 * u, 1.5f * u);
-  Shape lid = Shape::ellipse(cx, cy - 2 * u, 11 * u, 7 * u).intersect(Shape::rect(cx - 11 * u, cy - 10 * u, 22 * u, 8 * u));
+  Shape lid =
+      Shape::ellipse(cx, cy - 2 * u, 11 * u, 7 * u).intersect(Shape::rect(cx - 11 * u, cy - 10 * u, 22 * u, 8 * u));
   return body.unite(lid);
 }
 
 Shape IconShapes::skull(float cx, float cy, float s) {
   const float u = s / 24;
-  Shape head = Shape::circle(cx, cy - 2 * u, 9 * u).unite(Shape::roundRect(cx - 5.5f * u, cy + 2 * u, 11 * u, 8 * u, 2 * u));
-  Shape eyes = Shape::circle(cx - 3.6f * u, cy - 1 * u, 2.6f * u).unite(Shape::circle(cx + 3.6f * u, cy - 1 * u, 2.6f * u));
+  Shape head =
+      Shape::circle(cx, cy - 2 * u, 9 * u).unite(Shape::roundRect(cx - 5.5f * u, cy + 2 * u, 11 * u, 8 * u, 2 * u));
+  Shape eyes =
+      Shape::circle(cx - 3.6f * u, cy - 1 * u, 2.6f * u).unite(Shape::circle(cx + 3.6f * u, cy - 1 * u, 2.6f * u));
   Shape nose = Shape::polygon({{cx, cy + 2 * u}, {cx + 1.5f * u, cy + 4.5f * u}, {cx - 1.5f * u, cy + 4.5f * u}});
   Shape teeth;
-  for (int i = -1; i <= 1; ++i) teeth = teeth.unite(Shape::rect(cx + i * 2.6f * u - 0.5f * u, cy + 6.5f * u, 1 * u, 3.5f * u));
+  for (int i = -1; i <= 1; ++i)
+    teeth = teeth.unite(Shape::rect(cx + i * 2.6f * u - 0.5f * u, cy + 6.5f * u, 1 * u, 3.5f * u));
   return head.subtract(eyes).subtract(nose).subtract(teeth);
 }
 
 Shape IconShapes::sword(float cx, float cy, float s) {
   const float u = s / 24;
-  Shape blade = Shape::polygon({{cx - 1.6f * u, cy + 3 * u}, {cx - 1.6f * u, cy - 8 * u}, {cx, cy - 11 * u},
-                                {cx + 1.6f * u, cy - 8 * u}, {cx + 1.6f * u, cy + 3 * u}});
+  Shape blade = Shape::polygon({{cx - 1.6f * u, cy + 3 * u},
+                                {cx - 1.6f * u, cy - 8 * u},
+                                {cx, cy - 11 * u},
+                                {cx + 1.6f * u, cy - 8 * u},
+                                {cx + 1.6f * u, cy + 3 * u}});
   Shape guard = Shape::roundRect(cx - 6 * u, cy + 3 * u, 12 * u, 2.4f * u, 1 * u);
   Shape grip = Shape::rect(cx - 1.1f * u, cy + 5 * u, 2.2f * u, 4.5f * u);
   Shape pommel = Shape::circle(cx, cy + 10.5f * u, 1.8f * u);

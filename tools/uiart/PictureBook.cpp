@@ -79,8 +79,8 @@ Canvas PictureBook::draw(const PictureRecipe& pic, float density) const {
 // ---------------------------------------------------------------------------
 // Shared pieces
 
-void PictureBook::button(Canvas& c, float x, float y, float w, float h, float radius, uint32_t seed,
-                         float tone, Color base) const {
+void PictureBook::button(Canvas& c, float x, float y, float w, float h, float radius, uint32_t seed, float tone,
+                         Color base) const {
   c.shadow(Shape::roundRect(x, y, w, h, radius), 0, 1.2f, 1.5f, Color::hex(0x000000, 0.5f));
   kit_.panel(c, x, y, w, h, radius, 2.6f, seed, tone, base);
 }
@@ -91,8 +91,8 @@ void PictureBook::iconButton(Canvas& c, const PictureRecipe& pic, const Shape& i
   kit_.emblem(c, icon, kit_.goldPaint(icon.bounds().y0, icon.bounds().y1));
 }
 
-void PictureBook::textButton(Canvas& c, const PictureRecipe& pic, const Shape& icon, const Paint& iconFill,
-                             bool lamp, Color base) const {
+void PictureBook::textButton(Canvas& c, const PictureRecipe& pic, const Shape& icon, const Paint& iconFill, bool lamp,
+                             Color base) const {
   const float w = c.width(), h = c.height();
   button(c, 1, 0.5f, w - 2, h - 2.5f, 10, seedOf(pic.name), 1, base);
   const float cy = (h - 2) / 2 + 0.5f;
@@ -105,16 +105,17 @@ void PictureBook::textButton(Canvas& c, const PictureRecipe& pic, const Shape& i
     const float gx = w - 15, r = 5;
     kit_.well(c, Shape::circle(gx, cy, r + 1.5f), 1.2f);
     c.fill(Shape::circle(gx, cy, r + 3).grown(0), Paint::radial(gx, cy, r + 4,
-                                                              {{0.0f, kit_.palette().emerald.withAlpha(0.35f)},
-                                                               {1.0f, kit_.palette().emerald.withAlpha(0)}}));
-    c.fill(Shape::circle(gx, cy, r),
-           Paint::radial(gx - 1.5f, cy - 1.8f, r * 1.7f,
-                         {{0.0f, Color::hex(0xDFFFE6)}, {0.35f, kit_.palette().emerald}, {1.0f, Color::hex(0x0E4020)}}));
+                                                                {{0.0f, kit_.palette().emerald.withAlpha(0.35f)},
+                                                                 {1.0f, kit_.palette().emerald.withAlpha(0)}}));
+    c.fill(
+        Shape::circle(gx, cy, r),
+        Paint::radial(gx - 1.5f, cy - 1.8f, r * 1.7f,
+                      {{0.0f, Color::hex(0xDFFFE6)}, {0.35f, kit_.palette().emerald}, {1.0f, Color::hex(0x0E4020)}}));
     right = gx - r - 7;
   }
   const float left = 10 + socket * 2;
-  lines(c, pic.get("label"), (left + right) / 2, cy, pic.height * 0.34f, Align::Center,
-        solid(kit_.palette().ivory), right - left);
+  lines(c, pic.get("label"), (left + right) / 2, cy, pic.height * 0.34f, Align::Center, solid(kit_.palette().ivory),
+        right - left);
 }
 
 void PictureBook::lines(Canvas& c, const std::string& text, float x, float cy, float size, Align align,
@@ -145,8 +146,9 @@ void PictureBook::chestIcon(Canvas& c, float cx, float cy, float s) const {
   const Shape body = IconShapes::chest(cx, cy, s);
   c.shadow(body.grown(1.2f), 0.6f, 1.4f, 1.4f, Color::hex(0x000000, 0.6f));
   c.fill(body.grown(1.2f), p.outline);
-  c.fill(body, Paint::linear(0, cy - 10 * u, 0, cy + 10 * u,
-                             {{0.0f, Color::hex(0xA8683A)}, {0.5f, Color::hex(0x7A4524)}, {1.0f, Color::hex(0x4E2A14)}}));
+  c.fill(body,
+         Paint::linear(0, cy - 10 * u, 0, cy + 10 * u,
+                       {{0.0f, Color::hex(0xA8683A)}, {0.5f, Color::hex(0x7A4524)}, {1.0f, Color::hex(0x4E2A14)}}));
   // Wood planks.
   for (int i = -1; i <= 1; i += 2) {
     c.fill(Shape::rect(cx - 11 * u, cy + i * 3.8f * u + 3.6f * u, 22 * u, 0.7f * u), Color::hex(0x2A160A, 0.7f));
@@ -159,8 +161,9 @@ void PictureBook::chestIcon(Canvas& c, float cx, float cy, float s) const {
   const Shape lock = Shape::roundRect(cx - 2.6f * u, cy - 3.5f * u, 5.2f * u, 6 * u, 1 * u);
   c.fill(lock.grown(0.5f * u), p.outline);
   c.fill(lock, kit_.goldPaint(cy - 3.5f * u, cy + 2.5f * u));
-  c.fill(Shape::circle(cx, cy - 1.2f * u, 0.8f * u).unite(Shape::rect(cx - 0.35f * u, cy - 1.2f * u, 0.7f * u, 2.2f * u)),
-         p.outline);
+  c.fill(
+      Shape::circle(cx, cy - 1.2f * u, 0.8f * u).unite(Shape::rect(cx - 0.35f * u, cy - 1.2f * u, 0.7f * u, 2.2f * u)),
+      p.outline);
   c.bevel(body, 1.5f, Color::hex(0xFFFFFF, 0.35f), Color::hex(0x000000, 0.3f));
 }
 
@@ -175,8 +178,8 @@ void PictureBook::tapPowerBg(Canvas& c, const PictureRecipe& pic) const {
   const Shape fist = IconShapes::fist(sx, sy + 0.5f, r * 1.45f);
   kit_.emblem(c, fist, kit_.goldPaint(sy - r, sy + r), 1.0f);
   const float left = sx + r + 4, right = w - 6;
-  kit_.label(c, pic.get("label", "TAP POWER"), (left + right) / 2, 10.5f, 8.5f, Align::Center,
-             kit_.goldPaint(6, 15), right - left, 0.9f, 0.4f);
+  kit_.label(c, pic.get("label", "TAP POWER"), (left + right) / 2, 10.5f, 8.5f, Align::Center, kit_.goldPaint(6, 15),
+             right - left, 0.9f, 0.4f);
   // The price sits in a recessed plate with an up-arrow at its left.
   const float py = h - 21, ph = 14;
   kit_.well(c, Shape::roundRect(left - 1, py, right - left + 2, ph, 4), 2.0f);
@@ -212,8 +215,8 @@ void PictureBook::autoBtn(Canvas& c, const PictureRecipe& pic) const {
   const Shape loop = IconShapes::loop(w / 2, h * 0.41f, w * 0.56f);
   kit_.emblem(c, loop, kit_.goldPaint(h * 0.15f, h * 0.7f));
   kit_.emblem(c, IconShapes::sword(w / 2, h * 0.41f, w * 0.36f), solid(kit_.palette().ivory), 0.8f);
-  kit_.label(c, pic.get("label", "AUTO"), w / 2, h * 0.79f, 8, Align::Center, solid(kit_.palette().ivory), w - 12,
-             0.9f, 0.5f);
+  kit_.label(c, pic.get("label", "AUTO"), w / 2, h * 0.79f, 8, Align::Center, solid(kit_.palette().ivory), w - 12, 0.9f,
+             0.5f);
 }
 
 void PictureBook::moreGames(Canvas& c, const PictureRecipe& pic) const {
@@ -239,24 +242,30 @@ void PictureBook::sponsor(Canvas& c, const PictureRecipe& pic) const {
   kit_.goldFrame(c, plate, 3);
   // The lantern: a warm glow in a brass cage.
   const float lx = h * 0.55f, ly = h / 2, lu = h / 80;
-  c.fill(Shape::circle(lx, ly + 4 * lu, 30 * lu),
-         Paint::radial(lx, ly + 4 * lu, 30 * lu,
-                       {{0.0f, Color::hex(0xFFD27A, 0.55f)}, {0.5f, Color::hex(0xFF9A30, 0.2f)}, {1.0f, Color::hex(0xFF9A30, 0)}}));
+  c.fill(Shape::circle(lx, ly + 4 * lu, 30 * lu), Paint::radial(lx, ly + 4 * lu, 30 * lu,
+                                                                {{0.0f, Color::hex(0xFFD27A, 0.55f)},
+                                                                 {0.5f, Color::hex(0xFF9A30, 0.2f)},
+                                                                 {1.0f, Color::hex(0xFF9A30, 0)}}));
   const Shape ring = Shape::arc(lx, ly - 24 * lu, 5 * lu, 2.2f * lu, kPi, 2 * kPi);
-  const Shape cap = Shape::polygon({{lx - 9 * lu, ly - 15 * lu}, {lx + 9 * lu, ly - 15 * lu}, {lx + 5 * lu, ly - 22 * lu},
+  const Shape cap = Shape::polygon({{lx - 9 * lu, ly - 15 * lu},
+                                    {lx + 9 * lu, ly - 15 * lu},
+                                    {lx + 5 * lu, ly - 22 * lu},
                                     {lx - 5 * lu, ly - 22 * lu}});
   const Shape glass = Shape::roundRect(lx - 8 * lu, ly - 15 * lu, 16 * lu, 27 * lu, 4 * lu);
   const Shape base = Shape::roundRect(lx - 11 * lu, ly + 12 * lu, 22 * lu, 5 * lu, 1.5f * lu);
   kit_.emblem(c, ring.unite(cap).unite(base), kit_.goldPaint(ly - 26 * lu, ly + 18 * lu), 1.2f);
   c.fill(glass.grown(1.2f), p.outline);
-  c.fill(glass, Paint::radial(lx, ly, 16 * lu, {{0.0f, Color::hex(0xFFF6D0)}, {0.4f, Color::hex(0xFFC65A)}, {1.0f, Color::hex(0xC0561A)}}));
+  c.fill(glass,
+         Paint::radial(lx, ly, 16 * lu,
+                       {{0.0f, Color::hex(0xFFF6D0)}, {0.4f, Color::hex(0xFFC65A)}, {1.0f, Color::hex(0xC0561A)}}));
   for (int i = -1; i <= 1; ++i) {
-    c.fill(Shape::rect(lx + i * 5.3f * lu - 0.8f * lu, ly - 15 * lu, 1.6f * lu, 27 * lu), kit_.goldPaint(ly - 15 * lu, ly + 12 * lu));
+    c.fill(Shape::rect(lx + i * 5.3f * lu - 0.8f * lu, ly - 15 * lu, 1.6f * lu, 27 * lu),
+           kit_.goldPaint(ly - 15 * lu, ly + 12 * lu));
   }
   const float tx = lx + 22 * lu, tw = w - tx - 12;
   kit_.goldLabel(c, pic.get("name", "GLOOMLIGHT"), tx + tw / 2, h * 0.42f, h * 0.33f, Align::Center, tw, 1.4f, 0.8f);
-  kit_.label(c, pic.get("tagline", "GAMES"), tx + tw / 2, h * 0.72f, h * 0.16f, Align::Center, solid(p.ivory), tw,
-             1.0f, h * 0.05f);
+  kit_.label(c, pic.get("tagline", "GAMES"), tx + tw / 2, h * 0.72f, h * 0.16f, Align::Center, solid(p.ivory), tw, 1.0f,
+             h * 0.05f);
 }
 
 void PictureBook::title(Canvas& c, const PictureRecipe& pic) const {
@@ -269,12 +278,14 @@ void PictureBook::title(Canvas& c, const PictureRecipe& pic) const {
   // Divider with a gem, then the subtitle.
   const float dy = h * 0.75f;
   for (int side = -1; side <= 1; side += 2) {
-    const Shape line = Shape::polygon({{w / 2 + side * 12, dy - 1.6f}, {w / 2 + side * w * 0.3f, dy}, {w / 2 + side * 12, dy + 1.6f}});
+    const Shape line =
+        Shape::polygon({{w / 2 + side * 12, dy - 1.6f}, {w / 2 + side * w * 0.3f, dy}, {w / 2 + side * 12, dy + 1.6f}});
     kit_.emblem(c, line, kit_.goldPaint(dy - 2, dy + 2), 0.9f);
   }
   const Shape gem = Shape::polygon({{w / 2, dy - 7}, {w / 2 + 7, dy}, {w / 2, dy + 7}, {w / 2 - 7, dy}});
   c.fill(gem.grown(1.2f), p.outline);
-  c.fill(gem, Paint::radial(w / 2 - 2, dy - 2.5f, 9, {{0.0f, Color::hex(0xFFC0C0)}, {0.4f, p.blood}, {1.0f, Color::hex(0x3A0508)}}));
+  c.fill(gem, Paint::radial(w / 2 - 2, dy - 2.5f, 9,
+                            {{0.0f, Color::hex(0xFFC0C0)}, {0.4f, p.blood}, {1.0f, Color::hex(0x3A0508)}}));
   c.bevel(gem, 2, Color::hex(0xFFFFFF, 0.5f), Color::hex(0x000000, 0.4f));
   kit_.label(c, pic.get("subtitle", "an idle dungeon crawl"), w / 2, h * 0.9f, h * 0.11f, Align::Center, solid(p.ivory),
              w * 0.7f, 1.1f, 0.6f);
@@ -286,9 +297,10 @@ void PictureBook::tap(Canvas& c, const PictureRecipe& pic) const {
   c.fill(c.mask(Shape::roundRect(w * 0.08f, h * 0.2f, w * 0.84f, h * 0.6f, h * 0.3f), 8), Color::hex(0x000000, 0.45f));
   const std::string text = pic.get("label", "Tap to play");
   const float size = h * 0.62f;
-  kit_.label(c, text, w / 2, h / 2, size, Align::Center,
-             Paint::linear(0, h * 0.25f, 0, h * 0.75f, {{0.0f, Color::hex(0xFFFFFF)}, {1.0f, p.ivory.mix(p.gold, 0.35f)}}),
-             w - 60, 1.8f);
+  kit_.label(
+      c, text, w / 2, h / 2, size, Align::Center,
+      Paint::linear(0, h * 0.25f, 0, h * 0.75f, {{0.0f, Color::hex(0xFFFFFF)}, {1.0f, p.ivory.mix(p.gold, 0.35f)}}),
+      w - 60, 1.8f);
   const float half = std::min(kit_.text().measure(text, kit_.text().fit(text, size, w - 60)), w - 60) / 2;
   for (int side = -1; side <= 1; side += 2) {
     const float gx = w / 2 + side * (half + 14);
@@ -306,8 +318,10 @@ void PictureBook::storeBadge(Canvas& c, const PictureRecipe& pic, const Shape& m
   kit_.emblem(c, IconShapes::phone(22, cy, h * 0.62f), solid(p.ivory), 0.9f);
   kit_.emblem(c, mark, markPaint, 0.7f);
   const float left = 38, right = w - 8;
-  kit_.label(c, pic.get("small", small), left, cy - h * 0.18f, h * 0.2f, Align::Left, solid(p.ivory), right - left, 0.8f, 0.5f);
-  kit_.label(c, pic.get("big", big), left, cy + h * 0.15f, h * 0.4f, Align::Left, kit_.goldPaint(cy, cy + h * 0.3f), right - left, 1.0f);
+  kit_.label(c, pic.get("small", small), left, cy - h * 0.18f, h * 0.2f, Align::Left, solid(p.ivory), right - left,
+             0.8f, 0.5f);
+  kit_.label(c, pic.get("big", big), left, cy + h * 0.15f, h * 0.4f, Align::Left, kit_.goldPaint(cy, cy + h * 0.3f),
+             right - left, 1.0f);
 }
 
 void PictureBook::storeAndroid(Canvas& c, const PictureRecipe& pic) const {
@@ -335,7 +349,8 @@ void PictureBook::shader(Canvas& c, const PictureRecipe& pic) const {
 
 void PictureBook::screenshake(Canvas& c, const PictureRecipe& pic) const {
   const float h = c.height(), cy = (h - 2) / 2 + 0.5f, r = h * 0.34f;
-  const Shape icon = IconShapes::screen(5 + r, cy, r * 1.25f).rotated(-0.18f, 5 + r, cy)
+  const Shape icon = IconShapes::screen(5 + r, cy, r * 1.25f)
+                         .rotated(-0.18f, 5 + r, cy)
                          .unite(IconShapes::shakeLines(5 + r, cy, r * 1.25f));
   textButton(c, pic, icon, kit_.goldPaint(cy - r, cy + r), true);
 }
@@ -374,8 +389,8 @@ void PictureBook::confirm(Canvas& c, const PictureRecipe& pic) const {
     const Shape icon = i == 0 ? IconShapes::check(bx + 17, cy, 18)
                               : IconShapes::plus(bx + 17, cy, 17, 4.2f).rotated(kPi / 4, bx + 17, cy);
     kit_.emblem(c, icon, solid(i == 0 ? p.emerald : p.bloodLight), 1.0f);
-    kit_.label(c, pic.get(i == 0 ? "yes" : "no", i == 0 ? "Yes" : "No"), bx + 31 + (bw - 36) / 2, cy, 17,
-               Align::Center, solid(p.ivory), bw - 36, 1.3f);
+    kit_.label(c, pic.get(i == 0 ? "yes" : "no", i == 0 ? "Yes" : "No"), bx + 31 + (bw - 36) / 2, cy, 17, Align::Center,
+               solid(p.ivory), bw - 36, 1.3f);
   }
 }
 
@@ -435,7 +450,8 @@ void PictureBook::bgInventory(Canvas& c, const PictureRecipe& pic) const {
   const Shape coin = Shape::circle(sx + 16, sy + 15, 11);
   c.fill(coin.grown(1.2f), p.outline);
   c.fill(coin, Paint::radial(sx + 12, sy + 11, 16, {{0.0f, p.goldLight}, {0.5f, p.gold}, {1.0f, p.goldDark}}));
-  c.fill(Shape::circle(sx + 16, sy + 15, 8.5f).subtract(Shape::circle(sx + 16, sy + 15, 7.5f)), p.goldDeep.withAlpha(0.6f));
+  c.fill(Shape::circle(sx + 16, sy + 15, 8.5f).subtract(Shape::circle(sx + 16, sy + 15, 7.5f)),
+         p.goldDeep.withAlpha(0.6f));
   kit_.label(c, "$", sx + 16, sy + 15, 14, Align::Center, solid(p.goldDeep), 20, 0);
   kit_.label(c, pic.get("sell", "SELL ALL"), sx + 16, sy + 38.5f, 6.5f, Align::Center, kit_.goldPaint(sy + 35, sy + 42),
              32, 0.7f, 0.2f);
@@ -456,7 +472,10 @@ void PictureBook::combinatorIcon(Canvas& c, const PictureRecipe& pic) const {
   c.bevel(disc.grown(-2.6f), 4, Color::hex(0x000000, 0.55f), Color::hex(0xFFFFFF, 0.1f));
   kit_.goldFrame(c, disc, 2.6f);
   const Shape anvil = IconShapes::anvil(cx, cy + 4, w * 0.55f);
-  kit_.emblem(c, anvil, Paint::linear(0, cy - 4, 0, cy + 14, {{0.0f, Color::hex(0xC8D2E6)}, {0.5f, Color::hex(0x7A869E)}, {1.0f, Color::hex(0x3A4254)}}));
+  kit_.emblem(
+      c, anvil,
+      Paint::linear(0, cy - 4, 0, cy + 14,
+                    {{0.0f, Color::hex(0xC8D2E6)}, {0.5f, Color::hex(0x7A869E)}, {1.0f, Color::hex(0x3A4254)}}));
   kit_.emblem(c, IconShapes::hammer(cx + 1, cy - 4, w * 0.48f), kit_.goldPaint(cy - 16, cy + 4), 1.0f);
   c.fill(IconShapes::star(cx - 9, cy - 9, 4.5f, 1.3f, 4), p.goldLight);
 }
@@ -507,16 +526,37 @@ void PictureBook::bgExtendedStats(Canvas& c, const PictureRecipe& pic) const {
     const float lx = fx - 21;
     Shape icon;
     switch (i) {
-      case 0: icon = IconShapes::sword(lx, y + 10, 15); break;
-      case 1: icon = IconShapes::star(lx, y + 10, 7, 2.6f, 5).unite(Shape::arc(lx, y + 10, 6.5f, 1.4f, -kPi, 0)); break;
-      case 2: icon = Shape::arc(lx, y + 10, 5.5f, 1.8f, 0, 2 * kPi).unite(Shape::circle(lx, y + 10, 1.8f))
-                         .unite(Shape::rect(lx - 0.8f, y + 2, 1.6f, 16)).unite(Shape::rect(lx - 8, y + 9.2f, 16, 1.6f)); break;
-      case 3: icon = IconShapes::star(lx, y + 10, 8, 3.5f, 8); break;
-      case 4: icon = IconShapes::drop(lx, y + 10, 15); break;
-      default: icon = Shape::polygon({{lx - 4, y + 3}, {lx + 1, y + 3}, {lx + 1, y + 11}, {lx + 7, y + 13}, {lx + 7, y + 17},
-                                      {lx - 5, y + 17}}).grown(0.5f); break;
+      case 0:
+        icon = IconShapes::sword(lx, y + 10, 15);
+        break;
+      case 1:
+        icon = IconShapes::star(lx, y + 10, 7, 2.6f, 5).unite(Shape::arc(lx, y + 10, 6.5f, 1.4f, -kPi, 0));
+        break;
+      case 2:
+        icon = Shape::arc(lx, y + 10, 5.5f, 1.8f, 0, 2 * kPi)
+                   .unite(Shape::circle(lx, y + 10, 1.8f))
+                   .unite(Shape::rect(lx - 0.8f, y + 2, 1.6f, 16))
+                   .unite(Shape::rect(lx - 8, y + 9.2f, 16, 1.6f));
+        break;
+      case 3:
+        icon = IconShapes::star(lx, y + 10, 8, 3.5f, 8);
+        break;
+      case 4:
+        icon = IconShapes::drop(lx, y + 10, 15);
+        break;
+      default:
+        icon = Shape::polygon({{lx - 4, y + 3},
+                               {lx + 1, y + 3},
+                               {lx + 1, y + 11},
+                               {lx + 7, y + 13},
+                               {lx + 7, y + 17},
+                               {lx - 5, y + 17}})
+                   .grown(0.5f);
+        break;
     }
-    const Paint fill = i == 4 ? solid(p.bloodLight) : i == 3 ? solid(Color::hex(0xFFB347)) : kit_.goldPaint(y + 2, y + 18);
+    const Paint fill = i == 4   ? solid(p.bloodLight)
+                       : i == 3 ? solid(Color::hex(0xFFB347))
+                                : kit_.goldPaint(y + 2, y + 18);
     kit_.emblem(c, icon, fill, 0.8f);
     kit_.label(c, pic.get(keys[i], fallback[i]), lx, y + 24, 6.2f, Align::Center, solid(p.ivory), 34, 0.7f, 0.2f);
   }
@@ -543,7 +583,8 @@ void PictureBook::tooltipBg(Canvas& c, const PictureRecipe&) const {
   const Shape body = Shape::roundRect(1.5f, 1.5f, w - 3, bodyH, 13)
                          .unite(Shape::polygon({{w / 2 - 9, bodyH - 2}, {w / 2 + 9, bodyH - 2}, {w / 2, h - 3}}));
   c.shadow(body, 0, 1.5f, 2, Color::hex(0x000000, 0.5f));
-  c.fill(body, Paint::linear(0, 0, 0, bodyH, {{0.0f, Color::hex(0x2C3446, 0.94f)}, {1.0f, Color::hex(0x181C26, 0.94f)}}));
+  c.fill(body,
+         Paint::linear(0, 0, 0, bodyH, {{0.0f, Color::hex(0x2C3446, 0.94f)}, {1.0f, Color::hex(0x181C26, 0.94f)}}));
   kit_.goldFrame(c, body, 1.7f);
 }
 
@@ -572,15 +613,18 @@ void PictureBook::glove(Canvas& c, const PictureRecipe&) const {
   knuckles = turn(knuckles);
   const Shape thumb = turn(Shape::segment({tx - 8, 18}, {tx - 2.5f, 24}, 5.6f));
   const Shape palm = turn(Shape::roundRect(tx - 6.5f, 15.5f, 19, 16, 5));
-  const Shape cuff = turn(Shape::polygon({{tx - 7.5f, 30}, {tx + 13.5f, 30}, {tx + 15.5f, 40}, {tx - 9.5f, 40}}).grown(0.6f));
+  const Shape cuff =
+      turn(Shape::polygon({{tx - 7.5f, 30}, {tx + 13.5f, 30}, {tx + 15.5f, 40}, {tx - 9.5f, 40}}).grown(0.6f));
   const Shape hand = finger.unite(knuckles).unite(thumb).unite(palm);
   const Shape all = hand.unite(cuff);
   c.shadow(all.grown(1.3f), 1.2f, 1.6f, 1.2f, Color::hex(0x000000, 0.45f));
   c.fill(all.grown(1.3f), p.outline);
-  const Paint steel = Paint::linear(4, 0, 26, 34, {{0.0f, Color::hex(0xF2F5FA)}, {0.45f, Color::hex(0xAEB9CC)}, {1.0f, Color::hex(0x5B6680)}});
+  const Paint steel = Paint::linear(
+      4, 0, 26, 34, {{0.0f, Color::hex(0xF2F5FA)}, {0.45f, Color::hex(0xAEB9CC)}, {1.0f, Color::hex(0x5B6680)}});
   c.fill(hand, steel);
   // Plate seams on the finger, the knuckles and the thumb.
-  for (int i = 1; i < 3; ++i) c.fill(turn(Shape::rect(tx - 3.3f, ty + i * 5.2f, 6.6f, 0.7f)), Color::hex(0x2A3040, 0.85f));
+  for (int i = 1; i < 3; ++i)
+    c.fill(turn(Shape::rect(tx - 3.3f, ty + i * 5.2f, 6.6f, 0.7f)), Color::hex(0x2A3040, 0.85f));
   c.fill(knuckles.subtract(knuckles.grown(-0.8f)).intersect(palm.grown(1)), Color::hex(0x2A3040, 0.7f));
   c.fill(thumb.subtract(thumb.grown(-0.8f)).intersect(palm.grown(0.5f)), Color::hex(0x2A3040, 0.7f));
   c.bevel(hand, 2.2f, Color::hex(0xFFFFFF, 0.7f), Color::hex(0x101420, 0.45f));
@@ -591,7 +635,10 @@ void PictureBook::glove(Canvas& c, const PictureRecipe&) const {
 
 void PictureBook::snowflake(Canvas& c, const PictureRecipe&) const {
   const float w = c.width(), h = c.height(), cx = w / 2, cy = h / 2, r = std::min(w, h) / 2;
-  c.fill(Shape::circle(cx, cy, r), Paint::radial(cx, cy, r, {{0.0f, Color::hex(0xFFFFFF, 0.85f)}, {0.35f, Color::hex(0xFFFFFF, 0.35f)}, {1.0f, Color::hex(0xFFFFFF, 0)}}));
+  c.fill(Shape::circle(cx, cy, r), Paint::radial(cx, cy, r,
+                                                 {{0.0f, Color::hex(0xFFFFFF, 0.85f)},
+                                                  {0.35f, Color::hex(0xFFFFFF, 0.35f)},
+                                                  {1.0f, Color::hex(0xFFFFFF, 0)}}));
   Shape arms;
   for (int i = 0; i < 3; ++i) {
     const float a = i * kPi / 3;
@@ -606,7 +653,8 @@ void PictureBook::blood(Canvas& c, const PictureRecipe&) const {
   const Palette& p = kit_.palette();
   const float w = c.width(), h = c.height();
   const Shape drop = IconShapes::drop(w / 2, h / 2 + h * 0.04f, std::min(w * 1.2f, h * 0.95f));
-  c.fill(drop, Paint::radial(w * 0.4f, h * 0.55f, w * 0.8f, {{0.0f, p.bloodLight}, {0.5f, p.blood}, {1.0f, Color::hex(0x4A060C)}}));
+  c.fill(drop, Paint::radial(w * 0.4f, h * 0.55f, w * 0.8f,
+                             {{0.0f, p.bloodLight}, {0.5f, p.blood}, {1.0f, Color::hex(0x4A060C)}}));
   c.fill(Shape::ellipse(w * 0.38f, h * 0.58f, w * 0.1f, h * 0.1f), Color::hex(0xFFD0D0, 0.7f));
 }
 
@@ -615,7 +663,10 @@ void PictureBook::fire(Canvas& c, const PictureRecipe&) const {
   const Shape flame = Shape::circle(cx, cy, r).unite(
       Shape::polygon({{cx, cy - r * 2.1f}, {cx + r * 0.92f, cy - r * 0.35f}, {cx - r * 0.92f, cy - r * 0.35f}}));
   c.fill(c.mask(flame, r * 0.45f), Paint::radial(cx, cy + r * 0.2f, r * 1.9f,
-                                                 {{0.0f, Color::hex(0xFFFBE0)}, {0.25f, Color::hex(0xFFD24A)}, {0.6f, Color::hex(0xFF7A1A, 0.9f)}, {1.0f, Color::hex(0xC02808, 0.0f)}}));
+                                                 {{0.0f, Color::hex(0xFFFBE0)},
+                                                  {0.25f, Color::hex(0xFFD24A)},
+                                                  {0.6f, Color::hex(0xFF7A1A, 0.9f)},
+                                                  {1.0f, Color::hex(0xC02808, 0.0f)}}));
 }
 
 }  // namespace uiart

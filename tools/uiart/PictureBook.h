@@ -26,8 +26,8 @@ class PictureBook {
   void button(Canvas& c, float x, float y, float w, float h, float radius, uint32_t seed, float tone = 1,
               Color base = {0, 0, 0, 0}) const;
   void iconButton(Canvas& c, const PictureRecipe& pic, const Shape& icon) const;
-  void textButton(Canvas& c, const PictureRecipe& pic, const Shape& icon, const Paint& iconFill,
-                  bool lamp, Color base = {0, 0, 0, 0}) const;
+  void textButton(Canvas& c, const PictureRecipe& pic, const Shape& icon, const Paint& iconFill, bool lamp,
+                  Color base = {0, 0, 0, 0}) const;
   void lines(Canvas& c, const std::string& text, float x, float cy, float size, Align align, const Paint& fill,
              float maxWidth) const;
   void bar(Canvas& c, float w, float h, Color top, Color mid, Color bottom) const;

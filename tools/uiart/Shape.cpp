@@ -122,8 +122,7 @@ Shape Shape::intersect(const Shape& o) const {
 }
 
 Shape Shape::subtract(const Shape& o) const {
-  return Shape([a = *this, b = o](float x, float y) { return std::max(a.distance(x, y), -b.distance(x, y)); },
-               bounds_);
+  return Shape([a = *this, b = o](float x, float y) { return std::max(a.distance(x, y), -b.distance(x, y)); }, bounds_);
 }
 
 Shape Shape::grown(float d) const {
@@ -155,9 +154,9 @@ Shape Shape::rotated(float angle, float cx, float cy) const {
 }
 
 Shape Shape::scaled(float k, float cx, float cy) const {
-  return Shape([a = *this, k, cx, cy](float x, float y) { return a.distance(cx + (x - cx) / k, cy + (y - cy) / k) * k; },
-               {cx + (bounds_.x0 - cx) * k, cy + (bounds_.y0 - cy) * k, cx + (bounds_.x1 - cx) * k,
-                cy + (bounds_.y1 - cy) * k});
+  return Shape(
+      [a = *this, k, cx, cy](float x, float y) { return a.distance(cx + (x - cx) / k, cy + (y - cy) / k) * k; },
+      {cx + (bounds_.x0 - cx) * k, cy + (bounds_.y0 - cy) * k, cx + (bounds_.x1 - cx) * k, cy + (bounds_.y1 - cy) * k});
 }
 
 }  // namespace uiart

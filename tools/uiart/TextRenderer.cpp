@@ -89,8 +89,8 @@ float TextRenderer::fit(std::string_view text, float size, float maxWidth, float
   return w > maxWidth && w > 0 ? size * maxWidth / w : size;
 }
 
-Mask TextRenderer::mask(const Canvas& canvas, std::string_view text, float x, float baseline, float size,
-                        Align align, float tracking, float stroke) const {
+Mask TextRenderer::mask(const Canvas& canvas, std::string_view text, float x, float baseline, float size, Align align,
+                        float tracking, float stroke) const {
   Mask out(canvas.pixelWidth(), canvas.pixelHeight());
   if (!face_) return out;
   const float density = canvas.density();
@@ -112,8 +112,7 @@ Mask TextRenderer::mask(const Canvas& canvas, std::string_view text, float x, fl
     FT_Fixed advance = 0;
     FT_Get_Advance(face_, gi, FT_LOAD_NO_SCALE, &advance);
     const float step = advance * size / unitsPerEm + (i + 1 < cps.size() ? tracking : 0);
-    if (FT_Load_Glyph(face_, gi, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
-        face_->glyph->outline.n_points == 0) {
+    if (FT_Load_Glyph(face_, gi, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 || face_->glyph->outline.n_points == 0) {
       pen += step;
       continue;
     }

@@ -69,11 +69,11 @@ bool UiConfig::load(const std::string& path, std::string& error) {
   }
   if (doc.contains("palette")) {
     const std::map<std::string, Color*> slots = {
-        {"stone", &palette.stone},       {"stoneLight", &palette.stoneLight}, {"stoneDark", &palette.stoneDark},
-        {"recess", &palette.recess},     {"outline", &palette.outline},       {"goldLight", &palette.goldLight},
-        {"gold", &palette.gold},         {"goldDark", &palette.goldDark},     {"goldDeep", &palette.goldDeep},
-        {"ivory", &palette.ivory},       {"blood", &palette.blood},           {"bloodLight", &palette.bloodLight},
-        {"mana", &palette.mana},         {"manaLight", &palette.manaLight},   {"emerald", &palette.emerald}};
+        {"stone", &palette.stone},   {"stoneLight", &palette.stoneLight}, {"stoneDark", &palette.stoneDark},
+        {"recess", &palette.recess}, {"outline", &palette.outline},       {"goldLight", &palette.goldLight},
+        {"gold", &palette.gold},     {"goldDark", &palette.goldDark},     {"goldDeep", &palette.goldDeep},
+        {"ivory", &palette.ivory},   {"blood", &palette.blood},           {"bloodLight", &palette.bloodLight},
+        {"mana", &palette.mana},     {"manaLight", &palette.manaLight},   {"emerald", &palette.emerald}};
     for (auto it = doc["palette"].begin(); it != doc["palette"].end(); ++it) {
       auto slot = slots.find(it.key());
       if (slot == slots.end() || !it.value().is_string() || !parseColor(it.value().get<std::string>(), *slot->second)) {

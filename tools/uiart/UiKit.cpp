@@ -46,8 +46,8 @@ void UiKit::goldFrame(Canvas& c, const Shape& outer, float thickness) const {
           palette_.goldDeep.withAlpha(0.75f));
 }
 
-void UiKit::panel(Canvas& c, float x, float y, float w, float h, float radius, float frame, uint32_t seed,
-                  float tone, Color base) const {
+void UiKit::panel(Canvas& c, float x, float y, float w, float h, float radius, float frame, uint32_t seed, float tone,
+                  Color base) const {
   const Shape outer = Shape::roundRect(x, y, w, h, radius);
   const Shape inner = outer.grown(-frame);
   c.fill(inner, stonePaint(seed, tone, base));
@@ -96,8 +96,8 @@ void UiKit::label(Canvas& c, std::string_view text, float x, float cy, float siz
   c.fill(body, fill);
 }
 
-void UiKit::goldLabel(Canvas& c, std::string_view text, float x, float cy, float size, Align align,
-                      float maxWidth, float outline, float tracking) const {
+void UiKit::goldLabel(Canvas& c, std::string_view text, float x, float cy, float size, Align align, float maxWidth,
+                      float outline, float tracking) const {
   const float s = text_.fit(text, size, maxWidth, tracking);
   const float cap = text_.capHeight(s);
   const float baseline = cy + cap / 2;

@@ -28,8 +28,8 @@ class UiKit {
   // A brass band `thickness` wide just inside `outer`, with a dark rim both sides.
   void goldFrame(Canvas& c, const Shape& outer, float thickness) const;
   // A framed stone panel: drop shadow, brass frame and stone inside.
-  void panel(Canvas& c, float x, float y, float w, float h, float radius, float frame, uint32_t seed,
-             float tone = 1, Color base = {0, 0, 0, 0}) const;
+  void panel(Canvas& c, float x, float y, float w, float h, float radius, float frame, uint32_t seed, float tone = 1,
+             Color base = {0, 0, 0, 0}) const;
   // A dark recess sunk into the surface.
   void well(Canvas& c, const Shape& shape, float depth = 2.5f, Color base = {0, 0, 0, 0}) const;
   // A round brass stud.
@@ -44,8 +44,8 @@ class UiKit {
   void label(Canvas& c, std::string_view text, float x, float cy, float size, Align align, const Paint& fill,
              float maxWidth = 1e9f, float outline = 1.2f, float tracking = 0) const;
   // Lettering in brass with a bevel, for titles and headings.
-  void goldLabel(Canvas& c, std::string_view text, float x, float cy, float size, Align align,
-                 float maxWidth = 1e9f, float outline = 1.6f, float tracking = 0) const;
+  void goldLabel(Canvas& c, std::string_view text, float x, float cy, float size, Align align, float maxWidth = 1e9f,
+                 float outline = 1.6f, float tracking = 0) const;
 
  private:
   const Palette& palette_;

@@ -38,11 +38,16 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return usage();
-    if (arg == "--recipe") recipe = argv[++i];
-    else if (arg == "--font") font = argv[++i];
-    else if (arg == "--out") outDir = argv[++i];
-    else if (arg == "--only") only.insert(argv[++i]);
-    else return usage();
+    if (arg == "--recipe")
+      recipe = argv[++i];
+    else if (arg == "--font")
+      font = argv[++i];
+    else if (arg == "--out")
+      outDir = argv[++i];
+    else if (arg == "--only")
+      only.insert(argv[++i]);
+    else
+      return usage();
   }
   if (recipe.empty() || font.empty() || outDir.empty()) return usage();
 

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/render/ImageCodec.h"
 #include "platform/app/SdlWindow.h"
-#include "platform/render/SoftwareRenderBackend.h"
 #include "platform/display/TouchEvent.h"
+#include "platform/render/ImageCodec.h"
+#include "platform/render/SoftwareRenderBackend.h"
 
 namespace platform {
 
@@ -60,7 +60,8 @@ void Application::step(double dt) {
 
 void Application::run() {
   using clock = std::chrono::steady_clock;
-  const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / config_.framesPerSecond));
+  const auto period =
+      std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / config_.framesPerSecond));
   auto next = clock::now();
   auto last = clock::now();
   while (!quit_) {

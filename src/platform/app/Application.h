@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/app/WindowListener.h"
+#include "platform/display/Stage.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderContext.h"
-#include "platform/display/Stage.h"
-#include "platform/app/WindowListener.h"
 
 namespace platform {
 
@@ -16,9 +16,9 @@ class SdlWindow;
 struct AppConfig {
   std::string title = "Marrowdeep";
   int width = 1280, height = 720;
-  bool headless = false;    // no window: run as fast as possible, draw nothing
+  bool headless = false;  // no window: run as fast as possible, draw nothing
   bool fullscreen = false;
-  bool fixedStep = false;   // hand exactly 1/60 s to every frame (repeatable runs)
+  bool fixedStep = false;  // hand exactly 1/60 s to every frame (repeatable runs)
   double framesPerSecond = 60;
 };
 

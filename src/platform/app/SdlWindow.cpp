@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-#include "platform/display/TouchEvent.h"
 #include "platform/app/WindowListener.h"
+#include "platform/display/TouchEvent.h"
 
 namespace platform {
 
@@ -72,21 +72,34 @@ int SdlWindow::webKeyCode(int sdlKey) {
   if (sdlKey >= SDLK_F1 && sdlKey <= SDLK_F12) return 112 + (sdlKey - SDLK_F1);
   switch (sdlKey) {
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return 16;
+    case SDLK_RSHIFT:
+      return 16;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return 17;
+    case SDLK_RCTRL:
+      return 17;
     case SDLK_LALT:
-    case SDLK_RALT: return 18;
-    case SDLK_SPACE: return 32;
-    case SDLK_LEFT: return 37;
-    case SDLK_UP: return 38;
-    case SDLK_RIGHT: return 39;
-    case SDLK_DOWN: return 40;
-    case SDLK_RETURN: return 13;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
-    default: return 0;
+    case SDLK_RALT:
+      return 18;
+    case SDLK_SPACE:
+      return 32;
+    case SDLK_LEFT:
+      return 37;
+    case SDLK_UP:
+      return 38;
+    case SDLK_RIGHT:
+      return 39;
+    case SDLK_DOWN:
+      return 40;
+    case SDLK_RETURN:
+      return 13;
+    case SDLK_ESCAPE:
+      return 27;
+    case SDLK_BACKSPACE:
+      return 8;
+    case SDLK_TAB:
+      return 9;
+    default:
+      return 0;
   }
 }
 
@@ -98,7 +111,9 @@ void SdlWindow::pollEvents(WindowListener& listener) {
   float sx = winW > 0 ? static_cast<float>(pixW) / winW : 1, sy = winH > 0 ? static_cast<float>(pixH) / winH : 1;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: listener.onQuit(); break;
+      case SDL_QUIT:
+        listener.onQuit();
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           pixelSize(pixW, pixH);
@@ -126,10 +141,11 @@ void SdlWindow::pollEvents(WindowListener& listener) {
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
-        TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+        TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                            : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                     : TouchPhase::Moved;
-        listener.onPointer(phase, e.tfinger.x * pixW, e.tfinger.y * pixH, 1 + static_cast<int>(e.tfinger.fingerId & 0xFFFF));
+        listener.onPointer(phase, e.tfinger.x * pixW, e.tfinger.y * pixH,
+                           1 + static_cast<int>(e.tfinger.fingerId & 0xFFFF));
         break;
       }
       case SDL_KEYDOWN:
@@ -138,7 +154,8 @@ void SdlWindow::pollEvents(WindowListener& listener) {
         if (code) listener.onKey(e.type == SDL_KEYDOWN, code, e.key.repeat != 0);
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 }

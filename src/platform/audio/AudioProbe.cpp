@@ -88,8 +88,7 @@ std::optional<double> AudioProbe::oggLengthMs(std::span<const unsigned char> byt
     const uint32_t pageSerial = le32(page + 14);
     const bool beginsStream = (page[5] & 0x02) != 0;
 
-    if (!haveStream && beginsStream && bodySize >= 16 && body[0] == 1 &&
-        std::memcmp(body + 1, "vorbis", 6) == 0) {
+    if (!haveStream && beginsStream && bodySize >= 16 && body[0] == 1 && std::memcmp(body + 1, "vorbis", 6) == 0) {
       serial = pageSerial;
       sampleRate = le32(body + 12);
       haveStream = true;

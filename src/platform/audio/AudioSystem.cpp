@@ -17,9 +17,7 @@ double steadyMs() {
 
 }  // namespace
 
-AudioSystem::AudioSystem() : clock_(steadyMs) {
-  backend_ = makeSilentBackend();
-}
+AudioSystem::AudioSystem() : clock_(steadyMs) { backend_ = makeSilentBackend(); }
 
 AudioSystem::~AudioSystem() {
   // Channels hold only weak links to the back end, so dropping it here closes
@@ -49,25 +47,20 @@ void AudioSystem::shutdown() {
   backend_ = makeSilentBackend();
 }
 
-bool AudioSystem::hasDevice() const {
-  return backend_->hasDevice();
-}
+bool AudioSystem::hasDevice() const { return backend_->hasDevice(); }
 
 std::shared_ptr<Sound> AudioSystem::load(std::string name, std::span<const unsigned char> bytes) {
   return backend_->load(std::move(name), bytes);
 }
 
-std::shared_ptr<SoundChannel> AudioSystem::play(const std::shared_ptr<Sound>& sound, double offsetMs,
-                                                double volume) {
+std::shared_ptr<SoundChannel> AudioSystem::play(const std::shared_ptr<Sound>& sound, double offsetMs, double volume) {
   volume = SoundChannel::clampVolume(volume);
   AudioBackend::Playback playback;
   if (sound) playback = backend_->start(*sound, offsetMs, volume);
   return std::make_shared<SoundChannel>(backend_, playback, volume);
 }
 
-int AudioSystem::activePlaybacks() const {
-  return backend_->activePlaybacks();
-}
+int AudioSystem::activePlaybacks() const { return backend_->activePlaybacks(); }
 
 void AudioSystem::setClock(std::function<double()> nowMs) {
   clock_ = nowMs ? std::move(nowMs) : std::function<double()>(steadyMs);

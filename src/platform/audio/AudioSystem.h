@@ -38,8 +38,7 @@ class AudioSystem {
   // Starts the sound offsetMs into the recording at the given volume (0..1).
   // Always returns a channel; it never plays when the sound is null, the offset
   // is at or past its end, or the sound was loaded before the device opened.
-  std::shared_ptr<SoundChannel> play(const std::shared_ptr<Sound>& sound, double offsetMs = 0,
-                                     double volume = 1);
+  std::shared_ptr<SoundChannel> play(const std::shared_ptr<Sound>& sound, double offsetMs = 0, double volume = 1);
   // Playbacks sounding right now.
   int activePlaybacks() const;
 

@@ -8,9 +8,7 @@ namespace platform {
 
 NullAudioBackend::NullAudioBackend(std::function<double()> clockMs) : clock_(std::move(clockMs)) {}
 
-void NullAudioBackend::setClock(std::function<double()> clockMs) {
-  clock_ = std::move(clockMs);
-}
+void NullAudioBackend::setClock(std::function<double()> clockMs) { clock_ = std::move(clockMs); }
 
 std::shared_ptr<Sound> NullAudioBackend::load(std::string name, std::span<const unsigned char> bytes) {
   const auto length = AudioProbe::lengthMs(bytes);
@@ -41,9 +39,7 @@ bool NullAudioBackend::isPlaying(Playback playback) {
   return false;
 }
 
-void NullAudioBackend::stop(Playback playback) {
-  endsAt_.erase(playback.serial);
-}
+void NullAudioBackend::stop(Playback playback) { endsAt_.erase(playback.serial); }
 
 int NullAudioBackend::activePlaybacks() {
   dropFinished();

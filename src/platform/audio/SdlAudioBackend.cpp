@@ -1,10 +1,10 @@
 #include "platform/audio/SdlAudioBackend.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <cmath>
 #include <vector>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
 
 namespace platform {
 
@@ -73,9 +73,7 @@ struct SdlAudioBackend::State {
 
 SdlAudioBackend::SdlAudioBackend() : state_(std::make_unique<State>()) {}
 
-SdlAudioBackend::~SdlAudioBackend() {
-  close();
-}
+SdlAudioBackend::~SdlAudioBackend() { close(); }
 
 bool SdlAudioBackend::open() {
   if (state_->open) return true;
@@ -115,9 +113,7 @@ void SdlAudioBackend::close() {
   state_->open = false;
 }
 
-bool SdlAudioBackend::hasDevice() const {
-  return state_->open;
-}
+bool SdlAudioBackend::hasDevice() const { return state_->open; }
 
 std::shared_ptr<Sound> SdlAudioBackend::load(std::string name, std::span<const unsigned char> bytes) {
   if (!state_->open || bytes.empty() || bytes.size() > size_t(INT32_MAX)) return nullptr;
@@ -186,8 +182,6 @@ void SdlAudioBackend::stop(Playback playback) {
   slot.view.reset();
 }
 
-int SdlAudioBackend::activePlaybacks() {
-  return state_->open ? Mix_Playing(-1) : 0;
-}
+int SdlAudioBackend::activePlaybacks() { return state_->open ? Mix_Playing(-1) : 0; }
 
 }  // namespace platform

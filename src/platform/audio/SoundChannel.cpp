@@ -4,8 +4,7 @@
 
 namespace platform {
 
-SoundChannel::SoundChannel(std::weak_ptr<AudioBackend> backend, AudioBackend::Playback playback,
-                           double volume)
+SoundChannel::SoundChannel(std::weak_ptr<AudioBackend> backend, AudioBackend::Playback playback, double volume)
     : backend_(std::move(backend)), playback_(playback), volume_(clampVolume(volume)) {}
 
 double SoundChannel::clampVolume(double volume) {

@@ -89,13 +89,12 @@ BitmapFont::BitmapFont(std::string_view description, const TextureAtlas& atlas) 
       page_ = atlas.region(file);
     } else if (tag == "char") {
       auto a = attributes(rest);
-      Glyph g{num(a, "x"), num(a, "y"), num(a, "width"), num(a, "height"),
+      Glyph g{num(a, "x"),       num(a, "y"),       num(a, "width"),   num(a, "height"),
               num(a, "xoffset"), num(a, "yoffset"), num(a, "xadvance")};
       glyphs_[static_cast<uint32_t>(num(a, "id"))] = g;
     } else if (tag == "kerning") {
       auto a = attributes(rest);
-      kernings_[{static_cast<uint32_t>(num(a, "first")), static_cast<uint32_t>(num(a, "second"))}] =
-          num(a, "amount");
+      kernings_[{static_cast<uint32_t>(num(a, "first")), static_cast<uint32_t>(num(a, "second"))}] = num(a, "amount");
     }
   }
   if (!sawCommon || !page_.valid() || glyphs_.empty()) error_ = "font description lacks common, page or chars";

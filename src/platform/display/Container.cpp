@@ -91,10 +91,8 @@ void Container::swapChildren(DisplayObject* a, DisplayObject* b) {
   std::swap(children_[ia], children_[ib]);
 }
 
-void Container::sortChildren(
-    const std::function<bool(const DisplayObject&, const DisplayObject&)>& less) {
-  std::stable_sort(children_.begin(), children_.end(),
-                   [&](const Ptr& l, const Ptr& r) { return less(*l, *r); });
+void Container::sortChildren(const std::function<bool(const DisplayObject&, const DisplayObject&)>& less) {
+  std::stable_sort(children_.begin(), children_.end(), [&](const Ptr& l, const Ptr& r) { return less(*l, *r); });
 }
 
 DisplayObject* Container::getChildByName(const std::string& childName) const {

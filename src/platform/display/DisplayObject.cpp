@@ -63,17 +63,14 @@ Matrix DisplayObject::matrixTo(const DisplayObject* space) const {
 
 Point DisplayObject::localToGlobal(Point p) const { return matrixTo(nullptr).apply(p.x, p.y); }
 
-Point DisplayObject::globalToLocal(Point p) const {
-  return matrixTo(nullptr).inverted().apply(p.x, p.y);
-}
+Point DisplayObject::globalToLocal(Point p) const { return matrixTo(nullptr).inverted().apply(p.x, p.y); }
 
 Rect DisplayObject::bounds(const DisplayObject* space) const {
   return transformedBounds(localBounds(), matrixTo(space));
 }
 
 Rect transformedBounds(const Rect& b, const Matrix& m) {
-  Point c[4] = {m.apply(b.x, b.y), m.apply(b.right(), b.y), m.apply(b.x, b.bottom()),
-                m.apply(b.right(), b.bottom())};
+  Point c[4] = {m.apply(b.x, b.y), m.apply(b.right(), b.y), m.apply(b.x, b.bottom()), m.apply(b.right(), b.bottom())};
   float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
   for (const Point& p : c) {
     minX = std::min(minX, p.x);

@@ -55,7 +55,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool isAncestorOf(const DisplayObject* other) const;
 
   void setScale(float s) { scaleX = scaleY = s; }
-  void setPosition(float px, float py) { x = px; y = py; }
+  void setPosition(float px, float py) {
+    x = px;
+    y = py;
+  }
   void alignPivotCenter();
 
   // Transform from this object's space to its parent's space.

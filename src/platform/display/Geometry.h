@@ -10,9 +10,7 @@ struct Point {
 
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
-  bool contains(float px, float py) const {
-    return px >= x && py >= y && px < x + width && py < y + height;
-  }
+  bool contains(float px, float py) const { return px >= x && py >= y && px < x + width && py < y + height; }
   bool empty() const { return width <= 0 || height <= 0; }
   float right() const { return x + width; }
   float bottom() const { return y + height; }
@@ -26,7 +24,7 @@ struct Matrix {
 
   // this = this * m (m applied first).
   Matrix operator*(const Matrix& m) const {
-    return {a * m.a + c * m.b, b * m.a + d * m.b, a * m.c + c * m.d,
+    return {a * m.a + c * m.b, b * m.a + d * m.b,        a * m.c + c * m.d,
             b * m.c + d * m.d, a * m.tx + c * m.ty + tx, b * m.tx + d * m.ty + ty};
   }
 

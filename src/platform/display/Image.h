@@ -11,9 +11,7 @@ namespace platform {
 class Image : public DisplayObject {
  public:
   explicit Image(TextureRegion region) : region_(std::move(region)) {}
-  static std::shared_ptr<Image> create(TextureRegion region) {
-    return std::make_shared<Image>(std::move(region));
-  }
+  static std::shared_ptr<Image> create(TextureRegion region) { return std::make_shared<Image>(std::move(region)); }
 
   const TextureRegion& region() const { return region_; }
   void setRegion(TextureRegion region) { region_ = std::move(region); }

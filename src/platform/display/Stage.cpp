@@ -1,8 +1,8 @@
 #include "platform/display/Stage.h"
 
 #include "platform/display/KeyboardEvent.h"
-#include "platform/render/RenderContext.h"
 #include "platform/display/TouchEvent.h"
+#include "platform/render/RenderContext.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 #pragma once
-#include "platform/display/TouchPhase.h"
 #include <map>
 #include <memory>
 
 #include "platform/display/Container.h"
+#include "platform/display/TouchPhase.h"
 
 namespace platform {
 

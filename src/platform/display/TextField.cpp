@@ -38,7 +38,10 @@ std::vector<uint32_t> decodeUtf8(const std::string& s) {
 
 TextField::TextField(float width, float height, std::string text, std::string fontName, float fontSize,
                      uint32_t textColor)
-    : text_(std::move(text)), fontName_(std::move(fontName)), fontSize_(fontSize), boxWidth_(width),
+    : text_(std::move(text)),
+      fontName_(std::move(fontName)),
+      fontSize_(fontSize),
+      boxWidth_(width),
       boxHeight_(height) {
   color = textColor;
 }
@@ -63,9 +66,7 @@ void TextField::setFontSize(float size) {
   fontSize_ = size;
   dirty_ = true;
 }
-void TextField::setBold(bool bold) {
-  bold_ = bold;
-}
+void TextField::setBold(bool bold) { bold_ = bold; }
 void TextField::setOutline(uint32_t colour, float width) {
   outlineColor_ = colour;
   outlineWidth_ = std::max(0.0f, width);
@@ -121,7 +122,9 @@ void TextField::layout() {
   float minX = boxWidth_, maxX = 0;
   for (size_t li = 0; li < lines.size(); ++li) {
     const Line& line = lines[li];
-    float x = hAlign_ == HAlign::Left ? 0 : hAlign_ == HAlign::Center ? (boxWidth_ - line.width) / 2 : boxWidth_ - line.width;
+    float x = hAlign_ == HAlign::Left     ? 0
+              : hAlign_ == HAlign::Center ? (boxWidth_ - line.width) / 2
+                                          : boxWidth_ - line.width;
     minX = std::min(minX, x);
     maxX = std::max(maxX, x + line.width);
     placeLine(cps, line, k, x, y0 + lineH * li);
@@ -185,8 +188,8 @@ void TextField::placeLine(const std::vector<uint32_t>& cps, const Line& line, fl
     if (!g) continue;
     if (i > line.begin) x += font_->kerning(cps[i - 1], cp) * k;
     if (g->width > 0 && g->height > 0) {
-      glyphs_.push_back({{g->x, g->y, g->width, g->height},
-                         {x + g->xOffset * k, y + g->yOffset * k, g->width * k, g->height * k}});
+      glyphs_.push_back(
+          {{g->x, g->y, g->width, g->height}, {x + g->xOffset * k, y + g->yOffset * k, g->width * k, g->height * k}});
     }
     x += g->xAdvance * k;
   }

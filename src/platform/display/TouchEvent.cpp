@@ -6,10 +6,14 @@ namespace platform {
 
 const char* touchPhaseName(TouchPhase phase) {
   switch (phase) {
-    case TouchPhase::Began: return "began";
-    case TouchPhase::Moved: return "moved";
-    case TouchPhase::Ended: return "ended";
-    case TouchPhase::Hover: return "hover";
+    case TouchPhase::Began:
+      return "began";
+    case TouchPhase::Moved:
+      return "moved";
+    case TouchPhase::Ended:
+      return "ended";
+    case TouchPhase::Hover:
+      return "hover";
   }
   return "";
 }
@@ -22,8 +26,6 @@ float TouchEvent::localY(const DisplayObject* space) const {
   return space ? space->globalToLocal({globalX, globalY}).y : globalY;
 }
 
-bool TouchEvent::touches(const DisplayObject* object) const {
-  return object && target && object->isAncestorOf(target);
-}
+bool TouchEvent::touches(const DisplayObject* object) const { return object && target && object->isAncestorOf(target); }
 
 }  // namespace platform

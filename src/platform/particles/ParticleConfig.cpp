@@ -190,7 +190,8 @@ std::vector<ElementRule> elementRules(Draft& d) {
        {"max"}},
       {"life", {real("seconds", 0.001, 60, c.lifespan), real("variance", 0, 60, c.lifespanVariance)}, {"seconds"}},
       {"size",
-       {real("start", 0, 1024, c.startSize), real("startVariance", 0, 1024, c.startSizeVariance),
+       {real("start", 0, 1024, c.startSize),
+        real("startVariance", 0, 1024, c.startSizeVariance),
         {"end", Field::Real, 0, 1024,
          [&d](double v) {
            d.c.endSize = static_cast<float>(v);
@@ -202,14 +203,16 @@ std::vector<ElementRule> elementRules(Draft& d) {
         real("angle", -3600, 3600, c.angle), real("angleVariance", 0, 360, c.angleVariance)}},
       {"gravity", {real("x", -kBig, kBig, c.gravityX), real("y", -kBig, kBig, c.gravityY)}},
       {"acceleration",
-       {real("radial", -kBig, kBig, c.radialAcceleration), real("radialVariance", 0, kBig, c.radialAccelerationVariance),
+       {real("radial", -kBig, kBig, c.radialAcceleration),
+        real("radialVariance", 0, kBig, c.radialAccelerationVariance),
         real("tangential", -kBig, kBig, c.tangentialAcceleration),
         real("tangentialVariance", 0, kBig, c.tangentialAccelerationVariance)}},
       {"colour",
        {colour("start", c.startColor), colour("startVariance", c.startColorVariance),
         colour("end", c.endColor, &d.endColourGiven), colour("endVariance", c.endColorVariance)}},
       {"rotation",
-       {real("start", -36000, 36000, c.startRotation), real("startVariance", 0, 36000, c.startRotationVariance),
+       {real("start", -36000, 36000, c.startRotation),
+        real("startVariance", 0, 36000, c.startRotationVariance),
         {"end", Field::Real, -36000, 36000,
          [&d](double v) {
            d.c.endRotation = static_cast<float>(v);
@@ -275,8 +278,8 @@ bool ParticleConfig::parse(std::string_view xml, std::string* error) {
   pugi::xml_parse_result result = doc.load_buffer(xml.data(), xml.size());
   if (!result) {
     if (error) {
-      *error = "line " + std::to_string(lineAt(xml, result.offset)) + ": not well-formed XML (" +
-               result.description() + ")";
+      *error =
+          "line " + std::to_string(lineAt(xml, result.offset)) + ": not well-formed XML (" + result.description() + ")";
     }
     return false;
   }

@@ -23,10 +23,10 @@ class ParticleConfig {
   float lifespan = 1, lifespanVariance = 0;
   float startSize = 8, startSizeVariance = 0;  // width of a particle in pixels
   float endSize = 8, endSizeVariance = 0;
-  float speed = 0, speedVariance = 0;  // pixels per second
-  float angle = 0, angleVariance = 0;  // direction of the start velocity
-  float gravityX = 0, gravityY = 0;    // pixels per second squared
-  float radialAcceleration = 0, radialAccelerationVariance = 0;  // away from the birth point
+  float speed = 0, speedVariance = 0;                                    // pixels per second
+  float angle = 0, angleVariance = 0;                                    // direction of the start velocity
+  float gravityX = 0, gravityY = 0;                                      // pixels per second squared
+  float radialAcceleration = 0, radialAccelerationVariance = 0;          // away from the birth point
   float tangentialAcceleration = 0, tangentialAccelerationVariance = 0;  // clockwise around it
   Rgba startColor, startColorVariance{0, 0, 0, 0};
   Rgba endColor, endColorVariance{0, 0, 0, 0};

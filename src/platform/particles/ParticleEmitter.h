@@ -68,7 +68,7 @@ class ParticleEmitter : public DisplayObject {
 
   // One live particle, as seen by tests and tools.
   struct Particle {
-    float x, y;            // position in the emitter's space
+    float x, y;              // position in the emitter's space
     float originX, originY;  // birth point: the centre of radial and tangential pull
     float vx, vy;
     float radialAcceleration, tangentialAcceleration;

@@ -7,9 +7,7 @@ namespace platform {
 class NullRenderBackend : public RenderBackend {
  public:
   void beginFrame(int, int) override { frameQuads = 0; }
-  void drawQuads(const Texture&, BlendMode, const Vertex*, int vertexCount) override {
-    frameQuads += vertexCount / 4;
-  }
+  void drawQuads(const Texture&, BlendMode, const Vertex*, int vertexCount) override { frameQuads += vertexCount / 4; }
   void endFrame() override {}
   bool readPixels(PixelBuffer&) override { return false; }
   int frameQuads = 0;

@@ -13,9 +13,7 @@ struct PixelBuffer {
 
   bool empty() const { return width <= 0 || height <= 0; }
   uint8_t* at(int px, int py) { return &rgba[(static_cast<size_t>(py) * width + px) * 4]; }
-  const uint8_t* at(int px, int py) const {
-    return &rgba[(static_cast<size_t>(py) * width + px) * 4];
-  }
+  const uint8_t* at(int px, int py) const { return &rgba[(static_cast<size_t>(py) * width + px) * 4]; }
 };
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 // PNG codec on SDL_image.
+#include <cstring>
+
 #include <SDL.h>
 #include <SDL_image.h>
-
-#include <cstring>
 
 #include "platform/render/ImageCodec.h"
 
@@ -45,8 +45,7 @@ bool ImageCodec::writePng(const PixelBuffer& pixels, const std::filesystem::path
     return false;
   }
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.rgba.data()), pixels.width,
-                                                      pixels.height, 32, pixels.width * 4,
-                                                      SDL_PIXELFORMAT_ABGR8888);
+                                                      pixels.height, 32, pixels.width * 4, SDL_PIXELFORMAT_ABGR8888);
   if (!s) {
     if (error) *error = SDL_GetError();
     return false;

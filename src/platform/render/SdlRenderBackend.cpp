@@ -1,9 +1,9 @@
 #include "platform/render/SdlRenderBackend.h"
 
-#include <SDL.h>
-
 #include <cmath>
 #include <cstring>
+
+#include <SDL.h>
 
 #include "platform/display/DisplayObject.h"
 #include "platform/render/Texture.h"
@@ -49,8 +49,8 @@ SDL_Texture* SdlRenderBackend::upload(const Texture& texture) {
   if (it != textures_.end()) return it->second;
   const PixelBuffer& px = texture.pixels();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, texture.smooth() ? "linear" : "nearest");
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, px.width,
-                                     px.height);
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, px.width, px.height);
   if (!t) return nullptr;
   SDL_UpdateTexture(t, nullptr, px.rgba.data(), px.width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -66,8 +66,8 @@ void SdlRenderBackend::beginFrame(int pixelWidth, int pixelHeight) {
     if (!target_ || targetW_ != pixelWidth || targetH_ != pixelHeight) {
       if (target_) SDL_DestroyTexture(target_);
       SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-      target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, pixelWidth,
-                                  pixelHeight);
+      target_ =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, pixelWidth, pixelHeight);
       targetW_ = pixelWidth;
       targetH_ = pixelHeight;
     }

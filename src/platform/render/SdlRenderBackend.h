@@ -34,7 +34,7 @@ class SdlRenderBackend : public RenderBackend {
   SDL_Texture* upload(const Texture& texture);
   void drawFiltered();
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* target_ = nullptr;   // screen filter
+  SDL_Texture* target_ = nullptr;  // screen filter
   int targetW_ = 0, targetH_ = 0;
   int width_ = 0, height_ = 0;
   bool filter_ = false;

@@ -36,8 +36,10 @@ void SoftwareRenderBackend::drawQuad(const Texture& texture, BlendMode blend, co
   if (std::abs(det) < 1e-6f) return;
   float minX = std::min({v[0].x, v[1].x, v[2].x, v[3].x}), maxX = std::max({v[0].x, v[1].x, v[2].x, v[3].x});
   float minY = std::min({v[0].y, v[1].y, v[2].y, v[3].y}), maxY = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
-  int x0 = std::max(0, static_cast<int>(std::floor(minX))), x1 = std::min(target_.width, static_cast<int>(std::ceil(maxX)));
-  int y0 = std::max(0, static_cast<int>(std::floor(minY))), y1 = std::min(target_.height, static_cast<int>(std::ceil(maxY)));
+  int x0 = std::max(0, static_cast<int>(std::floor(minX))),
+      x1 = std::min(target_.width, static_cast<int>(std::ceil(maxX)));
+  int y0 = std::max(0, static_cast<int>(std::floor(minY))),
+      y1 = std::min(target_.height, static_cast<int>(std::ceil(maxY)));
   const float u0 = v[0].u * src.width, du = (v[1].u - v[0].u) * src.width;
   const float t0 = v[0].v * src.height, dt = (v[2].v - v[0].v) * src.height;
   const float cr = v[0].r / 255.0f, cg = v[0].g / 255.0f, cb = v[0].b / 255.0f, ca = v[0].a / 255.0f;

@@ -10,8 +10,7 @@ namespace {
 const TextureRegion kMissing;
 }
 
-TextureAtlas::TextureAtlas(std::shared_ptr<Texture> texture, std::string_view xml)
-    : texture_(std::move(texture)) {
+TextureAtlas::TextureAtlas(std::shared_ptr<Texture> texture, std::string_view xml) : texture_(std::move(texture)) {
   if (!texture_) {
     error_ = "atlas has no texture";
     return;
@@ -31,11 +30,10 @@ TextureAtlas::TextureAtlas(std::shared_ptr<Texture> texture, std::string_view xm
     TextureRegion r;
     r.texture = texture_;
     r.name = sub.attribute("name").as_string();
-    r.rect = {sub.attribute("x").as_float(), sub.attribute("y").as_float(),
-              sub.attribute("width").as_float(), sub.attribute("height").as_float()};
+    r.rect = {sub.attribute("x").as_float(), sub.attribute("y").as_float(), sub.attribute("width").as_float(),
+              sub.attribute("height").as_float()};
     if (r.name.empty() || r.rect.x < 0 || r.rect.y < 0 || r.rect.width < 0 || r.rect.height < 0 ||
-        r.rect.right() > texture_->width() ||
-        r.rect.bottom() > texture_->height()) {
+        r.rect.right() > texture_->width() || r.rect.bottom() > texture_->height()) {
       error_ = "atlas picture '" + r.name + "' lies outside the atlas";
       return;
     }

@@ -20,8 +20,8 @@ fs::path DataDir::resolve(const std::optional<fs::path>& override, std::string* 
   return resolveFrom(override, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), error);
 }
 
-fs::path DataDir::resolveFrom(const std::optional<fs::path>& override, const char* xdgDataHome,
-                              const char* home, std::string* error) {
+fs::path DataDir::resolveFrom(const std::optional<fs::path>& override, const char* xdgDataHome, const char* home,
+                              std::string* error) {
   fs::path dir;
   if (override) {
     if (override->empty()) return fail(error, "the data folder given is empty");

@@ -17,8 +17,7 @@ class DataDir {
 
   // resolve() with the two environment values passed in (null for unset).
   static std::filesystem::path resolveFrom(const std::optional<std::filesystem::path>& override,
-                                           const char* xdgDataHome, const char* home,
-                                           std::string* error = nullptr);
+                                           const char* xdgDataHome, const char* home, std::string* error = nullptr);
 
   // The folder name under the user's data home.
   static constexpr const char* kAppFolder = "marrowdeep";

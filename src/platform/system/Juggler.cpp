@@ -19,13 +19,11 @@ uint64_t Juggler::delayedCall(std::function<void()> fn, double delaySeconds) {
   return add(std::move(fn), delaySeconds, {}, false);
 }
 
-uint64_t Juggler::delayedCall(std::function<void()> fn, double delaySeconds,
-                              std::weak_ptr<const void> guard) {
+uint64_t Juggler::delayedCall(std::function<void()> fn, double delaySeconds, std::weak_ptr<const void> guard) {
   return add(std::move(fn), delaySeconds, std::move(guard), true);
 }
 
-uint64_t Juggler::add(std::function<void()> fn, double delaySeconds,
-                      std::weak_ptr<const void> guard, bool guarded) {
+uint64_t Juggler::add(std::function<void()> fn, double delaySeconds, std::weak_ptr<const void> guard, bool guarded) {
   Call call;
   call.id = nextId_++;
   call.fn = std::move(fn);
@@ -67,8 +65,7 @@ void Juggler::advanceTime(double seconds) {
 }
 
 bool Juggler::remove(uint64_t id) {
-  auto it = std::lower_bound(calls_.begin(), calls_.end(), id,
-                             [](const Call& c, uint64_t v) { return c.id < v; });
+  auto it = std::lower_bound(calls_.begin(), calls_.end(), id, [](const Call& c, uint64_t v) { return c.id < v; });
   if (it == calls_.end() || it->id != id || !it->live) return false;
   // The function (and whatever it captured) is destroyed only after the
   // bookkeeping is done, in case a captured object's destructor calls back.

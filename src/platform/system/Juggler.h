@@ -24,8 +24,7 @@ class Juggler {
   // As above, but the call is silently dropped if guard has expired when it
   // falls due, so it never reaches a freed object. An empty guard counts as
   // expired.
-  uint64_t delayedCall(std::function<void()> fn, double delaySeconds,
-                       std::weak_ptr<const void> guard);
+  uint64_t delayedCall(std::function<void()> fn, double delaySeconds, std::weak_ptr<const void> guard);
 
   // Advances every call pending now by seconds (negative or NaN counts as 0)
   // and fires the due ones in scheduling order.
@@ -53,8 +52,7 @@ class Juggler {
     bool live = true;
   };
 
-  uint64_t add(std::function<void()> fn, double delaySeconds, std::weak_ptr<const void> guard,
-               bool guarded);
+  uint64_t add(std::function<void()> fn, double delaySeconds, std::weak_ptr<const void> guard, bool guarded);
   // Marks a call as gone and hands back its function.
   std::function<void()> kill(Call& call);
   void compact();

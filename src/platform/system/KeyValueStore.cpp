@@ -1,13 +1,13 @@
 #include "platform/system/KeyValueStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -59,22 +59,18 @@ bool existsNoFollow(const fs::path& path) {
 bool KeyValueStore::isValidName(const std::string& name) {
   if (name.empty() || name.size() > kMaxNameLength) return false;
   for (char c : name) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '-' || c == '_';
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
     if (!ok) return false;
   }
   return true;
 }
 
-KeyValueStore::KeyValueStore(std::string name, fs::path dir)
-    : name_(std::move(name)), dir_(std::move(dir)) {}
+KeyValueStore::KeyValueStore(std::string name, fs::path dir) : name_(std::move(name)), dir_(std::move(dir)) {}
 
-std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& name, const fs::path& dir,
-                                                   std::string* error) {
+std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& name, const fs::path& dir, std::string* error) {
   if (!isValidName(name)) {
     if (error) {
-      *error = "bad store name \"" + name +
-               "\": use 1 to 64 letters, digits, '-' or '_'";
+      *error = "bad store name \"" + name + "\": use 1 to 64 letters, digits, '-' or '_'";
     }
     return nullptr;
   }
@@ -143,9 +139,8 @@ bool KeyValueStore::setAside(const fs::path& path) {
   for (int i = 2; existsNoFollow(target) && i < 1000; ++i) target = base + "-" + std::to_string(i);
   if (::rename(path.c_str(), target.c_str()) != 0) {
     int err = errno;
-    messages.push_back("The save file " + path.filename().string() +
-                       " is damaged and could not be set aside (" + errnoText(err) +
-                       "); saving is off so that it is not overwritten.");
+    messages.push_back("The save file " + path.filename().string() + " is damaged and could not be set aside (" +
+                       errnoText(err) + "); saving is off so that it is not overwritten.");
     blocked_ = true;
     return false;
   }
@@ -160,16 +155,13 @@ std::optional<nlohmann::json> KeyValueStore::get(const std::string& key) const {
   return *it;
 }
 
-void KeyValueStore::set(const std::string& key, nlohmann::json value) {
-  records_[key] = std::move(value);
-}
+void KeyValueStore::set(const std::string& key, nlohmann::json value) { records_[key] = std::move(value); }
 
 bool KeyValueStore::writeTemp(const std::string& bytes) {
   const fs::path tmp = tempPath();
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
-    messages.push_back("Cannot save: cannot create " + tmp.filename().string() + ": " +
-                       errnoText(errno) + ".");
+    messages.push_back("Cannot save: cannot create " + tmp.filename().string() + ": " + errnoText(errno) + ".");
     return false;
   }
   const char* p = bytes.data();
@@ -189,8 +181,7 @@ bool KeyValueStore::writeTemp(const std::string& bytes) {
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) {
     ::unlink(tmp.c_str());
-    messages.push_back("Cannot save: writing " + tmp.filename().string() + " failed: " +
-                       errnoText(err) + ".");
+    messages.push_back("Cannot save: writing " + tmp.filename().string() + " failed: " + errnoText(err) + ".");
     return false;
   }
   return true;
@@ -228,8 +219,7 @@ bool KeyValueStore::flush() {
     int err = errno;
     ::unlink(tmp.c_str());
     // The previous generation stays readable as the backup.
-    messages.push_back("Cannot save: replacing " + main.filename().string() + " failed: " +
-                       errnoText(err) + ".");
+    messages.push_back("Cannot save: replacing " + main.filename().string() + " failed: " + errnoText(err) + ".");
     return false;
   }
   if (!step(FlushStep::TempToMain)) return false;
@@ -242,8 +232,7 @@ bool KeyValueStore::flush() {
     ::close(fd);
   }
   if (err != 0) {
-    messages.push_back("The save was written but could not be confirmed on disk: " + errnoText(err) +
-                       ".");
+    messages.push_back("The save was written but could not be confirmed on disk: " + errnoText(err) + ".");
     return false;
   }
   return true;

@@ -27,8 +27,7 @@ class KeyValueStore {
   // Opens (or starts) the store called name in the existing folder dir. The
   // name may hold only letters, digits, '-' and '_' (at most 64 of them).
   // Returns nullptr for a bad name or folder, with the reason in *error.
-  static std::unique_ptr<KeyValueStore> open(const std::string& name,
-                                             const std::filesystem::path& dir,
+  static std::unique_ptr<KeyValueStore> open(const std::string& name, const std::filesystem::path& dir,
                                              std::string* error = nullptr);
   static bool isValidName(const std::string& name);
 

@@ -75,8 +75,7 @@ void UsageTracker::report(UsageEvent event) {
   if (log_) {
     try {
       // Invalid UTF-8 in a text becomes replacement characters.
-      std::string line =
-          event.toJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      std::string line = event.toJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
       line += '\n';
       std::fwrite(line.data(), 1, line.size(), log_.get());
       std::fflush(log_.get());

@@ -19,10 +19,10 @@ struct UsageEvent {
 
   Type type = Type::Custom;
   std::string text;
-  std::string category;  // custom events only
-  double score = 0;      // begin and end
+  std::string category;   // custom events only
+  double score = 0;       // begin and end
   double v1 = 0, v2 = 0;  // alerts
-  uint64_t seq = 0;      // 1 for the first event of the run, then counting up
+  uint64_t seq = 0;       // 1 for the first event of the run, then counting up
 
   // The event as it is written to the log: only the fields its type uses.
   nlohmann::json toJson() const;

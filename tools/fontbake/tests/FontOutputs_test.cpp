@@ -1,6 +1,4 @@
 // The fonts the build baked: descriptions that match their glyph pages.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -8,6 +6,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "PngFile.h"
 
@@ -38,7 +38,8 @@ int num(const std::map<std::string, std::string>& f, const std::string& key) {
 
 TEST(FontOutputs, DescriptionsMatchTheirPages) {
   const fs::path dir = fs::path(MD_GEN_DIR) / "fonts";
-  const std::map<std::string, int> fonts = {{"AlwaysTogether16", 16}, {"AlwaysTogether24", 24}, {"AlwaysTogether50", 50}};
+  const std::map<std::string, int> fonts = {
+      {"AlwaysTogether16", 16}, {"AlwaysTogether24", 24}, {"AlwaysTogether50", 50}};
   for (const auto& [name, size] : fonts) {
     SCOPED_TRACE(name);
     int pw = 0, ph = 0;
@@ -121,7 +122,8 @@ TEST(FontOutputs, AtlasListNamesEveryPageAtItsDensity) {
     EXPECT_EQ(density, "1.6");
     names.insert(name);
   }
-  EXPECT_EQ(names, (std::set<std::string>{"fonts/AlwaysTogether16", "fonts/AlwaysTogether24", "fonts/AlwaysTogether50"}));
+  EXPECT_EQ(names,
+            (std::set<std::string>{"fonts/AlwaysTogether16", "fonts/AlwaysTogether24", "fonts/AlwaysTogether50"}));
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // Pair kerning read from hand-built GPOS tables and from the shipped font.
-#include <gtest/gtest.h>
+#include "GposKerning.h"
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "FontFace.h"
-#include "GposKerning.h"
 
 namespace {
 

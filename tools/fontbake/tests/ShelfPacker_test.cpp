@@ -1,9 +1,9 @@
 // Glyph page packing: every rectangle inside the page, none overlapping.
-#include <gtest/gtest.h>
+#include "ShelfPacker.h"
 
 #include <vector>
 
-#include "ShelfPacker.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -43,8 +43,7 @@ TEST(ShelfPacker, PlacesEveryRectangleApartAndInsideATightPage) {
         if (t.width == 0 || t.height == 0) continue;
         // Apart by at least the spacing on one axis.
         const bool apart = p.width >= q.width + t.width + c.spacing || q.width >= p.width + s.width + c.spacing ||
-                           p.height >= q.height + t.height + c.spacing ||
-                           q.height >= p.height + s.height + c.spacing;
+                           p.height >= q.height + t.height + c.spacing || q.height >= p.height + s.height + c.spacing;
         EXPECT_TRUE(apart) << "rectangles " << j << " and " << i;
       }
     }

@@ -1,7 +1,7 @@
 // Pixel coverage, compositing and export of the drawing canvas.
-#include <gtest/gtest.h>
-
 #include "Canvas.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,7 +1,5 @@
 // The pictures the build drew: sizes from the recipe, the list for the atlas
 // packer, the contracts the game relies on, and byte-for-byte repeatability.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +8,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "PngFile.h"
 #include "UiConfig.h"
@@ -73,7 +73,8 @@ TEST(UiartOutputs, EveryPictureHasItsRecipeSizeAndIsListed) {
     }
     EXPECT_GT(opaque, p.width * p.height / 20) << "nearly empty";
   }
-  EXPECT_FALSE(listed.count("bg") || listed.count("bgr") || listed.count("splash")) << "backdrops stay out of the atlas";
+  EXPECT_FALSE(listed.count("bg") || listed.count("bgr") || listed.count("splash"))
+      << "backdrops stay out of the atlas";
 }
 
 TEST(UiartOutputs, BackdropsCoverTheStageOpaquely) {

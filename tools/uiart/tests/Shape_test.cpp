@@ -1,9 +1,9 @@
 // Signed distances of the drawing shapes: inside negative, outside positive.
-#include <gtest/gtest.h>
+#include "Shape.h"
 
 #include <cmath>
 
-#include "Shape.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -12,7 +12,7 @@ using uiart::Shape;
 TEST(Shape, DistancesOfPrimitivesAndCombinations) {
   const float pi = 3.14159265f;
   const Shape box = Shape::roundRect(0, 0, 20, 10, 4);
-  const Shape ring = Shape::arc(0, 0, 10, 2, 0, pi / 2);  // from +x clockwise to +y
+  const Shape ring = Shape::arc(0, 0, 10, 2, 0, pi / 2);                             // from +x clockwise to +y
   const Shape notch = Shape::polygon({{0, 0}, {10, 0}, {10, 10}, {5, 4}, {0, 10}});  // concave
   struct Case {
     const char* name;
