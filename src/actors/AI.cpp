@@ -192,58 +192,10 @@ void AI::decideAttack() {
     return;
   }
   const double range = actor->stats.get("range");
-  LevelManager& level = world().level();
-  if (!target.lock() || !pathHelper.path || pathHelper.pathAge > 3 || pathSize() <= range + 4) {
-    if (taunted <= 0) target.reset();
-    if (auto t = getTarget(targetType)) {
-      attackTarget(*t);
-    } else if (state != AIState::Wait) {
-      if (actor->isHero()) {
-        fastForward = true;
-        auto loot = actor->findClosest(SpriteEntity::Kind::Item, true);
-        target = loot;
-        if (loot) {
-          attackTarget(*loot);
-        } else {
-          state = AIState::Next;
-        }
-      } else {
-        state = AIState::Idle;
-      }
-    }
-  }
+  if (!target.lock() || !pathHelper.path || pathHelper.pathAge > 3 || pathSize() <= range + 4) chooseAttackTarget();
   if (auto t = target.lock(); t && !t->isItem()) {
-    if (hasModule("random")) {
-      if (actor->life < 0.3 * actor->lifeMax && tick > 4) {
-        moveTo(world::kMapWidth / 2, world::kMapHeight / 2);
-        tick = 0;
-      }
-      if (tick > 10) {
-        if (Room* room = level.getRandomRoom()) {
-          moveTo(room->centerX, room->centerY);
-        } else {
-          const int x = static_cast<int>(MyUtils::rndInt(0, world::kLastCell));
-          moveTo(x, static_cast<int>(MyUtils::rndInt(0, world::kLastCell)));
-        }
-        tick = 0;
-      }
-    }
-    // Ranged fighters stand their ground on the secret floor, and walk on to a
-    // foe in a closed room: backing off, they would never open its door.
-    if (hasModule("range") && pathHelper.path && pathSize() < range - 2 && tick > 1 &&
-        level.currentDungeonIndex != world::kSecretFloor && mayFight(*t)) {
-      state = AIState::Range;
-      target.reset();
-      actor->attacking = false;
-      if (!level.roomList.empty()) {
-        const Room& room = actor->isHero() ? *level.roomList.front() : *level.roomList.back();
-        moveTo(room.centerX, room.centerY);
-      } else {
-        const int x = static_cast<int>(MyUtils::rndInt(0, world::kLastCell));
-        moveTo(x, static_cast<int>(MyUtils::rndInt(0, world::kLastCell)));
-      }
-      tick = 0;
-    }
+    if (hasModule("random")) wander();
+    if (hasModule("range")) keepDistance(*t, range);
   }
   if (hasModule("teleport") && tick > 120) {
     teleportSelf();
@@ -254,6 +206,65 @@ void AI::decideAttack() {
     tick = 0;
   }
   tryAction();
+}
+
+void AI::chooseAttackTarget() {
+  if (taunted <= 0) target.reset();
+  if (auto t = getTarget(targetType)) {
+    attackTarget(*t);
+  } else if (state != AIState::Wait) {
+    if (actor->isHero()) {
+      fastForward = true;
+      auto loot = actor->findClosest(SpriteEntity::Kind::Item, true);
+      target = loot;
+      if (loot) {
+        attackTarget(*loot);
+      } else {
+        state = AIState::Next;
+      }
+    } else {
+      state = AIState::Idle;
+    }
+  }
+}
+
+void AI::wander() {
+  if (actor->life < 0.3 * actor->lifeMax && tick > 4) {
+    moveTo(world::kMapWidth / 2, world::kMapHeight / 2);
+    tick = 0;
+  }
+  if (tick > 10) {
+    if (Room* room = world().level().getRandomRoom()) {
+      moveTo(room->centerX, room->centerY);
+    } else {
+      moveToRandomCell();
+    }
+    tick = 0;
+  }
+}
+
+// Ranged fighters stand their ground on the secret floor, and walk on to a foe
+// in a closed room: backing off, they would never open its door.
+void AI::keepDistance(const Actor& foe, double range) {
+  const LevelManager& level = world().level();
+  const bool tooClose = pathHelper.path && pathSize() < range - 2 && tick > 1 &&
+                        level.currentDungeonIndex != world::kSecretFloor && mayFight(foe);
+  if (!tooClose) return;
+  state = AIState::Range;
+  target.reset();
+  actor->attacking = false;
+  if (!level.roomList.empty()) {
+    const Room& room = actor->isHero() ? *level.roomList.front() : *level.roomList.back();
+    moveTo(room.centerX, room.centerY);
+  } else {
+    moveToRandomCell();
+  }
+  tick = 0;
+}
+
+void AI::moveToRandomCell() {
+  const int x = static_cast<int>(MyUtils::rndInt(0, world::kLastCell));
+  moveTo(x, static_cast<int>(MyUtils::rndInt(0, world::kLastCell)));
 }
 
 void AI::decideNext() {

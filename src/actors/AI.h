@@ -70,6 +70,13 @@ class AI {
   std::shared_ptr<Actor> self() const;
   void decideIdle();
   void decideAttack();
+  // A new target to attack, else loot to collect (a hero) or rest.
+  void chooseAttackTarget();
+  // The "random" module: off to the centre when hurt, to a random room now and then.
+  void wander();
+  // The "range" module: backs off from a foe that has come too close.
+  void keepDistance(const Actor& foe, double range);
+  void moveToRandomCell();
   void decideNext();
   // Whether a fight with the other is allowed: no room closed between them.
   bool mayFight(const Actor& other) const;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "actors/AI.h"
 #include "actors/Actor.h"
@@ -137,95 +138,112 @@ bool Effect::summon(Actor& at, const std::string& recordKey, int count, Room* ro
 }
 
 bool Effect::apply(Actor& target, SpriteEntity::Kind searched) {
-  const std::string k = kind();
-  Party& party = world->party();
-  LevelManager& level = world->level();
-  const int r = party.reset;
-  if (k == "heal") {
-    if (target.life >= target.lifeMax || target.dead) return false;
-    target.heal(amount, percent(), true);
-    target.emitAtBody(*target.particleHeal, 0.25);
-    return true;
+  using Handler = bool (Effect::*)(Actor&, SpriteEntity::Kind);
+  // "summonGolem" is a kind the data may name, but it does nothing.
+  static const std::map<std::string, Handler> handlers{
+      {"heal", &Effect::applyHeal},          {"damage", &Effect::applyDamage},   {"dot", &Effect::applyDot},
+      {"kill", &Effect::applyKill},          {"summonRats", &Effect::applyRats}, {"resurrect", &Effect::applyResurrect},
+      {"teleport", &Effect::applyTeleport},  {"draco", &Effect::applyDraco},     {"reset", &Effect::applyReset},
+      {"nextLevel", &Effect::applyNextLevel}};
+  auto handler = handlers.find(kind());
+  return handler != handlers.end() && (this->*handler->second)(target, searched);
+}
+
+bool Effect::applyHeal(Actor& target, SpriteEntity::Kind) {
+  if (target.life >= target.lifeMax || target.dead) return false;
+  target.heal(amount, percent(), true);
+  target.emitAtBody(*target.particleHeal, 0.25);
+  return true;
+}
+
+bool Effect::applyDamage(Actor& target, SpriteEntity::Kind searched) {
+  // The hit bleeds as every direct damage does. Damage on the party's side names no killer, so it never kills by
+  // itself.
+  Actor* killer = searched == SpriteEntity::Kind::Enemy ? world->party().firstHero() : nullptr;
+  target.damage(amount, percent(), killer);
+  return true;
+}
+
+bool Effect::applyDot(Actor& target, SpriteEntity::Kind) {
+  if (!target.image || !target.image->visible) return false;
+  json tick = {{"target", "self"}, {"effect", "damage"}, {"percent", percent()}, {"duration", 180}};
+  target.effectList.push_back(std::make_shared<Effect>(&target, tick, amount / 6, 30));
+  target.emitAtBody(*target.particleFire, 3);
+  return true;
+}
+
+bool Effect::applyKill(Actor& target, SpriteEntity::Kind) {
+  const int r = world->party().reset;
+  actor->say("DIE!");
+  actor->image->setScale(3);
+  target.die(actor);
+  auto* caster = dynamic_cast<Enemy*>(actor);
+  summon(target, "hellwing", static_cast<int>(std::ceil(2 + 1.5 * r)), caster ? caster->room : nullptr);
+  return true;
+}
+
+bool Effect::applyRats(Actor& target, SpriteEntity::Kind) {
+  auto* enemy = dynamic_cast<Enemy*>(&target);
+  summon(target, "rat", 3 + world->party().reset, enemy ? enemy->room : nullptr);
+  target.moveRandom();
+  target.moveRandom();
+  return true;
+}
+
+bool Effect::applyResurrect(Actor& target, SpriteEntity::Kind) {
+  auto first = world->party().firstLivingHero();
+  if (!first) return false;
+  target.addTo(first->posX, first->posY);
+  target.revive();
+  return true;
+}
+
+bool Effect::applyTeleport(Actor& target, SpriteEntity::Kind) {
+  if (actor->isBoss()) {
+    actor->say("WARP!");
+    actor->image->setScale(4);
   }
-  if (k == "damage") {
-    // The hit bleeds as every direct damage does. Damage on the party's side names no killer, so it never kills by
-    // itself.
-    Actor* killer = searched == SpriteEntity::Kind::Enemy ? party.firstHero() : nullptr;
-    target.damage(amount, percent(), killer);
-    return true;
+  Room* room = world->level().getRandomRoom();
+  if (!room) return true;
+  room->open();
+  if (target.dead) return true;
+  target.moveTo(room->centerX, room->centerY);
+  if (target.ai) target.ai->clear();
+  for (const auto& hero : world->party().heroes) {
+    if (hero->ai) hero->ai->clear();
   }
-  if (k == "dot") {
-    if (!target.image || !target.image->visible) return false;
-    json tick = {{"target", "self"}, {"effect", "damage"}, {"percent", percent()}, {"duration", 180}};
-    target.effectList.push_back(std::make_shared<Effect>(&target, tick, amount / 6, 30));
-    target.emitAtBody(*target.particleFire, 3);
-    return true;
-  }
-  if (k == "kill") {
-    actor->say("DIE!");
-    actor->image->setScale(3);
-    target.die(actor);
-    auto* caster = dynamic_cast<Enemy*>(actor);
-    summon(target, "hellwing", static_cast<int>(std::ceil(2 + 1.5 * r)), caster ? caster->room : nullptr);
-    return true;
-  }
-  if (k == "summonGolem") return false;
-  if (k == "summonRats") {
-    auto* enemy = dynamic_cast<Enemy*>(&target);
-    summon(target, "rat", 3 + r, enemy ? enemy->room : nullptr);
-    target.moveRandom();
-    target.moveRandom();
-    return true;
-  }
-  if (k == "resurrect") {
-    auto first = party.firstLivingHero();
-    if (!first) return false;
-    target.addTo(first->posX, first->posY);
-    target.revive();
-    return true;
-  }
-  if (k == "teleport") {
-    if (actor->isBoss()) {
-      actor->say("WARP!");
-      actor->image->setScale(4);
-    }
-    if (Room* room = level.getRandomRoom()) {
-      room->open();
-      if (!target.dead) {
-        target.moveTo(room->centerX, room->centerY);
-        if (target.ai) target.ai->clear();
-        for (const auto& hero : party.heroes) {
-          if (hero->ai) hero->ai->clear();
-        }
-      }
-    }
-    return true;
-  }
-  // The kinds below change the whole floor: they take hold once the entities'
-  // turn is over, so no actor is taken off the floor in the middle of its own
-  // update, and only once however often they are cast meanwhile (a refused one
-  // does not succeed). Where they lead is decided when they take hold.
+  return true;
+}
+
+// The kinds below change the whole floor: they take hold once the entities'
+// turn is over, so no actor is taken off the floor in the middle of its own
+// update, and only once however often they are cast meanwhile (a refused one
+// does not succeed). Where they lead is decided when they take hold.
+
+bool Effect::applyDraco(Actor&, SpriteEntity::Kind) {
   World* w = world;
-  WorldFlow& flow = w->flow();
-  if (k == "draco") {
-    // Draco's Lair and Dragon Nest lead to each other; anywhere else leads to the lair.
-    return flow.changeFloorSoon([w] {
-      const bool inLair = w->level().currentDungeonIndex == world::kDracosLair;
-      w->flow().enterDungeon(inLair ? world::kDragonNest : world::kDracosLair);
-    });
-  }
-  if (k == "reset") return flow.changeFloorSoon([w] { w->party().prestigeReset(); });
-  if (k == "nextLevel") {
-    if (level.bossLevel) return false;
-    return flow.changeFloorSoon([w] {
-      // Gone home or come to the boss meanwhile: there is no floor to skip to.
-      if (!w->flow().inDungeon() || w->level().bossLevel) return;
-      if (w->level().currentDungeonIndex == world::kTheEnd) {
-        w->flow().goSecret();
-      } else {
-        w->flow().nextLevel();
-      }
-    });
-  }
-  return false;
+  // Draco's Lair and Dragon Nest lead to each other; anywhere else leads to the lair.
+  return w->flow().changeFloorSoon([w] {
+    const bool inLair = w->level().currentDungeonIndex == world::kDracosLair;
+    w->flow().enterDungeon(inLair ? world::kDragonNest : world::kDracosLair);
+  });
+}
+
+bool Effect::applyReset(Actor&, SpriteEntity::Kind) {
+  World* w = world;
+  return w->flow().changeFloorSoon([w] { w->party().prestigeReset(); });
+}
+
+bool Effect::applyNextLevel(Actor&, SpriteEntity::Kind) {
+  World* w = world;
+  if (w->level().bossLevel) return false;
+  return w->flow().changeFloorSoon([w] {
+    // Gone home or come to the boss meanwhile: there is no floor to skip to.
+    if (!w->flow().inDungeon() || w->level().bossLevel) return;
+    if (w->level().currentDungeonIndex == world::kTheEnd) {
+      w->flow().goSecret();
+    } else {
+      w->flow().nextLevel();
+    }
+  });
 }

@@ -51,6 +51,18 @@ class Effect {
   // The side the filter searches: the heroes or the enemies.
   SpriteEntity::Kind side() const;
   std::vector<std::shared_ptr<Actor>> targets(SpriteEntity::Kind side);
+  // Applies the effect's kind to one target; true when it took hold.
   bool apply(Actor& target, SpriteEntity::Kind side);
+  // One per kind, as apply() finds it by name.
+  bool applyHeal(Actor& target, SpriteEntity::Kind side);
+  bool applyDamage(Actor& target, SpriteEntity::Kind side);
+  bool applyDot(Actor& target, SpriteEntity::Kind side);
+  bool applyKill(Actor& target, SpriteEntity::Kind side);
+  bool applyRats(Actor& target, SpriteEntity::Kind side);
+  bool applyResurrect(Actor& target, SpriteEntity::Kind side);
+  bool applyTeleport(Actor& target, SpriteEntity::Kind side);
+  bool applyDraco(Actor& target, SpriteEntity::Kind side);
+  bool applyReset(Actor& target, SpriteEntity::Kind side);
+  bool applyNextLevel(Actor& target, SpriteEntity::Kind side);
   bool summon(Actor& at, const std::string& recordKey, int count, class Room* room);
 };

@@ -29,6 +29,28 @@ const nlohmann::json* dropList(const nlohmann::json& all, const std::string& fam
   if (drops == all.end() || !drops->contains(family) || !drops->at(family).contains(rarity)) return nullptr;
   return &drops->at(family).at(rarity);
 }
+
+// The Items record of the key; null when there is none.
+nlohmann::json itemRecord(const nlohmann::json& all, const std::string& key) {
+  if (key.empty() || !all.contains("Items") || !all.at("Items").contains(key)) return nullptr;
+  return all.at("Items").at(key);
+}
+
+// The index of a boss's drop in a drop list, from the one drawn: the nearest
+// wearable at or before it, else the first wearable after it; -1 when none is.
+int wearableDrop(const nlohmann::json& all, const nlohmann::json& list, int drawn) {
+  auto usable = [&](int at) {
+    nlohmann::json rec = itemRecord(all, list[at].is_string() ? list[at].get<std::string>() : "");
+    return !rec.is_object() || rec.value("family", std::string()) == "usable";
+  };
+  int i = drawn;
+  while (i > 0 && usable(i)) --i;
+  if (usable(i)) {
+    for (i = drawn; i < static_cast<int>(list.size()) && usable(i); ++i) {
+    }
+  }
+  return i < static_cast<int>(list.size()) && !usable(i) ? i : -1;
+}
 }  // namespace
 
 std::string Enemy::bodyTexture(const nlohmann::json& record) {
@@ -143,76 +165,68 @@ void Enemy::dropItem(nlohmann::json record) {
 
 void Enemy::dropLoot() {
   World& context = world();
-  const nlohmann::json& all = context.data();
-  const LevelManager& lm = context.level();
-  Party& party = context.party();
-  const int d = lm.currentDungeonIndex;
-  const int F = lm.currentLevel;
-  const int r = party.reset;
-  auto record = [&](const std::string& key) -> nlohmann::json {
-    if (key.empty() || !all.contains("Items") || !all.at("Items").contains(key)) return nullptr;
-    return all.at("Items").at(key);
-  };
   double roll = MyUtils::random();
-  if (party.tutorialState == TutorialState::Dungeon0) roll = 0.2;
+  if (context.party().tutorialState == TutorialState::Dungeon0) roll = 0.2;
   const std::string rarity = data.value("rarity", std::string("common"));
-  if (!lm.bossLevel) {
-    if (roll < 0.1 || roll > 0.7) dropGold(posX, posY);
-    if ((r == 0 && roll < 0.65) || (roll < 0.35 && d != world::kDracosLair) || roll < 0.1 || d == world::kTheEnd ||
-        d == world::kSecretFloor) {
-      nlohmann::json item = record(drawDrop(rarity));
-      if (item.is_object()) dropItem(ItemScaling::itemLevelUp(item, F, r));
-    }
-  }
-  auto goldAround = [&] {
-    for (int oy = -1; oy <= 1; ++oy) {
-      for (int ox = -1; ox <= 1; ++ox) {
-        const TileEntity* t = context.tileGrid().tiles.get(posX + ox, posY + oy).get();
-        if (!t || !t->walkable) continue;
-        dropGold(posX + ox, posY + oy);
-        dropGold(posX + ox, posY + oy);
-      }
-    }
-  };
+  if (!context.level().bossLevel) dropFloorLoot(roll, rarity);
   if (champion) {
-    goldAround();
-    nlohmann::json item = record(drawDrop(rarity));
+    dropGoldAround();
+    nlohmann::json item = itemRecord(context.data(), drawDrop(rarity));
     if (item.is_object()) {
-      dropItem(ItemScaling::itemLevelUp(item, static_cast<int>(F + MyUtils::lowRnd(1, 10, true)), r));
+      const int F = context.level().currentLevel;
+      const int itemLevel = static_cast<int>(F + MyUtils::lowRnd(1, 10, true));
+      dropItem(ItemScaling::itemLevelUp(item, itemLevel, context.party().reset));
     }
   }
   if (boss) {
-    goldAround();
-    const std::string bossRarity = MyUtils::random() < 0.5 ? "epic" : "legendary";
-    if (const nlohmann::json* found = dropList(all, data.value("family", std::string()), bossRarity)) {
-      const auto& list = *found;
-      if (list.is_array() && !list.empty()) {
-        int i = static_cast<int>(MyUtils::rndInt(0, static_cast<double>(list.size() - 1)));
-        const int drawn = i;
-        auto usable = [&](int at) {
-          nlohmann::json rec = record(list[at].is_string() ? list[at].get<std::string>() : "");
-          return !rec.is_object() || rec.value("family", std::string()) == "usable";
-        };
-        while (i > 0 && usable(i)) --i;
-        // Nothing fit at or before the draw: the first wearable after it.
-        if (usable(i)) {
-          for (i = drawn; i < static_cast<int>(list.size()) && usable(i); ++i) {
-          }
-        }
-        if (i < static_cast<int>(list.size()) && !usable(i)) {
-          nlohmann::json item = record(list[i].get<std::string>());
-          const int itemLevel = static_cast<int>(F + MyUtils::lowRnd(3, 20, true));
-          const bool first = d >= 0 && d < static_cast<int>(party.bosses.size()) && !party.bosses[d];
-          nlohmann::json scaled = ItemScaling::itemLevelUp(item, itemLevel, r, first);
-          if (first) {
-            scaled["soulbound"] = true;
-            scaled["charges"] = 1;
-          }
-          dropItem(std::move(scaled));
-        }
-      }
+    dropGoldAround();
+    dropBossLoot();
+  }
+}
+
+void Enemy::dropFloorLoot(double roll, const std::string& rarity) {
+  World& context = world();
+  const int d = context.level().currentDungeonIndex;
+  const int r = context.party().reset;
+  if (roll < 0.1 || roll > 0.7) dropGold(posX, posY);
+  if ((r == 0 && roll < 0.65) || (roll < 0.35 && d != world::kDracosLair) || roll < 0.1 || d == world::kTheEnd ||
+      d == world::kSecretFloor) {
+    nlohmann::json item = itemRecord(context.data(), drawDrop(rarity));
+    if (item.is_object()) dropItem(ItemScaling::itemLevelUp(item, context.level().currentLevel, r));
+  }
+}
+
+void Enemy::dropGoldAround() {
+  for (int oy = -1; oy <= 1; ++oy) {
+    for (int ox = -1; ox <= 1; ++ox) {
+      const TileEntity* t = world().tileGrid().tiles.get(posX + ox, posY + oy).get();
+      if (!t || !t->walkable) continue;
+      dropGold(posX + ox, posY + oy);
+      dropGold(posX + ox, posY + oy);
     }
   }
+}
+
+void Enemy::dropBossLoot() {
+  World& context = world();
+  const nlohmann::json& all = context.data();
+  const std::string bossRarity = MyUtils::random() < 0.5 ? "epic" : "legendary";
+  const nlohmann::json* list = dropList(all, data.value("family", std::string()), bossRarity);
+  if (!list || !list->is_array() || list->empty()) return;
+  const int i = wearableDrop(all, *list, static_cast<int>(MyUtils::rndInt(0, static_cast<double>(list->size() - 1))));
+  if (i < 0) return;
+  nlohmann::json item = itemRecord(all, (*list)[i].get<std::string>());
+  const int F = context.level().currentLevel;
+  const int itemLevel = static_cast<int>(F + MyUtils::lowRnd(3, 20, true));
+  const int d = context.level().currentDungeonIndex;
+  Party& party = context.party();
+  const bool first = d >= 0 && d < static_cast<int>(party.bosses.size()) && !party.bosses[d];
+  nlohmann::json scaled = ItemScaling::itemLevelUp(item, itemLevel, party.reset, first);
+  if (first) {
+    scaled["soulbound"] = true;
+    scaled["charges"] = 1;
+  }
+  dropItem(std::move(scaled));
 }
 
 void Enemy::playEnding() {

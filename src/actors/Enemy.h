@@ -51,6 +51,12 @@ class Enemy : public Actor {
  private:
   // Leaves the ground loot of its death on its tile and around it.
   void dropLoot();
+  // The gold and the item of an enemy's death on an ordinary floor, by the death's roll.
+  void dropFloorLoot(double roll, const std::string& rarity);
+  // Two gold piles on every walkable tile of the nine around it.
+  void dropGoldAround();
+  // A boss's epic or legendary wearable, soulbound the first time the boss falls.
+  void dropBossLoot();
   // A gold pile on (x, y).
   void dropGold(int x, int y);
   // An item record of the key scaled to the level, with the next UID, on its tile.

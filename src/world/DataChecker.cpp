@@ -90,6 +90,60 @@ struct ParseErrorProbe : nlohmann::json_sax<json> {
   }
 };
 
+// The four steps between neighbouring cells of a map.
+constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
+bool insideMap(int x, int y) { return x >= 0 && y >= 0 && x < world::kMapWidth && y < world::kMapHeight; }
+
+// The cells of a map the heroes reach on foot from `start`, crossing open cells only.
+std::vector<char> cellsReachedFrom(int start, const std::vector<char>& open) {
+  std::vector<char> reached(world::kMapCells, 0);
+  std::deque<int> queue{start};
+  reached[start] = 1;
+  while (!queue.empty()) {
+    int k = queue.front();
+    queue.pop_front();
+    for (const auto& d : kSteps) {
+      int x = k % world::kMapWidth + d[0], y = k / world::kMapWidth + d[1];
+      if (!insideMap(x, y)) continue;
+      int n = y * world::kMapWidth + x;
+      if (open[n] && !reached[n]) {
+        reached[n] = 1;
+        queue.push_back(n);
+      }
+    }
+  }
+  return reached;
+}
+
+const std::set<std::string>& itemFamilies() {
+  static const std::set<std::string> families{"weapon", "shield", "chest", "head", "boots", "ring", "usable", "gold"};
+  return families;
+}
+
+// The families whose items are drawn on the heroes who wear them.
+const std::set<std::string>& wornFamilies() {
+  static const std::set<std::string> worn{"weapon", "chest", "head", "shield", "boots"};
+  return worn;
+}
+
+const std::set<std::string>& rarityNames() {
+  static const std::set<std::string> rarities{"common", "uncommon", "epic", "legendary"};
+  return rarities;
+}
+
+const std::set<std::string>& aiModules() {
+  static const std::set<std::string> modules{"static", "flee",  "potion",   "loot",
+                                             "random", "range", "teleport", "taunt"};
+  return modules;
+}
+
+// The family of the Items record `key`; "" when there is none.
+std::string itemFamily(const json* items, const std::string& key) {
+  if (!items || !items->contains(key)) return "";
+  const json& rec = (*items)[key];
+  return rec.is_object() && rec.contains("family") && rec["family"].is_string() ? rec["family"].get<std::string>() : "";
+}
 }  // namespace
 
 std::vector<DataChecker::Violation> DataChecker::check() {
@@ -208,166 +262,190 @@ void DataChecker::checkDungeons() {
   }
 }
 
+// The records of one list of Tiles while they are read: what the list rules
+// compare each record with.
+struct DataChecker::TileList {
+  const char* kind;  // "floor" or "wall"
+  std::string path;  // "Tiles.floor"
+  std::map<long long, size_t> firstWithCode;
+  std::vector<int> listedBy = std::vector<int>(world::kDungeonCount, 0);  // records per dungeon index
+};
+
 void DataChecker::checkTiles() {
   const json* tiles = section("Tiles", Form::Object, true);
   if (!tiles) return;
   for (const char* kind : {"floor", "wall"}) {
-    std::string listPath = join("Tiles", kind);
-    const json* list = field(*tiles, "Tiles", kind, Form::Array);
-    if (!list) continue;
-    std::map<long long, size_t> firstWithCode;
-    std::vector<int> listedBy(world::kDungeonCount, 0);
-    for (size_t i = 0; i < list->size(); ++i) {
-      const json& rec = (*list)[i];
-      std::string path = index(listPath, i);
-      if (!rec.is_object()) {
-        fail(path, "must be a tile record (an object), not " + typeName(rec));
-        continue;
-      }
-      if (const json* id = field(rec, path, "id", Form::Integer)) {
-        if (id->get<long long>() != static_cast<long long>(i)) {
-          fail(join(path, "id"), "must be " + std::to_string(i) + ", the record's position in its array");
-        }
-      }
-      if (const json* code = field(rec, path, "tileMapId", Form::Integer)) {
-        long long c = code->get<long long>();
-        if (code->get<double>() <= 0) {
-          fail(join(path, "tileMapId"), "must be above 0 (0 marks a cell left alone in a map)");
-        } else if (inRange(*code, join(path, "tileMapId"), kTileCode)) {
-          if (auto [it, fresh] = firstWithCode.emplace(c, i); !fresh) {
-            fail(join(path, "tileMapId"), std::to_string(c) + " is already the tileMapId of " +
-                                              index(listPath, it->second) + "; codes must be unique within " +
-                                              listPath);
-          }
-        }
-      }
-      const json* name = field(rec, path, "name", Form::String);
-      if (name && name->get_ref<const std::string&>().empty()) {
-        fail(join(path, "name"), "must not be empty");
-        name = nullptr;
-      }
-      const json* variations = field(rec, path, "variations", Form::Integer);
-      if (variations && variations->get<double>() < 1) {
-        fail(join(path, "variations"), "must be at least 1");
-        variations = nullptr;
-      } else if (variations && !inRange(*variations, join(path, "variations"), kVariations)) {
-        variations = nullptr;
-      }
-      if (const json* dungeons = field(rec, path, "dungeons", Form::Array)) {
-        std::string dPath = join(path, "dungeons");
-        if (dungeons->empty()) fail(dPath, "must list at least one dungeon index, or the single entry -1");
-        std::set<int> listed;
-        for (size_t k = 0; k < dungeons->size(); ++k) {
-          const json& d = (*dungeons)[k];
-          if (!d.is_number_integer()) {
-            fail(index(dPath, k), "must be a dungeon index (an integer), not " + typeName(d));
-          } else if (d.get<double>() == -1) {
-            if (dungeons->size() != 1) fail(index(dPath, k), "-1 (no generated floor) must be the only entry");
-          } else if (d.get<double>() < 0 || d.get<double>() >= world::kDungeonCount) {
-            fail(index(dPath, k),
-                 d.dump() + " is not a dungeon index (0 to " + std::to_string(world::kDungeonCount - 1) + ")");
-          } else {
-            listed.insert(d.get<int>());
-          }
-        }
-        for (int d : listed) ++listedBy[d];
-      }
-      field(rec, path, "rotable", Form::Boolean);
-      if (atlas && name && variations) {
-        std::vector<std::string> missing;
-        for (long long v = 0; v < variations->get<long long>(); ++v) {
-          std::string picture = std::string(kind) + "/" + name->get<std::string>() + std::to_string(v);
-          if (!atlas->has(picture)) missing.push_back(picture);
-        }
-        if (!missing.empty()) {
-          std::string more =
-              missing.size() > 1 ? " (nor " + std::to_string(missing.size() - 1) + " more of its variants)" : "";
-          fail(path, "the atlas has no picture '" + missing.front() + "'" + more);
-        }
-      }
+    TileList list{kind, join("Tiles", kind), {}};
+    const json* records = field(*tiles, "Tiles", kind, Form::Array);
+    if (!records) continue;
+    for (size_t i = 0; i < records->size(); ++i) checkTileRecord((*records)[i], i, list);
+    checkTileCoverage(list);
+  }
+}
+
+void DataChecker::checkTileRecord(const json& rec, size_t i, TileList& list) {
+  std::string path = index(list.path, i);
+  if (!rec.is_object()) {
+    fail(path, "must be a tile record (an object), not " + typeName(rec));
+    return;
+  }
+  if (const json* id = field(rec, path, "id", Form::Integer)) {
+    if (id->get<long long>() != static_cast<long long>(i)) {
+      fail(join(path, "id"), "must be " + std::to_string(i) + ", the record's position in its array");
     }
-    // Every generated floor draws two different floor records and a wall
-    // record of its dungeon; the secret floor only needs a wall.
-    for (int d = 0; d < world::kDungeonCount; ++d) {
-      int needed = std::string(kind) == "floor" ? (d != world::kSecretFloor ? 2 : 0) : 1;
-      if (listedBy[d] >= needed) continue;
-      fail(listPath, dungeonLabel(d) + " is listed by " +
-                         (listedBy[d] == 0 ? std::string("no") : std::to_string(listedBy[d])) + " " + kind + " record" +
-                         (listedBy[d] == 1 ? "" : "s") + "; it needs at least " + std::to_string(needed));
+  }
+  if (const json* code = field(rec, path, "tileMapId", Form::Integer)) checkTileCode(*code, path, i, list);
+  const json* name = field(rec, path, "name", Form::String);
+  if (name && name->get_ref<const std::string&>().empty()) {
+    fail(join(path, "name"), "must not be empty");
+    name = nullptr;
+  }
+  const json* variations = field(rec, path, "variations", Form::Integer);
+  if (variations && variations->get<double>() < 1) {
+    fail(join(path, "variations"), "must be at least 1");
+    variations = nullptr;
+  } else if (variations && !inRange(*variations, join(path, "variations"), kVariations)) {
+    variations = nullptr;
+  }
+  if (const json* dungeons = field(rec, path, "dungeons", Form::Array)) {
+    for (int d : tileDungeons(*dungeons, join(path, "dungeons"))) ++list.listedBy[d];
+  }
+  field(rec, path, "rotable", Form::Boolean);
+  if (atlas && name && variations) {
+    checkTilePictures(path, list.kind, name->get<std::string>(), variations->get<long long>());
+  }
+}
+
+void DataChecker::checkTileCode(const json& code, const std::string& path, size_t i, TileList& list) {
+  long long c = code.get<long long>();
+  if (code.get<double>() <= 0) {
+    fail(join(path, "tileMapId"), "must be above 0 (0 marks a cell left alone in a map)");
+  } else if (inRange(code, join(path, "tileMapId"), kTileCode)) {
+    if (auto [it, fresh] = list.firstWithCode.emplace(c, i); !fresh) {
+      fail(join(path, "tileMapId"), std::to_string(c) + " is already the tileMapId of " + index(list.path, it->second) +
+                                        "; codes must be unique within " + list.path);
     }
+  }
+}
+
+std::set<int> DataChecker::tileDungeons(const json& dungeons, const std::string& dPath) {
+  if (dungeons.empty()) fail(dPath, "must list at least one dungeon index, or the single entry -1");
+  std::set<int> listed;
+  for (size_t k = 0; k < dungeons.size(); ++k) {
+    const json& d = dungeons[k];
+    if (!d.is_number_integer()) {
+      fail(index(dPath, k), "must be a dungeon index (an integer), not " + typeName(d));
+    } else if (d.get<double>() == -1) {
+      if (dungeons.size() != 1) fail(index(dPath, k), "-1 (no generated floor) must be the only entry");
+    } else if (d.get<double>() < 0 || d.get<double>() >= world::kDungeonCount) {
+      fail(index(dPath, k),
+           d.dump() + " is not a dungeon index (0 to " + std::to_string(world::kDungeonCount - 1) + ")");
+    } else {
+      listed.insert(d.get<int>());
+    }
+  }
+  return listed;
+}
+
+void DataChecker::checkTilePictures(const std::string& path, const char* kind, const std::string& name,
+                                    long long variations) {
+  std::vector<std::string> missing;
+  for (long long v = 0; v < variations; ++v) {
+    std::string picture = std::string(kind) + "/" + name + std::to_string(v);
+    if (!atlas->has(picture)) missing.push_back(picture);
+  }
+  if (missing.empty()) return;
+  std::string more = missing.size() > 1 ? " (nor " + std::to_string(missing.size() - 1) + " more of its variants)" : "";
+  fail(path, "the atlas has no picture '" + missing.front() + "'" + more);
+}
+
+// Every generated floor draws two different floor records and a wall record
+// of its dungeon; the secret floor only needs a wall.
+void DataChecker::checkTileCoverage(const TileList& list) {
+  const std::string kind = list.kind;
+  for (int d = 0; d < world::kDungeonCount; ++d) {
+    int needed = kind == "floor" ? (d != world::kSecretFloor ? 2 : 0) : 1;
+    int listedBy = list.listedBy[d];
+    if (listedBy >= needed) continue;
+    const std::string count = listedBy == 0 ? std::string("no") : std::to_string(listedBy);
+    fail(list.path, dungeonLabel(d) + " is listed by " + count + " " + kind + " record" + (listedBy == 1 ? "" : "s") +
+                        "; it needs at least " + std::to_string(needed));
   }
 }
 
 void DataChecker::checkTileMap(const std::string& key, const std::vector<Spot>& spots) {
   const json* map = section(key, Form::Object, true);
   if (!map) return;
-  const int cells = world::kMapCells;
-  const char* kinds[] = {"floor", "wall"};
   for (const auto& [layerKey, layer] : map->items()) {
     if (layerKey != "floor" && layerKey != "wall") {
       fail(join(key, layerKey), "is not a tile kind: a map's layers are \"floor\" and \"wall\"");
     }
   }
-  // codes[kind][cell]: the cell's code when it names a record of that kind, else 0.
-  std::vector<std::vector<int>> codes;
-  bool complete = true;
-  for (const char* kind : kinds) {
-    std::string path = join(key, kind);
-    std::vector<int> layerCodes;
-    const json* layer = field(*map, key, kind, Form::Array);
-    if (!layer) {
-      complete = false;
-      codes.push_back(layerCodes);
-      continue;
-    }
-    if (static_cast<int>(layer->size()) != cells) {
-      fail(path, "must hold " + std::to_string(cells) + " cell codes (" + std::to_string(world::kMapWidth) + " by " +
-                     std::to_string(world::kMapHeight) + ", row by row), not " + std::to_string(layer->size()));
-      complete = false;
-    }
-    // The tile codes of this kind, when the records are there to compare with.
-    std::set<long long> known;
-    bool haveRecords = data.contains("Tiles") && data["Tiles"].is_object() && data["Tiles"].contains(kind) &&
-                       data["Tiles"][kind].is_array();
-    if (haveRecords) {
-      for (const json& rec : data["Tiles"][kind]) {
-        if (rec.is_object() && rec.contains("tileMapId") && rec["tileMapId"].is_number_integer()) {
-          known.insert(rec["tileMapId"].get<long long>());
-        }
-      }
-    }
-    int badForm = 0, unknown = 0;
-    for (size_t k = 0; k < layer->size(); ++k) {
-      const json& v = (*layer)[k];
-      int code = 0;
-      int x = static_cast<int>(k % world::kMapWidth), y = static_cast<int>(k / world::kMapWidth);
-      if (!v.is_number_integer() || v.get<double>() < 0 || v.get<double>() > kHighestTileCode) {
-        if (badForm++ < kCellReportsPerRule) {
-          fail(index(path, k), "must be a cell code (an integer, 0 for none), not " + typeName(v));
-        }
-      } else if (v.get<long long>() != 0 && haveRecords && !known.count(v.get<long long>())) {
-        if (unknown++ < kCellReportsPerRule) {
-          fail(index(path, k), "code " + v.dump() + " at " + cellText(x, y) + " names no record in Tiles." + kind);
-        }
-      } else {
-        code = v.get<int>();
-      }
-      layerCodes.push_back(code);
-    }
-    if (badForm > kCellReportsPerRule) {
-      fail(path, std::to_string(badForm - kCellReportsPerRule) + " more cell codes are not integers of 0 or more");
-    }
-    if (unknown > kCellReportsPerRule) {
-      fail(path, std::to_string(unknown - kCellReportsPerRule) + " more cell codes name no record in Tiles." + kind);
-    }
-    codes.push_back(layerCodes);
-  }
+  // The cell's code when it names a record of the layer's kind, else 0.
+  std::vector<int> floor, wall;
+  bool complete = readMapLayer(*map, key, "floor", floor);
+  complete = readMapLayer(*map, key, "wall", wall) && complete;
   if (!complete) return;  // the cell rules below need both layers whole
+  checkCellsInBothLayers(key, floor, wall);
+  checkSpots(key, spots, floor, wall);
+  checkSpotsReachable(key, spots, floor, wall);
+}
 
-  const std::vector<int>& floor = codes[0];
-  const std::vector<int>& wall = codes[1];
+bool DataChecker::readMapLayer(const json& map, const std::string& key, const char* kind, std::vector<int>& codes) {
+  std::string path = join(key, kind);
+  const json* layer = field(map, key, kind, Form::Array);
+  if (!layer) return false;
+  bool whole = true;
+  if (static_cast<int>(layer->size()) != world::kMapCells) {
+    fail(path, "must hold " + std::to_string(world::kMapCells) + " cell codes (" + std::to_string(world::kMapWidth) +
+                   " by " + std::to_string(world::kMapHeight) + ", row by row), not " + std::to_string(layer->size()));
+    whole = false;
+  }
+  const std::optional<std::set<long long>> known = tileCodes(kind);
+  int badForm = 0, unknown = 0;
+  for (size_t k = 0; k < layer->size(); ++k) {
+    const json& v = (*layer)[k];
+    int code = 0;
+    int x = static_cast<int>(k % world::kMapWidth), y = static_cast<int>(k / world::kMapWidth);
+    if (!v.is_number_integer() || v.get<double>() < 0 || v.get<double>() > kHighestTileCode) {
+      if (badForm++ < kCellReportsPerRule) {
+        fail(index(path, k), "must be a cell code (an integer, 0 for none), not " + typeName(v));
+      }
+    } else if (v.get<long long>() != 0 && known && !known->count(v.get<long long>())) {
+      if (unknown++ < kCellReportsPerRule) {
+        fail(index(path, k), "code " + v.dump() + " at " + cellText(x, y) + " names no record in Tiles." + kind);
+      }
+    } else {
+      code = v.get<int>();
+    }
+    codes.push_back(code);
+  }
+  if (badForm > kCellReportsPerRule) {
+    fail(path, std::to_string(badForm - kCellReportsPerRule) + " more cell codes are not integers of 0 or more");
+  }
+  if (unknown > kCellReportsPerRule) {
+    fail(path, std::to_string(unknown - kCellReportsPerRule) + " more cell codes name no record in Tiles." + kind);
+  }
+  return whole;
+}
+
+std::optional<std::set<long long>> DataChecker::tileCodes(const char* kind) const {
+  bool haveRecords = data.contains("Tiles") && data["Tiles"].is_object() && data["Tiles"].contains(kind) &&
+                     data["Tiles"][kind].is_array();
+  if (!haveRecords) return std::nullopt;
+  std::set<long long> known;
+  for (const json& rec : data["Tiles"][kind]) {
+    if (rec.is_object() && rec.contains("tileMapId") && rec["tileMapId"].is_number_integer()) {
+      known.insert(rec["tileMapId"].get<long long>());
+    }
+  }
+  return known;
+}
+
+void DataChecker::checkCellsInBothLayers(const std::string& key, const std::vector<int>& floor,
+                                         const std::vector<int>& wall) {
   int both = 0;
-  for (int k = 0; k < cells; ++k) {
+  for (int k = 0; k < world::kMapCells; ++k) {
     if (floor[k] && wall[k] && both++ < kCellReportsPerRule) {
       fail(index(join(key, "wall"), k),
            cellText(k % world::kMapWidth, k / world::kMapWidth) + " is set in both layers; a cell takes one tile");
@@ -376,7 +454,10 @@ void DataChecker::checkTileMap(const std::string& key, const std::vector<Spot>& 
   if (both > kCellReportsPerRule) {
     fail(key, std::to_string(both - kCellReportsPerRule) + " more cells are set in both layers");
   }
+}
 
+void DataChecker::checkSpots(const std::string& key, const std::vector<Spot>& spots, const std::vector<int>& floor,
+                             const std::vector<int>& wall) {
   for (const Spot& s : spots) {
     int k = s.y * world::kMapWidth + s.x;
     std::string where = cellText(s.x, s.y) + ", " + s.what + ",";
@@ -386,41 +467,27 @@ void DataChecker::checkTileMap(const std::string& key, const std::vector<Spot>& 
       fail(index(join(key, "floor"), k), where + " must hold a tile for the game to replace");
     }
   }
+}
 
-  // The heroes must be able to walk from the first spot to all the others:
-  // to a walkable spot itself, to a cell next to one they cannot enter.
+// The heroes must be able to walk from the first spot to all the others: to a
+// walkable spot itself, to a cell next to one they cannot enter.
+void DataChecker::checkSpotsReachable(const std::string& key, const std::vector<Spot>& spots,
+                                      const std::vector<int>& floor, const std::vector<int>& wall) {
   if (spots.empty()) return;
-  std::vector<char> open(cells, 0);
-  for (int k = 0; k < cells; ++k) open[k] = floor[k] && !wall[k];
+  std::vector<char> open(world::kMapCells, 0);
+  for (int k = 0; k < world::kMapCells; ++k) open[k] = floor[k] && !wall[k];
   for (const Spot& s : spots) open[s.y * world::kMapWidth + s.x] = s.walkable;
   const Spot& start = spots.front();
   int startCell = start.y * world::kMapWidth + start.x;
-  if (!open[startCell]) return;  // reported above
-  std::vector<char> reached(cells, 0);
-  std::deque<int> queue{startCell};
-  reached[startCell] = 1;
-  const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-  while (!queue.empty()) {
-    int k = queue.front();
-    queue.pop_front();
-    for (const auto& d : steps) {
-      int x = k % world::kMapWidth + d[0], y = k / world::kMapWidth + d[1];
-      if (x < 0 || y < 0 || x >= world::kMapWidth || y >= world::kMapHeight) continue;
-      int n = y * world::kMapWidth + x;
-      if (open[n] && !reached[n]) {
-        reached[n] = 1;
-        queue.push_back(n);
-      }
-    }
-  }
+  if (!open[startCell]) return;  // reported by checkSpots
+  const std::vector<char> reached = cellsReachedFrom(startCell, open);
   for (size_t i = 1; i < spots.size(); ++i) {
     const Spot& s = spots[i];
     bool ok = reached[s.y * world::kMapWidth + s.x];
     if (!s.walkable) {
-      for (const auto& d : steps) {
+      for (const auto& d : kSteps) {
         int x = s.x + d[0], y = s.y + d[1];
-        bool inside = x >= 0 && y >= 0 && x < world::kMapWidth && y < world::kMapHeight;
-        if (inside && reached[y * world::kMapWidth + x]) ok = true;
+        if (insideMap(x, y) && reached[y * world::kMapWidth + x]) ok = true;
       }
     }
     if (!ok) {
@@ -543,12 +610,9 @@ void DataChecker::checkActorRecords() {
 }
 
 void DataChecker::checkEnemyFields(const json& record, const std::string& path) {
-  static const std::vector<std::string> kRarities = {"common", "uncommon", "epic", "legendary"};
-  static const std::vector<std::string> kModules = {"static", "flee",  "potion",   "loot",
-                                                    "random", "range", "teleport", "taunt"};
   field(record, path, "name", Form::String);
   if (const json* rarity = field(record, path, "rarity", Form::String)) {
-    if (std::find(kRarities.begin(), kRarities.end(), rarity->get<std::string>()) == kRarities.end()) {
+    if (!rarityNames().count(rarity->get<std::string>())) {
       fail(join(path, "rarity"),
            "must be common, uncommon, epic or legendary, not \"" + rarity->get<std::string>() + "\"");
     }
@@ -565,7 +629,7 @@ void DataChecker::checkEnemyFields(const json& record, const std::string& path) 
     while (start <= text.size()) {
       size_t end = std::min(text.find('*', start), text.size());
       std::string module = text.substr(start, end - start);
-      if (std::find(kModules.begin(), kModules.end(), module) == kModules.end()) {
+      if (!aiModules().count(module)) {
         fail(join(path, "ai"), "names an unknown module \"" + module + "\"");
       }
       start = end + 1;
@@ -674,193 +738,204 @@ void DataChecker::checkEffects() {
 void DataChecker::checkItems() {
   const json* items = section("Items", Form::Object, true);
   if (!items) return;
+  checkFixedItems(*items);
+  const json* effectTypes = data.contains("Effects") && data["Effects"].is_object() ? &data["Effects"] : nullptr;
+  for (const auto& [key, rec] : items->items()) checkItem(rec, join("Items", key), effectTypes);
+}
+
+void DataChecker::checkFixedItems(const json& items) {
   // The keys the game looks up by name, with the family their slot or use needs.
   const std::pair<const char*, const char*> fixed[] = {
       {"gold_pile", "gold"},    {"ring_looter", "ring"}, {"ring_heal", "ring"},      {"ring_ranger", "ring"},
       {"weapon_bow", "weapon"}, {"ring_night", "ring"},  {"boots_assassin", "boots"}};
   for (const auto& [key, family] : fixed) {
-    if (!items->contains(key)) {
+    if (!items.contains(key)) {
       fail(join("Items", key), "is missing (the game looks this item up by name)");
       continue;
     }
-    const json& rec = (*items)[key];
+    const json& rec = items[key];
     if (rec.is_object() && rec.contains("family") && rec["family"].is_string() && rec["family"] != family) {
       fail(join(join("Items", key), "family"),
            std::string("must be \"") + family +
                "\": " + (std::string(family) == "gold" ? "it is dropped as money" : "it is worn from the start"));
     }
   }
-  const std::set<std::string> families{"weapon", "shield", "chest", "head", "boots", "ring", "usable", "gold"};
-  const std::set<std::string> worn{"weapon", "chest", "head", "shield", "boots"};
-  const std::set<std::string> rarities{"common", "uncommon", "epic", "legendary"};
-  const std::set<std::string> stats{"health",    "attackDamage", "attackSpeed", "moveSpeed", "range",
-                                    "knockback", "critChance",   "critDamage",  "lifeSteal", "bullet"};
-  const std::set<std::string> modifierKeys{"attackDamage", "attackSpeed", "moveSpeed", "protection"};
-  const std::set<std::string> aiModules{"static", "flee", "potion", "loot", "random", "range", "teleport", "taunt"};
-  const json* effectTypes = data.contains("Effects") && data["Effects"].is_object() ? &data["Effects"] : nullptr;
+}
 
-  for (const auto& [key, rec] : items->items()) {
-    std::string path = join("Items", key);
-    if (!rec.is_object()) {
-      fail(path, "must be an item record (an object), not " + typeName(rec));
+void DataChecker::checkItem(const json& rec, const std::string& path, const json* effectTypes) {
+  if (!rec.is_object()) {
+    fail(path, "must be an item record (an object), not " + typeName(rec));
+    return;
+  }
+  const json* name = field(rec, path, "name", Form::String);
+  if (name && name->get_ref<const std::string&>().empty()) fail(join(path, "name"), "must not be empty");
+  if (const json* type = field(rec, path, "type", Form::String); type && *type != "items") {
+    fail(join(path, "type"), "must be \"items\", not \"" + type->get<std::string>() + "\"");
+  }
+  const json* family = field(rec, path, "family", Form::String);
+  if (family && !itemFamilies().count(family->get<std::string>())) {
+    fail(join(path, "family"),
+         "\"" + family->get<std::string>() + "\" is not an item family (" + wordList(itemFamilies()) + ")");
+    family = nullptr;
+  }
+  // "" when the family is missing or unknown.
+  const std::string fam = family ? family->get<std::string>() : "";
+  checkItemTexture(rec, path, fam);
+  checkItemNumbers(rec, path);
+  if (const json* st = optionalField(rec, path, "stats", Form::Object)) {
+    checkItemStats(*st, join(path, "stats"));
+    checkBulletPicture(rec, path);
+  }
+  const json* effects = optionalField(rec, path, "effects", Form::Array);
+  if (effects) checkItemEffects(*effects, join(path, "effects"), fam, effectTypes);
+  const json* modifiers = optionalField(rec, path, "modifiers", Form::Array);
+  if (modifiers) checkItemModifiers(*modifiers, join(path, "modifiers"), fam);
+  if (fam == "usable" && (!effects || effects->empty()) && (!modifiers || modifiers->empty())) {
+    fail(path, "a usable item needs effects or modifiers, or using it does nothing");
+  }
+  if (const json* ai = optionalField(rec, path, "ai", Form::String); ai && !aiModules().count(ai->get<std::string>())) {
+    fail(join(path, "ai"), "\"" + ai->get<std::string>() + "\" is not an AI module (" + wordList(aiModules()) + ")");
+  }
+  if (rec.contains("twoHanded")) checkTwoHanded(rec["twoHanded"], join(path, "twoHanded"), fam);
+  if (name && family) checkSpecialItemName(name->get_ref<const std::string&>(), path, fam, effects);
+}
+
+void DataChecker::checkItemTexture(const json& rec, const std::string& path, const std::string& fam) {
+  const json* texture = field(rec, path, "texture", Form::String);
+  if (texture && (texture->get_ref<const std::string&>().empty() || *texture == "emptyItem")) {
+    fail(join(path, "texture"),
+         *texture == "emptyItem" ? "\"emptyItem\" marks an empty place, not an item" : "must not be empty");
+    texture = nullptr;
+  }
+  if (texture && !fam.empty()) {
+    std::string picture = fam + "/" + texture->get<std::string>();
+    needPicture(join(path, "texture"), "items/" + picture);
+    if (wornFamilies().count(fam)) needPicture(join(path, "texture"), "overlayItems/" + picture);
+  }
+}
+
+void DataChecker::checkItemNumbers(const json& rec, const std::string& path) {
+  if (const json* rarity = field(rec, path, "rarity", Form::String);
+      rarity && !rarityNames().count(rarity->get<std::string>())) {
+    fail(join(path, "rarity"),
+         "\"" + rarity->get<std::string>() + "\" is not a rarity (" + wordList(rarityNames()) + ")");
+  }
+  if (const json* price = field(rec, path, "price", Form::Number); price && price->get<double>() < 0) {
+    fail(join(path, "price"), "must not be negative");
+  }
+  if (const json* level = optionalField(rec, path, "level", Form::Integer); level && level->get<double>() < 1) {
+    fail(join(path, "level"), "must be at least 1");
+  } else if (level) {
+    inRange(*level, join(path, "level"), kItemLevel);
+  }
+  if (const json* amount = optionalField(rec, path, "amount", Form::Integer); amount && amount->get<double>() < 1) {
+    fail(join(path, "amount"), "must be at least 1");
+  } else if (amount) {
+    inRange(*amount, join(path, "amount"), kStack);
+  }
+  if (const json* charges = optionalField(rec, path, "charges", Form::Integer); charges && charges->get<double>() < 0) {
+    fail(join(path, "charges"), "must not be negative");
+  } else if (charges) {
+    inRange(*charges, join(path, "charges"), kCharges);
+  }
+  optionalField(rec, path, "description", Form::String);
+  optionalField(rec, path, "soulbound", Form::Boolean);
+  optionalField(rec, path, "soulLink", Form::Boolean);
+}
+
+void DataChecker::checkItemStats(const json& stats, const std::string& statsPath) {
+  static const std::set<std::string> known{"health",    "attackDamage", "attackSpeed", "moveSpeed", "range",
+                                           "knockback", "critChance",   "critDamage",  "lifeSteal", "bullet"};
+  for (const auto& [stat, value] : stats.items()) {
+    if (!known.count(stat)) {
+      fail(join(statsPath, stat), "is not a stat an item gives (" + wordList(known) + ")");
+    } else if (stat != "bullet" && !value.is_number()) {
+      fail(join(statsPath, stat), "must be a number, not " + typeName(value));
+    } else if (auto bound = itemStatRanges().find(stat); bound != itemStatRanges().end()) {
+      inRange(value, join(statsPath, stat), bound->second);
+    }
+  }
+}
+
+void DataChecker::checkItemEffects(const json& effects, const std::string& effectsPath, const std::string& fam,
+                                   const json* effectTypes) {
+  for (size_t i = 0; i < effects.size(); ++i) {
+    const json& entry = effects[i];
+    std::string entryPath = index(effectsPath, i);
+    if (!entry.is_object()) {
+      fail(entryPath, "must be an effect entry (an object with type, amount and coolDown), not " + typeName(entry));
       continue;
     }
-    const json* name = field(rec, path, "name", Form::String);
-    if (name && name->get_ref<const std::string&>().empty()) fail(join(path, "name"), "must not be empty");
-    if (const json* type = field(rec, path, "type", Form::String); type && *type != "items") {
-      fail(join(path, "type"), "must be \"items\", not \"" + type->get<std::string>() + "\"");
+    if (const json* type = field(entry, entryPath, "type", Form::String);
+        type && effectTypes && !effectTypes->contains(type->get<std::string>())) {
+      fail(join(entryPath, "type"), "names no Effects record \"" + type->get<std::string>() + "\"");
     }
-    const json* family = field(rec, path, "family", Form::String);
-    if (family && !families.count(family->get<std::string>())) {
-      fail(join(path, "family"),
-           "\"" + family->get<std::string>() + "\" is not an item family (" + wordList(families) + ")");
-      family = nullptr;
+    boundedField(entry, entryPath, "amount", Form::Number, kEffectAmount, true);
+    const json* coolDown = field(entry, entryPath, "coolDown", Form::Number);
+    // A worn effect recasts after its cool-down; scaling never takes it below 60 ticks.
+    if (coolDown && !fam.empty() && fam != "usable" && coolDown->get<double>() < 60) {
+      fail(join(entryPath, "coolDown"), "must be at least 60 ticks on an item that is worn, not " + coolDown->dump());
+    } else if (coolDown) {
+      inRange(*coolDown, join(entryPath, "coolDown"), kCoolDown);
     }
-    const std::string fam = family ? family->get<std::string>() : "";
-    const json* texture = field(rec, path, "texture", Form::String);
-    if (texture && (texture->get_ref<const std::string&>().empty() || *texture == "emptyItem")) {
-      fail(join(path, "texture"),
-           *texture == "emptyItem" ? "\"emptyItem\" marks an empty place, not an item" : "must not be empty");
-      texture = nullptr;
-    }
-    if (texture && family) {
-      std::string picture = fam + "/" + texture->get<std::string>();
-      needPicture(join(path, "texture"), "items/" + picture);
-      if (worn.count(fam)) needPicture(join(path, "texture"), "overlayItems/" + picture);
-    }
-    if (const json* rarity = field(rec, path, "rarity", Form::String);
-        rarity && !rarities.count(rarity->get<std::string>())) {
-      fail(join(path, "rarity"), "\"" + rarity->get<std::string>() + "\" is not a rarity (" + wordList(rarities) + ")");
-    }
-    if (const json* price = field(rec, path, "price", Form::Number); price && price->get<double>() < 0) {
-      fail(join(path, "price"), "must not be negative");
-    }
-    if (const json* level = optionalField(rec, path, "level", Form::Integer); level && level->get<double>() < 1) {
-      fail(join(path, "level"), "must be at least 1");
-    } else if (level) {
-      inRange(*level, join(path, "level"), kItemLevel);
-    }
-    if (const json* amount = optionalField(rec, path, "amount", Form::Integer); amount && amount->get<double>() < 1) {
-      fail(join(path, "amount"), "must be at least 1");
-    } else if (amount) {
-      inRange(*amount, join(path, "amount"), kStack);
-    }
-    if (const json* charges = optionalField(rec, path, "charges", Form::Integer);
-        charges && charges->get<double>() < 0) {
-      fail(join(path, "charges"), "must not be negative");
-    } else if (charges) {
-      inRange(*charges, join(path, "charges"), kCharges);
-    }
-    optionalField(rec, path, "description", Form::String);
-    optionalField(rec, path, "soulbound", Form::Boolean);
-    optionalField(rec, path, "soulLink", Form::Boolean);
+  }
+}
 
-    if (const json* st = optionalField(rec, path, "stats", Form::Object)) {
-      std::string statsPath = join(path, "stats");
-      for (const auto& [stat, value] : st->items()) {
-        if (!stats.count(stat)) {
-          fail(join(statsPath, stat), "is not a stat an item gives (" + wordList(stats) + ")");
-        } else if (stat != "bullet" && !value.is_number()) {
-          fail(join(statsPath, stat), "must be a number, not " + typeName(value));
-        } else if (auto bound = itemStatRanges().find(stat); bound != itemStatRanges().end()) {
-          inRange(value, join(statsPath, stat), bound->second);
-        }
-      }
-      checkBulletPicture(rec, path);
+void DataChecker::checkItemModifiers(const json& modifiers, const std::string& modifiersPath, const std::string& fam) {
+  static const std::set<std::string> keys{"attackDamage", "attackSpeed", "moveSpeed", "protection"};
+  if (!fam.empty() && fam != "usable") fail(modifiersPath, "only usable items hand out timed modifiers");
+  for (size_t i = 0; i < modifiers.size(); ++i) {
+    const json& entry = modifiers[i];
+    std::string entryPath = index(modifiersPath, i);
+    if (!entry.is_object()) {
+      fail(entryPath, "must be a modifier entry (an object with key, amount and duration), not " + typeName(entry));
+      continue;
     }
+    const json* mk = field(entry, entryPath, "key", Form::String);
+    if (mk && !keys.count(mk->get<std::string>())) {
+      fail(join(entryPath, "key"), "\"" + mk->get<std::string>() + "\" is not a modifier (" + wordList(keys) + ")");
+    }
+    field(entry, entryPath, "amount", Form::Number);
+    if (const json* duration = field(entry, entryPath, "duration", Form::Integer);
+        duration && duration->get<double>() < 1) {
+      fail(join(entryPath, "duration"), "must be at least 1 tick");
+    } else if (duration) {
+      inRange(*duration, join(entryPath, "duration"), kDuration);
+    }
+  }
+}
 
-    const json* effects = optionalField(rec, path, "effects", Form::Array);
-    if (effects) {
-      std::string effectsPath = join(path, "effects");
-      for (size_t i = 0; i < effects->size(); ++i) {
-        const json& entry = (*effects)[i];
-        std::string entryPath = index(effectsPath, i);
-        if (!entry.is_object()) {
-          fail(entryPath, "must be an effect entry (an object with type, amount and coolDown), not " + typeName(entry));
-          continue;
-        }
-        if (const json* type = field(entry, entryPath, "type", Form::String);
-            type && effectTypes && !effectTypes->contains(type->get<std::string>())) {
-          fail(join(entryPath, "type"), "names no Effects record \"" + type->get<std::string>() + "\"");
-        }
-        boundedField(entry, entryPath, "amount", Form::Number, kEffectAmount, true);
-        const json* coolDown = field(entry, entryPath, "coolDown", Form::Number);
-        // A worn effect recasts after its cool-down; scaling never takes it below 60 ticks.
-        if (coolDown && family && fam != "usable" && coolDown->get<double>() < 60) {
-          fail(join(entryPath, "coolDown"),
-               "must be at least 60 ticks on an item that is worn, not " + coolDown->dump());
-        } else if (coolDown) {
-          inRange(*coolDown, join(entryPath, "coolDown"), kCoolDown);
-        }
-      }
-    }
-    const json* modifiers = optionalField(rec, path, "modifiers", Form::Array);
-    if (modifiers) {
-      std::string modifiersPath = join(path, "modifiers");
-      if (family && fam != "usable") fail(modifiersPath, "only usable items hand out timed modifiers");
-      for (size_t i = 0; i < modifiers->size(); ++i) {
-        const json& entry = (*modifiers)[i];
-        std::string entryPath = index(modifiersPath, i);
-        if (!entry.is_object()) {
-          fail(entryPath, "must be a modifier entry (an object with key, amount and duration), not " + typeName(entry));
-          continue;
-        }
-        const json* mk = field(entry, entryPath, "key", Form::String);
-        if (mk && !modifierKeys.count(mk->get<std::string>())) {
-          fail(join(entryPath, "key"),
-               "\"" + mk->get<std::string>() + "\" is not a modifier (" + wordList(modifierKeys) + ")");
-        }
-        field(entry, entryPath, "amount", Form::Number);
-        if (const json* duration = field(entry, entryPath, "duration", Form::Integer);
-            duration && duration->get<double>() < 1) {
-          fail(join(entryPath, "duration"), "must be at least 1 tick");
-        } else if (duration) {
-          inRange(*duration, join(entryPath, "duration"), kDuration);
-        }
-      }
-    }
-    if (fam == "usable" && (!effects || effects->empty()) && (!modifiers || modifiers->empty())) {
-      fail(path, "a usable item needs effects or modifiers, or using it does nothing");
-    }
-    if (const json* ai = optionalField(rec, path, "ai", Form::String); ai && !aiModules.count(ai->get<std::string>())) {
-      fail(join(path, "ai"), "\"" + ai->get<std::string>() + "\" is not an AI module (" + wordList(aiModules) + ")");
-    }
-    if (rec.contains("twoHanded")) {
-      const json& two = rec["twoHanded"];
-      bool ok = (two.is_boolean() && two.get<bool>()) || (two.is_number() && two.get<double>() != 0);
-      if (!ok) fail(join(path, "twoHanded"), "must be true or a non-zero number, not " + typeName(two));
-      if (family && fam != "weapon" && fam != "shield") {
-        fail(join(path, "twoHanded"), "only weapons and shields take both hands");
-      }
-    }
+void DataChecker::checkTwoHanded(const json& two, const std::string& path, const std::string& fam) {
+  bool ok = (two.is_boolean() && two.get<bool>()) || (two.is_number() && two.get<double>() != 0);
+  if (!ok) fail(path, "must be true or a non-zero number, not " + typeName(two));
+  if (!fam.empty() && fam != "weapon" && fam != "shield") fail(path, "only weapons and shields take both hands");
+}
 
-    // Names the game treats specially.
-    if (!name || !family) continue;
-    const std::string& n = name->get_ref<const std::string&>();
-    if (n == "Gold Coins" && fam != "gold") {
-      fail(join(path, "name"), "\"Gold Coins\" turn into money when picked up; only gold may carry the name");
-    } else if (fam == "gold" && n != "Gold Coins") {
-      fail(join(path, "name"), "gold must be named \"Gold Coins\" to reach the purse, not \"" + n + "\"");
-    }
-    bool potion = n.find("Healing Potion") != std::string::npos || n.find("Great Healing") != std::string::npos;
-    if (potion && (fam != "usable" || !effects || effects->empty())) {
-      fail(path, "\"" + n + "\" is a potion the heroes drink by themselves: it must be usable, with an effect");
-    }
-    if (n == "Mirror of the Past" && fam != "usable") {
-      fail(join(path, "family"), "the Mirror of the Past must be usable");
-    }
+// Names the game treats specially.
+void DataChecker::checkSpecialItemName(const std::string& n, const std::string& path, const std::string& fam,
+                                       const json* effects) {
+  if (n == "Gold Coins" && fam != "gold") {
+    fail(join(path, "name"), "\"Gold Coins\" turn into money when picked up; only gold may carry the name");
+  } else if (fam == "gold" && n != "Gold Coins") {
+    fail(join(path, "name"), "gold must be named \"Gold Coins\" to reach the purse, not \"" + n + "\"");
+  }
+  bool potion = n.find("Healing Potion") != std::string::npos || n.find("Great Healing") != std::string::npos;
+  if (potion && (fam != "usable" || !effects || effects->empty())) {
+    fail(path, "\"" + n + "\" is a potion the heroes drink by themselves: it must be usable, with an effect");
+  }
+  if (n == "Mirror of the Past" && fam != "usable") {
+    fail(join(path, "family"), "the Mirror of the Past must be usable");
   }
 }
 
 void DataChecker::checkItemOrder() {
   const json* order = section("ItemOrder", Form::Object, true);
   if (!order) return;
-  const std::set<std::string> families{"weapon", "shield", "chest", "head", "boots", "ring", "usable", "gold"};
   for (const auto& [family, rank] : order->items()) {
-    if (!families.count(family)) fail(join("ItemOrder", family), "is not an item family");
+    if (!itemFamilies().count(family)) fail(join("ItemOrder", family), "is not an item family");
     if (!rank.is_number()) fail(join("ItemOrder", family), "must be a sort rank (a number), not " + typeName(rank));
   }
-  for (const auto& family : families) {
+  for (const auto& family : itemFamilies()) {
     if (!order->contains(family)) fail(join("ItemOrder", family), "is missing (every item family needs a sort rank)");
   }
 }
@@ -880,81 +955,92 @@ void DataChecker::checkRarityColors() {
   }
 }
 
+// Who drops loot from the Drops lists.
+struct DataChecker::LootFamilies {
+  std::set<std::string> families;                        // of the dungeons and the enemy records
+  std::map<std::string, std::set<std::string>> spawned;  // family -> rarities of its enemies
+};
+// The families that drop loot: those of the dungeons and of the enemy records.
+DataChecker::LootFamilies DataChecker::lootFamilies(const json& data) {
+  LootFamilies loot;
+  if (data.contains("Dungeons") && data["Dungeons"].is_array()) {
+    for (const json& d : data["Dungeons"]) {
+      if (d.is_object() && d.contains("enemies") && d["enemies"].is_string()) {
+        loot.families.insert(d["enemies"].get<std::string>());
+      }
+    }
+  }
+  if (data.contains("Enemies") && data["Enemies"].is_object()) {
+    for (const auto& [key, rec] : data["Enemies"].items()) {
+      if (!rec.is_object() || !rec.contains("family") || !rec["family"].is_string()) continue;
+      loot.families.insert(rec["family"].get<std::string>());
+      if (rec.contains("rarity") && rec["rarity"].is_string()) {
+        loot.spawned[rec["family"].get<std::string>()].insert(rec["rarity"].get<std::string>());
+      }
+    }
+  }
+  return loot;
+}
+
 void DataChecker::checkDrops() {
   const json* drops = section("Drops", Form::Object, true);
   if (!drops) return;
   const json* items = data.contains("Items") && data["Items"].is_object() ? &data["Items"] : nullptr;
-  const std::set<std::string> rarities{"common", "uncommon", "epic", "legendary"};
-  // The families that drop loot: those of the dungeons and of the enemy records.
-  std::set<std::string> families;
-  if (data.contains("Dungeons") && data["Dungeons"].is_array()) {
-    for (const json& d : data["Dungeons"]) {
-      if (d.is_object() && d.contains("enemies") && d["enemies"].is_string()) {
-        families.insert(d["enemies"].get<std::string>());
-      }
-    }
-  }
-  std::map<std::string, std::set<std::string>> spawned;  // family -> rarities of its enemies
-  if (data.contains("Enemies") && data["Enemies"].is_object()) {
-    for (const auto& [key, rec] : data["Enemies"].items()) {
-      if (!rec.is_object() || !rec.contains("family") || !rec["family"].is_string()) continue;
-      families.insert(rec["family"].get<std::string>());
-      if (rec.contains("rarity") && rec["rarity"].is_string()) {
-        spawned[rec["family"].get<std::string>()].insert(rec["rarity"].get<std::string>());
-      }
-    }
-  }
-  auto familyOf = [&](const std::string& key) -> std::string {
-    if (!items || !items->contains(key)) return "";
-    const json& rec = (*items)[key];
-    return rec.is_object() && rec.contains("family") && rec["family"].is_string() ? rec["family"].get<std::string>()
-                                                                                  : "";
-  };
-
+  const LootFamilies loot = lootFamilies(data);
   for (const auto& [family, byRarity] : drops->items()) {
     std::string familyPath = join("Drops", family);
-    if (!families.empty() && !families.count(family)) {
+    if (!loot.families.empty() && !loot.families.count(family)) {
       fail(familyPath, "no dungeon or enemy has the family \"" + family + "\"");
     }
     if (!byRarity.is_object()) {
       fail(familyPath, "must map rarities to lists of item keys (an object), not " + typeName(byRarity));
       continue;
     }
-    for (const auto& [rarity, list] : byRarity.items()) {
-      std::string listPath = join(familyPath, rarity);
-      if (!rarities.count(rarity)) fail(listPath, "\"" + rarity + "\" is not an enemy rarity");
-      if (!list.is_array()) {
-        fail(listPath, "must be a list of item keys (an array), not " + typeName(list));
-        continue;
-      }
-      if (list.empty()) fail(listPath, "must not be empty: a drop is drawn from it");
-      for (size_t i = 0; i < list.size(); ++i) {
-        if (!list[i].is_string()) {
-          fail(index(listPath, i), "must be an item key (a text), not " + typeName(list[i]));
-        } else if (items && !items->contains(list[i].get<std::string>())) {
-          fail(index(listPath, i), "\"" + list[i].get<std::string>() + "\" names no record in Items");
-        }
-      }
+    for (const auto& [rarity, list] : byRarity.items()) checkDropList(list, join(familyPath, rarity), rarity, items);
+  }
+  checkDropsFound(*drops, loot);
+  checkBossDrops(*drops, items);
+}
+
+void DataChecker::checkDropList(const json& list, const std::string& listPath, const std::string& rarity,
+                                const json* items) {
+  if (!rarityNames().count(rarity)) fail(listPath, "\"" + rarity + "\" is not an enemy rarity");
+  if (!list.is_array()) {
+    fail(listPath, "must be a list of item keys (an array), not " + typeName(list));
+    return;
+  }
+  if (list.empty()) fail(listPath, "must not be empty: a drop is drawn from it");
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!list[i].is_string()) {
+      fail(index(listPath, i), "must be an item key (a text), not " + typeName(list[i]));
+    } else if (items && !items->contains(list[i].get<std::string>())) {
+      fail(index(listPath, i), "\"" + list[i].get<std::string>() + "\" names no record in Items");
     }
   }
+}
 
-  // Every enemy that can die must find its list.
-  for (const auto& family : families) {
-    if (!drops->contains(family)) {
+// Every enemy that can die must find its list.
+void DataChecker::checkDropsFound(const json& drops, const LootFamilies& loot) {
+  for (const auto& family : loot.families) {
+    if (!drops.contains(family)) {
       fail(join("Drops", family), "is missing (enemies of this family drop loot)");
       continue;
     }
-    const json& byRarity = (*drops)[family];
+    const json& byRarity = drops[family];
     if (!byRarity.is_object()) continue;
-    for (const auto& rarity : spawned[family]) {
-      if (rarities.count(rarity) && !byRarity.contains(rarity)) {
+    auto rarities = loot.spawned.find(family);
+    if (rarities == loot.spawned.end()) continue;
+    for (const auto& rarity : rarities->second) {
+      if (rarityNames().count(rarity) && !byRarity.contains(rarity)) {
         fail(join(join("Drops", family), rarity), "is missing (an enemy of this family has this rarity)");
       }
     }
   }
+}
 
-  // A boss draws from its family's epic and legendary lists, stepping back
-  // from usable items, and its first drop becomes soulbound.
+// A boss draws from its family's epic and legendary lists, stepping back from
+// usable items, and its first drop becomes soulbound.
+void DataChecker::checkBossDrops(const json& drops, const json* items) {
   if (!data.contains("Bosses") || !data["Bosses"].is_array()) return;
   std::set<std::string> bossFamilies;
   for (const json& boss : data["Bosses"]) {
@@ -963,21 +1049,21 @@ void DataChecker::checkDrops() {
     }
   }
   for (const auto& family : bossFamilies) {
-    if (!drops->contains(family) || !(*drops)[family].is_object()) continue;
+    if (!drops.contains(family) || !drops[family].is_object()) continue;
     for (const char* rarity : {"epic", "legendary"}) {
       std::string listPath = join(join("Drops", family), rarity);
-      const json& byRarity = (*drops)[family];
+      const json& byRarity = drops[family];
       if (!byRarity.contains(rarity)) {
         fail(listPath, "is missing (a boss of this family draws its loot from it)");
         continue;
       }
       const json& list = byRarity[rarity];
       if (!list.is_array() || list.empty() || !list[0].is_string()) continue;
-      if (familyOf(list[0].get<std::string>()) == "usable") {
+      if (itemFamily(items, list[0].get<std::string>()) == "usable") {
         fail(index(listPath, 0), "must not be a usable item: a boss steps back from usable items to the first one");
       }
       for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].is_string() && familyOf(list[i].get<std::string>()) == "gold") {
+        if (list[i].is_string() && itemFamily(items, list[i].get<std::string>()) == "gold") {
           fail(index(listPath, i), "a boss's loot must not be gold: its soulbound first drop would turn into money");
         }
       }

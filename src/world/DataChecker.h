@@ -114,4 +114,47 @@ class DataChecker {
   // The text under `key` of `object`, or "" when it is absent or not a text.
   static std::string textOf(const nlohmann::json& object, const std::string& key);
   static std::string cellText(int x, int y);
+
+ private:
+  struct TileList;
+  struct LootFamilies;
+
+  // Tiles: one record of a list, its code, the dungeons it lists, its pictures,
+  // and the dungeons the whole list leaves short.
+  void checkTileRecord(const nlohmann::json& rec, size_t i, TileList& list);
+  void checkTileCode(const nlohmann::json& code, const std::string& path, size_t i, TileList& list);
+  std::set<int> tileDungeons(const nlohmann::json& dungeons, const std::string& path);
+  void checkTilePictures(const std::string& path, const char* kind, const std::string& name, long long variations);
+  void checkTileCoverage(const TileList& list);
+
+  // Fixed maps: a layer's codes into `codes` (false when the layer is missing
+  // or not whole), the codes the Tiles records of a kind carry (none without
+  // those records), and the rules between the two layers and the spots.
+  bool readMapLayer(const nlohmann::json& map, const std::string& key, const char* kind, std::vector<int>& codes);
+  std::optional<std::set<long long>> tileCodes(const char* kind) const;
+  void checkCellsInBothLayers(const std::string& key, const std::vector<int>& floor, const std::vector<int>& wall);
+  void checkSpots(const std::string& key, const std::vector<Spot>& spots, const std::vector<int>& floor,
+                  const std::vector<int>& wall);
+  void checkSpotsReachable(const std::string& key, const std::vector<Spot>& spots, const std::vector<int>& floor,
+                           const std::vector<int>& wall);
+
+  // Items: `fam` is the record's item family, "" when it is missing or unknown.
+  void checkFixedItems(const nlohmann::json& items);
+  void checkItem(const nlohmann::json& rec, const std::string& path, const nlohmann::json* effectTypes);
+  void checkItemTexture(const nlohmann::json& rec, const std::string& path, const std::string& fam);
+  void checkItemNumbers(const nlohmann::json& rec, const std::string& path);
+  void checkItemStats(const nlohmann::json& stats, const std::string& path);
+  void checkItemEffects(const nlohmann::json& effects, const std::string& path, const std::string& fam,
+                        const nlohmann::json* effectTypes);
+  void checkItemModifiers(const nlohmann::json& modifiers, const std::string& path, const std::string& fam);
+  void checkTwoHanded(const nlohmann::json& value, const std::string& path, const std::string& fam);
+  void checkSpecialItemName(const std::string& name, const std::string& path, const std::string& fam,
+                            const nlohmann::json* effects);
+
+  // Drops: one list of keys, the lists the enemies need, the lists of the bosses.
+  static LootFamilies lootFamilies(const nlohmann::json& data);
+  void checkDropList(const nlohmann::json& list, const std::string& path, const std::string& rarity,
+                     const nlohmann::json* items);
+  void checkDropsFound(const nlohmann::json& drops, const LootFamilies& loot);
+  void checkBossDrops(const nlohmann::json& drops, const nlohmann::json* items);
 };

@@ -115,19 +115,32 @@ void TextField::layout() {
   const float k = fontSize_ / font_->nominalSize() / density;  // page pixels -> units
   const float lineH = font_->lineHeight() * k;
   const std::vector<uint32_t> cps = decodeUtf8(text_);
+  const std::vector<Line> lines = breakLines(cps, k);
+  lines_ = static_cast<int>(lines.size());
+  float totalH = lineH * lines_;
+  float y0 = vAlign_ == VAlign::Top ? 0 : vAlign_ == VAlign::Center ? (boxHeight_ - totalH) / 2 : boxHeight_ - totalH;
+  float minX = boxWidth_, maxX = 0;
+  for (size_t li = 0; li < lines.size(); ++li) {
+    const Line& line = lines[li];
+    float x = hAlign_ == HAlign::Left     ? 0
+              : hAlign_ == HAlign::Center ? (boxWidth_ - line.width) / 2
+                                          : boxWidth_ - line.width;
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x + line.width);
+    placeLine(cps, line, k, x, y0 + lineH * li);
+  }
+  if (lines_ > 0) textBounds_ = {minX, y0, std::max(0.0f, maxX - minX), totalH};
+}
 
-  auto advance = [&](uint32_t cp, uint32_t prev) {
-    const BitmapFont::Glyph* g = font_->glyph(cp);
-    if (!g) g = font_->glyph('?');
-    float kern = prev ? font_->kerning(prev, cp) : 0;
-    return ((g ? g->xAdvance : 0) + kern) * k;
-  };
+float TextField::advance(uint32_t cp, uint32_t prev, float k) const {
+  const BitmapFont::Glyph* g = font_->glyph(cp);
+  if (!g) g = font_->glyph('?');
+  float kern = prev ? font_->kerning(prev, cp) : 0;
+  return ((g ? g->xAdvance : 0) + kern) * k;
+}
 
-  // Break into lines: explicit newlines, and at spaces when wrapping.
-  struct Line {
-    size_t begin, end;
-    float width;
-  };
+// Explicit newlines break lines, and so do spaces when wrapping.
+std::vector<TextField::Line> TextField::breakLines(const std::vector<uint32_t>& cps, float k) const {
   std::vector<Line> lines;
   size_t start = 0;
   while (start <= cps.size()) {
@@ -136,7 +149,7 @@ void TextField::layout() {
     float widthAtSpace = 0;
     bool broke = false;
     while (i < cps.size() && cps[i] != '\n') {
-      float adv = advance(cps[i], i > start ? cps[i - 1] : 0);
+      float adv = advance(cps[i], i > start ? cps[i - 1] : 0, k);
       if (wordWrap_ && w + adv > boxWidth_ && i > start) {
         if (cps[i] == ' ') {
           // The space itself overflows: break here and drop it.
@@ -164,32 +177,22 @@ void TextField::layout() {
     if (i >= cps.size()) break;
     start = i + 1;  // skip the newline
   }
-  lines_ = static_cast<int>(lines.size());
-  float totalH = lineH * lines_;
-  float y0 = vAlign_ == VAlign::Top ? 0 : vAlign_ == VAlign::Center ? (boxHeight_ - totalH) / 2 : boxHeight_ - totalH;
-  float minX = boxWidth_, maxX = 0;
-  for (size_t li = 0; li < lines.size(); ++li) {
-    const Line& line = lines[li];
-    float x = hAlign_ == HAlign::Left     ? 0
-              : hAlign_ == HAlign::Center ? (boxWidth_ - line.width) / 2
-                                          : boxWidth_ - line.width;
-    minX = std::min(minX, x);
-    maxX = std::max(maxX, x + line.width);
-    float y = y0 + lineH * li;
-    for (size_t i = line.begin; i < line.end; ++i) {
-      uint32_t cp = cps[i];
-      const BitmapFont::Glyph* g = font_->glyph(cp);
-      if (!g) g = font_->glyph('?');
-      if (!g) continue;
-      if (i > line.begin) x += font_->kerning(cps[i - 1], cp) * k;
-      if (g->width > 0 && g->height > 0) {
-        glyphs_.push_back(
-            {{g->x, g->y, g->width, g->height}, {x + g->xOffset * k, y + g->yOffset * k, g->width * k, g->height * k}});
-      }
-      x += g->xAdvance * k;
+  return lines;
+}
+
+void TextField::placeLine(const std::vector<uint32_t>& cps, const Line& line, float k, float x, float y) {
+  for (size_t i = line.begin; i < line.end; ++i) {
+    uint32_t cp = cps[i];
+    const BitmapFont::Glyph* g = font_->glyph(cp);
+    if (!g) g = font_->glyph('?');
+    if (!g) continue;
+    if (i > line.begin) x += font_->kerning(cps[i - 1], cp) * k;
+    if (g->width > 0 && g->height > 0) {
+      glyphs_.push_back(
+          {{g->x, g->y, g->width, g->height}, {x + g->xOffset * k, y + g->yOffset * k, g->width * k, g->height * k}});
     }
+    x += g->xAdvance * k;
   }
-  if (lines_ > 0) textBounds_ = {minX, y0, std::max(0.0f, maxX - minX), totalH};
 }
 
 void TextField::render(RenderContext& context, const Matrix& toTarget, float parentAlpha) {

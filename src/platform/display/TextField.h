@@ -58,7 +58,17 @@ class TextField : public DisplayObject {
     Rect src;  // page pixels
     Rect dst;  // local units
   };
+  // A run of code points laid out on one line, and its width in units.
+  struct Line {
+    size_t begin, end;
+    float width;
+  };
   void layout();
+  // The width in units of code point `cp` after `prev` (0 at a line's start), at `k` units a page pixel.
+  float advance(uint32_t cp, uint32_t prev, float k) const;
+  std::vector<Line> breakLines(const std::vector<uint32_t>& cps, float k) const;
+  // The glyphs of one line from (x, y) into glyphs_.
+  void placeLine(const std::vector<uint32_t>& cps, const Line& line, float k, float x, float y);
   // Every glyph once, moved by (dx, dy) units and tinted.
   void drawGlyphs(RenderContext& context, const Matrix& toTarget, float alpha, uint32_t tint, float dx, float dy);
   std::string text_, fontName_;

@@ -154,6 +154,123 @@ class Reader {
   std::string* error_;
 };
 
+// A configuration while it is read, and which of its ends were stated.
+struct Draft {
+  ParticleConfig c;
+  bool rateGiven = false, endSizeGiven = false, endColourGiven = false, endRotationGiven = false;
+};
+
+Field real(const char* name, double lo, double hi, float& target) {
+  return Field{name, Field::Real, lo, hi, [&target](double v) { target = static_cast<float>(v); }};
+}
+
+Field colour(const char* name, ParticleConfig::Rgba& target, bool* given = nullptr) {
+  Field f{name, Field::Colour};
+  f.setColour = [&target, given](const ParticleConfig::Rgba& v) {
+    target = v;
+    if (given) *given = true;
+  };
+  return f;
+}
+
+// The elements an <emitter> may hold, writing into `d`.
+std::vector<ElementRule> elementRules(Draft& d) {
+  constexpr double kBig = 100000;
+  constexpr int kMost = ParticleConfig::kMaxParticlesLimit;
+  ParticleConfig& c = d.c;
+  return {
+      {"particles",
+       {{"max", Field::Whole, 1, kMost, [&c](double v) { c.maxParticles = static_cast<int>(v); }},
+        {"rate", Field::Real, 0.001, kBig,
+         [&d](double v) {
+           d.c.emissionRate = v;
+           d.rateGiven = true;
+         }},
+        {"burst", Field::Whole, 0, kMost, [&c](double v) { c.burst = static_cast<int>(v); }}},
+       {"max"}},
+      {"life", {real("seconds", 0.001, 60, c.lifespan), real("variance", 0, 60, c.lifespanVariance)}, {"seconds"}},
+      {"size",
+       {real("start", 0, 1024, c.startSize),
+        real("startVariance", 0, 1024, c.startSizeVariance),
+        {"end", Field::Real, 0, 1024,
+         [&d](double v) {
+           d.c.endSize = static_cast<float>(v);
+           d.endSizeGiven = true;
+         }},
+        real("endVariance", 0, 1024, c.endSizeVariance)}},
+      {"motion",
+       {real("speed", -10000, 10000, c.speed), real("speedVariance", 0, 10000, c.speedVariance),
+        real("angle", -3600, 3600, c.angle), real("angleVariance", 0, 360, c.angleVariance)}},
+      {"gravity", {real("x", -kBig, kBig, c.gravityX), real("y", -kBig, kBig, c.gravityY)}},
+      {"acceleration",
+       {real("radial", -kBig, kBig, c.radialAcceleration),
+        real("radialVariance", 0, kBig, c.radialAccelerationVariance),
+        real("tangential", -kBig, kBig, c.tangentialAcceleration),
+        real("tangentialVariance", 0, kBig, c.tangentialAccelerationVariance)}},
+      {"colour",
+       {colour("start", c.startColor), colour("startVariance", c.startColorVariance),
+        colour("end", c.endColor, &d.endColourGiven), colour("endVariance", c.endColorVariance)}},
+      {"rotation",
+       {real("start", -36000, 36000, c.startRotation),
+        real("startVariance", 0, 36000, c.startRotationVariance),
+        {"end", Field::Real, -36000, 36000,
+         [&d](double v) {
+           d.c.endRotation = static_cast<float>(v);
+           d.endRotationGiven = true;
+         }},
+        real("endVariance", 0, 36000, c.endRotationVariance)}},
+      {"source", {real("xVariance", 0, 10000, c.sourceVarianceX), real("yVariance", 0, 10000, c.sourceVarianceY)}},
+  };
+}
+
+// Applies every element under the root through its rule, each at most once;
+// the names of those present go into `present`. False on the first fault.
+bool readElements(Reader& reader, const pugi::xml_node& root, const std::vector<ElementRule>& rules,
+                  std::set<std::string>& present) {
+  for (const pugi::xml_node& node : root.children()) {
+    if (node.type() == pugi::node_comment) continue;
+    if (node.type() != pugi::node_element) return reader.fail(node, "<emitter> holds only elements, not text");
+    const ElementRule* rule = nullptr;
+    for (const ElementRule& r : rules) {
+      if (std::strcmp(r.name, node.name()) == 0) rule = &r;
+    }
+    if (!rule) return reader.fail(node, "unknown element <" + std::string(node.name()) + ">");
+    if (!present.insert(rule->name).second) {
+      return reader.fail(node, "<" + std::string(rule->name) + "> appears more than once");
+    }
+    if (node.first_child()) return reader.fail(node, "<" + std::string(rule->name) + "> takes no content");
+    if (!reader.apply(node, *rule)) return false;
+  }
+  return true;
+}
+
+// The rules across elements; false with a message when one is broken.
+bool checkWhole(const std::set<std::string>& present, const ParticleConfig& c, std::string* error) {
+  for (const char* needed : {"particles", "life"}) {
+    if (!present.count(needed)) {
+      if (error) *error = "<emitter> needs a <" + std::string(needed) + "> element";
+      return false;
+    }
+  }
+  if (c.burst > c.maxParticles) {
+    if (error) {
+      *error = "<particles> burst (" + std::to_string(c.burst) + ") is more than max (" +
+               std::to_string(c.maxParticles) + ")";
+    }
+    return false;
+  }
+  return true;
+}
+
+// Unstated ends keep the start, so a particle only changes in what is asked.
+void fillUnstated(Draft& d) {
+  ParticleConfig& c = d.c;
+  if (!d.rateGiven) c.emissionRate = c.maxParticles / c.lifespan;
+  if (!d.endSizeGiven) c.endSize = c.startSize;
+  if (!d.endColourGiven) c.endColor = c.startColor;
+  if (!d.endRotationGiven) c.endRotation = c.startRotation;
+}
+
 }  // namespace
 
 bool ParticleConfig::parse(std::string_view xml, std::string* error) {
@@ -172,103 +289,14 @@ bool ParticleConfig::parse(std::string_view xml, std::string* error) {
     if (error) *error = "the document must have <emitter> as its root element";
     return false;
   }
-
-  ParticleConfig c;  // filled in, then copied over this one only when all is well
-  bool rateGiven = false, endSizeGiven = false, endColourGiven = false, endRotationGiven = false;
-  constexpr double kBig = 100000;
-  auto real = [](const char* name, double lo, double hi, float& target) {
-    return Field{name, Field::Real, lo, hi, [&target](double v) { target = static_cast<float>(v); }};
-  };
-  auto colour = [](const char* name, Rgba& target, bool* given = nullptr) {
-    Field f{name, Field::Colour};
-    f.setColour = [&target, given](const Rgba& v) {
-      target = v;
-      if (given) *given = true;
-    };
-    return f;
-  };
-
-  const std::vector<ElementRule> rules = {
-      {"particles",
-       {{"max", Field::Whole, 1, kMaxParticlesLimit, [&c](double v) { c.maxParticles = static_cast<int>(v); }},
-        {"rate", Field::Real, 0.001, kBig,
-         [&](double v) {
-           c.emissionRate = v;
-           rateGiven = true;
-         }},
-        {"burst", Field::Whole, 0, kMaxParticlesLimit, [&c](double v) { c.burst = static_cast<int>(v); }}},
-       {"max"}},
-      {"life", {real("seconds", 0.001, 60, c.lifespan), real("variance", 0, 60, c.lifespanVariance)}, {"seconds"}},
-      {"size",
-       {real("start", 0, 1024, c.startSize),
-        real("startVariance", 0, 1024, c.startSizeVariance),
-        {"end", Field::Real, 0, 1024,
-         [&](double v) {
-           c.endSize = static_cast<float>(v);
-           endSizeGiven = true;
-         }},
-        real("endVariance", 0, 1024, c.endSizeVariance)}},
-      {"motion",
-       {real("speed", -10000, 10000, c.speed), real("speedVariance", 0, 10000, c.speedVariance),
-        real("angle", -3600, 3600, c.angle), real("angleVariance", 0, 360, c.angleVariance)}},
-      {"gravity", {real("x", -kBig, kBig, c.gravityX), real("y", -kBig, kBig, c.gravityY)}},
-      {"acceleration",
-       {real("radial", -kBig, kBig, c.radialAcceleration),
-        real("radialVariance", 0, kBig, c.radialAccelerationVariance),
-        real("tangential", -kBig, kBig, c.tangentialAcceleration),
-        real("tangentialVariance", 0, kBig, c.tangentialAccelerationVariance)}},
-      {"colour",
-       {colour("start", c.startColor), colour("startVariance", c.startColorVariance),
-        colour("end", c.endColor, &endColourGiven), colour("endVariance", c.endColorVariance)}},
-      {"rotation",
-       {real("start", -36000, 36000, c.startRotation),
-        real("startVariance", 0, 36000, c.startRotationVariance),
-        {"end", Field::Real, -36000, 36000,
-         [&](double v) {
-           c.endRotation = static_cast<float>(v);
-           endRotationGiven = true;
-         }},
-        real("endVariance", 0, 36000, c.endRotationVariance)}},
-      {"source", {real("xVariance", 0, 10000, c.sourceVarianceX), real("yVariance", 0, 10000, c.sourceVarianceY)}},
-  };
-
-  ElementRule rootRule{"emitter", {{"blend", Field::Blend, 0, 0, {}, {}, [&c](BlendMode b) { c.blend = b; }}}};
+  Draft d;  // filled in, then copied over this one only when all is well
+  const std::vector<ElementRule> rules = elementRules(d);
+  ElementRule rootRule{"emitter", {{"blend", Field::Blend, 0, 0, {}, {}, [&d](BlendMode b) { d.c.blend = b; }}}};
   if (!reader.apply(root, rootRule)) return false;
-
   std::set<std::string> present;
-  for (const pugi::xml_node& node : root.children()) {
-    if (node.type() == pugi::node_comment) continue;
-    if (node.type() != pugi::node_element) return reader.fail(node, "<emitter> holds only elements, not text");
-    const ElementRule* rule = nullptr;
-    for (const ElementRule& r : rules) {
-      if (std::strcmp(r.name, node.name()) == 0) rule = &r;
-    }
-    if (!rule) return reader.fail(node, "unknown element <" + std::string(node.name()) + ">");
-    if (!present.insert(rule->name).second) {
-      return reader.fail(node, "<" + std::string(rule->name) + "> appears more than once");
-    }
-    if (node.first_child()) return reader.fail(node, "<" + std::string(rule->name) + "> takes no content");
-    if (!reader.apply(node, *rule)) return false;
-  }
-  for (const char* needed : {"particles", "life"}) {
-    if (!present.count(needed)) {
-      if (error) *error = "<emitter> needs a <" + std::string(needed) + "> element";
-      return false;
-    }
-  }
-  if (c.burst > c.maxParticles) {
-    if (error) {
-      *error = "<particles> burst (" + std::to_string(c.burst) + ") is more than max (" +
-               std::to_string(c.maxParticles) + ")";
-    }
-    return false;
-  }
-  // Unstated ends keep the start, so a particle only changes in what is asked.
-  if (!rateGiven) c.emissionRate = c.maxParticles / c.lifespan;
-  if (!endSizeGiven) c.endSize = c.startSize;
-  if (!endColourGiven) c.endColor = c.startColor;
-  if (!endRotationGiven) c.endRotation = c.startRotation;
-  *this = c;
+  if (!readElements(reader, root, rules, present) || !checkWhole(present, d.c, error)) return false;
+  fillUnstated(d);
+  *this = d.c;
   return true;
 }
 
