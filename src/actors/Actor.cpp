@@ -485,8 +485,8 @@ int Actor::pathLength(const SpriteEntity& other) const {
 }
 
 void Actor::loadSearchMap(Kind kind) {
-  static const std::vector<std::string> kWalls = {"wall"}, kWallsAndDoors = {"wall", "door"};
-  world().level().getPathMap(kind == Kind::Item ? kWallsAndDoors : kWalls);
+  world().level().loadPathMap(kind == Kind::Item ? LevelManager::PathView::WallsAndDoors
+                                                 : LevelManager::PathView::Walls);
 }
 
 std::vector<std::shared_ptr<Actor>> Actor::candidates(Kind kind) const {
@@ -506,11 +506,13 @@ std::vector<std::shared_ptr<Actor>> Actor::candidates(Kind kind) const {
 std::shared_ptr<Actor> Actor::findClosest(Kind kind, bool unlimited) {
   const int limit = kind == Kind::Item && !unlimited ? 8 : std::numeric_limits<int>::max();
   loadSearchMap(kind);
+  Pathfinder& finder = world().pathFinder();
+  finder.spreadFrom({posX, posY});
   std::shared_ptr<Actor> best;
   int bestLength = std::numeric_limits<int>::max();
   for (auto& c : candidates(kind)) {
     if (c->dead) continue;
-    const int length = pathLength(*c);
+    const int length = finder.lengthTo({c->posX, c->posY});
     if (length < limit && !(kind == Kind::Item && c->isPicked()) && length < bestLength) {
       best = c;
       bestLength = length;
@@ -523,10 +525,12 @@ std::shared_ptr<Actor> Actor::findClosest(Kind kind, bool unlimited) {
 std::vector<std::shared_ptr<Actor>> Actor::findClosestList(Kind kind, bool unlimited) {
   const int limit = kind == Kind::Item && !unlimited ? 16 : 10;
   loadSearchMap(kind);
+  Pathfinder& finder = world().pathFinder();
+  finder.spreadFrom({posX, posY});
   std::vector<std::pair<int, std::shared_ptr<Actor>>> found;
   for (auto& c : candidates(kind)) {
     if (c->dead) continue;
-    const int length = pathLength(*c);
+    const int length = finder.lengthTo({c->posX, c->posY});
     if (length < limit) found.emplace_back(length, std::move(c));
   }
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

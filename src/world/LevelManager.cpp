@@ -134,7 +134,7 @@ void LevelManager::joinRooms(Room& a, Room& b) {
     entry = {b.centerX, bottom ? b.posY + b.height - 1 : b.posY};
   }
   grid.removeTileAt(entry.x, entry.y);
-  getPathMap({"wall", "door"}, true);
+  loadPathMap(PathView::Corridors);
   const std::vector<Cell> path = world.pathFinder().getPath(exit, entry);
   const bool alternative = MyUtils::random() > 0.5;
   for (const Cell& c : path) {
@@ -380,6 +380,32 @@ const std::vector<std::vector<int>>& LevelManager::getPathMap(const std::vector<
   }
   world.pathFinder().loadMap(pathMap, world::kMapWidth + 1, world::kMapHeight + 1);
   return pathMap;
+}
+
+const LevelManager::PathMap& LevelManager::loadPathMap(PathView view) {
+  KeptMap& kept = keptMaps_[static_cast<int>(view)];
+  const TileEntityManager& grid = world.tileGrid();
+  if (!kept.built || kept.changes != grid.changes) {
+    const bool doors = view != PathView::Walls, emptyIsFree = view == PathView::Corridors;
+    kept.map.assign(world::kMapWidth, std::vector<int>(world::kMapHeight, 0));
+    for (int x = 0; x < world::kMapWidth; ++x) {
+      for (int y = 0; y < world::kMapHeight; ++y) {
+        const auto& t = grid.tiles.get(x, y);
+        const bool blocked = t ? t->type == "wall" || (doors && t->type == "door") : !emptyIsFree;
+        kept.map[x][y] = blocked ? 1 : 0;
+      }
+    }
+    kept.changes = grid.changes;
+    kept.built = true;
+  }
+  world.pathFinder().loadMap(kept.map, world::kMapWidth + 1, world::kMapHeight + 1);
+  return kept.map;
+}
+
+const LevelManager::PathMap& LevelManager::loadedPathMap() const {
+  static const PathMap kNone;
+  const Pathfinder& finder = world.pathFinder();
+  return finder.map ? *finder.map : kNone;
 }
 
 void LevelManager::clear() {

@@ -17,6 +17,12 @@ class World;
 // dungeon, the floor number, the tile records in use and the path maps.
 class LevelManager {
  public:
+  using PathMap = std::vector<std::vector<int>>;
+  // The views of the grid the searches walk on: fighters are stopped by walls
+  // only, loot searches by doors too, and corridors are dug through empty
+  // cells as well.
+  enum class PathView { Walls, WallsAndDoors, Corridors };
+
   explicit LevelManager(World& world);
   ~LevelManager();
 
@@ -54,7 +60,14 @@ class LevelManager {
   // Gives every tile its shadow strips, then has the camera measure the
   // world layer of the new floor.
   void setShadows();
+  // Builds the map where the tiles of those types block (and empty cells too,
+  // unless emptyIsFree) into pathMap and loads it into the pathfinder.
   const std::vector<std::vector<int>>& getPathMap(const std::vector<std::string>& blocking, bool emptyIsFree = false);
+  // Loads the map of one view, kept for the floor and drawn again only after
+  // the grid changed (a door opened, a floor was built).
+  const PathMap& loadPathMap(PathView view);
+  // The map the pathfinder searches on now; empty before the first load.
+  const PathMap& loadedPathMap() const;
   void clear();
   void update() {}
   // The record of a dungeon by index; null when there is none.
@@ -82,4 +95,11 @@ class LevelManager {
   // Places roomsNum rooms; false after 51 failed attempts in a row.
   bool placeRooms();
   void placeFreedHero(const std::string& key);
+
+  struct KeptMap {
+    PathMap map;
+    uint64_t changes = 0;
+    bool built = false;
+  };
+  KeptMap keptMaps_[3];
 };

@@ -38,6 +38,7 @@ std::shared_ptr<TileEntity> TileEntity::create(TileEntityManager* manager, const
   tile->image->rotation = 0;
   world.layers().tileHolder->addChild(tile->image);
   manager->tiles.set(x, y, tile);
+  ++manager->changes;
   std::weak_ptr<TileEntity> weak = tile;
   tile->touchListener_ = tile->image->addEventListener(platform::TouchEvent::kType, [weak](platform::Event& e) {
     if (auto t = weak.lock()) t->touch(e);
@@ -119,7 +120,10 @@ void TileEntity::remove() {
     shadows->removeFromParent();
     shadows.reset();
   }
-  if (manager->tiles.get(posX, posY).get() == this) manager->tiles.set(posX, posY, nullptr);
+  if (manager->tiles.get(posX, posY).get() == this) {
+    manager->tiles.set(posX, posY, nullptr);
+    ++manager->changes;
+  }
 }
 
 void TileEntity::touch(platform::Event& event) {
