@@ -14,6 +14,11 @@
 #include "world/WorldConstants.h"
 #include "world/WorldFlow.h"
 
+namespace {
+// The picture of the shadow strips, recycled through the image pool.
+const std::string kStrip = "ceiling";
+}  // namespace
+
 TileEntity::TileEntity(TileEntityManager* owner, std::string tileType, int x, int y, std::string tex)
     : manager(owner),
       type(std::move(tileType)),
@@ -48,12 +53,22 @@ std::shared_ptr<TileEntity> TileEntity::create(TileEntityManager* manager, const
 
 World& TileEntity::world() const { return manager->world; }
 
+void TileEntity::releaseShadows() {
+  if (!shadows) return;
+  shadows->removeFromParent();
+  ImagePool& pool = world().images();
+  const std::vector<platform::Container::Ptr> strips = shadows->children();
+  for (const auto& strip : strips) pool.add(std::static_pointer_cast<platform::Image>(strip), kStrip);
+}
+
 void TileEntity::setShadow() {
   if (type != "wall") return;
   const platform::TextureAtlas& atlas = world().atlas();
-  if (shadows) shadows->removeFromParent();
-  shadows = std::make_shared<platform::Container>();
-  shadows->touchable = false;
+  releaseShadows();
+  if (!shadows) {
+    shadows = std::make_shared<platform::Container>();
+    shadows->touchable = false;
+  }
   auto& grid = manager->tiles;
   auto open = [&](int x, int y) {
     const auto& t = grid.get(x, y);
@@ -65,7 +80,7 @@ void TileEntity::setShadow() {
   };
   const float X = static_cast<float>(world::kTileSize * posX), Y = static_cast<float>(world::kTileSize * posY);
   auto strip = [&]() {
-    auto s = platform::Image::create(atlas.region("ceiling"));
+    auto s = world().images().getImage(kStrip);
     s->touchable = false;
     shadows->addChild(s);
     return s;
@@ -116,10 +131,8 @@ void TileEntity::remove() {
     image->touchable = false;
     world().images().add(image, texture);
   }
-  if (shadows) {
-    shadows->removeFromParent();
-    shadows.reset();
-  }
+  releaseShadows();
+  shadows.reset();
   if (manager->tiles.get(posX, posY).get() == this) {
     manager->tiles.set(posX, posY, nullptr);
     ++manager->changes;

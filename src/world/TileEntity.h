@@ -47,5 +47,9 @@ class TileEntity : public std::enable_shared_from_this<TileEntity> {
   void touch(platform::Event& event);
 
  private:
+  // Gives the shadow strips back to the image pool and takes their holder off
+  // its layer.
+  void releaseShadows();
+
   uint64_t touchListener_ = 0;
 };
