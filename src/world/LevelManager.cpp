@@ -67,10 +67,11 @@ void LevelManager::nextLevel() {
 }
 
 void LevelManager::createLevel() {
+  clear();
   do {
-    clear();
     rerollConfig();
-  } while (!placeRooms());
+  } while (!planRooms());
+  buildRooms();
   for (size_t i = 1; i < roomList.size(); ++i) joinRooms(*roomList[i - 1], *roomList[i]);
   addCorridorWalls();
   addCornerWalls();
@@ -80,10 +81,11 @@ void LevelManager::createLevel() {
   setShadows();
 }
 
-bool LevelManager::placeRooms() {
+bool LevelManager::planRooms() {
+  plan_.clear();
   int placed = 0, failures = 0;
   while (placed < roomsNum) {
-    if (createRoom()) {
+    if (planRoom()) {
       ++placed;
       failures = 0;
     } else if (++failures == 51) {
@@ -93,17 +95,26 @@ bool LevelManager::placeRooms() {
   return true;
 }
 
-bool LevelManager::createRoom() {
+bool LevelManager::planRoom() {
   const int w = static_cast<int>(MyUtils::rndInt(roomsSize[0], roomsSize[1]));
   const int h = static_cast<int>(MyUtils::rndInt(roomsSize[0], roomsSize[1]));
   const int x = static_cast<int>(MyUtils::rndInt(2, world::kMapWidth - 3 - w));
   const int y = static_cast<int>(MyUtils::rndInt(2, world::kMapHeight - 3 - h));
-  // One empty cell stays between the new wall ring and anything built before.
-  if (!world.tileGrid().isAreaEmpty(x - 1, y - 1, w + 2, h + 2)) return false;
-  // The first room is where the party arrives; a boss floor fights only in its second.
-  const bool populate = !roomList.empty() && !(bossLevel && roomList.size() >= 2);
-  roomList.push_back(std::make_unique<Room>(this, x, y, w, h, populate));
+  // One empty cell stays between the new wall ring and every room before it
+  // (a room covers its whole rectangle, wall ring included).
+  for (const RoomPlan& r : plan_) {
+    if (x - 1 < r.x + r.width && r.x < x + w + 1 && y - 1 < r.y + r.height && r.y < y + h + 1) return false;
+  }
+  plan_.push_back({x, y, w, h});
   return true;
+}
+
+void LevelManager::buildRooms() {
+  for (const RoomPlan& r : plan_) {
+    // The first room is where the party arrives; a boss floor fights only in its second.
+    const bool populate = !roomList.empty() && !(bossLevel && roomList.size() >= 2);
+    roomList.push_back(std::make_unique<Room>(this, r.x, r.y, r.width, r.height, populate));
+  }
 }
 
 void LevelManager::joinRooms(Room& a, Room& b) {

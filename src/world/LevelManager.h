@@ -49,8 +49,9 @@ class LevelManager {
   void createLevel();
   void createBase();
   void createEnd();
-  // One attempt to place a room on the grid; true when it fits.
-  bool createRoom();
+  // One attempt to plan another room: a rectangle drawn at random, kept when
+  // one empty cell stays between it and every room planned before.
+  bool planRoom();
   // Carves a corridor from room a to room b with a door at each end.
   void joinRooms(Room& a, Room& b);
   // A room drawn uniformly from roomList; null when there is none.
@@ -92,8 +93,16 @@ class LevelManager {
   std::shared_ptr<TileEntity> replaceTile(const std::string& kind, int x, int y, bool alternative = false);
 
  private:
-  // Places roomsNum rooms; false after 51 failed attempts in a row.
-  bool placeRooms();
+  // Plans roomsNum rooms; false after 51 failed attempts in a row. Nothing is
+  // built yet, so drawing the floor again costs only the plan.
+  bool planRooms();
+  // Builds the planned rooms in order, the party's first.
+  void buildRooms();
+
+  struct RoomPlan {
+    int x, y, width, height;
+  };
+  std::vector<RoomPlan> plan_;
   void placeFreedHero(const std::string& key);
 
   struct KeptMap {
