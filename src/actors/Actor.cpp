@@ -443,7 +443,7 @@ bool Actor::moveTo(int cx, int cy) {
   cx = std::clamp(cx, 0, world::kLastCell);
   cy = std::clamp(cy, 0, world::kLastCell);
   const TileEntity* dest = world().tileGrid().tiles.get(cx, cy).get();
-  if (dest && dest->type == "door") openDoor(cx, cy);
+  if (dest && dest->isDoor) openDoor(cx, cy);
   return SpriteEntity::moveTo(cx, cy);
 }
 
@@ -453,7 +453,7 @@ void Actor::openDoor(int cx, int cy) {
   if (Room* room = grid.tiles.get(cx, cy)->room) room->open();
   // Opening the room may already have laid floor here; the tile is read again.
   std::shared_ptr<TileEntity> door = grid.tiles.get(cx, cy);
-  if (door && door->type == "door") {
+  if (door && door->isDoor) {
     std::vector<SpriteEntity*> standing = door->sprites;
     grid.removeTileAt(cx, cy);
     if (auto floor = grid.addTile("floor", cx, cy)) {

@@ -1,8 +1,8 @@
 #pragma once
 #include <deque>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/display/Image.h"
@@ -19,7 +19,7 @@ class ImagePool {
 
   const platform::TextureAtlas* atlas;
   // The idle images of each picture, handed out again first in, first out.
-  std::map<std::string, std::deque<std::shared_ptr<platform::Image>>> map;
+  std::unordered_map<std::string, std::deque<std::shared_ptr<platform::Image>>> map;
 
   // An idle image of that picture (reset to scale 1, rotation 0, alpha 1,
   // visible and touchable) or a new one.

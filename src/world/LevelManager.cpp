@@ -176,7 +176,7 @@ void LevelManager::addCornerWalls() {
   TileEntityManager& grid = world.tileGrid();
   auto wall = [&](int x, int y) {
     const auto& t = grid.tiles.get(x, y);
-    return t && t->type == "wall";
+    return t && t->isWall;
   };
   std::vector<Cell> noted;
   for (int x = 0; x < world::kMapWidth; ++x) {
@@ -402,7 +402,7 @@ const LevelManager::PathMap& LevelManager::loadPathMap(PathView view) {
     for (int x = 0; x < world::kMapWidth; ++x) {
       for (int y = 0; y < world::kMapHeight; ++y) {
         const auto& t = grid.tiles.get(x, y);
-        const bool blocked = t ? t->type == "wall" || (doors && t->type == "door") : !emptyIsFree;
+        const bool blocked = t ? t->isWall || (doors && t->isDoor) : !emptyIsFree;
         kept.map[x][y] = blocked ? 1 : 0;
       }
     }

@@ -22,7 +22,10 @@ const std::string kStrip = "ceiling";
 TileEntity::TileEntity(TileEntityManager* owner, std::string tileType, int x, int y, std::string tex)
     : manager(owner),
       type(std::move(tileType)),
-      walkable(type == "floor" || type == "stair" || type == "door"),
+      isWall(type == "wall"),
+      isFloor(type == "floor"),
+      isDoor(type == "door"),
+      walkable(isFloor || isDoor || type == "stair"),
       texture(std::move(tex)),
       posX(x),
       posY(y) {}
@@ -62,7 +65,7 @@ void TileEntity::releaseShadows() {
 }
 
 void TileEntity::setShadow() {
-  if (type != "wall") return;
+  if (!isWall) return;
   const platform::TextureAtlas& atlas = world().atlas();
   releaseShadows();
   if (!shadows) {
@@ -72,11 +75,11 @@ void TileEntity::setShadow() {
   auto& grid = manager->tiles;
   auto open = [&](int x, int y) {
     const auto& t = grid.get(x, y);
-    return !t || t->type == "floor";
+    return !t || t->isFloor;
   };
   auto isDoor = [&](int x, int y) {
     const auto& t = grid.get(x, y);
-    return t && t->type == "door";
+    return t && t->isDoor;
   };
   const float X = static_cast<float>(world::kTileSize * posX), Y = static_cast<float>(world::kTileSize * posY);
   auto strip = [&]() {

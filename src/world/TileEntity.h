@@ -29,6 +29,9 @@ class TileEntity : public std::enable_shared_from_this<TileEntity> {
 
   TileEntityManager* manager;
   std::string type;
+  // The type told apart without comparing strings, for the floor building,
+  // the searches and every step.
+  bool isWall, isFloor, isDoor;
   bool walkable;
   std::string texture;
   std::shared_ptr<platform::Image> image;
