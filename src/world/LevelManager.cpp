@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <tuple>
+#include <unordered_map>
 
 #include "actors/AI.h"
 #include "actors/Enemy.h"
@@ -290,16 +291,18 @@ void LevelManager::loadLevel(const nlohmann::json& map) {
   for (const char* kind : {"floor", "wall"}) {
     if (!map.contains(kind) || !map.at(kind).is_array() || !tiles.contains(kind)) continue;
     const nlohmann::json& layer = map.at(kind);
+    // The first record of each map code, looked up once for the whole map.
+    std::unordered_map<int, const nlohmann::json*> records;
+    for (const auto& rec : tiles.at(kind)) {
+      if (rec.is_object()) records.emplace(rec.value("tileMapId", -1), &rec);
+    }
     for (size_t k = 0; k < layer.size() && k < world::kMapCells; ++k) {
       if (!layer[k].is_number_integer()) continue;
       int code = layer[k].get<int>();
       if (code == 0) continue;
-      for (const auto& rec : tiles.at(kind)) {
-        if (rec.value("tileMapId", -1) == code) {
-          const int x = static_cast<int>(k % world::kMapWidth), y = static_cast<int>(k / world::kMapWidth);
-          world.tileGrid().addTile(kind, x, y, false, &rec);
-          break;
-        }
+      if (auto found = records.find(code); found != records.end()) {
+        const int x = static_cast<int>(k % world::kMapWidth), y = static_cast<int>(k / world::kMapWidth);
+        world.tileGrid().addTile(kind, x, y, false, found->second);
       }
     }
   }
