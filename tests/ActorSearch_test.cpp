@@ -7,6 +7,7 @@
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "shell/MyUtils.h"
+#include "world/LevelManager.h"
 #include "world/Room.h"
 
 namespace {
@@ -133,13 +134,29 @@ TEST_F(Searches, LootSearchesTreatDoorsAsWalls) {
   grid->addTile("door", 3, 5);
   grid->removeTileAt(7, 7);  // an empty cell
   auto hero = actor(0, 5);
-  const auto& map = director->levelManager->pathMap;
+  auto map = [&] { return director->levelManager->loadedPathMap(); };
   hero->findClosest(SpriteEntity::Kind::Item);
-  EXPECT_EQ(map[3][5], 1) << "door";
-  EXPECT_EQ(map[7][7], 1) << "empty";
+  EXPECT_EQ(map()[3][5], 1) << "door";
+  EXPECT_EQ(map()[7][7], 1) << "empty";
   hero->findClosest(SpriteEntity::Kind::Enemy);
-  EXPECT_EQ(map[3][5], 0) << "fighters walk through doors";
-  EXPECT_EQ(map[7][7], 1);
+  EXPECT_EQ(map()[3][5], 0) << "fighters walk through doors";
+  EXPECT_EQ(map()[7][7], 1);
+}
+
+TEST_F(Searches, KeptPathMapsFollowTheGrid) {
+  floorArea(0, 0, 10, 10);
+  grid->removeTileAt(3, 5);
+  grid->addTile("door", 3, 5);
+  LevelManager& level = *director->levelManager;
+  using View = LevelManager::PathView;
+  EXPECT_EQ(level.loadPathMap(View::WallsAndDoors)[3][5], 1);
+  EXPECT_EQ(level.loadPathMap(View::Walls)[3][5], 0);
+  grid->removeTileAt(3, 5);
+  grid->addTile("floor", 3, 5);
+  EXPECT_EQ(level.loadPathMap(View::WallsAndDoors)[3][5], 0) << "the door opened";
+  EXPECT_EQ(&level.loadedPathMap(), &level.loadPathMap(View::WallsAndDoors));
+  EXPECT_EQ(level.loadPathMap(View::Walls)[20][20], 1) << "empty cells block the walkers";
+  EXPECT_EQ(level.loadPathMap(View::Corridors)[20][20], 0) << "and are dug by corridors";
 }
 
 TEST_F(Searches, LowestHealthRecordOrElseTheClosest) {

@@ -257,6 +257,20 @@ TEST(DisplayChildren, SetChildIndexSwapAndRemove) {
   EXPECT_EQ(order(*c), "dca");
 }
 
+TEST(DisplayChildren, RemoveChildrenIfKeepsTheOthersInOrder) {
+  auto c = group();
+  std::vector<std::shared_ptr<DisplayObject>> kids;
+  for (const char* n : {"a", "b", "c", "d", "e"}) kids.push_back(c->addChild(box(1, 1, n)));
+  c->removeChildrenIf([](const DisplayObject& o) { return o.name == "b" || o.name == "e"; });
+  EXPECT_EQ(order(*c), "acd");
+  EXPECT_EQ(kids[1]->parent(), nullptr);
+  EXPECT_EQ(kids[4]->parent(), nullptr);
+  EXPECT_EQ(kids[2]->parent(), c.get());
+  kids[1]->removeFromParent();  // already out: nothing happens
+  c->addChild(kids[1]);
+  EXPECT_EQ(order(*c), "acdb");
+}
+
 TEST(DisplayChildren, SortChildrenIsStable) {
   auto c = group();
   const std::pair<const char*, float> ys[] = {{"a", 2}, {"b", 1}, {"c", 2}, {"d", 1}, {"e", 0}, {"f", 1}};

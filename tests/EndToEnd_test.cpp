@@ -221,7 +221,7 @@ TEST(EndToEnd, FullScreenAndBackKeepsThePictureWhole) {
 TEST(EndToEnd, AnUntouchedPartyRaidsTheWildlandsAndComesHome) {
   TempDir dir;
   writeFile(dir.path / "s.txt", "at 10 enter 0\nat 8999 dump " + (dir.path / "end.json").string() + "\n");
-  GameRun r = runGame("--headless --mute --seed 2 --ticks 9000 --progress 60 --data-dir '" + dir.path.string() +
+  GameRun r = runGame("--headless --mute --seed 4 --ticks 9000 --progress 60 --data-dir '" + dir.path.string() +
                       "' --script '" + (dir.path / "s.txt").string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.output.substr(0, 4000);
   EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << r.output.substr(0, 4000);

@@ -43,6 +43,15 @@ Pathfinder::Map walledInCell() {
   });
 }
 
+// A w x h map where each cell blocks with that probability.
+Pathfinder::Map randomMap(std::mt19937& rng, int w, int h, double density) {
+  Pathfinder::Map map(static_cast<size_t>(w), std::vector<int>(static_cast<size_t>(h), 0));
+  for (auto& column : map) {
+    for (int& v : column) v = std::uniform_real_distribution<double>(0, 1)(rng) < density ? 1 : 0;
+  }
+  return map;
+}
+
 bool blocks(const Pathfinder::Map& map, Cell c) {
   return c.x < static_cast<int>(map.size()) && c.y < static_cast<int>(map[static_cast<size_t>(c.x)].size()) &&
          map[static_cast<size_t>(c.x)][static_cast<size_t>(c.y)] == 1;
@@ -222,11 +231,7 @@ TEST(Pathfinder, PathsOnRandomMapsAreShortestAndWalkable) {
   for (int round = 0; round < 40; ++round) {
     const int w = 5 + static_cast<int>(rng() % 26);
     const int h = 5 + static_cast<int>(rng() % 26);
-    const double density = (rng() % 40) / 100.0;
-    Pathfinder::Map map(static_cast<size_t>(w), std::vector<int>(static_cast<size_t>(h), 0));
-    for (auto& column : map) {
-      for (int& v : column) v = std::uniform_real_distribution<double>(0, 1)(rng) < density ? 1 : 0;
-    }
+    const Pathfinder::Map map = randomMap(rng, w, h, (rng() % 40) / 100.0);
     finder.loadMap(map, w + 1, h + 1);
     for (int pair = 0; pair < 25; ++pair) {
       const Cell start{static_cast<int>(rng() % w), static_cast<int>(rng() % h)};
@@ -247,6 +252,46 @@ TEST(Pathfinder, PathsOnRandomMapsAreShortestAndWalkable) {
         EXPECT_TRUE(touching(path[i - 1], path[i]));
         EXPECT_FALSE(blocks(map, path[i]));
       }
+    }
+  }
+}
+
+TEST(Pathfinder, OneWaveGivesEverySearchsLength) {
+  // Every goal of the work grid, the start itself, blocked cells, cells out of
+  // reach and the edge column included: the length read from one wave is the
+  // size of the path a search of its own finds. Searches in between must not
+  // disturb the wave's answers once it is spread again.
+  std::mt19937 rng(99);
+  Pathfinder finder;
+  const Pathfinder::Map walled = walledInCell();
+  finder.loadMap(walled, 7, 6);
+  finder.spreadFrom({2, 2});
+  EXPECT_EQ(finder.lengthTo({2, 2}), 0) << "walled in: no free neighbour";
+  EXPECT_EQ(finder.lengthTo({0, 0}), 0) << "out of reach";
+  EXPECT_EQ(finder.lengthTo({2, 1}), 1) << "the wall next to the start";
+  finder.getPath({0, 0}, {4, 4});
+  EXPECT_EQ(finder.lengthTo({2, 1}), 0) << "another search ends the wave";
+  for (int round = 0; round < 30; ++round) {
+    const int w = 5 + static_cast<int>(rng() % 26);
+    const int h = 5 + static_cast<int>(rng() % 26);
+    const Pathfinder::Map map = randomMap(rng, w, h, (rng() % 45) / 100.0);
+    finder.loadMap(map, w + 1, h + 1);
+    for (int searcher = 0; searcher < 4; ++searcher) {
+      const Cell start{static_cast<int>(rng() % w), static_cast<int>(rng() % h)};
+      std::vector<int> expected;
+      for (int x = 0; x <= w; ++x) {
+        for (int y = 0; y <= h; ++y) expected.push_back(static_cast<int>(finder.getPath(start, {x, y}).size()));
+      }
+      finder.spreadFrom(start);
+      size_t i = 0;
+      for (int x = 0; x <= w; ++x) {
+        for (int y = 0; y <= h; ++y) {
+          ASSERT_EQ(finder.lengthTo({x, y}), expected[i++])
+              << "round " << round << " from (" << start.x << ", " << start.y << ") to (" << x << ", " << y << ")";
+        }
+      }
+      EXPECT_EQ(finder.lengthTo({-1, 0}), 0);
+      EXPECT_EQ(finder.lengthTo({w + 1, 0}), 0);
     }
   }
 }

@@ -443,7 +443,7 @@ bool Actor::moveTo(int cx, int cy) {
   cx = std::clamp(cx, 0, world::kLastCell);
   cy = std::clamp(cy, 0, world::kLastCell);
   const TileEntity* dest = world().tileGrid().tiles.get(cx, cy).get();
-  if (dest && dest->type == "door") openDoor(cx, cy);
+  if (dest && dest->isDoor) openDoor(cx, cy);
   return SpriteEntity::moveTo(cx, cy);
 }
 
@@ -453,7 +453,7 @@ void Actor::openDoor(int cx, int cy) {
   if (Room* room = grid.tiles.get(cx, cy)->room) room->open();
   // Opening the room may already have laid floor here; the tile is read again.
   std::shared_ptr<TileEntity> door = grid.tiles.get(cx, cy);
-  if (door && door->type == "door") {
+  if (door && door->isDoor) {
     std::vector<SpriteEntity*> standing = door->sprites;
     grid.removeTileAt(cx, cy);
     if (auto floor = grid.addTile("floor", cx, cy)) {
@@ -485,8 +485,8 @@ int Actor::pathLength(const SpriteEntity& other) const {
 }
 
 void Actor::loadSearchMap(Kind kind) {
-  static const std::vector<std::string> kWalls = {"wall"}, kWallsAndDoors = {"wall", "door"};
-  world().level().getPathMap(kind == Kind::Item ? kWallsAndDoors : kWalls);
+  world().level().loadPathMap(kind == Kind::Item ? LevelManager::PathView::WallsAndDoors
+                                                 : LevelManager::PathView::Walls);
 }
 
 std::vector<std::shared_ptr<Actor>> Actor::candidates(Kind kind) const {
@@ -506,11 +506,13 @@ std::vector<std::shared_ptr<Actor>> Actor::candidates(Kind kind) const {
 std::shared_ptr<Actor> Actor::findClosest(Kind kind, bool unlimited) {
   const int limit = kind == Kind::Item && !unlimited ? 8 : std::numeric_limits<int>::max();
   loadSearchMap(kind);
+  Pathfinder& finder = world().pathFinder();
+  finder.spreadFrom({posX, posY});
   std::shared_ptr<Actor> best;
   int bestLength = std::numeric_limits<int>::max();
   for (auto& c : candidates(kind)) {
     if (c->dead) continue;
-    const int length = pathLength(*c);
+    const int length = finder.lengthTo({c->posX, c->posY});
     if (length < limit && !(kind == Kind::Item && c->isPicked()) && length < bestLength) {
       best = c;
       bestLength = length;
@@ -523,10 +525,12 @@ std::shared_ptr<Actor> Actor::findClosest(Kind kind, bool unlimited) {
 std::vector<std::shared_ptr<Actor>> Actor::findClosestList(Kind kind, bool unlimited) {
   const int limit = kind == Kind::Item && !unlimited ? 16 : 10;
   loadSearchMap(kind);
+  Pathfinder& finder = world().pathFinder();
+  finder.spreadFrom({posX, posY});
   std::vector<std::pair<int, std::shared_ptr<Actor>>> found;
   for (auto& c : candidates(kind)) {
     if (c->dead) continue;
-    const int length = pathLength(*c);
+    const int length = finder.lengthTo({c->posX, c->posY});
     if (length < limit) found.emplace_back(length, std::move(c));
   }
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

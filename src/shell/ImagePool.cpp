@@ -6,7 +6,7 @@ std::shared_ptr<platform::Image> ImagePool::getImage(const std::string& name) {
   auto& list = map[name];
   if (!list.empty()) {
     std::shared_ptr<platform::Image> image = std::move(list.front());
-    list.erase(list.begin());
+    list.pop_front();
     image->scaleX = image->scaleY = 1;
     image->rotation = 0;
     image->alpha = 1;

@@ -1,7 +1,8 @@
 #pragma once
-#include <map>
+#include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/display/Image.h"
@@ -17,7 +18,8 @@ class ImagePool {
   explicit ImagePool(const platform::TextureAtlas* atlas) : atlas(atlas) {}
 
   const platform::TextureAtlas* atlas;
-  std::map<std::string, std::vector<std::shared_ptr<platform::Image>>> map;
+  // The idle images of each picture, handed out again first in, first out.
+  std::unordered_map<std::string, std::deque<std::shared_ptr<platform::Image>>> map;
 
   // An idle image of that picture (reset to scale 1, rotation 0, alpha 1,
   // visible and touchable) or a new one.

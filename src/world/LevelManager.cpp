@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <tuple>
+#include <unordered_map>
 
 #include "actors/AI.h"
 #include "actors/Enemy.h"
@@ -67,10 +68,11 @@ void LevelManager::nextLevel() {
 }
 
 void LevelManager::createLevel() {
+  clear();
   do {
-    clear();
     rerollConfig();
-  } while (!placeRooms());
+  } while (!planRooms());
+  buildRooms();
   for (size_t i = 1; i < roomList.size(); ++i) joinRooms(*roomList[i - 1], *roomList[i]);
   addCorridorWalls();
   addCornerWalls();
@@ -80,10 +82,11 @@ void LevelManager::createLevel() {
   setShadows();
 }
 
-bool LevelManager::placeRooms() {
+bool LevelManager::planRooms() {
+  plan_.clear();
   int placed = 0, failures = 0;
   while (placed < roomsNum) {
-    if (createRoom()) {
+    if (planRoom()) {
       ++placed;
       failures = 0;
     } else if (++failures == 51) {
@@ -93,17 +96,26 @@ bool LevelManager::placeRooms() {
   return true;
 }
 
-bool LevelManager::createRoom() {
+bool LevelManager::planRoom() {
   const int w = static_cast<int>(MyUtils::rndInt(roomsSize[0], roomsSize[1]));
   const int h = static_cast<int>(MyUtils::rndInt(roomsSize[0], roomsSize[1]));
   const int x = static_cast<int>(MyUtils::rndInt(2, world::kMapWidth - 3 - w));
   const int y = static_cast<int>(MyUtils::rndInt(2, world::kMapHeight - 3 - h));
-  // One empty cell stays between the new wall ring and anything built before.
-  if (!world.tileGrid().isAreaEmpty(x - 1, y - 1, w + 2, h + 2)) return false;
-  // The first room is where the party arrives; a boss floor fights only in its second.
-  const bool populate = !roomList.empty() && !(bossLevel && roomList.size() >= 2);
-  roomList.push_back(std::make_unique<Room>(this, x, y, w, h, populate));
+  // One empty cell stays between the new wall ring and every room before it
+  // (a room covers its whole rectangle, wall ring included).
+  for (const RoomPlan& r : plan_) {
+    if (x - 1 < r.x + r.width && r.x < x + w + 1 && y - 1 < r.y + r.height && r.y < y + h + 1) return false;
+  }
+  plan_.push_back({x, y, w, h});
   return true;
+}
+
+void LevelManager::buildRooms() {
+  for (const RoomPlan& r : plan_) {
+    // The first room is where the party arrives; a boss floor fights only in its second.
+    const bool populate = !roomList.empty() && !(bossLevel && roomList.size() >= 2);
+    roomList.push_back(std::make_unique<Room>(this, r.x, r.y, r.width, r.height, populate));
+  }
 }
 
 void LevelManager::joinRooms(Room& a, Room& b) {
@@ -134,7 +146,7 @@ void LevelManager::joinRooms(Room& a, Room& b) {
     entry = {b.centerX, bottom ? b.posY + b.height - 1 : b.posY};
   }
   grid.removeTileAt(entry.x, entry.y);
-  getPathMap({"wall", "door"}, true);
+  loadPathMap(PathView::Corridors);
   const std::vector<Cell> path = world.pathFinder().getPath(exit, entry);
   const bool alternative = MyUtils::random() > 0.5;
   for (const Cell& c : path) {
@@ -165,7 +177,7 @@ void LevelManager::addCornerWalls() {
   TileEntityManager& grid = world.tileGrid();
   auto wall = [&](int x, int y) {
     const auto& t = grid.tiles.get(x, y);
-    return t && t->type == "wall";
+    return t && t->isWall;
   };
   std::vector<Cell> noted;
   for (int x = 0; x < world::kMapWidth; ++x) {
@@ -279,16 +291,18 @@ void LevelManager::loadLevel(const nlohmann::json& map) {
   for (const char* kind : {"floor", "wall"}) {
     if (!map.contains(kind) || !map.at(kind).is_array() || !tiles.contains(kind)) continue;
     const nlohmann::json& layer = map.at(kind);
+    // The first record of each map code, looked up once for the whole map.
+    std::unordered_map<int, const nlohmann::json*> records;
+    for (const auto& rec : tiles.at(kind)) {
+      if (rec.is_object()) records.emplace(rec.value("tileMapId", -1), &rec);
+    }
     for (size_t k = 0; k < layer.size() && k < world::kMapCells; ++k) {
       if (!layer[k].is_number_integer()) continue;
       int code = layer[k].get<int>();
       if (code == 0) continue;
-      for (const auto& rec : tiles.at(kind)) {
-        if (rec.value("tileMapId", -1) == code) {
-          const int x = static_cast<int>(k % world::kMapWidth), y = static_cast<int>(k / world::kMapWidth);
-          world.tileGrid().addTile(kind, x, y, false, &rec);
-          break;
-        }
+      if (auto found = records.find(code); found != records.end()) {
+        const int x = static_cast<int>(k % world::kMapWidth), y = static_cast<int>(k / world::kMapWidth);
+        world.tileGrid().addTile(kind, x, y, false, found->second);
       }
     }
   }
@@ -380,6 +394,32 @@ const std::vector<std::vector<int>>& LevelManager::getPathMap(const std::vector<
   }
   world.pathFinder().loadMap(pathMap, world::kMapWidth + 1, world::kMapHeight + 1);
   return pathMap;
+}
+
+const LevelManager::PathMap& LevelManager::loadPathMap(PathView view) {
+  KeptMap& kept = keptMaps_[static_cast<int>(view)];
+  const TileEntityManager& grid = world.tileGrid();
+  if (!kept.built || kept.changes != grid.changes) {
+    const bool doors = view != PathView::Walls, emptyIsFree = view == PathView::Corridors;
+    kept.map.assign(world::kMapWidth, std::vector<int>(world::kMapHeight, 0));
+    for (int x = 0; x < world::kMapWidth; ++x) {
+      for (int y = 0; y < world::kMapHeight; ++y) {
+        const auto& t = grid.tiles.get(x, y);
+        const bool blocked = t ? t->isWall || (doors && t->isDoor) : !emptyIsFree;
+        kept.map[x][y] = blocked ? 1 : 0;
+      }
+    }
+    kept.changes = grid.changes;
+    kept.built = true;
+  }
+  world.pathFinder().loadMap(kept.map, world::kMapWidth + 1, world::kMapHeight + 1);
+  return kept.map;
+}
+
+const LevelManager::PathMap& LevelManager::loadedPathMap() const {
+  static const PathMap kNone;
+  const Pathfinder& finder = world.pathFinder();
+  return finder.map ? *finder.map : kNone;
 }
 
 void LevelManager::clear() {

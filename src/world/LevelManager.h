@@ -17,6 +17,12 @@ class World;
 // dungeon, the floor number, the tile records in use and the path maps.
 class LevelManager {
  public:
+  using PathMap = std::vector<std::vector<int>>;
+  // The views of the grid the searches walk on: fighters are stopped by walls
+  // only, loot searches by doors too, and corridors are dug through empty
+  // cells as well.
+  enum class PathView { Walls, WallsAndDoors, Corridors };
+
   explicit LevelManager(World& world);
   ~LevelManager();
 
@@ -43,8 +49,9 @@ class LevelManager {
   void createLevel();
   void createBase();
   void createEnd();
-  // One attempt to place a room on the grid; true when it fits.
-  bool createRoom();
+  // One attempt to plan another room: a rectangle drawn at random, kept when
+  // one empty cell stays between it and every room planned before.
+  bool planRoom();
   // Carves a corridor from room a to room b with a door at each end.
   void joinRooms(Room& a, Room& b);
   // A room drawn uniformly from roomList; null when there is none.
@@ -54,7 +61,14 @@ class LevelManager {
   // Gives every tile its shadow strips, then has the camera measure the
   // world layer of the new floor.
   void setShadows();
+  // Builds the map where the tiles of those types block (and empty cells too,
+  // unless emptyIsFree) into pathMap and loads it into the pathfinder.
   const std::vector<std::vector<int>>& getPathMap(const std::vector<std::string>& blocking, bool emptyIsFree = false);
+  // Loads the map of one view, kept for the floor and drawn again only after
+  // the grid changed (a door opened, a floor was built).
+  const PathMap& loadPathMap(PathView view);
+  // The map the pathfinder searches on now; empty before the first load.
+  const PathMap& loadedPathMap() const;
   void clear();
   void update() {}
   // The record of a dungeon by index; null when there is none.
@@ -79,7 +93,22 @@ class LevelManager {
   std::shared_ptr<TileEntity> replaceTile(const std::string& kind, int x, int y, bool alternative = false);
 
  private:
-  // Places roomsNum rooms; false after 51 failed attempts in a row.
-  bool placeRooms();
+  // Plans roomsNum rooms; false after 51 failed attempts in a row. Nothing is
+  // built yet, so drawing the floor again costs only the plan.
+  bool planRooms();
+  // Builds the planned rooms in order, the party's first.
+  void buildRooms();
+
+  struct RoomPlan {
+    int x, y, width, height;
+  };
+  std::vector<RoomPlan> plan_;
   void placeFreedHero(const std::string& key);
+
+  struct KeptMap {
+    PathMap map;
+    uint64_t changes = 0;
+    bool built = false;
+  };
+  KeptMap keptMaps_[3];
 };

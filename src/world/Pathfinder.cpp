@@ -26,6 +26,7 @@ void marksFromMap(int* __restrict marks, const int* __restrict blocks) {
 
 void Pathfinder::loadMap(const Map& newMap, int dimX, int dimY) {
   map = &newMap;
+  spreadDone = false;
   dimensionX = dimX;
   dimensionY = dimY;
   prepare();
@@ -90,6 +91,7 @@ std::vector<Cell> Pathfinder::getPath(Cell start, Cell goal, bool diagonal) {
   // The dimensions are public; follow them if someone changed them by hand.
   prepare();
   reset();
+  spreadDone = false;
   const int from = spot(start);
   tmpMap[static_cast<size_t>(from)] = 1;
   tmpMap[static_cast<size_t>(spot(goal))] = kGoal;  // wins when start == goal
@@ -100,6 +102,44 @@ std::vector<Cell> Pathfinder::getPath(Cell start, Cell goal, bool diagonal) {
   }
   const int steps = spread<4>(from);
   return steps > 0 ? readBack<4>(goal, steps) : std::vector<Cell>{};
+}
+
+void Pathfinder::spreadFrom(Cell start) {
+  spreadDone = false;
+  if (map == nullptr || start.x < 0 || start.y < 0 || start.x >= dimensionX || start.y >= dimensionY) return;
+  prepare();
+  reset();
+  const int from = spot(start);
+  tmpMap[static_cast<size_t>(from)] = 1;
+  // No cell is the goal, so the wave runs until it dies out.
+  spread<4>(from);
+  spreadDone = true;
+  spreadStart = start;
+}
+
+// A search toward the goal stops in the wave step n in which a cell marked n
+// touches the goal, and its path has n cells: the length is the smallest mark
+// next to the goal. The goal itself never spreads the wave in such a search,
+// but a shortest way to the goal's best neighbour never passes through the
+// goal either, so the full wave's marks give the same number. A search from
+// the start to itself reaches the start again from any free neighbour (marked
+// 2), and keeps that one cell.
+int Pathfinder::lengthTo(Cell goal) const {
+  if (!spreadDone || goal.x < 0 || goal.y < 0 || goal.x >= dimensionX || goal.y >= dimensionY) return 0;
+  const int* marks = tmpMap.data();
+  const int at = spot(goal);
+  if (goal == spreadStart) {
+    for (int k = 0; k < 4; ++k) {
+      if (marks[at + offset[k]] == 2) return 1;
+    }
+    return 0;
+  }
+  int best = 0;
+  for (int k = 0; k < 4; ++k) {
+    const int mark = marks[at + offset[k]];
+    if (mark >= 1 && (best == 0 || mark < best)) best = mark;
+  }
+  return best;
 }
 
 // Runs the wave from the start and returns the number n of the wave step in

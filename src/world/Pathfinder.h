@@ -43,6 +43,12 @@ class Pathfinder {
   // game itself always walks without diagonal steps.
   std::vector<Cell> getPath(Cell start, Cell goal, bool diagonal = false);
 
+  // One wave from start over everything it can reach on the loaded map. Until
+  // the next search or load, lengthTo(goal) is then getPath(start, goal).size()
+  // for any goal: one wave gives every candidate's path length at once.
+  void spreadFrom(Cell start);
+  int lengthTo(Cell goal) const;
+
   const Map* map = nullptr;  // the loaded map, owned by whoever loaded it
   int dimensionX = 0;
   int dimensionY = 0;
@@ -66,5 +72,9 @@ class Pathfinder {
   int stride = 0;  // dimensionY + 2: the distance between two columns
   int preparedX = -1;
   int preparedY = -1;
+  // The start of the last spreadFrom, whose marks tmpMap still holds; none
+  // after any other search.
+  bool spreadDone = false;
+  Cell spreadStart{};
   int offset[8] = {};  // neighbour index steps, in search order
 };

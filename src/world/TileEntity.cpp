@@ -14,10 +14,18 @@
 #include "world/WorldConstants.h"
 #include "world/WorldFlow.h"
 
+namespace {
+// The picture of the shadow strips, recycled through the image pool.
+const std::string kStrip = "ceiling";
+}  // namespace
+
 TileEntity::TileEntity(TileEntityManager* owner, std::string tileType, int x, int y, std::string tex)
     : manager(owner),
       type(std::move(tileType)),
-      walkable(type == "floor" || type == "stair" || type == "door"),
+      isWall(type == "wall"),
+      isFloor(type == "floor"),
+      isDoor(type == "door"),
+      walkable(isFloor || isDoor || type == "stair"),
       texture(std::move(tex)),
       posX(x),
       posY(y) {}
@@ -38,6 +46,7 @@ std::shared_ptr<TileEntity> TileEntity::create(TileEntityManager* manager, const
   tile->image->rotation = 0;
   world.layers().tileHolder->addChild(tile->image);
   manager->tiles.set(x, y, tile);
+  ++manager->changes;
   std::weak_ptr<TileEntity> weak = tile;
   tile->touchListener_ = tile->image->addEventListener(platform::TouchEvent::kType, [weak](platform::Event& e) {
     if (auto t = weak.lock()) t->touch(e);
@@ -47,24 +56,34 @@ std::shared_ptr<TileEntity> TileEntity::create(TileEntityManager* manager, const
 
 World& TileEntity::world() const { return manager->world; }
 
+void TileEntity::releaseShadows() {
+  if (!shadows) return;
+  shadows->removeFromParent();
+  ImagePool& pool = world().images();
+  const std::vector<platform::Container::Ptr> strips = shadows->children();
+  for (const auto& strip : strips) pool.add(std::static_pointer_cast<platform::Image>(strip), kStrip);
+}
+
 void TileEntity::setShadow() {
-  if (type != "wall") return;
+  if (!isWall) return;
   const platform::TextureAtlas& atlas = world().atlas();
-  if (shadows) shadows->removeFromParent();
-  shadows = std::make_shared<platform::Container>();
-  shadows->touchable = false;
+  releaseShadows();
+  if (!shadows) {
+    shadows = std::make_shared<platform::Container>();
+    shadows->touchable = false;
+  }
   auto& grid = manager->tiles;
   auto open = [&](int x, int y) {
     const auto& t = grid.get(x, y);
-    return !t || t->type == "floor";
+    return !t || t->isFloor;
   };
   auto isDoor = [&](int x, int y) {
     const auto& t = grid.get(x, y);
-    return t && t->type == "door";
+    return t && t->isDoor;
   };
   const float X = static_cast<float>(world::kTileSize * posX), Y = static_cast<float>(world::kTileSize * posY);
   auto strip = [&]() {
-    auto s = platform::Image::create(atlas.region("ceiling"));
+    auto s = world().images().getImage(kStrip);
     s->touchable = false;
     shadows->addChild(s);
     return s;
@@ -115,11 +134,12 @@ void TileEntity::remove() {
     image->touchable = false;
     world().images().add(image, texture);
   }
-  if (shadows) {
-    shadows->removeFromParent();
-    shadows.reset();
+  releaseShadows();
+  shadows.reset();
+  if (manager->tiles.get(posX, posY).get() == this) {
+    manager->tiles.set(posX, posY, nullptr);
+    ++manager->changes;
   }
-  if (manager->tiles.get(posX, posY).get() == this) manager->tiles.set(posX, posY, nullptr);
 }
 
 void TileEntity::touch(platform::Event& event) {

@@ -29,6 +29,9 @@ class TileEntity : public std::enable_shared_from_this<TileEntity> {
 
   TileEntityManager* manager;
   std::string type;
+  // The type told apart without comparing strings, for the floor building,
+  // the searches and every step.
+  bool isWall, isFloor, isDoor;
   bool walkable;
   std::string texture;
   std::shared_ptr<platform::Image> image;
@@ -47,5 +50,9 @@ class TileEntity : public std::enable_shared_from_this<TileEntity> {
   void touch(platform::Event& event);
 
  private:
+  // Gives the shadow strips back to the image pool and takes their holder off
+  // its layer.
+  void releaseShadows();
+
   uint64_t touchListener_ = 0;
 };

@@ -1,6 +1,9 @@
 #include "world/TileEntityManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
 #include "shell/MyUtils.h"
 #include "world/LevelManager.h"
@@ -67,6 +70,23 @@ bool TileEntityManager::isAreaEmpty(int x, int y, int w, int h) const {
 }
 
 void TileEntityManager::clear() {
+  // The pictures and shadow strips leave their layers in one pass per layer;
+  // each tile then finds itself already taken out.
+  std::unordered_set<const platform::DisplayObject*> leaving;
+  std::vector<platform::Container*> layers;
+  auto leave = [&](const platform::DisplayObject* object) {
+    if (!object || !object->parent()) return;
+    leaving.insert(object);
+    if (std::find(layers.begin(), layers.end(), object->parent()) == layers.end()) layers.push_back(object->parent());
+  };
+  tiles.walk([&](int, int, std::shared_ptr<TileEntity>& cell) {
+    if (!cell) return;
+    leave(cell->image.get());
+    leave(cell->shadows.get());
+  });
+  for (platform::Container* layer : layers) {
+    layer->removeChildrenIf([&](const platform::DisplayObject& o) { return leaving.count(&o) != 0; });
+  }
   tiles.walk([](int, int, std::shared_ptr<TileEntity>& cell) {
     if (cell) {
       auto keep = cell;

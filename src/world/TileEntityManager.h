@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,9 @@ class TileEntityManager {
 
   World& world;
   Grid2D<std::shared_ptr<TileEntity>> tiles;
+  // Counts every tile made or taken off the grid; maps drawn from the grid
+  // are up to date while it stays the same.
+  uint64_t changes = 0;
 
   // Makes a tile of a kind ("floor", "wall", "door", "doorRotatedLeft",
   // "doorRotatedRight", "doorBigLeft", "doorBigRight", "stairsUp",

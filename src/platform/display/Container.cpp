@@ -1,6 +1,7 @@
 #include "platform/display/Container.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/render/RenderContext.h"
 
@@ -61,6 +62,13 @@ void Container::removeChildren() {
   std::vector<Ptr> old;
   old.swap(children_);
   for (auto& c : old) c->parent_ = nullptr;
+}
+
+void Container::removeChildrenIf(const std::function<bool(const DisplayObject&)>& leaving) {
+  auto kept = std::stable_partition(children_.begin(), children_.end(), [&](const Ptr& c) { return !leaving(*c); });
+  std::vector<Ptr> gone(std::make_move_iterator(kept), std::make_move_iterator(children_.end()));
+  children_.erase(kept, children_.end());
+  for (auto& c : gone) c->parent_ = nullptr;
 }
 
 const Container::Ptr& Container::getChildAt(int index) const {

@@ -21,6 +21,9 @@ class Container : public DisplayObject {
   Ptr removeChild(DisplayObject* child);
   Ptr removeChildAt(int index);
   void removeChildren();
+  // Removes every child `leaving` picks in one pass, the others keeping their
+  // order: clearing hundreds of children one by one would cost their square.
+  void removeChildrenIf(const std::function<bool(const DisplayObject&)>& leaving);
   int numChildren() const { return static_cast<int>(children_.size()); }
   const Ptr& getChildAt(int index) const;
   int getChildIndex(const DisplayObject* child) const;
