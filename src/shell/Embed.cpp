@@ -1,5 +1,7 @@
 #include "shell/Embed.h"
 
+#include <future>
+
 #include "platform/app/Resources.h"
 #include "platform/display/BitmapFont.h"
 #include "platform/particles/ParticleConfig.h"
@@ -48,10 +50,19 @@ std::shared_ptr<platform::ParticleConfig> Embed::loadParticles(const std::string
 }
 
 Embed::Embed(Game* owner) : game(owner) {
+  // The backgrounds decode on threads of their own while the atlas decodes here.
+  auto decode = [](const char* name) {
+    return std::async(std::launch::async, [name] {
+      std::pair<platform::TextureRegion, std::string> picture;
+      picture.first = loadPicture(name, kScreenDensity, &picture.second);
+      return picture;
+    });
+  };
+  auto bg = decode("bg.png"), bgr = decode("bgr.png");
   const bool dataParsed = loadData();
   loadAtlas();
   if (dataParsed) checkData();
-  loadScreens();
+  loadScreens(bg.get(), bgr.get());
   healConfig = loadParticles("heal");
   bloodConfig = loadParticles("blood");
   fireConfig = loadParticles("fire");
@@ -97,15 +108,13 @@ void Embed::checkData() {
   }
 }
 
-// The two backgrounds and the splash card.
-void Embed::loadScreens() {
-  std::string why;
-  bgTexture = loadPicture("bg.png", kScreenDensity, &why);
-  if (!bgTexture.valid()) errors.push_back(why);
-  bgrTexture = loadPicture("bgr.png", kScreenDensity, &why);
-  if (!bgrTexture.valid()) errors.push_back(why);
-  splashTexture = loadPicture("splash.png", kScreenDensity, &why);
-  if (!splashTexture.valid()) errors.push_back(why);
+// The two backgrounds, decoded, or why not.
+void Embed::loadScreens(std::pair<platform::TextureRegion, std::string> bg,
+                        std::pair<platform::TextureRegion, std::string> bgr) {
+  bgTexture = std::move(bg.first);
+  if (!bgTexture.valid()) errors.push_back(bg.second);
+  bgrTexture = std::move(bgr.first);
+  if (!bgrTexture.valid()) errors.push_back(bgr.second);
 }
 
 // Fonts, from their descriptions and glyph pages in the atlas.

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -17,7 +18,8 @@ class Game;
 
 // Turns the assets built into the program into usable objects, once, at start:
 // the game data file, the atlas, the two background pictures, the particle
-// configurations and the three bitmap fonts. Anything missing or broken is
+// configurations and the three bitmap fonts. (The phone's splash card is
+// decoded by the splash itself, the only place it shows.) Anything missing or broken is
 // listed in `errors` and the game refuses to start with that message.
 class Embed {
  public:
@@ -28,7 +30,7 @@ class Embed {
   std::shared_ptr<platform::Texture> atlasTexture;
   std::string atlasXml;
   platform::TextureAtlas atlas;
-  platform::TextureRegion bgTexture, bgrTexture, splashTexture;
+  platform::TextureRegion bgTexture, bgrTexture;
   std::shared_ptr<platform::ParticleConfig> healConfig, bloodConfig, fireConfig;
   std::vector<std::string> errors;
 
@@ -46,7 +48,8 @@ class Embed {
   bool loadData();
   void loadAtlas();
   void checkData();
-  void loadScreens();
+  void loadScreens(std::pair<platform::TextureRegion, std::string> bg,
+                   std::pair<platform::TextureRegion, std::string> bgr);
   void loadFonts();
   std::shared_ptr<platform::ParticleConfig> loadParticles(const std::string& name);
 };

@@ -39,35 +39,20 @@ def start_xvfb():
 
 
 def run(exe, args, script_text, work):
+    """Plays the script once; returns the wall time in seconds and the peak resident size in KiB."""
     script = os.path.join(work, "script.txt")
     with open(script, "w") as f:
         f.write(script_text)
     data_dir = tempfile.mkdtemp(dir=work)
     before = time.perf_counter()
     proc = subprocess.Popen([exe, "--data-dir", data_dir, "--script", script] + args,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, err = proc.communicate()
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)  # the usage of exactly this process
     seconds = time.perf_counter() - before
+    proc.returncode = os.waitstatus_to_exitcode(status)
     if proc.returncode != 0:
-        sys.exit("startup.py: %s exited with %d: %s" % (exe, proc.returncode, err.decode(errors="replace")[-400:]))
-    return seconds
-
-
-def peak_kib(exe, args, script_text, work):
-    script = os.path.join(work, "memory.txt")
-    with open(script, "w") as f:
-        f.write(script_text)
-    data_dir = tempfile.mkdtemp(dir=work)
-    pid = os.fork()
-    if pid == 0:
-        devnull = os.open(os.devnull, os.O_WRONLY)
-        os.dup2(devnull, 1)
-        os.dup2(devnull, 2)
-        os.execv(exe, [exe, "--data-dir", data_dir, "--script", script] + args)
-    _, status, usage = os.wait4(pid, 0)
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit("startup.py: the memory run failed")
-    return usage.ru_maxrss
+        sys.exit("startup.py: %s exited with %d" % (exe, proc.returncode))
+    return seconds, usage.ru_maxrss
 
 
 def main():
@@ -89,11 +74,11 @@ def main():
     try:
         with tempfile.TemporaryDirectory() as work:
             run(exe, args, "at 0 quit\n", work)  # warm the file cache once
-            times = sorted(run(exe, args, "at 0 quit\n", work) for _ in range(opts.runs))
+            times = sorted(run(exe, args, "at 0 quit\n", work)[0] for _ in range(opts.runs))
             print("start to first frame: median %.3f s, slowest %.3f s (%d runs%s)" %
                   (statistics.median(times), times[-1], opts.runs, "".join(" " + a for a in args)))
             if opts.memory_ticks > 0:
-                kib = peak_kib(exe, args, "at 10 enter 0\nat %d quit\n" % opts.memory_ticks, work)
+                _, kib = run(exe, args, "at 10 enter 0\nat %d quit\n" % opts.memory_ticks, work)
                 print("peak memory, windowed %d-tick dungeon run: %.1f MB" % (opts.memory_ticks, kib / 1024.0))
     finally:
         if server:
