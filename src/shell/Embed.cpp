@@ -24,7 +24,9 @@ platform::TextureRegion Embed::loadPicture(const std::string& name, float densit
     if (error) *error = "the picture '" + name + "' cannot be read: " + why;
     return region;
   }
-  region.texture = platform::Texture::create(std::move(*pixels));
+  // Once the window has the picture, its pixels are decoded again only if another back end needs them.
+  region.texture = platform::Texture::createWithSource(
+      std::move(*pixels), [bytes] { return platform::ImageCodec::decode(bytes).value_or(platform::PixelBuffer{}); });
   region.rect = {0, 0, static_cast<float>(region.texture->width()), static_cast<float>(region.texture->height())};
   region.frameWidth = region.rect.width;
   region.frameHeight = region.rect.height;

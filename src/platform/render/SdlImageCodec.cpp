@@ -19,8 +19,12 @@ std::optional<PixelBuffer> ImageCodec::decode(std::span<const unsigned char> byt
     if (error) *error = IMG_GetError();
     return std::nullopt;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(loaded);
+  // A PNG with an alpha channel comes out in our byte order already.
+  SDL_Surface* rgba = loaded;
+  if (loaded->format->format != SDL_PIXELFORMAT_ABGR8888) {
+    rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+  }
   if (!rgba) {
     if (error) *error = SDL_GetError();
     return std::nullopt;
