@@ -1,6 +1,9 @@
 #include "shell/Embed.h"
 
 #include <future>
+#include <map>
+#include <optional>
+#include <span>
 
 #include "platform/app/Resources.h"
 #include "platform/display/BitmapFont.h"
@@ -11,6 +14,36 @@
 
 using platform::Resources;
 
+namespace {
+
+struct Decoded {
+  std::optional<platform::PixelBuffer> pixels;
+  std::string why;
+};
+
+Decoded decode(std::span<const unsigned char> bytes) {
+  Decoded d;
+  d.pixels = platform::ImageCodec::decode(bytes, &d.why);
+  return d;
+}
+
+// Pictures being decoded ahead of their use, by name; only the main thread
+// touches the table, the decoding threads only their bytes.
+std::map<std::string, std::future<Decoded>>& prefetched() {
+  static std::map<std::string, std::future<Decoded>> pictures;
+  return pictures;
+}
+
+}  // namespace
+
+void Embed::prefetch(const std::vector<std::string>& names) {
+  for (const auto& name : names) {
+    auto bytes = Resources::get(name);
+    if (bytes.empty() || prefetched().count(name)) continue;
+    prefetched()[name] = std::async(std::launch::async, [bytes] { return decode(bytes); });
+  }
+}
+
 platform::TextureRegion Embed::loadPicture(const std::string& name, float density, std::string* error) {
   platform::TextureRegion region;
   auto bytes = Resources::get(name);
@@ -18,8 +51,15 @@ platform::TextureRegion Embed::loadPicture(const std::string& name, float densit
     if (error) *error = "the picture '" + name + "' is missing from the build";
     return region;
   }
-  std::string why;
-  auto pixels = platform::ImageCodec::decode(bytes, &why);
+  Decoded decoded;
+  if (auto it = prefetched().find(name); it != prefetched().end()) {
+    decoded = it->second.get();
+    prefetched().erase(it);
+  } else {
+    decoded = decode(bytes);
+  }
+  auto& pixels = decoded.pixels;
+  const std::string& why = decoded.why;
   if (!pixels) {
     if (error) *error = "the picture '" + name + "' cannot be read: " + why;
     return region;
@@ -53,18 +93,11 @@ std::shared_ptr<platform::ParticleConfig> Embed::loadParticles(const std::string
 
 Embed::Embed(Game* owner) : game(owner) {
   // The backgrounds decode on threads of their own while the atlas decodes here.
-  auto decode = [](const char* name) {
-    return std::async(std::launch::async, [name] {
-      std::pair<platform::TextureRegion, std::string> picture;
-      picture.first = loadPicture(name, kScreenDensity, &picture.second);
-      return picture;
-    });
-  };
-  auto bg = decode("bg.png"), bgr = decode("bgr.png");
+  prefetch({"bg.png", "bgr.png"});
   const bool dataParsed = loadData();
   loadAtlas();
   if (dataParsed) checkData();
-  loadScreens(bg.get(), bgr.get());
+  loadScreens();
   healConfig = loadParticles("heal");
   bloodConfig = loadParticles("blood");
   fireConfig = loadParticles("fire");
@@ -110,13 +143,13 @@ void Embed::checkData() {
   }
 }
 
-// The two backgrounds, decoded, or why not.
-void Embed::loadScreens(std::pair<platform::TextureRegion, std::string> bg,
-                        std::pair<platform::TextureRegion, std::string> bgr) {
-  bgTexture = std::move(bg.first);
-  if (!bgTexture.valid()) errors.push_back(bg.second);
-  bgrTexture = std::move(bgr.first);
-  if (!bgrTexture.valid()) errors.push_back(bgr.second);
+// The two backgrounds.
+void Embed::loadScreens() {
+  std::string why;
+  bgTexture = loadPicture("bg.png", kScreenDensity, &why);
+  if (!bgTexture.valid()) errors.push_back(why);
+  bgrTexture = loadPicture("bgr.png", kScreenDensity, &why);
+  if (!bgrTexture.valid()) errors.push_back(why);
 }
 
 // Fonts, from their descriptions and glyph pages in the atlas.

@@ -1,7 +1,6 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -41,15 +40,18 @@ class Embed {
   static constexpr float kScreenDensity = 1.6f;
 
   // A picture embedded on its own (not in the atlas), as a region covering it.
+  // Decoded on first use, or taken from prefetch when that started it.
   static platform::TextureRegion loadPicture(const std::string& name, float density, std::string* error);
+  // Starts decoding these embedded pictures on threads of their own, for
+  // loadPicture to pick up (call from the main thread, like loadPicture).
+  static void prefetch(const std::vector<std::string>& names);
 
  private:
   // The steps of loading, in order; loadData() tells whether the data file parsed.
   bool loadData();
   void loadAtlas();
   void checkData();
-  void loadScreens(std::pair<platform::TextureRegion, std::string> bg,
-                   std::pair<platform::TextureRegion, std::string> bgr);
+  void loadScreens();
   void loadFonts();
   std::shared_ptr<platform::ParticleConfig> loadParticles(const std::string& name);
 };
