@@ -13,6 +13,9 @@ std::optional<PixelBuffer> ImageCodec::decode(std::span<const unsigned char> byt
     if (error) *error = "empty image data";
     return std::nullopt;
   }
+  // Pictures decode on several threads at once: the PNG reader is set up once,
+  // before any of them uses it.
+  [[maybe_unused]] static const int pngReady = IMG_Init(IMG_INIT_PNG);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* loaded = IMG_Load_RW(rw, 1);
   if (!loaded) {
