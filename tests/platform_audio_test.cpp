@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/app/Resources.h"
 #include "platform/audio/AudioProbe.h"
 #include "platform/audio/AudioSystem.h"
 
@@ -353,6 +354,41 @@ TEST(AudioSystemDevice, DummyDevicePlaysManyAndShutsDownCleanly) {
   for (const auto& channel : channels) EXPECT_FALSE(channel->playing());
   channels[0]->setVolume(1);
   channels[0]->stop();
+}
+
+TEST(AudioSystemDevice, MusicStreamsOneTrackAtATime) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  AudioSystem audio;
+  ASSERT_TRUE(audio.init(true));
+  ASSERT_TRUE(audio.hasDevice());
+  auto title = audio.load("title", platform::Resources::get("music/title.ogg"));
+  auto game = audio.load("game", platform::Resources::get("music/game.ogg"));
+  auto door = audio.load("door", platform::Resources::get("sfx/door.ogg"));
+  ASSERT_TRUE(title && game && door);
+  EXPECT_NEAR(title->lengthMs, 60000, 100);
+
+  auto first = audio.play(title, 25, 0.5);
+  EXPECT_TRUE(first->playing());
+  first->setVolume(0.2);
+  EXPECT_DOUBLE_EQ(first->volume(), 0.2);
+  // Effects mix with the stream; a second track ends the first.
+  auto effect = audio.play(door);
+  EXPECT_TRUE(effect->playing());
+  auto second = audio.play(game, 1000);
+  EXPECT_TRUE(second->playing());
+  EXPECT_FALSE(first->playing());
+  EXPECT_EQ(audio.activePlaybacks(), 2);
+  first->stop();  // a stale stream playback leaves the current one alone
+  EXPECT_TRUE(second->playing());
+  EXPECT_FALSE(audio.play(game, game->lengthMs)->playing());
+  EXPECT_TRUE(second->playing());
+
+  game.reset();  // the stream keeps its file
+  EXPECT_TRUE(second->playing());
+  second->stop();
+  EXPECT_FALSE(second->playing());
+  audio.shutdown();
+  EXPECT_FALSE(effect->playing());
 }
 
 TEST(AudioSystemDevice, NoDeviceFallsBackToSilence) {

@@ -1,5 +1,10 @@
 #include "shell/Embed.h"
 
+#include <future>
+#include <map>
+#include <optional>
+#include <span>
+
 #include "platform/app/Resources.h"
 #include "platform/display/BitmapFont.h"
 #include "platform/particles/ParticleConfig.h"
@@ -9,6 +14,36 @@
 
 using platform::Resources;
 
+namespace {
+
+struct Decoded {
+  std::optional<platform::PixelBuffer> pixels;
+  std::string why;
+};
+
+Decoded decode(std::span<const unsigned char> bytes) {
+  Decoded d;
+  d.pixels = platform::ImageCodec::decode(bytes, &d.why);
+  return d;
+}
+
+// Pictures being decoded ahead of their use, by name; only the main thread
+// touches the table, the decoding threads only their bytes.
+std::map<std::string, std::future<Decoded>>& prefetched() {
+  static std::map<std::string, std::future<Decoded>> pictures;
+  return pictures;
+}
+
+}  // namespace
+
+void Embed::prefetch(const std::vector<std::string>& names) {
+  for (const auto& name : names) {
+    auto bytes = Resources::get(name);
+    if (bytes.empty() || prefetched().count(name)) continue;
+    prefetched()[name] = std::async(std::launch::async, [bytes] { return decode(bytes); });
+  }
+}
+
 platform::TextureRegion Embed::loadPicture(const std::string& name, float density, std::string* error) {
   platform::TextureRegion region;
   auto bytes = Resources::get(name);
@@ -16,13 +51,22 @@ platform::TextureRegion Embed::loadPicture(const std::string& name, float densit
     if (error) *error = "the picture '" + name + "' is missing from the build";
     return region;
   }
-  std::string why;
-  auto pixels = platform::ImageCodec::decode(bytes, &why);
+  Decoded decoded;
+  if (auto it = prefetched().find(name); it != prefetched().end()) {
+    decoded = it->second.get();
+    prefetched().erase(it);
+  } else {
+    decoded = decode(bytes);
+  }
+  auto& pixels = decoded.pixels;
+  const std::string& why = decoded.why;
   if (!pixels) {
     if (error) *error = "the picture '" + name + "' cannot be read: " + why;
     return region;
   }
-  region.texture = platform::Texture::create(std::move(*pixels));
+  // Once the window has the picture, its pixels are decoded again only if another back end needs them.
+  region.texture = platform::Texture::createWithSource(
+      std::move(*pixels), [bytes] { return platform::ImageCodec::decode(bytes).value_or(platform::PixelBuffer{}); });
   region.rect = {0, 0, static_cast<float>(region.texture->width()), static_cast<float>(region.texture->height())};
   region.frameWidth = region.rect.width;
   region.frameHeight = region.rect.height;
@@ -48,6 +92,8 @@ std::shared_ptr<platform::ParticleConfig> Embed::loadParticles(const std::string
 }
 
 Embed::Embed(Game* owner) : game(owner) {
+  // The backgrounds decode on threads of their own while the atlas decodes here.
+  prefetch({"bg.png", "bgr.png"});
   const bool dataParsed = loadData();
   loadAtlas();
   if (dataParsed) checkData();
@@ -97,15 +143,13 @@ void Embed::checkData() {
   }
 }
 
-// The two backgrounds and the splash card.
+// The two backgrounds.
 void Embed::loadScreens() {
   std::string why;
   bgTexture = loadPicture("bg.png", kScreenDensity, &why);
   if (!bgTexture.valid()) errors.push_back(why);
   bgrTexture = loadPicture("bgr.png", kScreenDensity, &why);
   if (!bgrTexture.valid()) errors.push_back(why);
-  splashTexture = loadPicture("splash.png", kScreenDensity, &why);
-  if (!splashTexture.valid()) errors.push_back(why);
 }
 
 // Fonts, from their descriptions and glyph pages in the atlas.

@@ -17,7 +17,8 @@ class Game;
 
 // Turns the assets built into the program into usable objects, once, at start:
 // the game data file, the atlas, the two background pictures, the particle
-// configurations and the three bitmap fonts. Anything missing or broken is
+// configurations and the three bitmap fonts. (The phone's splash card is
+// decoded by the splash itself, the only place it shows.) Anything missing or broken is
 // listed in `errors` and the game refuses to start with that message.
 class Embed {
  public:
@@ -28,7 +29,7 @@ class Embed {
   std::shared_ptr<platform::Texture> atlasTexture;
   std::string atlasXml;
   platform::TextureAtlas atlas;
-  platform::TextureRegion bgTexture, bgrTexture, splashTexture;
+  platform::TextureRegion bgTexture, bgrTexture;
   std::shared_ptr<platform::ParticleConfig> healConfig, bloodConfig, fireConfig;
   std::vector<std::string> errors;
 
@@ -39,7 +40,11 @@ class Embed {
   static constexpr float kScreenDensity = 1.6f;
 
   // A picture embedded on its own (not in the atlas), as a region covering it.
+  // Decoded on first use, or taken from prefetch when that started it.
   static platform::TextureRegion loadPicture(const std::string& name, float density, std::string* error);
+  // Starts decoding these embedded pictures on threads of their own, for
+  // loadPicture to pick up (call from the main thread, like loadPicture).
+  static void prefetch(const std::vector<std::string>& names);
 
  private:
   // The steps of loading, in order; loadData() tells whether the data file parsed.

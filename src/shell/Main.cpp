@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "actors/Hero.h"
 #include "flow/Director.h"
@@ -10,6 +12,7 @@
 #include "platform/system/MessageText.h"
 #include "platform/system/RandomStream.h"
 #include "platform/system/SdlUrlLauncher.h"
+#include "shell/Embed.h"
 #include "shell/MyUtils.h"
 #include "shell/Showcase.h"
 #include "shell/StateDump.h"
@@ -96,6 +99,9 @@ int Main::play() {
   seedRandomness();
   if (auto code = openDataDir()) return *code;
   if (auto code = openUsageLog()) return *code;
+  // The pictures decode while the window opens.
+  Embed::prefetch(mobileSetting() ? std::vector<std::string>{"splash.png", "atlas.png", "bg.png", "bgr.png"}
+                                  : std::vector<std::string>{"atlas.png", "bg.png", "bgr.png"});
   if (auto code = openWindow()) return *code;
   startServices();
   if (auto code = startGame()) return *code;
@@ -170,6 +176,8 @@ void Main::startServices() {
   services_.dataDir = dataDir_.string();
 }
 
+bool Main::mobileSetting() const { return opt_.mobile || (MD_MOBILE_DEFAULT && !opt_.desktop); }
+
 std::optional<int> Main::startGame() {
   platform::Stage& stage = app_.stage();
   // The showcase goes first, so that its draws are the same whatever the game does at its start.
@@ -178,7 +186,7 @@ std::optional<int> Main::startGame() {
     for (const auto& e : showcase_->errors()) std::fprintf(stderr, "marrowdeep: %s\n", e.c_str());
     if (!showcase_->errors().empty()) return 1;
   }
-  bool mobile = opt_.mobile || (MD_MOBILE_DEFAULT && !opt_.desktop);
+  const bool mobile = mobileSetting();
   game_ = Game::create(services_, mobile, MD_DEBUG_DEFAULT, stage.stageWidth, stage.stageHeight);
   if (game_->state == GameState::Failed) {
     for (const auto& e : game_->initErrors) printError(e);

@@ -42,6 +42,8 @@ class Main {
   std::optional<int> openUsageLog();
   std::optional<int> openWindow();
   void startServices();
+  // The phone setting: asked for, or this build's default unless the desktop was.
+  bool mobileSetting() const;
   std::optional<int> startGame();
   void listenToSystem();
   int finish();

@@ -32,8 +32,9 @@ class AudioSystem {
   void shutdown();
   bool hasDevice() const;
 
-  // Decodes a WAV or Ogg Vorbis recording (on the silent back end, only its
-  // length is read). Null when the bytes cannot be read.
+  // Reads a WAV or Ogg Vorbis recording's length from its headers; the sound
+  // device decodes it when it plays (see SdlAudioBackend). Null when the
+  // headers cannot be read.
   std::shared_ptr<Sound> load(std::string name, std::span<const unsigned char> bytes);
   // Starts the sound offsetMs into the recording at the given volume (0..1).
   // Always returns a channel; it never plays when the sound is null, the offset

@@ -1,21 +1,47 @@
 #include "platform/audio/SdlAudioBackend.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+
+#include "platform/audio/AudioProbe.h"
 
 namespace platform {
 
 namespace {
 
 constexpr int kFirstChannelCount = 16;
+// The slot of the one streamed playback (the mixer's music stream).
+constexpr int kStreamSlot = -2;
+// Ogg Vorbis recordings longer than this are streamed rather than decoded.
+constexpr double kStreamFromMs = 5000;
 
-// Decoded samples in the device's format, owned by us rather than the mixer
-// so they can outlive the device.
+// A recording as loaded: the file's bytes, and for a short one the samples in
+// the device's format, decoded when it first plays and kept from then on.
+// Owned by us rather than the mixer so they can outlive the device.
 struct SdlSamples : Sound::Samples {
-  std::vector<Uint8> data;
+  bool streamed = false;
+  mutable std::vector<Uint8> file;
+  mutable std::vector<Uint8> data;
+  mutable bool decoded = false;
+
+  // False when the file cannot be decoded.
+  bool decode(size_t frameBytes) const {
+    if (decoded) return !data.empty();
+    decoded = true;
+    SDL_RWops* rw = SDL_RWFromConstMem(file.data(), int(file.size()));
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (chunk) {
+      // Whole frames only, so any offset into the data stays frame-aligned.
+      data.assign(chunk->abuf, chunk->abuf + chunk->alen / frameBytes * frameBytes);
+      Mix_FreeChunk(chunk);
+    }
+    std::vector<Uint8>().swap(file);
+    return !data.empty();
+  }
 };
 
 // The chunk a channel plays: a view into a sound's samples from the start
@@ -46,6 +72,22 @@ struct SdlAudioBackend::State {
   std::vector<Slot> slots;
   uint64_t nextSerial = 1;
   int searchFrom = 0;
+  // The streamed playback: the mixer's one music stream, reading the file it
+  // keeps alive as it plays.
+  Mix_Music* music = nullptr;
+  std::shared_ptr<const Sound::Samples> musicFile;
+  uint64_t musicSerial = 0;
+
+  void endStream() {
+    if (music) Mix_FreeMusic(music);  // halts it first
+    music = nullptr;
+    musicFile.reset();
+    musicSerial = 0;
+  }
+
+  bool currentStream(Playback p) const {
+    return open && p.slot == kStreamSlot && p.serial != 0 && p.serial == musicSerial;
+  }
 
   bool current(Playback p) const {
     return open && p.serial != 0 && p.slot >= 0 && p.slot < int(slots.size()) &&
@@ -104,6 +146,7 @@ bool SdlAudioBackend::open() {
 
 void SdlAudioBackend::close() {
   if (!state_->open) return;
+  state_->endStream();
   Mix_HaltChannel(-1);
   Mix_CloseAudio();
   Mix_Quit();
@@ -117,22 +160,38 @@ bool SdlAudioBackend::hasDevice() const { return state_->open; }
 
 std::shared_ptr<Sound> SdlAudioBackend::load(std::string name, std::span<const unsigned char> bytes) {
   if (!state_->open || bytes.empty() || bytes.size() > size_t(INT32_MAX)) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-  if (!rw) return nullptr;
-  Mix_Chunk* decoded = Mix_LoadWAV_RW(rw, 1);
-  if (!decoded) return nullptr;
-
+  // Only the headers are read now; the samples come when the sound plays.
+  const auto length = AudioProbe::lengthMs(bytes);
+  if (!length) return nullptr;
   auto samples = std::make_shared<SdlSamples>();
-  // Whole frames only, so any offset into the data stays frame-aligned.
-  const size_t frame = size_t(state_->frameBytes);
-  samples->data.assign(decoded->abuf, decoded->abuf + decoded->alen / frame * frame);
-  Mix_FreeChunk(decoded);
+  samples->streamed = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0 && *length > kStreamFromMs;
+  samples->file.assign(bytes.begin(), bytes.end());
 
   auto sound = std::make_shared<Sound>();
   sound->name = std::move(name);
-  sound->lengthMs = double(samples->data.size() / frame) * 1000.0 / state_->frequency;
+  sound->lengthMs = *length;
   sound->samples = std::move(samples);
   return sound;
+}
+
+AudioBackend::Playback SdlAudioBackend::startStream(const Sound& sound, double offsetMs, double volume) {
+  State& s = *state_;
+  const auto& samples = static_cast<const SdlSamples&>(*sound.samples);
+  const double offset = offsetMs > 0 ? offsetMs : 0;
+  if (!(offset < sound.lengthMs)) return {};
+  s.endStream();
+  SDL_RWops* rw = SDL_RWFromConstMem(samples.file.data(), int(samples.file.size()));
+  s.music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+  if (!s.music) return {};
+  Mix_VolumeMusic(mixerVolume(volume));
+  if (Mix_PlayMusic(s.music, 0) < 0) {
+    s.endStream();
+    return {};
+  }
+  if (offset > 0) Mix_SetMusicPosition(offset / 1000.0);
+  s.musicFile = sound.samples;
+  s.musicSerial = s.nextSerial++;
+  return {kStreamSlot, s.musicSerial};
 }
 
 AudioBackend::Playback SdlAudioBackend::start(const Sound& sound, double offsetMs, double volume) {
@@ -140,6 +199,8 @@ AudioBackend::Playback SdlAudioBackend::start(const Sound& sound, double offsetM
   if (!s.open) return {};
   const auto* samples = dynamic_cast<const SdlSamples*>(sound.samples.get());
   if (!samples) return {};
+  if (samples->streamed) return startStream(sound, offsetMs, volume);
+  if (!samples->decode(size_t(s.frameBytes))) return {};
 
   const size_t frames = samples->data.size() / size_t(s.frameBytes);
   const double offsetFrames = std::floor((offsetMs > 0 ? offsetMs : 0) * s.frequency / 1000.0);
@@ -167,14 +228,17 @@ AudioBackend::Playback SdlAudioBackend::start(const Sound& sound, double offsetM
 }
 
 bool SdlAudioBackend::isPlaying(Playback playback) {
+  if (state_->currentStream(playback)) return Mix_PlayingMusic() != 0;
   return state_->current(playback) && Mix_Playing(playback.slot) != 0;
 }
 
 void SdlAudioBackend::setVolume(Playback playback, double volume) {
+  if (state_->currentStream(playback)) Mix_VolumeMusic(mixerVolume(volume));
   if (state_->current(playback)) Mix_Volume(playback.slot, mixerVolume(volume));
 }
 
 void SdlAudioBackend::stop(Playback playback) {
+  if (state_->currentStream(playback)) state_->endStream();
   if (!state_->current(playback)) return;
   Mix_HaltChannel(playback.slot);
   Slot& slot = state_->slots[size_t(playback.slot)];
@@ -182,6 +246,9 @@ void SdlAudioBackend::stop(Playback playback) {
   slot.view.reset();
 }
 
-int SdlAudioBackend::activePlaybacks() { return state_->open ? Mix_Playing(-1) : 0; }
+int SdlAudioBackend::activePlaybacks() {
+  if (!state_->open) return 0;
+  return Mix_Playing(-1) + (state_->music && Mix_PlayingMusic() ? 1 : 0);
+}
 
 }  // namespace platform

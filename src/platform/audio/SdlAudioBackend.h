@@ -9,6 +9,11 @@ namespace platform {
 // own; when all channels are busy the mixer is given twice as many, so any
 // number of sounds can play at once. Finished playbacks are found by asking
 // the mixer from the game thread; nothing runs in the audio thread's callback.
+//
+// Loading reads only a recording's headers. A short one is decoded when it
+// first plays and kept decoded; a long Ogg Vorbis one (music) is streamed,
+// decoded as it plays, through the mixer's single music stream: one of those
+// sounds at a time, and starting another ends the one before.
 class SdlAudioBackend : public AudioBackend {
  public:
   SdlAudioBackend();
@@ -31,6 +36,8 @@ class SdlAudioBackend : public AudioBackend {
   int activePlaybacks() override;
 
  private:
+  Playback startStream(const Sound& sound, double offsetMs, double volume);
+
   struct State;
   std::unique_ptr<State> state_;
 };

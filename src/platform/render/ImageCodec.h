@@ -10,7 +10,8 @@
 
 namespace platform {
 
-// PNG reading and writing (implemented on SDL_image).
+// PNG reading and writing (implemented on SDL_image). Decoding may run on
+// several threads at once.
 class ImageCodec {
  public:
   static std::optional<PixelBuffer> decode(std::span<const unsigned char> bytes, std::string* error = nullptr);

@@ -13,14 +13,21 @@ std::optional<PixelBuffer> ImageCodec::decode(std::span<const unsigned char> byt
     if (error) *error = "empty image data";
     return std::nullopt;
   }
+  // Pictures decode on several threads at once: the PNG reader is set up once,
+  // before any of them uses it.
+  [[maybe_unused]] static const int pngReady = IMG_Init(IMG_INIT_PNG);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* loaded = IMG_Load_RW(rw, 1);
   if (!loaded) {
     if (error) *error = IMG_GetError();
     return std::nullopt;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(loaded);
+  // A PNG with an alpha channel comes out in our byte order already.
+  SDL_Surface* rgba = loaded;
+  if (loaded->format->format != SDL_PIXELFORMAT_ABGR8888) {
+    rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+  }
   if (!rgba) {
     if (error) *error = SDL_GetError();
     return std::nullopt;

@@ -53,6 +53,7 @@ SDL_Texture* SdlRenderBackend::upload(const Texture& texture) {
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, px.width, px.height);
   if (!t) return nullptr;
   SDL_UpdateTexture(t, nullptr, px.rgba.data(), px.width * 4);
+  texture.releasePixels();  // the renderer has its own copy now
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   textures_[texture.serial()] = t;
   return t;

@@ -29,10 +29,34 @@ void Texture::removeReleaseListener(int id) {
 }
 
 Texture::Texture(PixelBuffer pixels, bool smooth)
-    : pixels_(std::move(pixels)), smooth_(smooth), serial_(nextSerial++) {}
+    : pixels_(std::move(pixels)),
+      width_(pixels_.width),
+      height_(pixels_.height),
+      smooth_(smooth),
+      serial_(nextSerial++) {}
 
 std::shared_ptr<Texture> Texture::create(PixelBuffer pixels, bool smooth) {
   return std::make_shared<Texture>(std::move(pixels), smooth);
+}
+
+std::shared_ptr<Texture> Texture::createWithSource(PixelBuffer pixels, std::function<PixelBuffer()> source,
+                                                   bool smooth) {
+  auto texture = std::make_shared<Texture>(std::move(pixels), smooth);
+  texture->source_ = std::move(source);
+  return texture;
+}
+
+const PixelBuffer& Texture::pixels() const {
+  if (!holdsPixels()) {
+    pixels_ = source_();
+    // A source that no longer gives the same picture gives none at all.
+    if (pixels_.width != width_ || pixels_.height != height_) pixels_ = PixelBuffer{};
+  }
+  return pixels_;
+}
+
+void Texture::releasePixels() const {
+  if (source_) pixels_ = PixelBuffer{};
 }
 
 }  // namespace platform
