@@ -918,6 +918,8 @@ TEST(RenderCulling, SolidPicturesOfOpaqueRegionsDrawWithoutBlendingWhileFullyOpa
       {"not marked solid", false, true, 1, BlendMode::Normal, BlendMode::Normal},
       {"region with see-through pixels", true, false, 1, BlendMode::Normal, BlendMode::Normal},
       {"fading", true, true, 0.5f, BlendMode::Normal, BlendMode::Normal},
+      {"all but faded in: the quad is fully opaque", true, true, 0.999f, BlendMode::Normal, BlendMode::None},
+      {"not quite faded in", true, true, 0.997f, BlendMode::Normal, BlendMode::Normal},
       {"added", true, true, 1, BlendMode::Add, BlendMode::Add},
   };
   for (const auto& c : cases) {
