@@ -152,18 +152,4 @@ TEST(TextureAtlas, RejectsBrokenDescriptionsAndRectanglesOutsideTheTexture) {
   EXPECT_TRUE(exact.ok()) << exact.error();
 }
 
-TEST(TextureAtlas, APictureIsOpaqueWhenEveryPixelOfItsCanvasIs) {
-  platform::PixelBuffer px;
-  px.width = 64;
-  px.height = 32;
-  px.rgba.assign(64u * 32u * 4u, 255);
-  px.at(20, 15)[3] = 254;  // one see-through pixel in the second tile
-  TextureAtlas atlas(Texture::create(std::move(px)), kAtlasXml);
-  ASSERT_TRUE(atlas.ok()) << atlas.error();
-  EXPECT_TRUE(atlas.region("floor/bog_green0").opaque);
-  EXPECT_FALSE(atlas.region("floor/bog_green1").opaque) << "one pixel is enough";
-  EXPECT_FALSE(atlas.region("enemies/rat/idle").opaque) << "trimmed: the canvas around it is empty";
-  EXPECT_TRUE(atlas.region("hiDensity").opaque);
-}
-
 }  // namespace

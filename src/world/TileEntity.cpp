@@ -30,7 +30,6 @@ std::shared_ptr<TileEntity> TileEntity::create(TileEntityManager* manager, const
   World& world = manager->world;
   tile->image = world.images().getImage(texture);
   tile->image->blendMode = world.feedback().lowQuality() ? platform::BlendMode::None : platform::BlendMode::Normal;
-  tile->image->solid = true;
   tile->image->name = "";
   tile->image->x = static_cast<float>(world::kTileSize * x);
   tile->image->y = static_cast<float>(world::kTileSize * y);

@@ -13,10 +13,6 @@ class Image : public DisplayObject {
   explicit Image(TextureRegion region) : region_(std::move(region)) {}
   static std::shared_ptr<Image> create(TextureRegion region) { return std::make_shared<Image>(std::move(region)); }
 
-  // Drawn without blending while fully opaque, when its region covers its
-  // whole canvas with opaque pixels (floor and wall tiles).
-  bool solid = false;
-
   const TextureRegion& region() const { return region_; }
   void setRegion(TextureRegion region) { region_ = std::move(region); }
   float textureWidth() const { return region_.width(); }

@@ -37,7 +37,6 @@ class RenderContext {
 
   void beginCapture(std::vector<RenderBatch>* into);
   void endCapture();
-  bool capturing() const { return capture_ != nullptr; }
 
   // Draw calls of the frame so far: the batches handed to the back end plus
   // those the back end issued by itself at the end of the frame (the screen

@@ -8,24 +8,7 @@ namespace platform {
 
 namespace {
 const TextureRegion kMissing;
-
-// Whether the region covers its whole canvas with fully opaque pixels.
-bool coversCanvas(const TextureRegion& r, const PixelBuffer& px) {
-  if (px.empty() || r.frameX != 0 || r.frameY != 0 || r.rect.width != r.frameWidth || r.rect.height != r.frameHeight ||
-      r.rect.width <= 0 || r.rect.height <= 0) {
-    return false;
-  }
-  const int x0 = static_cast<int>(r.rect.x), y0 = static_cast<int>(r.rect.y);
-  const int x1 = static_cast<int>(r.rect.right()), y1 = static_cast<int>(r.rect.bottom());
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      if (px.at(x, y)[3] != 255) return false;
-    }
-  }
-  return true;
 }
-
-}  // namespace
 
 TextureAtlas::TextureAtlas(std::shared_ptr<Texture> texture, std::string_view xml) : texture_(std::move(texture)) {
   if (!texture_) {
@@ -60,7 +43,6 @@ TextureAtlas::TextureAtlas(std::shared_ptr<Texture> texture, std::string_view xm
     r.frameHeight = sub.attribute("frameHeight").as_float(r.rect.height);
     r.scale = sub.attribute("scale").as_float(1);
     if (r.scale <= 0) r.scale = 1;
-    r.opaque = coversCanvas(r, texture_->pixels());
     regions_[r.name] = r;
   }
 }

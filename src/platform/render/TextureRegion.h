@@ -18,8 +18,6 @@ struct TextureRegion {
   float frameX = 0, frameY = 0, frameWidth = 0, frameHeight = 0;
   float scale = 1;
   std::string name;
-  // Every pixel of the full canvas is fully opaque (set by the atlas).
-  bool opaque = false;
 
   bool valid() const { return texture != nullptr; }
   // Size of the full canvas in units.
