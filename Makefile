@@ -32,8 +32,15 @@ test: build build-asan
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
+# The benchmark binary, then the whole-process start-up figure when its script is there.
+# The empty-window floor needs a display: without one the binary runs under xvfb-run when it is there.
 bench: build
-	./$(BUILD)/bench/marrowdeep_bench
+	@if [ -z "$$DISPLAY" ] && command -v xvfb-run > /dev/null; then \
+	  xvfb-run -a -s "-screen 0 1280x720x24" ./$(BUILD)/bench/marrowdeep_bench; \
+	else ./$(BUILD)/bench/marrowdeep_bench; fi
+	@if [ -x tools/bench/startup.sh ]; then tools/bench/startup.sh $(BUILD)/marrowdeep; \
+	 elif [ -f tools/bench/startup.sh ]; then bash tools/bench/startup.sh $(BUILD)/marrowdeep; \
+	 else echo "tools/bench/startup.sh is not there: no start-up figure"; fi
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

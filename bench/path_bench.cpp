@@ -3,8 +3,10 @@
 // (four neighbours, walls block, a blocked goal is reached, the result runs
 // from the start to the cell next to the goal).
 //
-// PathCompare times both on the same queries and reports their ratio
-// (textbook time / Pathfinder time) in the "ratio" counter.
+// PathCompare times both on the same queries, one search of each in turn so
+// that both see the same state of the machine, and reports their ratio
+// (Pathfinder time / textbook time: below 1 the game's search is the faster)
+// in the "ratio" counter, over repetitions with their median and slowest.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -244,8 +246,9 @@ void BM_TextbookBfs(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// Each iteration runs every query once through each search and times the two
-// batches separately; the counters give nanoseconds per search and the ratio.
+// Each iteration runs every query once through each search, the two searches
+// taking turns query by query and each timed on its own; the counters give
+// nanoseconds per search and the ratio.
 void BM_PathCompare(benchmark::State& state) {
   const Floors& f = floors();
   const std::vector<Query>& queries = queriesFor(static_cast<int>(state.range(0)));
@@ -258,27 +261,27 @@ void BM_PathCompare(benchmark::State& state) {
   Clock::duration game{};
   Clock::duration textbook{};
   for (auto _ : state) {
-    const auto t0 = Clock::now();
     for (const Query& q : queries) {
+      const auto t0 = Clock::now();
       auto path = gamePath(finder, f, q);
+      const auto t1 = Clock::now();
+      auto plain = textbookPath(f.maps[static_cast<size_t>(q.map)], q.start, q.goal);
+      const auto t2 = Clock::now();
       benchmark::DoNotOptimize(path.data());
+      benchmark::DoNotOptimize(plain.data());
+      game += t1 - t0;
+      textbook += t2 - t1;
     }
-    const auto t1 = Clock::now();
-    for (const Query& q : queries) {
-      auto path = textbookPath(f.maps[static_cast<size_t>(q.map)], q.start, q.goal);
-      benchmark::DoNotOptimize(path.data());
-    }
-    const auto t2 = Clock::now();
-    game += t1 - t0;
-    textbook += t2 - t1;
   }
   const double searches = static_cast<double>(state.iterations()) * static_cast<double>(queries.size());
   const double gameNs = std::chrono::duration<double, std::nano>(game).count() / searches;
   const double textbookNs = std::chrono::duration<double, std::nano>(textbook).count() / searches;
   state.counters["pathfinder_ns"] = gameNs;
   state.counters["textbook_ns"] = textbookNs;
-  state.counters["ratio"] = textbookNs / gameNs;
+  state.counters["ratio"] = gameNs / textbookNs;
 }
+
+double slowest(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
 }  // namespace
 
@@ -286,4 +289,10 @@ void BM_PathCompare(benchmark::State& state) {
 // so the wave covers the start's whole part of the floor and finds nothing.
 BENCHMARK(BM_Pathfinder)->Arg(0)->Arg(1)->ArgName("unreachable");
 BENCHMARK(BM_TextbookBfs)->Arg(0)->Arg(1)->ArgName("unreachable");
-BENCHMARK(BM_PathCompare)->Arg(0)->Arg(1)->ArgName("unreachable");
+BENCHMARK(BM_PathCompare)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("unreachable")
+    ->Repetitions(5)
+    ->ComputeStatistics("max", slowest)
+    ->ReportAggregatesOnly(true);

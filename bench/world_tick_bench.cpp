@@ -40,6 +40,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include "BenchParty.h"
 #include "actors/Actor.h"
 #include "actors/Bullet.h"
 #include "actors/Hero.h"
@@ -91,13 +92,7 @@ struct Battle {
     game = Game::create(s, false, false, 800, 450);
     if (game->state == GameState::Failed) return;
     director = game->director.get();
-    Player& player = *director->player;
-    for (const char* key : {"healer", "archer", "wizard"}) player.createHero(key);
-    for (auto& hero : player.heroes) {
-      hero->level = kPartyLevel;
-      hero->updateStats();
-      hero->fullHeal();
-    }
+    recruitFullParty(*director->player, kPartyLevel);
     director->enterDungeon(world::kTheVoid);
     LevelManager& level = *director->levelManager;
     if (floor == Floor::Open) {

@@ -840,4 +840,82 @@ TEST(RenderBatching, QuadsCarryTintAlphaAndPixelPositions) {
   EXPECT_FLOAT_EQ(vs[3].v, 10.0f / 64);
 }
 
+// ---------------------------------------------------------------------------
+// What never reaches the back end
+
+struct CullCase {
+  const char* what;
+  float x, y, alpha;
+  BlendMode blend;
+  bool drawn;
+};
+
+TEST(RenderCulling, QuadsOutsideTheTargetOrFullyTransparentAreDropped) {
+  // 800 x 450 units on 1280 x 720 pixels; the box is 10 x 10 units.
+  const CullCase cases[] = {
+      {"inside", 100, 100, 1, BlendMode::Normal, true},
+      {"over the left edge", -9, 100, 1, BlendMode::Normal, true},
+      {"over the bottom right corner", 795, 445, 1, BlendMode::Normal, true},
+      {"left of the target", -10, 100, 1, BlendMode::Normal, false},
+      {"above the target", 100, -10, 1, BlendMode::Normal, false},
+      {"right of the target", 800, 100, 1, BlendMode::Normal, false},
+      {"below the target", 100, 450, 1, BlendMode::Normal, false},
+      {"fully transparent", 100, 100, 0.001f, BlendMode::Normal, false},
+      {"fully transparent, added", 100, 100, 0.001f, BlendMode::Add, false},
+      {"opaque drawing ignores alpha", 100, 100, 0.001f, BlendMode::None, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto stage = std::make_shared<Stage>();
+    auto img = box(10, 10);
+    img->setPosition(c.x, c.y);
+    img->alpha = c.alpha;
+    img->blendMode = c.blend;
+    stage->addChild(img);
+    stage->addChild(box(4, 4, "", makeTexture()));  // another texture: its own draw call
+    platform::NullRenderBackend backend;
+    RenderContext ctx(&backend);
+    stage->render(ctx);
+    EXPECT_EQ(ctx.quads(), c.drawn ? 2 : 1);
+    EXPECT_EQ(ctx.drawCalls(), c.drawn ? 2 : 1);
+    EXPECT_EQ(backend.frameDrawCalls, ctx.drawCalls());
+  }
+}
+
+TEST(RenderCulling, CachedQuadsAreKeptAndCulledWhereTheyAreDrawn) {
+  auto stage = std::make_shared<Stage>();
+  auto floor = std::static_pointer_cast<Container>(stage->addChild(group()));
+  floor->addChild(box(10, 10))->x = -50;  // off the target where it is captured
+  floor->addChild(box(10, 10))->x = 850;
+  floor->flatten();
+  platform::NullRenderBackend backend;
+  RenderContext ctx(&backend);
+  stage->render(ctx);
+  EXPECT_EQ(ctx.quads(), 0);
+  floor->x = 100;  // the cache moves: the first one comes into view, the second stays out
+  stage->render(ctx);
+  EXPECT_EQ(ctx.quads(), 1);
+  floor->x = -700;
+  stage->render(ctx);
+  EXPECT_EQ(ctx.quads(), 1);
+}
+
+// A back end that draws two more calls by itself at the end of every frame.
+class FilteringBackend : public platform::NullRenderBackend {
+ public:
+  int lastFrameOwnDrawCalls() const override { return 2; }
+};
+
+TEST(RenderCulling, TheDrawCallCountIncludesTheBackEndsOwnDraws) {
+  auto stage = std::make_shared<Stage>();
+  stage->addChild(box(10, 10));
+  FilteringBackend backend;
+  RenderContext ctx(&backend);
+  stage->render(ctx);
+  EXPECT_EQ(ctx.drawCalls(), 3);
+  stage->removeChildren();
+  stage->render(ctx);
+  EXPECT_EQ(ctx.drawCalls(), 2);
+}
+
 }  // namespace

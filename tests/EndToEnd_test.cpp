@@ -215,6 +215,30 @@ TEST(EndToEnd, FullScreenAndBackKeepsThePictureWhole) {
   }
 }
 
+// The dump tells what the last frame cost: its draw calls and its time. A
+// headless run draws nothing, so both stay 0 and its dumps repeat exactly.
+TEST(EndToEnd, TheDumpShowsTheLastFramesDrawCallsAndTime) {
+  TempDir dir;
+  const fs::path state = dir.path / "state.json";
+  writeFile(dir.path / "s.txt", "at 10 enter 0\nat 200 dump " + state.string() + "\nat 201 quit\n");
+  const std::string args =
+      "--seed 1 --data-dir '" + dir.path.string() + "' --script '" + (dir.path / "s.txt").string() + "'";
+  auto lastFrame = [&state] {
+    std::ifstream f(state);
+    const nlohmann::json dump = nlohmann::json::parse(f, nullptr, false);
+    return std::pair{dump.value("drawCalls", -1), dump.value("frameMicros", -1)};
+  };
+  GameRun headless = runGame("--headless " + args);
+  ASSERT_EQ(headless.exitCode, 0) << headless.output;
+  EXPECT_EQ(lastFrame(), std::pair(0, 0));
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  GameRun windowed = runInWindow(args);
+  ASSERT_EQ(windowed.exitCode, 0) << windowed.output;
+  const auto [drawCalls, micros] = lastFrame();
+  EXPECT_GT(drawCalls, 0);
+  EXPECT_GT(micros, 0);
+}
+
 // A whole raid of the Wildlands with nobody touching the game: floor after
 // floor, the healer freed on floor 3, and home again after the boss floor or
 // a wipe. Under the sanitizers this is the raid that must stay silent.

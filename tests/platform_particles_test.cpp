@@ -513,6 +513,7 @@ TEST(ParticleEmitter, AllParticlesDrawInOneBatchWithNeighbouringSpritesOfTheSame
   c.angleVariance = 180;
   c.startRotationVariance = 180;
   auto e = makeEmitter(c);
+  e->setPosition(400, 300);  // in the middle of the frame: no particle falls outside it
   e->start();
   run(*e, 0.5);
   ASSERT_EQ(e->numParticles(), 30);

@@ -8,6 +8,7 @@
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "items/InventoryGrid.h"
+#include "platform/app/Application.h"
 #include "services/SoundManager.h"
 #include "shell/Bg.h"
 #include "shell/Game.h"
@@ -143,6 +144,10 @@ void addSettings(nlohmann::json& out, const Game& game) {
   out["floorLabel"] = game.debugTxt ? game.debugTxt->text() : "";
   out["screenFilter"] = game.appliedFilter;
   out["splash"] = game.splash != nullptr;
+  // The last drawn frame (0 in headless runs, which draw nothing).
+  const platform::Application* app = game.services.app;
+  out["drawCalls"] = app ? app->lastDrawCalls() : 0;
+  out["frameMicros"] = app ? app->lastFrameMicros() : 0;
 }
 
 // Children per display layer.

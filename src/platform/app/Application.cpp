@@ -49,12 +49,15 @@ void Application::onKey(bool down, int keyCode, bool repeat) {
 void Application::step(double dt) {
   if (window_) window_->pollEvents(*this);
   if (betweenFrames) betweenFrames();
+  const auto start = std::chrono::steady_clock::now();
   if (onFrame) onFrame(dt);
   ++frames_;
   if (window_) {
     window_->backend().setScreenFilter(filterOn_, filterStrength_, filterSplit_);
     stage_->render(render_);
     lastDrawCalls_ = render_.drawCalls();
+    lastFrameMicros_ =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
   }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -53,7 +54,11 @@ class Application : public WindowListener {
   void quit() { quit_ = true; }
   bool quitting() const { return quit_; }
   uint64_t frameCount() const { return frames_; }
+  // The last drawn frame: its draw calls and the time its update and drawing
+  // took. Headless runs draw nothing and keep both at 0, so their state stays
+  // the same from run to run.
   int lastDrawCalls() const { return lastDrawCalls_; }
+  int64_t lastFrameMicros() const { return lastFrameMicros_; }
 
   // Draws the stage once and writes it as PNG; works with and without a window.
   // Only a regular file or a new name is written (see OutputFile).
@@ -78,6 +83,7 @@ class Application : public WindowListener {
   bool quit_ = false;
   uint64_t frames_ = 0;
   int lastDrawCalls_ = 0;
+  int64_t lastFrameMicros_ = 0;
   bool filterOn_ = false;
   float filterStrength_ = 0, filterSplit_ = 0;
 };

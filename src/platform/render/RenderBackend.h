@@ -16,6 +16,8 @@ class RenderBackend {
   // Draws vertices in groups of four (quads 0-1-2 and 1-3-2).
   virtual void drawQuads(const Texture& texture, BlendMode blend, const Vertex* vertices, int vertexCount) = 0;
   virtual void endFrame() = 0;
+  // Draw calls the back end issued by itself in the last endFrame (the screen filter).
+  virtual int lastFrameOwnDrawCalls() const { return 0; }
   // The last finished frame's pixels; false when this back end keeps none.
   virtual bool readPixels(PixelBuffer& out) = 0;
   // The desktop screen filter: a full-screen distortion with two strengths.

@@ -20,6 +20,8 @@ uint8_t channel(uint32_t tint, int shift, float factor) {
 void RenderContext::beginFrame(int pixelWidth, int pixelHeight) {
   drawCalls_ = 0;
   quads_ = 0;
+  targetWidth_ = static_cast<float>(pixelWidth);
+  targetHeight_ = static_cast<float>(pixelHeight);
   current_.vertices.clear();
   current_.texture.reset();
   if (backend_) backend_->beginFrame(pixelWidth, pixelHeight);
@@ -27,7 +29,10 @@ void RenderContext::beginFrame(int pixelWidth, int pixelHeight) {
 
 void RenderContext::endFrame() {
   flush();
-  if (backend_) backend_->endFrame();
+  if (backend_) {
+    backend_->endFrame();
+    drawCalls_ += backend_->lastFrameOwnDrawCalls();
+  }
 }
 
 void RenderContext::flush() {
@@ -44,7 +49,22 @@ void RenderContext::flush() {
   current_.vertices.clear();
 }
 
+bool RenderContext::onTarget(const Vertex (&v)[4]) const {
+  if (capture_ || targetWidth_ < 0) return true;
+  float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
+  for (const Vertex& p : v) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  return maxX > 0 && maxY > 0 && minX < targetWidth_ && minY < targetHeight_;
+}
+
 void RenderContext::pushQuad(const std::shared_ptr<Texture>& texture, BlendMode blend, const Vertex (&v)[4]) {
+  // Unseen: nothing of it shows (opaque drawing ignores alpha, so it still counts).
+  const bool clear = blend != BlendMode::None && v[0].a == 0 && v[1].a == 0 && v[2].a == 0 && v[3].a == 0;
+  if (clear || !onTarget(v)) return;
   if (!current_.vertices.empty() && (current_.texture != texture || current_.blend != blend)) flush();
   if (current_.vertices.empty()) {
     current_.texture = texture;

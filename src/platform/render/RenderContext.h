@@ -38,17 +38,26 @@ class RenderContext {
   void beginCapture(std::vector<RenderBatch>* into);
   void endCapture();
 
+  // Draw calls of the frame so far: the batches handed to the back end plus
+  // those the back end issued by itself at the end of the frame (the screen
+  // filter). Quads that miss the target or are fully transparent are dropped
+  // before they reach a batch and count nowhere.
   int drawCalls() const { return drawCalls_; }
   int quads() const { return quads_; }
 
  private:
   void pushQuad(const std::shared_ptr<Texture>& texture, BlendMode blend, const Vertex (&v)[4]);
+  // False when the quad lies wholly outside the frame's target (never while
+  // capturing: captured quads are placed later).
+  bool onTarget(const Vertex (&v)[4]) const;
   RenderBackend* backend_;
   RenderBatch current_;
   std::vector<RenderBatch>* capture_ = nullptr;
   std::vector<std::vector<RenderBatch>*> captureStack_;
   int drawCalls_ = 0;
   int quads_ = 0;
+  // The target of the frame in pixels; negative before the first frame (no culling).
+  float targetWidth_ = -1, targetHeight_ = -1;
 };
 
 }  // namespace platform

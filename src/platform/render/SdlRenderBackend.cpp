@@ -1,5 +1,6 @@
 #include "platform/render/SdlRenderBackend.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -81,13 +82,22 @@ void SdlRenderBackend::beginFrame(int pixelWidth, int pixelHeight) {
 void SdlRenderBackend::drawQuads(const Texture& texture, BlendMode blend, const Vertex* vertices, int vertexCount) {
   SDL_Texture* t = upload(texture);
   if (!t || vertexCount < 4) return;
-  int quads = vertexCount / 4;
-  size_t needed = static_cast<size_t>(quads) * 6;
+  const int quads = vertexCount / 4;
+  const int* indices = quadIndices(quads);
+  SDL_BlendMode mode = blend == BlendMode::None  ? SDL_BLENDMODE_NONE
+                       : blend == BlendMode::Add ? SDL_BLENDMODE_ADD
+                                                 : SDL_BLENDMODE_BLEND;
+  SDL_SetTextureBlendMode(t, mode);
+  SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(vertices), quads * 4, indices, quads * 6);
+}
+
+const int* SdlRenderBackend::quadIndices(int quads) {
+  const size_t needed = static_cast<size_t>(quads) * 6;
   if (indices_.size() < needed) {
-    size_t have = indices_.size() / 6;
+    const size_t have = indices_.size() / 6;
     indices_.resize(needed);
     for (size_t q = have; q < static_cast<size_t>(quads); ++q) {
-      int b = static_cast<int>(q * 4);
+      const int b = static_cast<int>(q * 4);
       int* i = &indices_[q * 6];
       i[0] = b;
       i[1] = b + 1;
@@ -97,45 +107,54 @@ void SdlRenderBackend::drawQuads(const Texture& texture, BlendMode blend, const 
       i[5] = b + 2;
     }
   }
-  SDL_BlendMode mode = blend == BlendMode::None  ? SDL_BLENDMODE_NONE
-                       : blend == BlendMode::Add ? SDL_BLENDMODE_ADD
-                                                 : SDL_BLENDMODE_BLEND;
-  SDL_SetTextureBlendMode(t, mode);
-  SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(vertices), quads * 4, indices_.data(),
-                     static_cast<int>(needed));
+  return indices_.data();
 }
 
 void SdlRenderBackend::drawFiltered() {
-  // A wavy horizontal displacement in thin strips plus a faint colour split.
+  // A wavy horizontal displacement in thin strips plus a faint colour split:
+  // the strips go out as one batch of quads, the two tinted copies as another.
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   const int strip = 4;
-  float amp = strength_ * 60.0f;
-  float phase = frame_ * 0.15f;
-  SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
-  SDL_SetTextureColorMod(target_, 255, 255, 255);
+  const float amp = strength_ * 60.0f;
+  const float phase = frame_ * 0.15f;
+  const float w = static_cast<float>(width_), hgt = static_cast<float>(height_);
+  auto quad = [this, w, hgt](float dx, float y0, float y1, float x0, float x1, uint8_t r, uint8_t g, uint8_t b) {
+    const float v0 = y0 / hgt, v1 = y1 / hgt;
+    filterQuads_.push_back({x0 + dx, y0, r, g, b, 255, x0 / w, v0});
+    filterQuads_.push_back({x1 + dx, y0, r, g, b, 255, x1 / w, v0});
+    filterQuads_.push_back({x0 + dx, y1, r, g, b, 255, x0 / w, v1});
+    filterQuads_.push_back({x1 + dx, y1, r, g, b, 255, x1 / w, v1});
+  };
+  filterQuads_.clear();
   for (int y = 0; y < height_; y += strip) {
-    int h = std::min(strip, height_ - y);
-    int dx = static_cast<int>(std::lround(std::sin(phase + y * 0.045f) * amp));
-    SDL_Rect src{0, y, width_, h};
-    SDL_Rect dst{dx, y, width_, h};
-    SDL_RenderCopy(renderer_, target_, &src, &dst);
+    const int h = std::min(strip, height_ - y);
+    const float dx = static_cast<float>(std::lround(std::sin(phase + y * 0.045f) * amp));
+    quad(dx, static_cast<float>(y), static_cast<float>(y + h), 0, w, 255, 255, 255);
   }
+  drawTarget(SDL_BLENDMODE_NONE);
   if (split_ > 0) {
-    int off = std::max(1, static_cast<int>(std::lround(split_ * 300.0f)));
-    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_ADD);
-    SDL_SetTextureColorMod(target_, 70, 0, 0);
-    SDL_Rect dst{off, 0, width_, height_};
-    SDL_RenderCopy(renderer_, target_, nullptr, &dst);
-    SDL_SetTextureColorMod(target_, 0, 0, 70);
-    dst.x = -off;
-    SDL_RenderCopy(renderer_, target_, nullptr, &dst);
-    SDL_SetTextureColorMod(target_, 255, 255, 255);
+    const float off = static_cast<float>(std::max(1, static_cast<int>(std::lround(split_ * 300.0f))));
+    filterQuads_.clear();
+    quad(off, 0, hgt, 0, w, 70, 0, 0);
+    quad(-off, 0, hgt, 0, w, 0, 0, 70);
+    drawTarget(SDL_BLENDMODE_ADD);
   }
 }
 
+void SdlRenderBackend::drawTarget(int blendMode) {
+  SDL_SetTextureBlendMode(target_, static_cast<SDL_BlendMode>(blendMode));
+  SDL_SetTextureColorMod(target_, 255, 255, 255);
+  const int quads = static_cast<int>(filterQuads_.size() / 4);
+  const int* indices = quadIndices(quads);
+  SDL_RenderGeometry(renderer_, target_, reinterpret_cast<const SDL_Vertex*>(filterQuads_.data()), quads * 4, indices,
+                     quads * 6);
+  ++filterDraws_;
+}
+
 void SdlRenderBackend::endFrame() {
+  filterDraws_ = 0;
   if (filter_ && target_) drawFiltered();
   if (keepNext_) {
     kept_.width = width_;

@@ -24,6 +24,7 @@ class SdlRenderBackend : public RenderBackend {
   void endFrame() override;
   bool readPixels(PixelBuffer& out) override;
   void setScreenFilter(bool enabled, float strength, float split) override;
+  int lastFrameOwnDrawCalls() const override { return filterDraws_; }
 
   // Keep a copy of the next finished frame for readPixels.
   void keepNextFrame() { keepNext_ = true; }
@@ -33,6 +34,10 @@ class SdlRenderBackend : public RenderBackend {
   SdlRenderBackend() = default;
   SDL_Texture* upload(const Texture& texture);
   void drawFiltered();
+  // Draws filterQuads_ from the filter's target in one call (an SDL_BlendMode).
+  void drawTarget(int blendMode);
+  // Indices for `quads` quads of four vertices each (0-1-2, 1-3-2).
+  const int* quadIndices(int quads);
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* target_ = nullptr;  // screen filter
   int targetW_ = 0, targetH_ = 0;
@@ -44,6 +49,8 @@ class SdlRenderBackend : public RenderBackend {
   PixelBuffer kept_;
   std::unordered_map<uint64_t, SDL_Texture*> textures_;
   std::vector<int> indices_;
+  std::vector<Vertex> filterQuads_;
+  int filterDraws_ = 0;
   int releaseListener_ = 0;
 };
 
