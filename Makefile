@@ -38,9 +38,8 @@ bench: build
 	@if [ -z "$$DISPLAY" ] && command -v xvfb-run > /dev/null; then \
 	  xvfb-run -a -s "-screen 0 1280x720x24" ./$(BUILD)/bench/marrowdeep_bench; \
 	else ./$(BUILD)/bench/marrowdeep_bench; fi
-	@if [ -x tools/bench/startup.sh ]; then tools/bench/startup.sh $(BUILD)/marrowdeep; \
-	 elif [ -f tools/bench/startup.sh ]; then bash tools/bench/startup.sh $(BUILD)/marrowdeep; \
-	 else echo "tools/bench/startup.sh is not there: no start-up figure"; fi
+	python3 tools/bench/startup.py ./$(BUILD)/marrowdeep
+	bash tools/bench/frames.sh ./$(BUILD)/marrowdeep
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
