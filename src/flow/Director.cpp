@@ -1,6 +1,7 @@
 #include "flow/Director.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -76,14 +77,19 @@ void Director::sayLater(const std::string& text, double delay) {
   juggler.delayedCall([this, text] { player->sayFirstHero(text); }, delay);
 }
 
-void Director::sayRandom(const std::string& list, double keep) {
+std::optional<std::string> Director::randomMessage(const std::string& list) const {
   const nlohmann::json& data = world.data();
   auto lines = data.find(list);
-  if (lines == data.end() || !lines->is_array() || lines->empty()) return;
+  if (lines == data.end() || !lines->is_array() || lines->empty()) return std::nullopt;
   int i = static_cast<int>(MyUtils::cosmeticRndInt(0, static_cast<double>(lines->size()) - 1));
-  std::string text = message(list, i);
+  return message(list, i);
+}
+
+void Director::sayRandom(const std::string& list, double keep) {
+  std::optional<std::string> text = randomMessage(list);
+  if (!text) return;
   auto hero = player->firstLivingHero();
-  if (hero && !text.empty()) hero->say(text, true, keep);
+  if (hero && !text->empty()) hero->say(*text, true, keep);
 }
 
 void Director::placeParty(int x, int y, bool revive) {
@@ -142,12 +148,7 @@ void Director::goBase() {
   // 12. A word after a lost raid.
   if (player->tutorialState == TutorialState::Dead) {
     player->tutorialState = TutorialState::Ended;
-    const nlohmann::json& data = world.data();
-    auto lines = data.find("AfterDeadMsg");
-    if (lines != data.end() && lines->is_array() && !lines->empty()) {
-      int i = static_cast<int>(MyUtils::cosmeticRndInt(0, static_cast<double>(lines->size()) - 1));
-      sayLater(message("AfterDeadMsg", i), 1.5);
-    }
+    if (std::optional<std::string> text = randomMessage("AfterDeadMsg")) sayLater(*text, 1.5);
   }
   if (waiting) changeFloorSoon(std::move(waiting));
 }

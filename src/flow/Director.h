@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,9 @@ class Director : public WorldFlow {
 
  private:
   void placeParty(int x, int y, bool revive);
+  // A random entry of a message list of the data file ("" when that entry is
+  // no text); none, and no draw, when the list is missing or empty.
+  std::optional<std::string> randomMessage(const std::string& list) const;
   // Takes the waiting floor change off the scheduler (empty when none waits).
   std::function<void()> takeFloorChange();
 

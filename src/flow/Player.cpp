@@ -14,9 +14,7 @@
 #include "world/World.h"
 
 Player::Player(Director* owner) : Party(owner->world), director(owner) {
-  dungeons = 100000;
   wallet = std::make_unique<Wallet>(world);
-  resetBosses();
   cursor = std::make_unique<Cursor>(world);
   setNextClickPower();
 }
