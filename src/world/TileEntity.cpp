@@ -88,7 +88,7 @@ void TileEntity::setShadow() {
     shadows->addChild(s);
     return s;
   };
-  const platform::TextureRegion& ceiling = atlas.region("ceiling");
+  const platform::TextureRegion& ceiling = atlas.region(kStrip);
   const float W = ceiling.width(), H = ceiling.height();
   const float pi = std::numbers::pi_v<float>;
   if (open(posX, posY - 1)) {
