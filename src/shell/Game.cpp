@@ -183,7 +183,6 @@ void Game::makeWorld() {
   setup.pointer = input.get();
   setup.feedback = feedback_.get();
   setup.isMobile = isMobile;
-  setup.debug = debug;
   world = std::make_unique<World>(setup);
 }
 

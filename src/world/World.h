@@ -45,7 +45,6 @@ class World {
     const Pointer* pointer = nullptr;
     Feedback* feedback = nullptr;
     bool isMobile = false;
-    bool debug = false;
   };
 
   explicit World(const Setup& setup);
@@ -66,9 +65,8 @@ class World {
   const Viewport& viewport() const { return *setup_.viewport; }
   const Pointer& pointer() const { return *setup_.pointer; }
   Feedback& feedback() const { return *setup_.feedback; }
-  // Build settings.
+  // Build setting.
   bool isMobile() const { return setup_.isMobile; }
-  bool debug() const { return setup_.debug; }
 
   WorldFlow& flow() const { return *flow_; }
   // The world's delayed-call scheduler.
