@@ -14,9 +14,6 @@ class Image : public DisplayObject {
   static std::shared_ptr<Image> create(TextureRegion region) { return std::make_shared<Image>(std::move(region)); }
 
   const TextureRegion& region() const { return region_; }
-  void setRegion(TextureRegion region) { region_ = std::move(region); }
-  float textureWidth() const { return region_.width(); }
-  float textureHeight() const { return region_.height(); }
 
   Rect localBounds() const override { return {0, 0, region_.width(), region_.height()}; }
   void render(RenderContext& context, const Matrix& toTarget, float parentAlpha) override;
