@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "FrameBudget.h"
+
 class Samples {
  public:
   using Clock = std::chrono::steady_clock;
@@ -30,7 +32,7 @@ class Samples {
     state.counters["median_us"] = at(0.5);
     state.counters["p90_us"] = at(0.9);
     state.counters["max_us"] = sorted.back();
-    state.counters["frame_share"] = at(0.5) / 16700.0;
+    state.counters["frame_share"] = at(0.5) / (kFrameBudget * 1e6);
   }
 
  private:

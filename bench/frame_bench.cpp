@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "FrameBudget.h"
 #include "platform/display/BitmapFont.h"
 #include "platform/display/Container.h"
 #include "platform/display/Image.h"
@@ -37,7 +38,6 @@ namespace {
 
 using namespace platform;
 
-constexpr double kFrameBudget = 0.0167;  // seconds
 constexpr int kGrid = 30;
 constexpr float kTile = 16;
 constexpr int kActors = 100;

@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchParty.h"
+#include "FrameBudget.h"
 #include "actors/Hero.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
@@ -45,7 +46,6 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
-constexpr double kFrameBudget = 0.0167;  // seconds
 constexpr int kFloor = 4;
 constexpr int kPartyLevel = 8;
 constexpr int kWarmUpFrames = 30;

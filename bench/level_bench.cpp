@@ -2,6 +2,7 @@
 // rooms, corridors and their search, walls, stairs and the shadow strips.
 #include <benchmark/benchmark.h>
 
+#include "FrameBudget.h"
 #include "flow/Director.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/system/TimerQueue.h"
@@ -46,7 +47,7 @@ void BM_CreateLevel(benchmark::State& state) {
   state.counters["tiles_per_floor"] = benchmark::Counter(tiles, benchmark::Counter::kAvgIterations);
   // Share of one 60 Hz frame that a floor costs.
   state.counters["frame_share"] =
-      benchmark::Counter(0.0167, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      benchmark::Counter(kFrameBudget, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CreateLevel)
     ->DenseRange(world::kWildlands, world::kDragonNest)

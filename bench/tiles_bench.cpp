@@ -2,6 +2,7 @@
 // change does (pictures come from and go back to the image pool).
 #include <benchmark/benchmark.h>
 
+#include "FrameBudget.h"
 #include "flow/Director.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/system/TimerQueue.h"
@@ -41,7 +42,7 @@ void BM_BuildAndClearFullGrid(benchmark::State& state) {
   }
   state.counters["tiles"] = world::kMapCells;
   state.counters["budget_share"] =
-      benchmark::Counter(0.0167, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      benchmark::Counter(kFrameBudget, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BuildAndClearFullGrid)->Unit(benchmark::kMicrosecond);
 

@@ -41,6 +41,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BenchParty.h"
+#include "FrameBudget.h"
 #include "actors/Actor.h"
 #include "actors/Bullet.h"
 #include "actors/Hero.h"
@@ -63,8 +64,7 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
-constexpr double kFrameBudget = 0.0167;  // seconds
-constexpr int kFloor = 4;                // the deepest floor before the boss
+constexpr int kFloor = 4;  // the deepest floor before the boss
 constexpr int kPartyLevel = 8;
 constexpr size_t kCrowd = 60;
 constexpr int kWarmUpTicks = 120;
