@@ -30,20 +30,23 @@ nlohmann::json UsageEvent::toJson() const {
 
 UsageTracker::UsageTracker(size_t keepRecent) : keepRecent_(keepRecent) {}
 
-void UsageTracker::beginGame(double score, std::string text) {
+namespace {
+// A begin or end event: both carry the score and a text.
+UsageEvent scoredEvent(UsageEvent::Type type, double score, std::string text) {
   UsageEvent e;
-  e.type = UsageEvent::Type::Begin;
+  e.type = type;
   e.text = std::move(text);
   e.score = score;
-  report(std::move(e));
+  return e;
+}
+}  // namespace
+
+void UsageTracker::beginGame(double score, std::string text) {
+  report(scoredEvent(UsageEvent::Type::Begin, score, std::move(text)));
 }
 
 void UsageTracker::endGame(double score, std::string text) {
-  UsageEvent e;
-  e.type = UsageEvent::Type::End;
-  e.text = std::move(text);
-  e.score = score;
-  report(std::move(e));
+  report(scoredEvent(UsageEvent::Type::End, score, std::move(text)));
 }
 
 void UsageTracker::alert(std::string text, double v1, double v2) {
