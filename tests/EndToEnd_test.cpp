@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include "GameProcess.h"
+#include "XServer.h"
 #include "platform/render/ImageCodec.h"
 #include "shell/Embed.h"
 
@@ -66,16 +67,24 @@ std::string headlessRun(const TempDir& dir, const std::string& options, const st
          (dir.path / "s.txt").string() + "'";
 }
 
-// Runs in a window on a 1280 x 720 X server of its own.
+// Runs in a window on a 1280 x 720 X server of its own. The server reports
+// its display number through a pipe, so parallel tests never race for one
+// (xvfb-run picks its number from lock files and can miss the server's
+// ready signal, which leaves it waiting for ever). A game that does hang is
+// stopped after two minutes, so the test fails instead of the whole run.
 GameRun runInWindow(const std::string& args) {
+  XServer x;
+  if (x.display().empty()) return GameRun{-1, "the X server did not start"};
   // The GL driver that X loads and unloads leaves allocations the leak
   // checker can no longer attribute; the headless runs check our own code.
-  return runGame(args,
-                 "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" "
-                 "xvfb-run -a -s '-screen 0 1280x720x24' ");
+  GameRun r = runGame(args, "DISPLAY=" + x.display() +
+                                " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" "
+                                "timeout -k 5 120 ");
+  if (r.exitCode == 124) r.output += "\n(the game was stopped after 120 s)";
+  return r;
 }
 
-bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+bool haveXvfb() { return XServer::available(); }
 
 }  // namespace
 
@@ -125,7 +134,7 @@ TEST(EndToEnd, ScriptErrorStopsBeforeTheGameStarts) {
 }
 
 TEST(EndToEnd, WindowUnderXvfbShowsAPicture) {
-  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
   TempDir dir;
   fs::path shot = dir.path / "window.png";
   writeFile(dir.path / "s.txt", "at 30 screenshot " + shot.string() + "\nat 31 quit\n");
@@ -186,7 +195,7 @@ TEST(EndToEnd, TheBackdropCoversEveryWindowShape) {
 // Full screen and back, at any window size: the picture afterwards fills the
 // window again, drawn for the window's own shape.
 TEST(EndToEnd, FullScreenAndBackKeepsThePictureWhole) {
-  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
   for (const char* size : {"640x720", "1000x600", "1280x720"}) {
     TempDir dir;
     const fs::path full = dir.path / "full.png", back = dir.path / "back.png", state = dir.path / "back.json";
@@ -231,7 +240,7 @@ TEST(EndToEnd, TheDumpShowsTheLastFramesDrawCallsAndTime) {
   GameRun headless = runGame("--headless " + args);
   ASSERT_EQ(headless.exitCode, 0) << headless.output;
   EXPECT_EQ(lastFrame(), std::pair(0, 0));
-  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
   GameRun windowed = runInWindow(args);
   ASSERT_EQ(windowed.exitCode, 0) << windowed.output;
   const auto [drawCalls, micros] = lastFrame();
