@@ -153,6 +153,11 @@ class ScriptMaker {
         return oneOf(files_);
       case ScriptVerbs::Arg::Switch:
         return odd ? oneOf<std::string>({"On", "1", "yes"}) : oneOf<std::string>({"on", "off"});
+      case ScriptVerbs::Arg::Control: {
+        const auto& names = ScriptVerbs::controlNames();
+        if (odd || names.empty()) return oneOf<std::string>({"Inventory", "tap power", ""});
+        return std::string(oneOf(names));
+      }
     }
     return "";
   }

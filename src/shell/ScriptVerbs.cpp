@@ -1,6 +1,7 @@
 #include "shell/ScriptVerbs.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "platform/app/Application.h"
+#include "platform/display/Container.h"
 #include "platform/system/MessageText.h"
 #include "platform/system/OutputFile.h"
 #include "services/SoundManager.h"
@@ -136,6 +138,31 @@ void party(ScriptVerbs::Context& c, const Args& args) {
   }
 }
 
+// The shown object of that name nearest the front: the last one drawn whose
+// every ancestor is visible. Null when none is shown.
+const platform::DisplayObject* shownControl(const platform::DisplayObject& node, std::string_view name) {
+  if (!node.visible || node.alpha <= 0) return nullptr;
+  const platform::DisplayObject* found = node.name == name ? &node : nullptr;
+  if (const auto* box = dynamic_cast<const platform::Container*>(&node)) {
+    for (const auto& child : box->children()) {
+      if (const auto* inChild = shownControl(*child, name)) found = inChild;
+    }
+  }
+  return found;
+}
+
+// A player's tap on a control where it is drawn. A control that is not shown
+// cannot be pressed: the run goes on and says so.
+void press(ScriptVerbs::Context& c, const Args& args) {
+  const platform::DisplayObject* control = shownControl(c.app.stage(), args[0]);
+  if (!control) {
+    std::fprintf(stderr, "press %s: that control is not shown\n", args[0].c_str());
+    return;
+  }
+  const platform::Rect r = control->bounds(nullptr);
+  tapAt(c, {r.x + r.width / 2, r.y + r.height / 2});
+}
+
 // What is wrong with one argument, or an empty text.
 std::string argumentError(Arg kind, const std::string& a) {
   std::string why;
@@ -158,6 +185,12 @@ std::string argumentError(Arg kind, const std::string& a) {
       return platform::OutputFile::refusal(a, platform::OutputFile::Mode::Replace);
     case Arg::Switch:
       return a == "on" || a == "off" ? "" : platform::MessageText::quote(a) + " is not on or off";
+    case Arg::Control: {
+      const auto& names = ScriptVerbs::controlNames();
+      return std::find(names.begin(), names.end(), a) != names.end()
+                 ? ""
+                 : platform::MessageText::quote(a) + " is not a control's name";
+    }
   }
   return "";
 }
@@ -192,6 +225,7 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
        }},
       {"openrooms", {}, kBefore, openRooms},
       {"party", {Arg::Level}, kBefore, party},
+      {"press", {Arg::Control}, kBefore, press},
       {"screenshake", {Arg::Switch}, kBefore, screenshake},
       {"sound", {Arg::Switch}, kBefore, sound},
       {"screenshot", {Arg::File}, kAfter, [](Context& c, const Args& a) { c.screenshot(a[0]); }},
@@ -199,6 +233,11 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
       {"quit", {}, kAfter, [](Context& c, const Args&) { c.app.quit(); }},
   };
   return verbs;
+}
+
+const std::vector<std::string_view>& ScriptVerbs::controlNames() {
+  static const std::vector<std::string_view> names{};
+  return names;
 }
 
 const ScriptVerbs::Verb* ScriptVerbs::find(std::string_view name) {

@@ -24,6 +24,7 @@ class ScriptVerbs {
     File,        // a file the game may write (OutputFile): a new name or a regular file
     Switch,      // on or off
     Level,       // a whole number from 1 to kMaxLevel: a hero level
+    Control,     // the name of a control the press verb can tap (controlNames)
   };
   // The highest level the party verb raises heroes to.
   static constexpr int kMaxLevel = 999;
@@ -52,4 +53,8 @@ class ScriptVerbs {
   // when they fit, otherwise the message for the script's error line.
   static std::string check(const Verb& verb, const std::vector<std::string>& args);
   static const std::vector<Verb>& all();
+  // Every name the press verb knows. A control takes one of these as its
+  // display object's name; press taps the middle of the shown object of that
+  // name, as a player would.
+  static const std::vector<std::string_view>& controlNames();
 };
