@@ -1,12 +1,16 @@
 # Two commands do everything on a fresh Debian machine:
 #   make run    installs what is missing, builds and starts the game
 #   make test   installs what is missing, builds and runs every test, also under the sanitizers
+# and for a release:
+#   make install [PREFIX=/usr/local] [DESTDIR=...]   make uninstall   make deb   make screenshots
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 ARGS ?=
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: run test deps build build-asan bench clean
+.PHONY: run test deps build build-asan bench clean install uninstall deb screenshots
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -40,6 +44,23 @@ bench: build
 	else ./$(BUILD)/bench/marrowdeep_bench; fi
 	python3 tools/bench/startup.py ./$(BUILD)/marrowdeep
 	bash tools/bench/frames.sh ./$(BUILD)/marrowdeep
+
+# The executable, menu entry, icons, metainfo, manual page and licence under PREFIX;
+# uninstall takes away exactly what the last install of this build put there.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	cmake -P $(BUILD)/cmake_uninstall.cmake
+
+# The Debian package, in $(BUILD)/.
+deb: build
+	cd $(BUILD) && cpack -G DEB
+	@ls -1 $(BUILD)/marrowdeep_*.deb
+
+# The README's pictures, played from a script so that they show the game as it is now.
+screenshots: build
+	bash tools/release/screenshots.sh ./$(BUILD)/marrowdeep docs
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

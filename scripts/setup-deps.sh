@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   crawl-tiles-data fonts-comic-neue
   xvfb xauth
+  appstream desktop-file-utils dpkg-dev
 )
 
 missing=()
