@@ -155,6 +155,7 @@ std::optional<int> Main::openWindow() {
   config.height = opt_.height;
   config.fullscreen = opt_.fullscreen;
   config.fixedStep = opt_.headless || opt_.seed.has_value() || opt_.script.has_value();
+  if (!opt_.headless) config.place = rememberedWindow();
   std::string error;
   if (!app_.init(config, &error)) {
     printError(error + " (try --headless)");
@@ -208,7 +209,30 @@ void Main::listenToSystem() {
   app_.betweenFrames = [this] { timers_.poll(); };
 }
 
+std::filesystem::path Main::windowFile() const { return dataDir_ / "window.json"; }
+
+std::optional<platform::WindowPlace> Main::rememberedWindow() const {
+  std::string message;
+  auto place = platform::WindowPlace::load(windowFile(), message);
+  if (!message.empty()) printError(message);
+  if (!place) return std::nullopt;
+  if (opt_.windowGiven) {
+    place->width = opt_.width;
+    place->height = opt_.height;
+    place->fullscreen = false;
+  }
+  if (opt_.fullscreen) place->fullscreen = true;
+  return place;
+}
+
+void Main::rememberWindow() {
+  auto place = app_.windowPlace();
+  std::string error;
+  if (place && !place->save(windowFile(), error)) printError("cannot keep the window's place: " + error);
+}
+
 int Main::finish() {
+  rememberWindow();
   showcase_.reset();
   tracker_.setLogFile({});
   app_.stage().removeChildren();

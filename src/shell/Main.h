@@ -41,6 +41,11 @@ class Main {
   std::optional<int> openDataDir();
   std::optional<int> openUsageLog();
   std::optional<int> openWindow();
+  // The window's place from the last run, with the command line's size and full screen over it.
+  std::optional<platform::WindowPlace> rememberedWindow() const;
+  // Keeps where the window is now for the next run.
+  void rememberWindow();
+  std::filesystem::path windowFile() const;
   void startServices();
   // The phone setting: asked for, or this build's default unless the desktop was.
   bool mobileSetting() const;

@@ -82,6 +82,7 @@ bool parseOption(const std::vector<std::string>& args, size_t& i, Options& out, 
       error = "option --window needs a size like 1280x720, not " + MessageText::quote(v);
       return false;
     }
+    out.windowGiven = true;
   } else if (a == "--check-data") {
     out.checkData = true;
     if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) out.checkDataFile = args[++i];
@@ -119,8 +120,8 @@ Options:
   --seed N             make the run repeatable
   --data-dir DIR       keep saves in DIR instead of the user's data folder
   --usage-log FILE     write usage events to FILE as JSON lines
-  --window WxH         window size in pixels (default 1280x720)
-  --fullscreen         start in full screen (F11 toggles)
+  --window WxH         window size in pixels (default: the last run's, else 1280x720)
+  --fullscreen         start in full screen (F11 toggles; also when the last run ended so)
   --mobile             run the phone setting (splash, quality step-down)
   --desktop            run the desktop setting (the default of this build)
   --mute               no sound

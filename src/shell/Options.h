@@ -17,8 +17,9 @@ struct Options {
   bool mute = false;
   bool fullscreen = false;
   int width = 1280, height = 720;
-  int progressEvery = 600;  // headless progress line period in ticks
-  bool showcase = false;    // show the art preview scene instead of the game
+  bool windowGiven = false;  // --window was given: that size, in a window, over the remembered one
+  int progressEvery = 600;   // headless progress line period in ticks
+  bool showcase = false;     // show the art preview scene instead of the game
   bool checkData = false;
   std::optional<std::string> checkDataFile;
   bool help = false;

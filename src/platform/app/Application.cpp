@@ -20,7 +20,8 @@ Application::~Application() {
 bool Application::init(const AppConfig& config, std::string* error) {
   config_ = config;
   if (!config.headless) {
-    window_ = SdlWindow::open(config.title, config.width, config.height, config.fullscreen, error);
+    window_ = SdlWindow::open(config.title, config.width, config.height, config.fullscreen,
+                              config.place ? &*config.place : nullptr, error);
     if (!window_) return false;
     render_.setBackend(&window_->backend());
     int w = 0, h = 0;
@@ -111,6 +112,11 @@ bool Application::screenshot(const std::filesystem::path& path, OutputFile::Mode
 
 void Application::toggleFullscreen() {
   if (window_) window_->toggleFullscreen();
+}
+
+std::optional<WindowPlace> Application::windowPlace() const {
+  if (!window_) return std::nullopt;
+  return window_->place();
 }
 
 void Application::setSystemCursorVisible(bool visible) {

@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/app/WindowListener.h"
+#include "platform/app/WindowPlace.h"
 #include "platform/display/Stage.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderContext.h"
@@ -22,6 +24,9 @@ struct AppConfig {
   bool fullscreen = false;
   bool fixedStep = false;  // hand exactly 1/60 s to every frame (repeatable runs)
   double framesPerSecond = 60;
+  // Where the window was when the game last closed; when set it decides the
+  // window's place, size and full screen instead of the three above.
+  std::optional<WindowPlace> place = std::nullopt;
 };
 
 // The window (or its absence), the stage and the frame loop: one tick per
@@ -64,6 +69,8 @@ class Application : public WindowListener {
   // Only a regular file or a new name is written (see OutputFile).
   bool screenshot(const std::filesystem::path& path, OutputFile::Mode mode, std::string* error);
   void toggleFullscreen();
+  // Where the window is now, to open it there next time; nothing without a window.
+  std::optional<WindowPlace> windowPlace() const;
   void setSystemCursorVisible(bool visible);
   // The desktop screen filter applied to the whole frame.
   void setScreenFilter(bool enabled, float strength, float split);

@@ -1,5 +1,7 @@
 #include "platform/app/SdlWindow.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
 #include "platform/app/WindowListener.h"
@@ -7,8 +9,20 @@
 
 namespace platform {
 
+std::vector<WindowPlace::Display> SdlWindow::displays() {
+  std::vector<WindowPlace::Display> out;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect r{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) r = {0, 0, 0, 0};
+    const char* name = SDL_GetDisplayName(i);
+    out.push_back({name ? name : "", r.x, r.y, r.w, r.h});
+  }
+  return out;
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height, bool fullscreen,
-                                           std::string* error) {
+                                           const WindowPlace* remembered, std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = std::string("cannot start the display: ") + SDL_GetError();
     return nullptr;
@@ -17,15 +31,20 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   std::unique_ptr<SdlWindow> w(new SdlWindow());
+  // Always a place of its own, so that a window that starts in full screen
+  // knows where to go back to, on the display it is shown on.
+  const auto screens = displays();
+  const WindowPlace place = remembered ? *remembered : WindowPlace::centered(screens, 0, width, height, fullscreen);
+  const WindowPlace::Rect at = place.fit(screens, kMinWidth, kMinHeight);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w->window_ = SDL_CreateWindow(title.c_str(), at.x, at.y, at.w, at.h, flags);
   if (!w->window_) {
     if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(w->window_, 480, 270);
-  w->windowed_ = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+  SDL_SetWindowMinimumSize(w->window_, kMinWidth, kMinHeight);
+  w->windowed_ = {at.x, at.y, at.w, at.h};
   w->backend_ = SdlRenderBackend::forWindow(w->window_, error);
   if (!w->backend_) return nullptr;
   return w;
@@ -62,6 +81,34 @@ void SdlWindow::toggleFullscreen() {
   SDL_SetWindowFullscreen(window_, 0);
   SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
   SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+}
+
+WindowPlace SdlWindow::place() const {
+  Place now = windowed_;
+  if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+    SDL_GetWindowPosition(window_, &now.x, &now.y);
+    SDL_GetWindowSize(window_, &now.w, &now.h);
+  }
+  WindowPlace p;
+  p.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  p.width = now.w;
+  p.height = now.h;
+  const auto screens = displays();
+  // The display holding the windowed place's centre, else the one SDL names.
+  int index = -1;
+  for (int i = 0; i < static_cast<int>(screens.size()) && index < 0; ++i) {
+    const auto& d = screens[i];
+    const int cx = now.x + now.w / 2, cy = now.y + now.h / 2;
+    if (cx >= d.x && cx < d.x + d.w && cy >= d.y && cy < d.y + d.h) index = i;
+  }
+  if (index < 0) index = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  p.display = index;
+  if (index < static_cast<int>(screens.size())) {
+    p.displayName = screens[index].name;
+    p.x = now.x - screens[index].x;
+    p.y = now.y - screens[index].y;
+  }
+  return p;
 }
 
 void SdlWindow::setSystemCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }

@@ -1,7 +1,9 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/app/WindowPlace.h"
 #include "platform/render/SdlRenderBackend.h"
 
 struct SDL_Window;
@@ -15,20 +17,29 @@ class WindowListener;
 class SdlWindow {
  public:
   ~SdlWindow();
+  // Opens the window centred on the first display at width x height, or, when
+  // a remembered place is given, where it says (fitted to the displays there
+  // are now, see WindowPlace::fit).
   static std::unique_ptr<SdlWindow> open(const std::string& title, int width, int height, bool fullscreen,
-                                         std::string* error);
+                                         const WindowPlace* remembered, std::string* error);
 
   SdlRenderBackend& backend() { return *backend_; }
   void pixelSize(int& w, int& h) const;
   // Handles every pending event.
   void pollEvents(WindowListener& listener);
   void toggleFullscreen();
+  // Where the window is now, for the next run: its windowed place and size
+  // (also while in full screen), full screen or not, and its display.
+  WindowPlace place() const;
+  // The usable area of every display, in the system's order.
+  static std::vector<WindowPlace::Display> displays();
   void setSystemCursorVisible(bool visible);
   // Maps an SDL key code to the web key numbering; 0 when it has none.
   static int webKeyCode(int sdlKey);
 
  private:
   SdlWindow() = default;
+  static constexpr int kMinWidth = 480, kMinHeight = 270;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SdlRenderBackend> backend_;
   bool mouseDown_ = false;
