@@ -60,7 +60,7 @@ deb: build
 
 # The README's pictures, played from a script so that they show the game as it is now.
 screenshots: build
-	bash tools/release/screenshots.sh ./$(BUILD)/marrowdeep docs
+	python3 tools/release/screenshots.py ./$(BUILD)/marrowdeep docs/screenshots
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
