@@ -53,10 +53,10 @@ install: build
 uninstall:
 	cmake -P $(BUILD)/cmake_uninstall.cmake
 
-# The Debian package, in $(BUILD)/.
+# The Debian package, in $(BUILD)/, checked unpacked into a scratch folder (and by lintian when installed).
 deb: build
 	cd $(BUILD) && cpack -G DEB
-	@ls -1 $(BUILD)/marrowdeep_*.deb
+	python3 tools/release/check_deb.py "$$(ls -t $(BUILD)/marrowdeep_*.deb | head -n 1)"
 
 # The README's pictures, played from a script so that they show the game as it is now.
 screenshots: build

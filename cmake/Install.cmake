@@ -20,6 +20,16 @@ add_custom_command(
   VERBATIM)
 add_custom_target(md_manpage ALL DEPENDS ${MD_MANPAGE} ${MD_MANPAGE}.gz)
 
+# The package's change log, compressed as Debian keeps it.
+set(MD_CHANGELOG ${MD_RELEASE_DIR}/changelog.gz)
+add_custom_command(
+  OUTPUT ${MD_CHANGELOG}
+  COMMAND sh -c "gzip -9n < '${MD_DIST_DIR}/changelog' > '${MD_CHANGELOG}'"
+  DEPENDS ${MD_DIST_DIR}/changelog
+  COMMENT "Compressing the change log"
+  VERBATIM)
+add_custom_target(md_changelog ALL DEPENDS ${MD_CHANGELOG})
+
 configure_file(${MD_DIST_DIR}/${MD_APP_ID}.metainfo.xml ${MD_RELEASE_DIR}/${MD_APP_ID}.metainfo.xml @ONLY)
 
 # The folders an install may create, deepest first; the ones missing before
@@ -58,7 +68,16 @@ install(CODE "
     file(WRITE \"${MD_CREATED_DIRS_FILE}\" \"\${text}\\n\")
   endif()")
 
-install(TARGETS marrowdeep RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Debian keeps games in /usr/games: the package puts the executable there, an
+# install anywhere else in bin/.
+install(CODE "
+  string(FIND \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\" \"${CMAKE_BINARY_DIR}/_CPack_Packages/\" staging)
+  if(staging EQUAL 0)
+    set(MD_EXE_DIR games)
+  else()
+    set(MD_EXE_DIR ${CMAKE_INSTALL_BINDIR})
+  endif()")
+install(TARGETS marrowdeep RUNTIME DESTINATION \${MD_EXE_DIR})
 install(FILES ${MD_DIST_DIR}/${MD_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${MD_RELEASE_DIR}/${MD_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 foreach(size IN LISTS MD_ICON_SIZES)
@@ -66,7 +85,7 @@ foreach(size IN LISTS MD_ICON_SIZES)
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES ${MD_MANPAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/CREDITS ${MD_DIST_DIR}/copyright
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/CREDITS ${MD_DIST_DIR}/copyright ${MD_CHANGELOG}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Removes every file of the last install's manifest, then the folders that
@@ -79,12 +98,12 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME marrowdeep)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Marrowdeep developers")
-set(CPACK_PACKAGE_CONTACT "The Marrowdeep developers <marrowdeep@localhost>")
+set(CPACK_PACKAGE_CONTACT "The Marrowdeep developers <marrowdeep@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "idle dungeon-crawler with a party of heroes")
 set(CPACK_PACKAGE_DESCRIPTION
-    "A party of up to four heroes walks, fights, loots and takes the stairs by itself through generated dungeon
-floors. You tap enemies to hurt them and hurt heroes to heal them, unlock deeper dungeons, and reset for stronger
-runs.")
+    "A party of up to four heroes walks, fights, loots and takes the stairs by
+itself through generated dungeon floors. You tap enemies to hurt them and
+hurt heroes to heal them, unlock deeper dungeons, and reset for stronger runs.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

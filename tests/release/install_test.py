@@ -48,7 +48,7 @@ def run(args):
 def check_installed(prefix):
     expected = ["bin/marrowdeep", "share/applications/%s.desktop" % APP_ID, "share/metainfo/%s.metainfo.xml" % APP_ID,
                 "share/man/man6/marrowdeep.6.gz", "share/doc/marrowdeep/LICENSE", "share/doc/marrowdeep/CREDITS",
-                "share/doc/marrowdeep/copyright"]
+                "share/doc/marrowdeep/copyright", "share/doc/marrowdeep/changelog.gz"]
     expected += ["share/icons/hicolor/%dx%d/apps/marrowdeep.png" % (s, s) for s in ICON_SIZES]
     for rel in expected:
         if not os.path.isfile(os.path.join(prefix, rel)):
