@@ -4,8 +4,10 @@
 
 #include <SDL.h>
 
+#include "platform/app/Resources.h"
 #include "platform/app/WindowListener.h"
 #include "platform/display/TouchEvent.h"
+#include "platform/render/ImageCodec.h"
 
 namespace platform {
 
@@ -44,6 +46,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->window_, kMinWidth, kMinHeight);
+  w->showIcon();
   w->windowed_ = {at.x, at.y, at.w, at.h};
   w->backend_ = SdlRenderBackend::forWindow(w->window_, error);
   if (!w->backend_) return nullptr;
@@ -81,6 +84,20 @@ void SdlWindow::toggleFullscreen() {
   SDL_SetWindowFullscreen(window_, 0);
   SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
   SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+}
+
+// The game's icon in the window's title bar and the task list; a window
+// without one only looks plainer, so a picture that fails to decode is passed over.
+void SdlWindow::showIcon() {
+  const auto png = Resources::get("icon.png");
+  if (png.empty()) return;
+  auto pixels = ImageCodec::decode(png);
+  if (!pixels || pixels->empty()) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels->rgba.data(), pixels->width, pixels->height, 32,
+                                                         pixels->width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 WindowPlace SdlWindow::place() const {

@@ -40,6 +40,7 @@ class SdlWindow {
  private:
   SdlWindow() = default;
   static constexpr int kMinWidth = 480, kMinHeight = 270;
+  void showIcon();
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SdlRenderBackend> backend_;
   bool mouseDown_ = false;
