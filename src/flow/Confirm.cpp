@@ -42,4 +42,11 @@ void Confirm::yes() {
   }
 }
 
+void Confirm::hide() {
+  hidden = true;
+  toDo = nullptr;
+  toDoWith = nullptr;
+  args.reset();
+}
+
 void Confirm::update() { dialog->update(!hidden); }

@@ -31,8 +31,9 @@ class Confirm {
   void show(const std::string& question, std::function<void(double)> action, double arg);
   // Closes the dialog and runs the action.
   void yes();
+  // Closes the dialog and forgets the action.
   void no() { hide(); }
-  void hide() { hidden = true; }
+  void hide();
   // Once a frame: the dialog rises into view or sinks away.
   void update();
 

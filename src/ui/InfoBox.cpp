@@ -81,13 +81,15 @@ std::string effectLines(const json& effects, const json& data) {
     const json* effect = records && records->is_object() && records->contains(type) ? &(*records)[type] : nullptr;
     if (effect && !effect->is_object()) effect = nullptr;
     out += effect ? ItemScaling::text(*effect, "description") : "";
-    const std::optional<double> amount = number(entry, "amount");
-    const std::optional<double> coolDown = number(entry, "coolDown");
+    // An amount or cool-down of 0 counts as none (a potion's instant use).
+    std::optional<double> amount = number(entry, "amount"), coolDown = number(entry, "coolDown");
+    if (amount == 0.0) amount.reset();
+    if (coolDown == 0.0) coolDown.reset();
     if (amount) {
       out += " (";
       if (*amount != 1) {
         const bool percent = effect && ItemScaling::get(*effect, "percent") == true;
-        out += MyUtils::numberText(*amount) + (percent ? "%" : "") + " ";
+        out += MyUtils::numberText(*amount) + (percent ? "%" : "") + (coolDown ? " " : "");
       }
     } else if (coolDown) {
       out += " ";
@@ -209,7 +211,9 @@ std::string InfoBox::details() const {
   if (std::optional<double> charges = number(data, "charges")) {
     text += MyUtils::numberText(*charges) + " combination charges\n";
   }
-  if (std::optional<double> two = number(data, "twoHanded"); two && *two != 0) text += " Two handed\n";
+  if (const nlohmann::json& two = ItemScaling::get(data, "twoHanded"); !two.is_null() && two != false && two != 0) {
+    text += " Two handed\n";
+  }
   if (data.contains("stats")) {
     auto shown = actor.lock();
     const bool item = kind == Kind::Item;
@@ -271,7 +275,8 @@ void InfoBox::setContents() {
 platform::Point InfoBox::getTargetPos() const {
   const Viewport& view = world.viewport();
   const Pointer& pointer = world.pointer();
-  const float w = bg->width(), h = bg->height();
+  // The panel's size in whole units (its picture is drawn at a pixel density).
+  const float w = std::round(bg->width()), h = std::round(bg->height());
   const float px = static_cast<float>(pointer.globalX), py = static_cast<float>(pointer.globalY);
   const float margin = world.flow().inventoryOpen() ? 320 : 220;
   const bool item = kind == Kind::Item;
@@ -308,7 +313,8 @@ void InfoBox::update() {
   if (auto shown = actor.lock()) {
     lifeBar->scaleX = shown->lifeMax > 0 ? std::max(0.0f, static_cast<float>(shown->life) / shown->lifeMax) : 0;
   }
-  if (visibleTimer == 0) pos = getTargetPos();
+  // A box on its way out stays where it is, as it does while its hide is pending.
+  if (visible && visibleTimer == 0) pos = getTargetPos();
   holder->x = std::floor(holder->x + (pos.x - holder->x) * 0.2f);
   holder->y = std::floor(holder->y + (pos.y - holder->y) * 0.2f);
 }
