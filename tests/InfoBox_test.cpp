@@ -118,6 +118,9 @@ TEST_F(Box, TitleColourAndDetailsOfItemsHeroesAndBosses) {
     EXPECT_TRUE(box().visible);
     EXPECT_EQ(box().titleTxt->text(), c.title);
     EXPECT_EQ(box().titleTxt->color, c.colour);
+    EXPECT_EQ(box().titleTxt->lineCount(), 1) << "one line, right of the picture";
+    EXPECT_LE(box().titleTxt->textBounds().width, box().titleTxt->boxWidth());
+    EXPECT_GE(box().titleTxt->x, 2 + 32);
     EXPECT_EQ(box().descriptionTxt->text(), c.details);
     EXPECT_EQ(box().lifeBar->visible, box().kind != InfoBox::Kind::Item) << "a life bar for actors only";
     ASSERT_TRUE(box().picture);
@@ -135,6 +138,8 @@ TEST_F(Box, TitleColourAndDetailsOfItemsHeroesAndBosses) {
   director->player->reset = 1;
   box().showItem(ring);
   EXPECT_EQ(box().titleTxt->text(), "Mender's Ring lvl.1");
+  EXPECT_EQ(box().titleTxt->lineCount(), 1) << "a long title takes a smaller font";
+  EXPECT_LT(box().titleTxt->fontSize(), 24);
   EXPECT_EQ(StateDump::build(*game, 0)["infoBox"], "Mender's Ring");
 }
 

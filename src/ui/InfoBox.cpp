@@ -26,6 +26,9 @@ using nlohmann::json;
 // The picture socket; the life bar's place under the title.
 constexpr float kPictureX = 2, kPictureY = 3, kPictureSize = 32;
 constexpr float kLifeX = 79, kLifeY = 41;
+// The title's band right of the picture socket; a long title shrinks to one
+// line there, down to the smallest size.
+constexpr float kTitleX = 38, kTitleWidth = 148, kTitleSize = 24, kSmallestTitle = 12;
 
 // A number of a record; nothing when the field is missing or no number.
 std::optional<double> number(const json& record, const char* key) {
@@ -111,11 +114,11 @@ InfoBox::InfoBox(World& context) : world(context) {
   pos = {holder->x, holder->y};
   bg = world.images().getImage("bgInfo");
   holder->addChild(bg);
-  titleTxt = platform::TextField::create(184, 40, "", "AlwaysTogether24", 24, 0xFFFFFF);
+  titleTxt = platform::TextField::create(kTitleWidth, 40, "", "AlwaysTogether24", kTitleSize, 0xFFFFFF);
   titleTxt->setBold(true);
   titleTxt->setHAlign(platform::HAlign::Center);
   titleTxt->setVAlign(platform::VAlign::Center);
-  titleTxt->x = 2;
+  titleTxt->x = kTitleX;
   titleTxt->y = 1;
   descriptionTxt = platform::TextField::create(179, 172, "", "AlwaysTogether16", 16, 0xFFFFFF);
   descriptionTxt->setHAlign(platform::HAlign::Center);
@@ -259,6 +262,12 @@ void InfoBox::setContents() {
   if (!ItemScaling::has(data, "name")) return;
   setPicture();
   titleTxt->setText(title());
+  float size = kTitleSize;
+  titleTxt->setFontSize(size);
+  while (size > kSmallestTitle && (titleTxt->lineCount() > 1 || titleTxt->textBounds().width > kTitleWidth)) {
+    size -= 2;
+    titleTxt->setFontSize(size);
+  }
   uint32_t colour = 0xFFFFFF;
   const json& all = world.data();
   const std::string rarity = ItemScaling::text(data, "rarity");
