@@ -11,6 +11,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TouchEvent.h"
 #include "shell/MyUtils.h"
+#include "shell/ScriptVerbs.h"
 #include "shell/StateDump.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/IntroText.h"
@@ -135,6 +136,39 @@ TEST_F(Dialog, RisesIntoTheMiddleAndSinksBelowTheBottomEdge) {
   EXPECT_LT(holder.alpha, 0.01);
   EXPECT_GT(holder.y, 440) << "sunk to the bottom edge";
   EXPECT_EQ(StateDump::build(*game, 0)["question"], "");
+}
+
+// The script's press verb answers the open question by its controls' names.
+struct PressedDialog : WorldFixture {
+  platform::Application window;
+  void SetUp() override {
+    ASSERT_TRUE(window.init({.width = 800, .height = 450, .headless = true}, nullptr));
+    app = &window;
+    build(false);
+    window.stage().addChild(game);
+  }
+  void TearDown() override { window.stage().removeChildren(); }
+  void press(const std::string& control) {
+    ScriptVerbs::Context context{window, *game, {}, {}};
+    const ScriptVerbs::Verb* verb = ScriptVerbs::find("press");
+    ASSERT_TRUE(verb);
+    ASSERT_EQ(ScriptVerbs::check(*verb, {control}), "");
+    verb->run(context, {control});
+  }
+};
+
+TEST_F(PressedDialog, YesRunsTheActionNoDoesNot) {
+  for (const char* control : {"yes", "no"}) {
+    SCOPED_TRACE(control);
+    int runs = 0;
+    director->ask("Delete saved data?", [&runs] { ++runs; });
+    for (int i = 0; i < 40; ++i) game->update(1.0 / 60);
+    press(control);
+    EXPECT_TRUE(game->confirm->hidden);
+    EXPECT_EQ(runs, std::string(control) == "yes" ? 1 : 0);
+    for (int i = 0; i < 40; ++i) game->update(1.0 / 60);
+    EXPECT_FLOAT_EQ(game->confirm->dialog->holder->alpha, 0) << "a closed dialog shows no controls";
+  }
 }
 
 struct Banner : WorldFixture {

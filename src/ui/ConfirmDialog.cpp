@@ -54,6 +54,8 @@ void ConfirmDialog::update(bool open) {
   const Viewport& view = world.viewport();
   if (!open) {
     if (holder->alpha > 0) holder->alpha += (0 - holder->alpha) * 0.3f;
+    // Gone once it no longer shows: its answers are no controls on screen then.
+    if (holder->alpha < 0.005f) holder->alpha = 0;
     holder->touchable = false;
     holder->y += (view.height - holder->y) * 0.2f;
     return;
