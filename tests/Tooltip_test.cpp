@@ -256,3 +256,39 @@ TEST_F(Bubbles, MovesWhileTheWorldIsFrozenButNotWhilePaused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Bubbles, ALongLineGrowsTheBubbleAndStaysInsideItsFrame) {
+  auto hero = body();
+  const std::string texts[] = {"Hi",
+                               "Not enough gold",
+                               "Enter dungeon",
+                               "Unlock for 12.5K$",
+                               "Thank you! Now hold still, you're bleeding on my robe.",
+                               "Dungeon cleared!\nGood job!",
+                               "A very long remark that goes on and on about the state of the dungeon, the damp, "
+                               "the rats, the smell and the pay, which is poor, and then some more of it."};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    auto tip = Tooltip::create(director->world, text, hero);
+    const platform::Rect frame = tip->bg->bounds(tip->holder.get());
+    platform::Rect words = tip->field->textBounds();
+    words.x += tip->field->x;
+    words.y += tip->field->y;
+    // The body is the frame less its tail (12 units at the bottom).
+    EXPECT_GE(words.x, frame.x);
+    EXPECT_LE(words.right(), frame.right());
+    EXPECT_GE(words.y, frame.y);
+    EXPECT_LE(words.bottom(), frame.bottom() - 12);
+    EXPECT_LE(frame.width, 284) << "no wider than the screen allows";
+    EXPECT_NEAR(tip->holder->pivotX, frame.width / 2, 0.3) << "the tail's tip stays on the speaker";
+    EXPECT_NEAR(tip->holder->pivotY, frame.bottom() - 2, 0.3);
+    if (text == "Hi") {
+      EXPECT_NEAR(frame.width, 124, 0.5) << "a short text keeps the picture as it is";
+    }
+    tip->doRemove();
+  }
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "world/LevelManager.h"
 #include "world/SpriteEntityManager.h"
 #include "world/World.h"
+#include "world/WorldFlow.h"
 
 std::string Item::bodyTexture(const nlohmann::json& record) {
   if (!record.is_object()) return "items//";
@@ -52,6 +53,7 @@ void Item::tutorialPickUp() {
   if (!walk || party.tutorial != static_cast<int>(walk->size()) - 1) return;
   party.tutorialState = TutorialState::Kill0;
   party.tutorial = 0;
+  context->flow().hideInfoBox();
   const nlohmann::json* kill = list("Kill" + d + "Msg");
   auto line = [kill](size_t i) -> std::string {
     return kill && i < kill->size() && (*kill)[i].is_string() ? (*kill)[i].get<std::string>() : "";

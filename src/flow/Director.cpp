@@ -8,10 +8,13 @@
 #include "actors/AI.h"
 #include "actors/Bullet.h"
 #include "actors/Hero.h"
+#include "flow/Confirm.h"
 #include "flow/Player.h"
 #include "platform/system/InterstitialAds.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"
+#include "ui/InfoBox.h"
+#include "ui/IntroText.h"
 #include "ui/Message.h"
 #include "ui/Tooltip.h"
 #include "world/Feedback.h"
@@ -38,6 +41,8 @@ Director::Director(World& context, Confirm& question, platform::InterstitialAds*
   world.attach(*this, juggler, *pathFinder, *levelManager, *tileEntityManager, *spriteEntityManager);
   player = std::make_unique<Player>(this);
   world.attachParty(*player);
+  introText = std::make_unique<IntroText>(world);
+  infoBox = std::make_unique<InfoBox>(world);
   player->createHero("warrior");
   init();
 }
@@ -159,6 +164,7 @@ void Director::enterDungeon(int index) {
   feedback.holdQualityCheck(30);
   state = DirectorState::Dungeon;
   reset();
+  infoBox->hide();
   levelManager->init(index);
   tileEntityManager->hideAll();
   int sx = 15, sy = 1;
@@ -322,6 +328,26 @@ void Director::resume() {
 
 void Director::resize() {}
 
+void Director::showBanner(const std::string& text) {
+  bannerText = text;
+  introText->show(text);
+}
+
+void Director::ask(const std::string& question, std::function<void()> action) {
+  confirm.show(question, std::move(action));
+}
+
+void Director::ask(const std::string& question, std::function<void(double)> action, double arg) {
+  confirm.show(question, std::move(action), arg);
+}
+
+void Director::hideInfoBox() { infoBox->hide(); }
+
+void Director::touchedNothing() {
+  if (state == DirectorState::Menu) return;
+  infoBox->hide();
+}
+
 void Director::removeTooltips() {
   for (auto t : std::vector<std::shared_ptr<Tooltip>>(tooltipList)) t->remove();
 }
@@ -354,8 +380,9 @@ void Director::update(double frameTime) {
       tileEntityManager->update();
       updateBackwards(bulletList);
     }
-    // The info box updates here, between the world and the delayed calls.
+    infoBox->update();
     if (sleep == 0) juggler.advanceTime(frameTime);
+    introText->update();
     updateTexts();
   }
   player->update();

@@ -12,6 +12,8 @@
 #include "world/WorldFlow.h"
 
 class Confirm;
+class InfoBox;
+class IntroText;
 class Player;
 class World;
 class LevelManager;
@@ -63,8 +65,11 @@ class Director : public WorldFlow {
   std::vector<std::shared_ptr<Bullet>> bulletList;
   std::vector<std::shared_ptr<Message>> messageList;
   std::vector<std::shared_ptr<Tooltip>> tooltipList;
-  // The floor banner's last text (the banner itself comes with the screens).
+  // The floor banner and the last text it was given.
+  std::unique_ptr<IntroText> introText;
   std::string bannerText;
+  // The details box of the hero, enemy or item touched last.
+  std::unique_ptr<InfoBox> infoBox;
 
   // The advertising publisher and interstitial unit: settings of the build.
   static constexpr const char* kAdPublisherId = "marrowdeep";
@@ -91,6 +96,11 @@ class Director : public WorldFlow {
   std::string dungeonName(int index) const;
   void unlockDungeon(TileEntity& door) override;
   void closeInventory() override {}
+  bool inventoryOpen() const override { return false; }
+  void hideInfoBox() override;
+  // A touch began on nothing in particular (no named object): the open
+  // panels close.
+  void touchedNothing();
   // Kept on the juggler; going home sets it aside and schedules it again.
   bool changeFloorSoon(std::function<void()> change) override;
   // Asks every tooltip to fade out (each leaves the list 30 frames later).
@@ -98,7 +108,9 @@ class Director : public WorldFlow {
   // Every floating text, then every tooltip, each list from its last entry
   // to its first (entries leave while it is walked).
   void updateTexts();
-  void showBanner(const std::string& text) override { bannerText = text; }
+  void showBanner(const std::string& text) override;
+  void ask(const std::string& question, std::function<void()> action) override;
+  void ask(const std::string& question, std::function<void(double)> action, double arg) override;
   // The first living hero says the text (after `delay` seconds when given).
   void sayLater(const std::string& text, double delay) override;
   // The first living hero says a random line of a message list of the data

@@ -236,7 +236,7 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
 }
 
 const std::vector<std::string_view>& ScriptVerbs::controlNames() {
-  static const std::vector<std::string_view> names{};
+  static const std::vector<std::string_view> names{"yes", "no"};
   return names;
 }
 

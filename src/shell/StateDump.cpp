@@ -12,6 +12,8 @@
 #include "services/SoundManager.h"
 #include "shell/Bg.h"
 #include "shell/Game.h"
+#include "ui/InfoBox.h"
+#include "ui/IntroText.h"
 #include "ui/Tooltip.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
@@ -121,7 +123,10 @@ nlohmann::json speech(const Director& d) {
 // The director's progress: floor, purse, tutorial, the open question, the dungeons.
 void addProgress(nlohmann::json& out, const Director& d) {
   out["bossLevel"] = d.levelManager->bossLevel;
-  out["banner"] = d.bannerText;
+  // The banner's text while it is up.
+  out["banner"] = d.introText->shownText();
+  // The name of what the details box shows, while it shows it.
+  out["infoBox"] = d.infoBox->subject();
   out["tutorialState"] = name(d.player->tutorialState);
   out["clickPower"] = d.player->clickPower;
   // The open yes/no question, or an empty text.

@@ -5,17 +5,26 @@
 
 #include "platform/display/TouchEvent.h"
 #include "shell/ImagePool.h"
+#include "ui/BubblePicture.h"
 #include "world/Feedback.h"
 #include "world/Layers.h"
 #include "world/Pointer.h"
 #include "world/SpriteEntity.h"
 #include "world/TileEntity.h"
+#include "world/Viewport.h"
 #include "world/World.h"
 #include "world/WorldFlow.h"
 
 namespace {
 // Frames a bubble takes to fade out after remove().
 constexpr int32_t kFadeFrames = 30;
+// The text's box in the bubble picture; the picture's tail below the body.
+constexpr float kTextWidth = 120, kTextHeight = 50, kTail = 12, kTextX = 2;
+// The widest text, in stage units: at the largest scale a bubble is drawn
+// at, it still fits on the screen around its speaker.
+constexpr float kMaxTextWidth = 280;
+// The tip of the tail, from the bottom-left corner of the picture.
+constexpr float kTipLift = 2;
 }  // namespace
 
 Tooltip::Target Tooltip::Target::of(const std::shared_ptr<SpriteEntity>& entity) {
@@ -71,13 +80,35 @@ Tooltip::Tooltip(World& context, std::string txt, Target tgt)
   field->setHAlign(platform::HAlign::Center);
   field->setVAlign(platform::VAlign::Center);
   field->x = 2;
-  bg = world.images().getImage("tooltipBg");
+  fitText();
   holder->addChild(bg);
   holder->addChild(field);
-  holder->pivotX = 62;
-  holder->pivotY = 60;
   holder->x = dx;
   holder->y = dy;
+}
+
+void Tooltip::fitText() {
+  auto picture = world.images().getImage("tooltipBg");
+  bg = picture;
+  auto fits = [this](float w, float h) {
+    const platform::Rect r = field->textBounds();
+    return r.width <= w + 0.5f && r.height <= h + 0.5f;
+  };
+  float w = kTextWidth, h = kTextHeight;
+  if (!fits(w, h)) {
+    // Wider first, in steps, until the text fits the height; then taller.
+    const float widest = std::max(kTextWidth, std::min(kMaxTextWidth, world.viewport().width / 2.5f));
+    for (w = kTextWidth; w < widest; w = std::min(widest, w + 20)) {
+      field->setBoxSize(w, 1000);
+      if (fits(w, h)) break;
+    }
+    field->setBoxSize(w, 1000);
+    h = std::max(kTextHeight, std::ceil(field->textBounds().height) + 6);
+    field->setBoxSize(w, h);
+    bg = BubblePicture::make(picture->region(), w + 2 * kTextX, h + kTail);
+  }
+  holder->pivotX = (w + 2 * kTextX) / 2;
+  holder->pivotY = h + kTail - kTipLift;
 }
 
 std::shared_ptr<Tooltip> Tooltip::create(World& world, const std::string& text, Target target) {

@@ -55,7 +55,8 @@ class Tooltip : public std::enable_shared_from_this<Tooltip> {
   std::string text;
   std::shared_ptr<platform::Container> holder;
   std::shared_ptr<platform::TextField> field;
-  std::shared_ptr<platform::Image> bg;
+  // The bubble's picture: "tooltipBg" itself, or grown to a longer text.
+  std::shared_ptr<platform::DisplayObject> bg;
   Target target;
   int32_t tick = 0;
   float dx = 0, dy = 0;
@@ -80,6 +81,10 @@ class Tooltip : public std::enable_shared_from_this<Tooltip> {
 
  private:
   void attach();
+  // Sizes the text and the bubble: the picture's own 120 x 50 when the text
+  // fits there, otherwise as wide as the text needs up to a width that stays
+  // on screen, and then as tall.
+  void fitText();
   bool targetDead() const;
   bool targetGone() const;
   bool removed_ = false;

@@ -47,9 +47,16 @@ class WorldFlow {
 
   // The interface.
   virtual void closeInventory() = 0;
+  virtual bool inventoryOpen() const = 0;
+  // The details box fades out.
+  virtual void hideInfoBox() = 0;
   // Asks every tooltip to fade out.
   virtual void removeTooltips() = 0;
   virtual void showBanner(const std::string& text) = 0;
+  // The yes/no dialog asks the question; a yes runs the action, with `arg`
+  // when the question is asked with one. A new question replaces an open one.
+  virtual void ask(const std::string& question, std::function<void()> action) = 0;
+  virtual void ask(const std::string& question, std::function<void(double)> action, double arg) = 0;
 
   // The party's words.
   // The first living hero says the text after `delay` seconds.

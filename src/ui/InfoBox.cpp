@@ -1,0 +1,331 @@
+#include "ui/InfoBox.h"
+
+#include <algorithm>
+#include <any>
+#include <cmath>
+#include <optional>
+
+#include "actors/Actor.h"
+#include "actors/Party.h"
+#include "items/ItemScaling.h"
+#include "platform/render/TextureAtlas.h"
+#include "shell/EnumNames.h"
+#include "shell/ImagePool.h"
+#include "shell/MyUtils.h"
+#include "world/Layers.h"
+#include "world/Pointer.h"
+#include "world/SpriteEntity.h"
+#include "world/Viewport.h"
+#include "world/World.h"
+#include "world/WorldFlow.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The picture socket; the life bar's place under the title.
+constexpr float kPictureX = 2, kPictureY = 3, kPictureSize = 32;
+constexpr float kLifeX = 79, kLifeY = 41;
+// The title's band right of the picture socket; a long title shrinks to one
+// line there, down to the smallest size.
+constexpr float kTitleX = 38, kTitleWidth = 148, kTitleSize = 24, kSmallestTitle = 12;
+
+// A number of a record; nothing when the field is missing or no number.
+std::optional<double> number(const json& record, const char* key) {
+  if (!record.is_object()) return std::nullopt;
+  auto it = record.find(key);
+  if (it == record.end() || !it->is_number()) return std::nullopt;
+  return it->get<double>();
+}
+
+// Rounded down to two decimals, as plain decimal text (the tiny lift keeps
+// 0.29 from reading 0.28).
+std::string twoDecimals(double v) { return MyUtils::numberText(std::floor(v * 100 + 1e-9) / 100); }
+
+// The stat lines of the details, in their order: an item's record, or a
+// hero's or enemy's with its life.
+std::string statLines(const json& record, bool item, int life, int lifeMax) {
+  const json& stats = record["stats"];
+  std::string out;
+  // An item's lines carry a "+" before a gain.
+  auto line = [&out, item](double v, const std::string& text) { out += (item && v > 0 ? "+" : "") + text + "\n"; };
+  auto stat = [&stats](const char* key) { return number(stats, key); };
+  if (!item) {
+    out += MyUtils::ezNum(life) + "/" + MyUtils::ezNum(lifeMax) + " health\n";
+  } else if (auto v = stat("health")) {
+    line(*v, MyUtils::ezNum(*v) + " health");
+  }
+  if (auto v = stat("attackDamage"); v && *v != 0) line(*v, MyUtils::ezNum(*v) + " damage");
+  if (auto v = stat("attackSpeed"); v && *v != 0) line(*v, twoDecimals(*v) + " attack speed");
+  if (item) {
+    if (auto v = stat("moveSpeed"); v && *v != 0) line(*v, twoDecimals(*v) + " move speed");
+    if (auto v = stat("range"); v && (*v > 1 || ItemScaling::text(record, "type") == "items")) {
+      const std::string bullet =
+          stats.contains("bullet") && stats["bullet"].is_string() ? " " + stats["bullet"].get<std::string>() : "";
+      out += "+" + MyUtils::numberText(*v) + bullet + " range\n";
+    }
+    if (auto v = stat("knockback"); v && *v != 0) line(*v, MyUtils::numberText(*v) + " knockback");
+  }
+  if (auto v = stat("critChance"); v && *v != 0) line(*v, MyUtils::ezNum(*v) + "% critical");
+  if (auto v = stat("critDamage"); v && (item || *v != 50)) line(*v, MyUtils::ezNum(*v) + "% crit. damage");
+  if (auto v = stat("lifeSteal"); v && *v != 0) line(*v, MyUtils::ezNum(*v) + "% life steal");
+  return out;
+}
+
+// One line per effect entry: its description, then the amount and the
+// cool-down in brackets.
+std::string effectLines(const json& effects, const json& data) {
+  std::string out;
+  if (!effects.is_array()) return out;
+  const json* records = data.contains("Effects") ? &data["Effects"] : nullptr;
+  for (const json& entry : effects) {
+    if (!entry.is_object()) continue;
+    const std::string type = ItemScaling::text(entry, "type");
+    const json* effect = records && records->is_object() && records->contains(type) ? &(*records)[type] : nullptr;
+    if (effect && !effect->is_object()) effect = nullptr;
+    out += effect ? ItemScaling::text(*effect, "description") : "";
+    // An amount or cool-down of 0 counts as none (a potion's instant use).
+    std::optional<double> amount = number(entry, "amount"), coolDown = number(entry, "coolDown");
+    if (amount == 0.0) amount.reset();
+    if (coolDown == 0.0) coolDown.reset();
+    if (amount) {
+      out += " (";
+      if (*amount != 1) {
+        const bool percent = effect && ItemScaling::get(*effect, "percent") == true;
+        out += MyUtils::numberText(*amount) + (percent ? "%" : "") + (coolDown ? " " : "");
+      }
+    } else if (coolDown) {
+      out += " ";
+    }
+    if (coolDown) out += "every " + MyUtils::ezNum(*coolDown / 60) + "s";
+    out += amount ? ")\n" : "\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+InfoBox::InfoBox(World& context) : world(context) {
+  holder = std::make_shared<platform::Container>();
+  holder->touchable = false;
+  holder->alpha = 0;
+  holder->x = world.viewport().width - 189;
+  holder->y = 120;
+  pos = {holder->x, holder->y};
+  bg = world.images().getImage("bgInfo");
+  holder->addChild(bg);
+  titleTxt = platform::TextField::create(kTitleWidth, 40, "", "AlwaysTogether24", kTitleSize, 0xFFFFFF);
+  titleTxt->setBold(true);
+  titleTxt->setHAlign(platform::HAlign::Center);
+  titleTxt->setVAlign(platform::VAlign::Center);
+  titleTxt->x = kTitleX;
+  titleTxt->y = 1;
+  descriptionTxt = platform::TextField::create(179, 172, "", "AlwaysTogether16", 16, 0xFFFFFF);
+  descriptionTxt->setHAlign(platform::HAlign::Center);
+  descriptionTxt->setVAlign(platform::VAlign::Center);
+  descriptionTxt->setWordWrap(true);
+  descriptionTxt->x = 4.5f;
+  descriptionTxt->y = 48;
+  lifeBg = world.images().getImage("lifeBarBg");
+  lifeBg->name = "lifeBg";
+  lifeBar = world.images().getImage("lifeBar");
+  lifeBar->name = "lifeBar";
+  lifeBg->x = kLifeX;
+  lifeBg->y = kLifeY;
+  lifeBar->x = kLifeX + 1;
+  lifeBar->y = kLifeY + 1;
+  lifeBg->visible = lifeBar->visible = false;
+  holder->addChild(titleTxt);
+  holder->addChild(descriptionTxt);
+  holder->addChild(lifeBg);
+  holder->addChild(lifeBar);
+  world.layers().ui->addChild(holder);
+  // A tapped hero or enemy tells the world; the tap bubbles up through it.
+  clickListener_ = world.layers().main->addEventListener("spriteClick", [this](platform::Event& e) {
+    const auto* entity = std::any_cast<std::shared_ptr<SpriteEntity>>(&e.data);
+    if (!entity) return;
+    if (auto shown = std::dynamic_pointer_cast<Actor>(*entity)) showActor(shown);
+  });
+}
+
+InfoBox::~InfoBox() {
+  world.layers().main->removeEventListener("spriteClick", clickListener_);
+  holder->removeFromParent();
+}
+
+void InfoBox::showItem(const json& record) {
+  kind = Kind::Item;
+  actor.reset();
+  data = record.is_object() ? record : json::object();
+  lifeBg->visible = lifeBar->visible = false;
+  showing();
+}
+
+void InfoBox::showActor(const std::shared_ptr<Actor>& shown) {
+  if (!shown) return;
+  kind = shown->isEnemy() ? Kind::Enemy : Kind::Hero;
+  actor = shown;
+  data = json::object();
+  for (const char* key : {"name", "texture", "family", "type", "rarity"}) {
+    if (shown->data.is_object() && shown->data.contains(key)) data[key] = shown->data[key];
+  }
+  data["stats"] = shown->stats.map;
+  lifeBg->visible = lifeBar->visible = true;
+  lifeBar->scaleX = shown->lifeMax > 0 ? std::max(0.0f, static_cast<float>(shown->life) / shown->lifeMax) : 0;
+  showing();
+}
+
+void InfoBox::showing() {
+  // Above everything else in the HUD.
+  if (auto* layer = holder->parent()) layer->setChildIndex(holder.get(), layer->numChildren() - 1);
+  visibleTimer = 0;
+  visible = true;
+  setContents();
+  if (holder->alpha < 0.5f) {
+    // From faded out it glides up into place.
+    pos = getTargetPos();
+    holder->x = pos.x;
+    holder->y = pos.y + 50;
+  }
+}
+
+std::string InfoBox::title() const {
+  std::string text = ItemScaling::text(data, "name");
+  if (kind == Kind::Enemy) {
+    auto shown = actor.lock();
+    if (shown && !shown->isBoss()) text += " lvl." + std::to_string(shown->level);
+  } else if (kind == Kind::Item) {
+    const int amount = ItemScaling::amount(data);
+    if (amount > 1) return std::to_string(amount) + " " + text + "s";
+    if (std::optional<double> level = number(data, "level")) {
+      if (world.party().reset > 0 || *level > 1) text += " lvl." + MyUtils::numberText(*level);
+    }
+  }
+  return text;
+}
+
+std::string InfoBox::details() const {
+  std::string text;
+  if (kind == Kind::Hero || kind == Kind::Enemy) {
+    auto shown = actor.lock();
+    if (shown && shown->ai) text += std::string(name(shown->ai->state)) + "\n";
+  }
+  if (ItemScaling::has(data, "soulbound")) text += "[SOULBOUND]\n";
+  if (std::optional<double> charges = number(data, "charges")) {
+    text += MyUtils::numberText(*charges) + " combination charges\n";
+  }
+  if (const nlohmann::json& two = ItemScaling::get(data, "twoHanded"); !two.is_null() && two != false && two != 0) {
+    text += " Two handed\n";
+  }
+  if (data.contains("stats")) {
+    auto shown = actor.lock();
+    const bool item = kind == Kind::Item;
+    text += statLines(data, item, shown ? shown->life : 0, shown ? shown->lifeMax : 0);
+  }
+  if (data.contains("effects")) text += effectLines(data["effects"], world.data());
+  if (data.contains("description") && data["description"].is_string()) text += data["description"].get<std::string>();
+  return text;
+}
+
+void InfoBox::setPicture() {
+  // A hero or enemy shows the picture it is drawn with.
+  std::string pictureName;
+  if (kind == Kind::Item) {
+    if (!data.contains("texture")) return;
+    for (const char* part : {"type", "family"}) {
+      if (data.contains(part) && data[part].is_string()) pictureName += data[part].get<std::string>() + "/";
+    }
+    pictureName += data["texture"].is_string() ? data["texture"].get<std::string>() : "";
+  } else if (auto shown = actor.lock()) {
+    pictureName = shown->texture;
+  }
+  if (picture) {
+    picture->removeFromParent();
+    picture.reset();
+  }
+  if (pictureName.empty() || !world.atlas().has(pictureName)) return;
+  picture = world.images().getImage(pictureName);
+  picture->touchable = false;
+  // A picture larger than the socket (a boss's) is shrunk into it.
+  const float fit = std::min(1.0f, kPictureSize / std::max({picture->width(), picture->height(), 1.0f}));
+  picture->setScale(fit);
+  picture->x = kPictureX;
+  picture->y = kPictureY;
+  if (ItemScaling::text(data, "rarity") == "combine") {
+    picture->scaleX = -fit;
+    picture->x = kPictureX + picture->width();
+  }
+  holder->addChildAt(picture, 1);
+}
+
+void InfoBox::setContents() {
+  if (!ItemScaling::has(data, "name")) return;
+  setPicture();
+  titleTxt->setText(title());
+  float size = kTitleSize;
+  titleTxt->setFontSize(size);
+  while (size > kSmallestTitle && (titleTxt->lineCount() > 1 || titleTxt->textBounds().width > kTitleWidth)) {
+    size -= 2;
+    titleTxt->setFontSize(size);
+  }
+  uint32_t colour = 0xFFFFFF;
+  const json& all = world.data();
+  const std::string rarity = ItemScaling::text(data, "rarity");
+  if (!rarity.empty() && all.contains("RarityColors") && all["RarityColors"].is_object()) {
+    const json& colours = all["RarityColors"];
+    if (colours.contains(rarity) && colours[rarity].is_number()) {
+      colour = static_cast<uint32_t>(std::clamp(colours[rarity].get<double>(), 0.0, 16777215.0));
+    }
+  }
+  titleTxt->color = colour;
+  descriptionTxt->setText(details());
+}
+
+platform::Point InfoBox::getTargetPos() const {
+  const Viewport& view = world.viewport();
+  const Pointer& pointer = world.pointer();
+  // The panel's size in whole units (its picture is drawn at a pixel density).
+  const float w = std::round(bg->width()), h = std::round(bg->height());
+  const float px = static_cast<float>(pointer.globalX), py = static_cast<float>(pointer.globalY);
+  const float margin = world.flow().inventoryOpen() ? 320 : 220;
+  const bool item = kind == Kind::Item;
+  platform::Point at;
+  if (item && py > view.height - margin) {
+    at = {px - w / 2, py - h - 95};
+  } else {
+    at = {view.width - w - 18, 58};
+  }
+  at.x = std::clamp(at.x, 0.0f, std::max(0.0f, view.width - w));
+  at.y = std::max(at.y, 0.0f);
+  if (px > view.width - w - 20 && py < h + 60) at.x = 150;
+  if (item && at.y + h > py) at.y = 58;
+  // Still over the pointer (an item in the middle of a short screen): beside
+  // it instead, on the side with room.
+  const platform::Rect box{at.x, at.y, w, h};
+  if (box.contains(px, py)) at.x = px + 20 + w <= view.width ? px + 20 : std::max(0.0f, px - 20 - w);
+  return at;
+}
+
+void InfoBox::hide(int32_t delay) {
+  if (delay <= 0) {
+    visibleTimer = 0;
+    visible = false;
+    return;
+  }
+  if (visibleTimer == 0) visibleTimer = delay;
+}
+
+void InfoBox::update() {
+  if (visibleTimer > 0 && --visibleTimer == 0) visible = false;
+  holder->alpha += ((visible ? 1.0f : 0.0f) - holder->alpha) * 0.4f;
+  if (holder->alpha <= 0) return;
+  if (auto shown = actor.lock()) {
+    lifeBar->scaleX = shown->lifeMax > 0 ? std::max(0.0f, static_cast<float>(shown->life) / shown->lifeMax) : 0;
+  }
+  // A box on its way out stays where it is, as it does while its hide is pending.
+  if (visible && visibleTimer == 0) pos = getTargetPos();
+  holder->x = std::floor(holder->x + (pos.x - holder->x) * 0.2f);
+  holder->y = std::floor(holder->y + (pos.y - holder->y) * 0.2f);
+}
+
+std::string InfoBox::subject() const { return visible ? ItemScaling::text(data, "name") : ""; }

@@ -1,0 +1,262 @@
+// The details box: its title, colour and details for items, heroes and
+// enemies, where it stands for the pointer in the four corners of the screen,
+// its hiding, and the touches that show and hide it.
+#include "ui/InfoBox.h"
+
+#include <string>
+
+#include "WorldFixture.h"
+#include "actors/Enemy.h"
+#include "actors/Hero.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TouchEvent.h"
+#include "services/InputManager.h"
+#include "shell/StateDump.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Box : WorldFixture {
+  InfoBox& box() { return *director->infoBox; }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) box().update();
+  }
+  void pointAt(int x, int y) {
+    game->input->globalX = x;
+    game->input->globalY = y;
+  }
+  uint32_t rarityColour(const std::string& rarity) const {
+    return (*game->json)["RarityColors"][rarity].get<uint32_t>();
+  }
+  std::shared_ptr<Hero> warrior() {
+    auto hero = director->player->createHero("warrior");
+    hero->addTo(5, 5);
+    return hero;
+  }
+  std::shared_ptr<Enemy> enemy(const json& record, bool boss, int x = 8, int y = 8) {
+    auto e = SpriteEntity::make<Enemy>(sprites, record, x, y, boss);
+    sprites->enemies.push_back(e);
+    return e;
+  }
+};
+
+TEST_F(Box, TitleColourAndDetailsOfItemsHeroesAndBosses) {
+  floorArea(0, 0, 12, 12);
+  const json bow = {{"name", "Short Bow"},
+                    {"type", "items"},
+                    {"family", "weapon"},
+                    {"texture", "bow"},
+                    {"rarity", "common"},
+                    {"level", 3},
+                    {"twoHanded", true},
+                    {"stats", {{"attackDamage", 2.5}, {"range", 1}, {"bullet", "arrow"}, {"critDamage", 50}}},
+                    {"description", "Bent yew."}};
+  const json potions = {{"name", "Healing Potion"},
+                        {"type", "items"},
+                        {"family", "usable"},
+                        {"texture", "healing_potion"},
+                        {"rarity", "common"},
+                        {"level", 4},
+                        {"amount", 3},
+                        {"effects", {{{"type", "healSelf"}, {"amount", 35}, {"coolDown", 0}}}}};
+  const json ring = {{"name", "Mender's Ring"},
+                     {"type", "items"},
+                     {"family", "ring"},
+                     {"texture", "pearl"},
+                     {"rarity", "combine"},
+                     {"level", 1},
+                     {"charges", 2},
+                     {"soulbound", true},
+                     {"stats", {{"health", -5}, {"attackSpeed", 0.29}}},
+                     {"effects",
+                      {{{"type", "healAlly"}, {"amount", 10}, {"coolDown", 300}},
+                       {{"type", "curse"}, {"amount", 1}, {"coolDown", 120}}}}};
+  auto hero = warrior();
+  hero->stats.map = {{"attackDamage", 3.456}, {"attackSpeed", 1.239}, {"critChance", 5},
+                     {"critDamage", 50},      {"lifeSteal", 0},       {"moveSpeed", 1.5}};
+  hero->lifeMax = 20;
+  hero->life = 7;
+  hero->ai->state = AIState::Idle;
+  const json& bosses = (*game->json)["Bosses"];
+  auto boss = enemy(bosses[0], true);
+  boss->stats.map = {{"attackDamage", 8.5}, {"critDamage", 75}, {"health", 560}};
+  boss->lifeMax = 560;
+  boss->life = 500;
+  boss->ai->state = AIState::Attack;
+  auto rat = enemy((*game->json)["Enemies"]["rat"], false, 9, 9);
+  rat->level = 2;
+  rat->stats.map = {{"attackDamage", 1}, {"critDamage", 50}};
+  rat->lifeMax = rat->life = 5;
+  rat->ai->state = AIState::Idle;
+
+  struct Case {
+    const char* what;
+    std::function<void()> show;
+    std::string title;
+    uint32_t colour;
+    std::string details;
+  };
+  const Case cases[] = {
+      {"a two-handed weapon of level 3", [&] { box().showItem(bow); }, "Short Bow lvl.3", rarityColour("common"),
+       " Two handed\n+2.5 damage\n+1 arrow range\n+50% crit. damage\nBent yew."},
+      {"a stack of potions: no level", [&] { box().showItem(potions); }, "3 Healing Potions", rarityColour("common"),
+       "Heals its bearer (35%)\n"},
+      {"a combined ring at reset 0, level 1", [&] { box().showItem(ring); }, "Mender's Ring", rarityColour("combine"),
+       "[SOULBOUND]\n2 combination charges\n-5 health\n+0.29 attack speed\n"
+       "Heals the most hurt ally nearby (10% every 5s)\nCurses the weakest foe (every 2s)\n"},
+      {"a hurt hero", [&] { box().showActor(hero); }, "Warrior", 0xFFFFFF,
+       "idle\n7/20 health\n3.45 damage\n1.23 attack speed\n5% critical\n"},
+      {"a boss: no level in its title", [&] { box().showActor(boss); }, bosses[0]["name"].get<std::string>(),
+       rarityColour(bosses[0]["rarity"].get<std::string>()), "attack\n500/560 health\n8.5 damage\n75% crit. damage\n"},
+      {"a plain enemy", [&] { box().showActor(rat); }, "Rat lvl.2", rarityColour("common"),
+       "idle\n5/5 health\n1 damage\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.show();
+    EXPECT_TRUE(box().visible);
+    EXPECT_EQ(box().titleTxt->text(), c.title);
+    EXPECT_EQ(box().titleTxt->color, c.colour);
+    EXPECT_EQ(box().titleTxt->lineCount(), 1) << "one line, right of the picture";
+    EXPECT_LE(box().titleTxt->textBounds().width, box().titleTxt->boxWidth());
+    EXPECT_GE(box().titleTxt->x, 2 + 32);
+    EXPECT_EQ(box().descriptionTxt->text(), c.details);
+    EXPECT_EQ(box().lifeBar->visible, box().kind != InfoBox::Kind::Item) << "a life bar for actors only";
+    ASSERT_TRUE(box().picture);
+    EXPECT_EQ(box().picture->parent(), box().holder.get());
+  }
+
+  // The combined ring's picture is mirrored in the same place.
+  box().showItem(ring);
+  EXPECT_LT(box().picture->scaleX, 0);
+  const platform::Rect socket = box().picture->bounds(box().holder.get());
+  EXPECT_NEAR(socket.x, 2, 0.01);
+  EXPECT_LE(socket.right(), 2 + 32 + 0.01);
+
+  // A level-1 item shows its level from the first reset on.
+  director->player->reset = 1;
+  box().showItem(ring);
+  EXPECT_EQ(box().titleTxt->text(), "Mender's Ring lvl.1");
+  EXPECT_EQ(box().titleTxt->lineCount(), 1) << "a long title takes a smaller font";
+  EXPECT_LT(box().titleTxt->fontSize(), 24);
+  EXPECT_EQ(StateDump::build(*game, 0)["infoBox"], "Mender's Ring");
+}
+
+TEST_F(Box, StandsClearOfThePointerInEveryCorner) {
+  const json potion = (*game->json)["Items"]["usable_healing_potion"];
+  auto hero = warrior();
+  struct Case {
+    int px, py;
+    bool item;
+    float x, y;
+  };
+  // A window of 800 x 450; the box is 188 x 226.
+  const Case cases[] = {
+      {30, 30, true, 594, 58},  {770, 30, true, 150, 58},  {30, 420, true, 0, 99},    {770, 420, true, 612, 99},
+      {30, 30, false, 594, 58}, {770, 30, false, 150, 58}, {30, 420, false, 594, 58}, {770, 420, false, 594, 58},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.px) + "," + std::to_string(c.py) + (c.item ? " item" : " hero"));
+    pointAt(c.px, c.py);
+    if (c.item) {
+      box().showItem(potion);
+    } else {
+      box().showActor(hero);
+    }
+    const platform::Point at = box().getTargetPos();
+    EXPECT_FLOAT_EQ(at.x, c.x);
+    EXPECT_FLOAT_EQ(at.y, c.y);
+    const platform::Rect r{at.x, at.y, 188, 226};
+    EXPECT_FALSE(r.contains(static_cast<float>(c.px), static_cast<float>(c.py))) << "never over the pointer";
+    EXPECT_GE(r.x, 0);
+    EXPECT_LE(r.right(), 800);
+  }
+}
+
+TEST_F(Box, FadesInGlidingUpFollowsThePointerAndHidesAfterItsDelay) {
+  const json potion = (*game->json)["Items"]["usable_healing_potion"];
+  pointAt(30, 420);
+  box().showItem(potion);
+  EXPECT_FLOAT_EQ(box().holder->y, 99 + 50) << "starts 50 lower";
+  frames(60);
+  EXPECT_NEAR(box().holder->alpha, 1, 1e-3);
+  EXPECT_NEAR(box().holder->y, 99, 5);
+
+  // It follows the pointer while no hide is pending.
+  pointAt(770, 420);
+  frames(60);
+  EXPECT_NEAR(box().holder->x, 612, 5);
+
+  // A pending hide holds it where it is; the box goes after 20 frames.
+  box().hide();
+  const float x = box().holder->x;
+  pointAt(30, 420);
+  box().hide(5);
+  EXPECT_EQ(box().visibleTimer, 20) << "a hide already pending keeps its time";
+  frames(19);
+  EXPECT_TRUE(box().visible);
+  frames(1);
+  EXPECT_FALSE(box().visible);
+  EXPECT_NEAR(box().holder->x, x, 5) << "stays put while hiding";
+  frames(30);
+  EXPECT_LT(box().holder->alpha, 0.01);
+  EXPECT_EQ(StateDump::build(*game, 0)["infoBox"], "");
+
+  // Touching something else cancels a pending hide.
+  box().showItem(potion);
+  box().hide();
+  frames(10);
+  box().showItem(potion);
+  EXPECT_EQ(box().visibleTimer, 0);
+  frames(30);
+  EXPECT_TRUE(box().visible);
+}
+
+TEST_F(Box, TheLifeBarFollowsTheActorAndAGoneActorBreaksNothing) {
+  floorArea(0, 0, 12, 12);
+  auto rat = enemy((*game->json)["Enemies"]["rat"], false);
+  rat->lifeMax = 8;
+  rat->life = 8;
+  box().showActor(rat);
+  frames(1);
+  EXPECT_FLOAT_EQ(box().lifeBar->scaleX, 1);
+  rat->life = 2;
+  frames(1);
+  EXPECT_FLOAT_EQ(box().lifeBar->scaleX, 0.25f);
+  rat->life = -3;
+  frames(1);
+  EXPECT_FLOAT_EQ(box().lifeBar->scaleX, 0) << "never below 0";
+  std::erase(sprites->enemies, rat);
+  rat->remove();
+  rat.reset();
+  frames(5);
+  box().setContents();
+  EXPECT_EQ(box().subject(), "Rat");
+}
+
+TEST_F(Box, ATappedEnemyShowsATouchOnTheFloorOrANewDungeonHides) {
+  floorArea(0, 0, 12, 12);
+  auto rat = enemy((*game->json)["Enemies"]["rat"], false, 4, 4);
+  rat->image->visible = true;  // its room is open
+  rat->lifeMax = rat->life = 1000;
+  auto stage = std::make_shared<platform::Stage>();
+  stage->addChild(game);
+  const platform::Point at = rat->image->localToGlobal({0, -10});
+  stage->touch(platform::TouchPhase::Began, at.x, at.y);
+  stage->touch(platform::TouchPhase::Ended, at.x, at.y);
+  EXPECT_EQ(box().subject(), "Rat");
+  EXPECT_EQ(box().visibleTimer, 0) << "the tap on the enemy is no tap on nothing";
+
+  const platform::Point floor = grid->tiles.get(10, 10)->image->localToGlobal({16, 16});
+  stage->touch(platform::TouchPhase::Began, floor.x, floor.y);
+  stage->touch(platform::TouchPhase::Ended, floor.x, floor.y);
+  EXPECT_EQ(box().visibleTimer, 20) << "a touch on the floor hides the box";
+  stage->removeChildren();
+
+  box().showActor(rat);
+  director->enterDungeon(world::kWildlands);
+  EXPECT_EQ(box().visibleTimer, 20);
+}
+
+}  // namespace
