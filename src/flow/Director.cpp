@@ -9,6 +9,7 @@
 #include "actors/Bullet.h"
 #include "actors/Hero.h"
 #include "flow/Player.h"
+#include "flow/SaveData.h"
 #include "platform/system/InterstitialAds.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"
@@ -25,7 +26,7 @@
 #include "world/World.h"
 #include "world/WorldConstants.h"
 
-Director::Director(World& context, Confirm& question, platform::InterstitialAds* adverts)
+Director::Director(World& context, Confirm& question, platform::InterstitialAds* adverts, const std::string& saveFolder)
     : world(context), confirm(question), ads(adverts) {
   if (ads) {
     ads->onDismissed = [this] { adEnd(); };
@@ -39,6 +40,8 @@ Director::Director(World& context, Confirm& question, platform::InterstitialAds*
   player = std::make_unique<Player>(this);
   world.attachParty(*player);
   player->createHero("warrior");
+  saveData = std::make_unique<SaveData>(*this, saveFolder);
+  saveData->load();
   init();
 }
 
@@ -48,6 +51,7 @@ Director::~Director() {
     ads->onLeaveApplication = nullptr;
   }
   // Entities and tiles hand their pictures back to the pool on the way out.
+  saveData.reset();
   juggler.purge();
   tooltipList.clear();
   messageList.clear();
@@ -359,4 +363,5 @@ void Director::update(double frameTime) {
     updateTexts();
   }
   player->update();
+  saveData->update();
 }
