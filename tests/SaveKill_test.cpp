@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,12 +112,18 @@ TEST(SaveKill, AKilledGameAlwaysRestartsFromItsLastFinishedSave) {
       playAndSave(*game, run, fds[1]);
     }
     ::close(fds[1]);
+    // Every other run waits for a first finished write before its random
+    // moment, so that however busy the machine is, many kills come after one.
+    uint64_t number = 0, finished = 0;
+    if (run % 2 == 0) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 5000) > 0 && ::read(fds[0], &number, sizeof number) == sizeof number) finished = number;
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(moment(rng)));
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself in run " << run;
-    uint64_t number = 0, finished = 0;
     while (::read(fds[0], &number, sizeof number) == sizeof number) finished = number;
     ::close(fds[0]);
     if (finished) {

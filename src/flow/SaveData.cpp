@@ -24,14 +24,21 @@ SaveData::SaveData(Director& director, const std::string& folder) : notice(direc
   std::string why;
   auto store = platform::KeyValueStore::open(kStoreName, folder, &why);
   if (!store) {
-    tell("Saving is off: " + why + ".");
+    tell("Saving is off: the data folder cannot be used.", "Saving is off: " + why + ".");
     return;
   }
   // What opening found (a damaged save set aside, the previous one loaded), in one line.
   std::string news;
   for (const std::string& m : store->messages) news += (news.empty() ? "" : " ") + m;
   store->messages.clear();
-  if (!news.empty()) tell(news);
+  if (!news.empty()) {
+    const bool damaged = news.find("damaged") != std::string::npos;
+    const bool previous = news.find("previous save was loaded") != std::string::npos;
+    tell(damaged ? (previous ? "The newest save was damaged; the previous one was loaded."
+                             : "The save was damaged and set aside; a new game starts.")
+                 : "The newest save was missing; the previous one was loaded.",
+         news);
+  }
   writer_ = std::make_unique<platform::SaveWriter>(std::move(store));
 }
 
@@ -95,8 +102,9 @@ void SaveData::loadRecord(const json& raw) {
 
   if (!lastFaults.empty()) {
     for (const std::string& f : lastFaults) std::fprintf(stderr, "marrowdeep: save: %s\n", f.c_str());
-    tell("The saved game was partly damaged: what was sound was loaded, " + std::to_string(lastFaults.size()) +
-         (lastFaults.size() == 1 ? " field" : " fields") + " took new-game values (see standard error).");
+    tell("The save was partly damaged; what was sound was loaded.",
+         "The saved game was partly damaged: what was sound was loaded, " + std::to_string(lastFaults.size()) +
+             (lastFaults.size() == 1 ? " field" : " fields") + " took new-game values.");
   }
 }
 
@@ -210,7 +218,7 @@ void SaveData::update() {
   if (--autosaveTimer == 0) save();
   if (writer_) {
     std::vector<std::string> news = writer_->takeMessages();
-    if (!news.empty()) tell(news.back());
+    if (!news.empty()) tell("The game could not be saved.", news.back());
   }
   notice.update();
 }
@@ -225,7 +233,7 @@ uint64_t SaveData::lastWritten() const { return writer_ ? writer_->lastWritten()
 
 bool SaveData::lastWriteOk() const { return !writer_ || writer_->lastWriteOk(); }
 
-void SaveData::tell(const std::string& line) {
-  std::fprintf(stderr, "marrowdeep: %s\n", platform::MessageText::line(line).c_str());
+void SaveData::tell(const std::string& line, const std::string& detail) {
+  std::fprintf(stderr, "marrowdeep: %s\n", platform::MessageText::line(detail.empty() ? line : detail).c_str());
   notice.show(line);
 }

@@ -64,8 +64,9 @@ class SaveData {
   bool lastWriteOk() const;
   bool persistent() const { return writer_ != nullptr; }
 
-  // Tells the player: one line on the screen and on standard error.
-  void tell(const std::string& line);
+  // Tells the player: one short line on the screen, and on standard error
+  // the same line or, when given, the details.
+  void tell(const std::string& line, const std::string& detail = "");
   NoticeLine notice;
 
  private:

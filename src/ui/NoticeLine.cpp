@@ -18,16 +18,18 @@ NoticeLine::~NoticeLine() {
 void NoticeLine::show(const std::string& text) {
   const float width = world_.viewport().width;
   if (!field) {
-    field = platform::TextField::create(width, kHeight, "", "AlwaysTogether24", 20, 0xFFDD66);
+    field = platform::TextField::create(width, kHeight, "", "AlwaysTogether24", 18, 0xFFDD66);
     field->name = "notice";
     field->setOutline(kOutline, 0.6f);
     field->setHAlign(platform::HAlign::Center);
+    field->setWordWrap(false);
     field->touchable = false;
   }
   field->setBoxSize(width, kHeight);
   field->setText(text);
   field->x = 0;
-  field->y = 8;
+  // Below the purse, clear of the doors' labels.
+  field->y = 84;
   field->alpha = 1;
   field->visible = true;
   if (world_.layers().ui && field->parent() != world_.layers().ui.get()) world_.layers().ui->addChild(field);
