@@ -1,5 +1,6 @@
 // However the real game ends, its progress is on disk when it is gone, and the
 // next start brings it back; players can copy their save out and back in.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -145,3 +146,45 @@ TEST(CommandLine, ASaveCanBeExportedAndImportedBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The damage-tap counts that the kill events of a usage log report, in order.
+std::vector<int> killTapCounts(const fs::path& log) {
+  std::vector<int> counts;
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    const json e = json::parse(line, nullptr, false);
+    if (!e.is_object() || e.value("category", "") != "KILL") continue;
+    const std::string text = e.value("text", "");
+    const size_t at = text.find(" - damageTAPS: ");
+    EXPECT_NE(text.find(" - healTAPS: "), std::string::npos) << text;
+    if (at != std::string::npos) counts.push_back(std::stoi(text.substr(at + 15)));
+  }
+  return counts;
+}
+
+}  // namespace
+
+// The tap counters go with the kill events of one run and are not saved: the
+// next run counts from 0.
+TEST(EndToEnd, KillEventsCountTheTapsOfTheirRunOnly) {
+  TempDir dir;
+  std::string taps = "at 5 enter 0\n";
+  for (int t = 100; t < 3000; t += 20) taps += "at " + std::to_string(t) + " tapenemy\n";
+  writeFile(dir.path / "taps.txt", taps + "at 3000 quit\n");
+  writeFile(dir.path / "idle.txt", "at 5 enter 0\nat 3000 quit\n");
+  auto run = [&](const char* script, const char* log) {
+    GameRun r = runGame("--headless --mute --seed 4 --progress 0 --data-dir '" + dir.path.string() + "' --usage-log '" +
+                        (dir.path / log).string() + "' --script '" + (dir.path / script).string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return killTapCounts(dir.path / log);
+  };
+  const std::vector<int> tapped = run("taps.txt", "first.jsonl");
+  ASSERT_FALSE(tapped.empty());
+  EXPECT_GT(tapped.back(), 0);
+  EXPECT_TRUE(std::is_sorted(tapped.begin(), tapped.end()));
+  const std::vector<int> idle = run("idle.txt", "second.jsonl");
+  ASSERT_FALSE(idle.empty());
+  EXPECT_EQ(idle.back(), 0);
+}
