@@ -10,6 +10,7 @@
 #include "actors/Hero.h"
 #include "flow/Confirm.h"
 #include "flow/Player.h"
+#include "flow/SaveData.h"
 #include "platform/system/InterstitialAds.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"
@@ -28,7 +29,7 @@
 #include "world/World.h"
 #include "world/WorldConstants.h"
 
-Director::Director(World& context, Confirm& question, platform::InterstitialAds* adverts)
+Director::Director(World& context, Confirm& question, platform::InterstitialAds* adverts, const std::string& saveFolder)
     : world(context), confirm(question), ads(adverts) {
   if (ads) {
     ads->onDismissed = [this] { adEnd(); };
@@ -44,6 +45,8 @@ Director::Director(World& context, Confirm& question, platform::InterstitialAds*
   introText = std::make_unique<IntroText>(world);
   infoBox = std::make_unique<InfoBox>(world);
   player->createHero("warrior");
+  saveData = std::make_unique<SaveData>(*this, saveFolder);
+  saveData->load();
   init();
 }
 
@@ -53,6 +56,7 @@ Director::~Director() {
     ads->onLeaveApplication = nullptr;
   }
   // Entities and tiles hand their pictures back to the pool on the way out.
+  saveData.reset();
   juggler.purge();
   tooltipList.clear();
   messageList.clear();
@@ -386,4 +390,5 @@ void Director::update(double frameTime) {
     updateTexts();
   }
   player->update();
+  saveData->update();
 }

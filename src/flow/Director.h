@@ -14,6 +14,7 @@
 class Confirm;
 class InfoBox;
 class IntroText;
+class SaveData;
 class Player;
 class World;
 class LevelManager;
@@ -36,8 +37,9 @@ class InterstitialAds;
 // It registers all of them, and itself as the flow, with the world context.
 class Director : public WorldFlow {
  public:
-  // `ads` may be null (no advertising).
-  Director(World& world, Confirm& confirm, platform::InterstitialAds* ads);
+  // `ads` may be null (no advertising). The saved game lives in `saveFolder`
+  // (none: nothing is kept).
+  Director(World& world, Confirm& confirm, platform::InterstitialAds* ads, const std::string& saveFolder = "");
   ~Director() override;
 
   World& world;
@@ -56,6 +58,7 @@ class Director : public WorldFlow {
   std::unique_ptr<TileEntityManager> tileEntityManager;
   std::unique_ptr<SpriteEntityManager> spriteEntityManager;
   std::unique_ptr<Player> player;
+  std::unique_ptr<SaveData> saveData;
   // The hero who died last; the camera looks at it when the whole party is dead.
   std::weak_ptr<SpriteEntity> lastDeadHero;
   // The title screen's update counter (its backdrop drift follows it).

@@ -5,6 +5,7 @@
 #include "actors/Hero.h"
 #include "flow/Confirm.h"
 #include "flow/Director.h"
+#include "flow/SaveData.h"
 #include "items/InventoryGrid.h"
 #include "shell/MyUtils.h"
 #include "ui/Cursor.h"
@@ -53,6 +54,7 @@ void Player::upgradeClickPower() {
 void Player::everybodyDead() {
   if (!goingNext) {
     world.feedback().stopMusic(true);
+    if (director->saveData) director->saveData->save();
     if (tutorialState == TutorialState::Ended) tutorialState = TutorialState::Dead;
     int floor = director->levelManager->currentLevel;
     world.feedback().trackEnd(floor, "RAID OVER AT floor " + std::to_string(floor));
@@ -87,6 +89,8 @@ void Player::resetData(bool clearAll) {
   tutorialState = TutorialState::Intro;
 }
 
+void Player::inventoryReloaded() {}
+
 void Player::raiseResetLevel() {
   ++reset;
   inventory->raiseCharges();
@@ -111,7 +115,8 @@ void Player::prestigeReset() {
   Confirm& confirm = director->confirm;
   confirm.show("Raise reset level? Stronger enemies and items, +1 combination charges", [this] { raiseResetLevel(); });
   if (reset == 0) confirm.yes();
-  // Save hook: the game is saved here, before the question is answered.
+  // Saved now, before the question is answered.
+  if (director->saveData) director->saveData->save();
 }
 
 void Player::update() {

@@ -34,5 +34,9 @@ class Player : public Party {
   void upgradeClickPower();
   void resetData(bool clearAll = false);
   void raiseResetLevel();
+  // The inventory's records were replaced as a whole (a saved game loaded or
+  // deleted). Inventory panel hook: the panel rebuilds its item widgets from
+  // the records here.
+  void inventoryReloaded();
   void update();
 };

@@ -168,7 +168,7 @@ void Game::makeServices() {
   camera = std::make_unique<Camera>(*world, layers.main);
   soundManager = std::make_unique<SoundManager>(services.audio, services.timers, soundEnabled);
   confirm = std::make_unique<Confirm>(*world);
-  director = std::make_unique<Director>(*world, *confirm, services.ads);
+  director = std::make_unique<Director>(*world, *confirm, services.ads, services.dataDir);
   listenForBareTouches();
   bg = std::make_unique<Bg>(this);
 }

@@ -12,6 +12,13 @@
 #include "world/SpriteEntity.h"
 #include "world/World.h"
 
+bool GameFeedback::soundEnabled() const { return game.soundEnabled; }
+
+void GameFeedback::setSoundEnabled(bool on) {
+  game.soundEnabled = on;
+  if (!on && game.soundManager) game.soundManager->stop();
+}
+
 void GameFeedback::sound(const std::string& effect, double volume) {
   if (game.soundManager) game.soundManager->sfx(effect, volume);
 }

@@ -14,6 +14,8 @@ class GameFeedback : public Feedback {
 
   Game& game;
 
+  bool soundEnabled() const override;
+  void setSoundEnabled(bool on) override;
   void sound(const std::string& effect, double volume) override;
   void playMusic(const std::string& track, bool fadeIn) override;
   void stopMusic(bool keepPlaying) override;

@@ -8,12 +8,14 @@
 #include "actors/Hero.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "flow/SaveData.h"
 #include "platform/system/DataDir.h"
 #include "platform/system/MessageText.h"
 #include "platform/system/RandomStream.h"
 #include "platform/system/SdlUrlLauncher.h"
 #include "shell/Embed.h"
 #include "shell/MyUtils.h"
+#include "shell/SaveBackup.h"
 #include "shell/Showcase.h"
 #include "shell/StateDump.h"
 #include "world/DataChecker.h"
@@ -98,6 +100,7 @@ int Main::play() {
   if (auto code = loadScript()) return *code;
   seedRandomness();
   if (auto code = openDataDir()) return *code;
+  if (auto code = transferSave()) return *code;
   if (auto code = openUsageLog()) return *code;
   // The pictures decode while the window opens.
   Embed::prefetch(mobileSetting() ? std::vector<std::string>{"splash.png", "atlas.png", "bg.png", "bgr.png"}
@@ -138,6 +141,26 @@ std::optional<int> Main::openDataDir() {
     return 1;
   }
   return std::nullopt;
+}
+
+std::optional<int> Main::transferSave() {
+  if (!opt_.exportSave && !opt_.importSave) return std::nullopt;
+  std::string message;
+  const int code = opt_.exportSave ? SaveBackup::exportTo(dataDir_, *opt_.exportSave, &message)
+                                   : SaveBackup::importFrom(dataDir_, *opt_.importSave, &message);
+  if (code == 0) {
+    std::printf("%s\n", platform::MessageText::line(message).c_str());
+  } else {
+    printError(message);
+  }
+  return code;
+}
+
+void Main::saveNow(bool wait) {
+  if (!game_ || showcase_ || game_->state != GameState::Init || !game_->director) return;
+  SaveData& save = *game_->director->saveData;
+  save.save();
+  if (wait) save.finishWrites();
 }
 
 std::optional<int> Main::openUsageLog() {
@@ -207,6 +230,7 @@ void Main::listenToSystem() {
   };
   app_.onSystemKey = [this](int code, bool down) { return systemKey(code, down); };
   app_.betweenFrames = [this] { timers_.poll(); };
+  app_.onBackground = [this] { saveNow(false); };
 }
 
 std::filesystem::path Main::windowFile() const { return dataDir_ / "window.json"; }
@@ -232,6 +256,9 @@ void Main::rememberWindow() {
 }
 
 int Main::finish() {
+  // However the run ends (the window closed, a signal, a script's quit, the
+  // last tick), the game is saved and the save is on disk before the exit.
+  saveNow(true);
   rememberWindow();
   showcase_.reset();
   tracker_.setLogFile({});

@@ -36,6 +36,10 @@ class Main {
 
   // The steps of a run, in order; each start step returns an exit code on failure.
   int play();
+  // --export-save and --import-save; nothing when neither is asked for.
+  std::optional<int> transferSave();
+  // Saves the game and waits until the save is on disk (quitting, going to the background).
+  void saveNow(bool wait);
   std::optional<int> loadScript();
   void seedRandomness();
   std::optional<int> openDataDir();

@@ -67,7 +67,8 @@ bool parseOption(const std::vector<std::string>& args, size_t& i, Options& out, 
     if (a == "--ticks") out.ticks = n;
     if (a == "--seed") out.seed = n;
     if (a == "--progress") out.progressEvery = static_cast<int>(std::min<uint64_t>(n, 1u << 30));
-  } else if (a == "--script" || a == "--data-dir" || a == "--usage-log") {
+  } else if (a == "--script" || a == "--data-dir" || a == "--usage-log" || a == "--export-save" ||
+             a == "--import-save") {
     if (!value(v)) return false;
     if (v.empty()) {
       error = "option " + a + " needs a non-empty value";
@@ -76,6 +77,8 @@ bool parseOption(const std::vector<std::string>& args, size_t& i, Options& out, 
     if (a == "--script") out.script = v;
     if (a == "--data-dir") out.dataDir = v;
     if (a == "--usage-log") out.usageLog = v;
+    if (a == "--export-save") out.exportSave = v;
+    if (a == "--import-save") out.importSave = v;
   } else if (a == "--window") {
     if (!value(v)) return false;
     if (!parseSize(v, out.width, out.height)) {
@@ -99,6 +102,10 @@ bool Options::parse(const std::vector<std::string>& args, Options& out, std::str
   for (size_t i = 0; i < args.size(); ++i) {
     if (!parseOption(args, i, out, error)) return false;
   }
+  if (out.exportSave && out.importSave) {
+    error = "--export-save and --import-save cannot be used together";
+    return false;
+  }
   if (out.mobile && out.desktop) {
     error = "--mobile and --desktop cannot be used together";
     return false;
@@ -120,6 +127,8 @@ Options:
   --seed N             make the run repeatable
   --data-dir DIR       keep saves in DIR instead of the user's data folder
   --usage-log FILE     write usage events to FILE as JSON lines
+  --export-save FILE   copy the saved game to FILE and exit
+  --import-save FILE   check FILE and make it the saved game (the old one is kept as the previous save), then exit
   --window WxH         window size in pixels (default: the last run's, else 1280x720)
   --fullscreen         start in full screen (F11 toggles; also when the last run ended so)
   --mobile             run the phone setting (splash, quality step-down)

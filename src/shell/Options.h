@@ -7,13 +7,15 @@
 // The command line of the game.
 struct Options {
   bool headless = false;
-  std::optional<uint64_t> ticks;        // stop after this many ticks
-  std::optional<std::string> script;    // input script
-  std::optional<uint64_t> seed;         // repeatable run
-  std::optional<std::string> dataDir;   // where saves go
-  std::optional<std::string> usageLog;  // usage events as JSON lines
-  bool mobile = false;                  // the phone setting
-  bool desktop = false;                 // force the desktop setting
+  std::optional<uint64_t> ticks;          // stop after this many ticks
+  std::optional<std::string> script;      // input script
+  std::optional<uint64_t> seed;           // repeatable run
+  std::optional<std::string> dataDir;     // where saves go
+  std::optional<std::string> usageLog;    // usage events as JSON lines
+  std::optional<std::string> exportSave;  // write the saved game to this file and exit
+  std::optional<std::string> importSave;  // replace the saved game with this file and exit
+  bool mobile = false;                    // the phone setting
+  bool desktop = false;                   // force the desktop setting
   bool mute = false;
   bool fullscreen = false;
   int width = 1280, height = 720;

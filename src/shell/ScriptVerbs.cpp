@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,9 @@
 #include "actors/Hero.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "flow/SaveData.h"
+#include "items/InventoryGrid.h"
+#include "items/ItemScaling.h"
 #include "platform/app/Application.h"
 #include "platform/display/Container.h"
 #include "platform/system/MessageText.h"
@@ -138,6 +142,66 @@ void party(ScriptVerbs::Context& c, const Args& args) {
   }
 }
 
+// Item templates of the data file in their order, without the gold piles.
+std::vector<const nlohmann::json*> itemTemplates(const Game& game) {
+  std::vector<const nlohmann::json*> out;
+  if (!game.json || !game.json->contains("Items")) return out;
+  for (const auto& [key, t] : game.json->at("Items").items()) {
+    (void)key;
+    if (ItemScaling::text(t, "family") != "gold") out.push_back(&t);
+  }
+  return out;
+}
+
+// A copy of a template at a level, with its identity.
+nlohmann::json madeItem(Player& player, const nlohmann::json& t, int level) {
+  const bool usable = ItemScaling::text(t, "family") == "usable";
+  nlohmann::json item = ItemScaling::itemLevelUp(t, level, player.reset, !usable);
+  int64_t counter = player.lastItemUID;
+  ItemScaling::assignUID(item, counter);
+  player.lastItemUID = static_cast<int32_t>(counter);
+  return item;
+}
+
+// Every hero in a full set: a one-handed weapon, a shield, chest, head,
+// boots and five rings, each hero other pieces, brought to level 5.
+void gear(ScriptVerbs::Context& c, const Args&) {
+  Director* d = c.game.director.get();
+  if (!d) return;
+  const auto templates = itemTemplates(c.game);
+  int hero = 0;
+  for (const auto& h : d->player->heroes) {
+    std::map<std::string, int> seen;
+    for (const char* family : {"weapon", "shield", "chest", "head", "boots", "ring", "ring", "ring", "ring", "ring"}) {
+      const int wanted = hero + seen[family]++ * 4;
+      int n = 0;
+      for (const nlohmann::json* t : templates) {
+        if (ItemScaling::text(*t, "family") != family || ItemScaling::isTwoHanded(*t)) continue;
+        if (n++ < wanted) continue;
+        h->equipment.autoEquip(madeItem(*d->player, *t, 5));
+        break;
+      }
+    }
+    ++hero;
+  }
+}
+
+// The inventory filled with items of every kind: levelled equipment, stacks of
+// potions, every seventeenth piece soulbound.
+void stock(ScriptVerbs::Context& c, const Args&) {
+  Director* d = c.game.director.get();
+  if (!d) return;
+  const auto templates = itemTemplates(c.game);
+  InventoryGrid& grid = *d->player->inventory;
+  for (size_t i = 0; i < 500 && !templates.empty() && !grid.isFull(); ++i) {
+    nlohmann::json item = madeItem(*d->player, *templates[(i * 7) % templates.size()], 3 + static_cast<int>(i % 7));
+    if (i % 17 == 0 && !ItemScaling::isStackable(item)) item["soulbound"] = true, item["charges"] = 1;
+    grid.add(item, false);
+  }
+  grid.reorder();
+  d->player->inventoryReloaded();
+}
+
 // The shown object of that name nearest the front: the last one drawn whose
 // every ancestor is visible. Null when none is shown.
 const platform::DisplayObject* shownControl(const platform::DisplayObject& node, std::string_view name) {
@@ -231,6 +295,20 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
       {"screenshot", {Arg::File}, kAfter, [](Context& c, const Args& a) { c.screenshot(a[0]); }},
       {"dump", {Arg::File}, kAfter, [](Context& c, const Args& a) { c.dump(a[0]); }},
       {"quit", {}, kAfter, [](Context& c, const Args&) { c.app.quit(); }},
+      {"save",
+       {},
+       kBefore,
+       [](Context& c, const Args&) {
+         if (c.game.director) c.game.director->saveData->save();
+       }},
+      {"deletesave",
+       {},
+       kBefore,
+       [](Context& c, const Args&) {
+         if (c.game.director) c.game.director->saveData->clear();
+       }},
+      {"gear", {}, kBefore, gear},
+      {"stock", {}, kBefore, stock},
   };
   return verbs;
 }

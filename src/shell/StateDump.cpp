@@ -7,6 +7,7 @@
 #include "flow/Confirm.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "flow/SaveData.h"
 #include "items/InventoryGrid.h"
 #include "platform/app/Application.h"
 #include "services/SoundManager.h"
@@ -134,6 +135,30 @@ void addProgress(nlohmann::json& out, const Director& d) {
   out["dungeons"] = d.player->dungeons;
 }
 
+// What the saved game keeps beyond the keys above (a restart must bring all
+// of it back), and how saving goes.
+void addSaved(nlohmann::json& out, const Director& d) {
+  const Player& p = *d.player;
+  out["bosses"] = p.bosses;
+  out["options"] = {{"inventoryPause", p.inventoryPause},
+                    {"shader", p.shader},
+                    {"screenshake", p.screenshake},
+                    {"autoRaid", p.autoRaid},
+                    {"autoSellLevel", p.autoSellLevel}};
+  out["tutorial"] = p.tutorial;
+  out["lastItemUID"] = p.lastItemUID;
+  out["equipment"] = nlohmann::json::array();
+  for (const auto& h : p.heroes)
+    out["equipment"].push_back({{"name", h->data.value("name", h->texture)}, {"slots", h->equipment.toJson()}});
+  const SaveData& s = *d.saveData;
+  // Saves made, not their writes: those finish on their own thread, in their own time.
+  out["save"] = {{"persistent", s.persistent()},
+                 {"autosaveTimer", s.autosaveTimer},
+                 {"saves", s.saves},
+                 {"loadFaults", s.lastFaults.size()},
+                 {"notice", s.notice.shown()}};
+}
+
 // The root's settings and counters.
 void addSettings(nlohmann::json& out, const Game& game) {
   out["isMobile"] = game.isMobile;
@@ -185,6 +210,7 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
   if (d) {
     addWorld(out, *d);
     addProgress(out, *d);
+    addSaved(out, *d);
   }
   out["inventory"] = d && d->player->inventory ? d->player->inventory->toJson() : nlohmann::json::array();
   if (!d) out["tutorialState"] = "";

@@ -24,6 +24,9 @@ class Feedback {
   virtual ~Feedback() = default;
 
   // Sound. "hit", "die" and "heal" pick one of their variants.
+  // The player's sound switch (saved with the game).
+  virtual bool soundEnabled() const = 0;
+  virtual void setSoundEnabled(bool on) = 0;
   virtual void sound(const std::string& effect, double volume) = 0;
   virtual void playMusic(const std::string& track, bool fadeIn) = 0;
   // With keepPlaying the track plays to its end but does not start again.

@@ -59,6 +59,7 @@ class World {
   // The game data file, read only.
   const nlohmann::json& data() const { return *setup_.data; }
   const platform::TextureAtlas& atlas() const { return *setup_.atlas; }
+  bool hasAtlas() const { return setup_.atlas != nullptr; }
   const Particles& particles() const { return setup_.particles; }
   ImagePool& images() const { return *setup_.images; }
   const Layers& layers() const { return *setup_.layers; }

@@ -52,6 +52,8 @@ class Application : public WindowListener {
   std::function<void()> onStageResize;
   // Keys the application handles itself; return true to swallow the key.
   std::function<bool(int keyCode, bool down)> onSystemKey;
+  // Called when the window goes to the background (minimised, hidden, unfocused).
+  std::function<void()> onBackground;
 
   void run();
   // Runs exactly one frame (used by tests and the headless loop).
@@ -80,6 +82,9 @@ class Application : public WindowListener {
   void onResize(int pixelWidth, int pixelHeight) override;
   void onPointer(TouchPhase phase, float px, float py, int touchId) override;
   void onKey(bool down, int keyCode, bool repeat) override;
+  void onSentToBackground() override {
+    if (onBackground) onBackground();
+  }
 
  private:
   AppConfig config_;

@@ -185,7 +185,13 @@ void SdlWindow::pollEvents(WindowListener& listener) {
           sx = winW > 0 ? static_cast<float>(pixW) / winW : 1;
           sy = winH > 0 ? static_cast<float>(pixH) / winH : 1;
           listener.onResize(pixW, pixH);
+        } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                   e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          listener.onSentToBackground();
         }
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        listener.onSentToBackground();
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT) {

@@ -13,6 +13,9 @@ class WindowListener {
   virtual void onPointer(TouchPhase phase, float px, float py, int touchId) = 0;
   // Key codes in the common web numbering (see KeyboardEvent).
   virtual void onKey(bool down, int keyCode, bool repeat) = 0;
+  // The window was minimised or hidden, lost the focus, or the application
+  // is going to the background.
+  virtual void onSentToBackground() {}
 };
 
 }  // namespace platform

@@ -159,11 +159,13 @@ void KeyValueStore::set(const std::string& key, nlohmann::json value) { records_
 
 bool KeyValueStore::writeTemp(const std::string& bytes) {
   const fs::path tmp = tempPath();
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     messages.push_back("Cannot save: cannot create " + tmp.filename().string() + ": " + errnoText(errno) + ".");
     return false;
   }
+  // Only the player may read a save, whatever an older temporary allowed.
+  ::fchmod(fd, 0600);
   const char* p = bytes.data();
   size_t left = bytes.size();
   int err = 0;

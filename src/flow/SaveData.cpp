@@ -1,0 +1,239 @@
+#include "flow/SaveData.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "actors/Hero.h"
+#include "flow/Director.h"
+#include "flow/Player.h"
+#include "flow/SaveRecord.h"
+#include "items/InventoryGrid.h"
+#include "items/ItemScaling.h"
+#include "platform/render/TextureAtlas.h"
+#include "platform/system/KeyValueStore.h"
+#include "platform/system/MessageText.h"
+#include "platform/system/SaveWriter.h"
+#include "ui/Wallet.h"
+#include "world/Feedback.h"
+#include "world/World.h"
+
+using nlohmann::json;
+
+SaveData::SaveData(Director& director, const std::string& folder) : notice(director.world), director_(director) {
+  if (folder.empty()) return;
+  std::string why;
+  auto store = platform::KeyValueStore::open(kStoreName, folder, &why);
+  if (!store) {
+    tell("Saving is off: the data folder cannot be used.", "Saving is off: " + why + ".");
+    return;
+  }
+  // What opening found (a damaged save set aside, the previous one loaded), in one line.
+  std::string news;
+  for (const std::string& m : store->messages) news += (news.empty() ? "" : " ") + m;
+  store->messages.clear();
+  if (!news.empty()) {
+    const bool damaged = news.find("damaged") != std::string::npos;
+    const bool previous = news.find("previous save was loaded") != std::string::npos;
+    tell(damaged ? (previous ? "The newest save was damaged; the previous one was loaded."
+                             : "The save was damaged and set aside; a new game starts.")
+                 : "The newest save was missing; the previous one was loaded.",
+         news);
+  }
+  writer_ = std::make_unique<platform::SaveWriter>(std::move(store));
+}
+
+SaveData::~SaveData() = default;
+
+void SaveData::load() {
+  json raw;
+  if (writer_) {
+    writer_->wait();
+    if (auto record = writer_->store().get(kKey)) raw = std::move(*record);
+  }
+  loadRecord(raw);
+}
+
+void SaveData::loadRecord(const json& raw) {
+  lastRecord = raw;
+  lastFaults.clear();
+  const World& world = director_.world;
+  SaveRecord::PictureTest hasPicture;
+  if (world.hasAtlas()) {
+    const platform::TextureAtlas* atlas = &world.atlas();
+    hasPicture = [atlas](const std::string& name) { return atlas->has(name); };
+  }
+  SaveRecord::Checked checked = SaveRecord::check(raw, hasPicture);
+  if (!checked.isSave()) return;
+  lastFaults = checked.faults;
+  const json& r = checked.record;
+  Player& player = *director_.player;
+
+  player.wallet->gold = r["gold"].get<double>();
+  player.wallet->update();
+  if (r.contains("bosses")) {
+    for (size_t i = 0; i < player.bosses.size() && i < r["bosses"].size(); ++i) player.bosses[i] = r["bosses"][i];
+  }
+  if (r.contains("dungeons")) player.dungeons = r["dungeons"].get<int32_t>();
+  if (r.contains("clickPower")) player.clickPower = r["clickPower"].get<int32_t>();
+  if (r.contains("tutorial")) player.tutorial = r["tutorial"].get<int32_t>();
+  if (r.contains("tutorialState"))
+    player.tutorialState = fromName<TutorialState>(r["tutorialState"].get<std::string>()).value();
+  // The next identity is above every identity the record holds, so that no
+  // two items ever share one.
+  const double next = std::max(r.value("lastItemUID", 0.0), SaveRecord::highestUID(r) + 1);
+  const int32_t nextUID = std::max(player.lastItemUID, static_cast<int32_t>(std::min(next, SaveRecord::kMaxUID)));
+  player.lastItemUID = nextUID;
+  if (r.contains("soundEnabled")) director_.world.feedback().setSoundEnabled(r["soundEnabled"].get<bool>());
+  player.setNextClickPower();
+  if (r.contains("reset")) player.reset = r["reset"].get<int32_t>();
+  if (r.contains("inventoryPause")) player.inventoryPause = r["inventoryPause"];
+  if (r.contains("shader")) player.shader = r["shader"];
+  if (r.contains("screenshake")) player.screenshake = r["screenshake"];
+
+  const int count = r["heroes"].get<int>();
+  for (int i = player.partySize(); i < count; ++i)
+    player.createHero(SaveRecord::heroKeys()[static_cast<size_t>(i)].first);
+  if (r.contains("inventory")) loadInventory(r["inventory"]);
+  loadHeroes(r);
+  // The starting equipment of the heroes who joined took identities of their
+  // own on the way; it is gone again, so the saved counter stands.
+  player.lastItemUID =
+      std::max(nextUID, static_cast<int32_t>(std::min(SaveRecord::highestUID(buildRecord()) + 1, SaveRecord::kMaxUID)));
+
+  if (!lastFaults.empty()) {
+    for (const std::string& f : lastFaults) std::fprintf(stderr, "marrowdeep: save: %s\n", f.c_str());
+    tell("The save was partly damaged; what was sound was loaded.",
+         "The saved game was partly damaged: what was sound was loaded, " + std::to_string(lastFaults.size()) +
+             (lastFaults.size() == 1 ? " field" : " fields") + " took new-game values.");
+  }
+}
+
+void SaveData::loadInventory(const json& cells) {
+  InventoryGrid& grid = *director_.player->inventory;
+  // Each item goes back into its own cell, in row order: a stack keeps its
+  // every unit, and two stacks of one potion stay two. What has no cell (a
+  // record of more than 69) takes the first free one, or is lost when none is.
+  std::vector<json> extra;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const json& item = cells[i];
+    if (ItemScaling::isEmpty(item)) continue;
+    const int column = static_cast<int>(i) % world::kInventoryColumns,
+              row = static_cast<int>(i) / world::kInventoryColumns;
+    json* place = i < static_cast<size_t>(SaveRecord::kCells) ? grid.slot(column, row) : nullptr;
+    if (place && ItemScaling::isEmpty(*place)) {
+      *place = item;
+      if (!place->contains("amount")) (*place)["amount"] = 1;
+    } else {
+      extra.push_back(item);
+    }
+  }
+  for (const json& item : extra) {
+    bool placed = false;
+    for (int i = 0; i < SaveRecord::kCells && !placed; ++i) {
+      json* place = grid.slot(i % world::kInventoryColumns, i / world::kInventoryColumns);
+      if (place && ItemScaling::isEmpty(*place)) *place = item, placed = true;
+    }
+    if (!placed) lastFaults.push_back("inventory: no free cell for \"" + ItemScaling::text(item, "name") + "\"");
+  }
+  grid.reorder();
+  director_.player->inventoryReloaded();
+}
+
+void SaveData::loadHeroes(const json& record) {
+  for (const auto& hero : std::vector<std::shared_ptr<Hero>>(director_.player->heroes)) {
+    const std::string heroName = ItemScaling::text(hero->data, "name");
+    if (!record.contains(heroName)) continue;
+    const json& entry = record[heroName];
+    hero->equipment.remove();
+    hero->experience = 0;
+    const int level = entry.value("level", 1);
+    if (level > hero->level) hero->levelUp(level - hero->level, false);
+    for (const std::string& slot : SaveRecord::slotNames()) {
+      if (entry["equipment"].contains(slot)) hero->equipment.autoEquip(entry["equipment"][slot]);
+    }
+    hero->updateStats();
+    hero->fullHeal();
+  }
+}
+
+json SaveData::buildRecord() const {
+  const Player& player = *director_.player;
+  json r = json::object();
+  r["version"] = SaveRecord::kVersion;
+  r["gold"] = player.gold();
+  r["dungeons"] = player.dungeons;
+  r["bosses"] = player.bosses;
+  r["heroes"] = player.partySize();
+  r["clickPower"] = player.clickPower;
+  r["soundEnabled"] = director_.world.feedback().soundEnabled();
+  r["inventoryPause"] = player.inventoryPause;
+  r["shader"] = player.shader;
+  r["screenshake"] = player.screenshake;
+  r["tutorial"] = player.tutorial;
+  r["tutorialState"] = name(player.tutorialState);
+  r["reset"] = player.reset;
+  r["lastItemUID"] = player.lastItemUID;
+  json cells = json::array();
+  const InventoryGrid& grid = *player.inventory;
+  for (int row = 0; row < world::kInventoryRows; ++row) {
+    for (int column = 0; column < world::kInventoryColumns; ++column) {
+      const json& item = grid.at(column, row);
+      cells.push_back(item.is_null() ? ItemScaling::emptyRecord() : item);
+    }
+  }
+  r["inventory"] = std::move(cells);
+  for (const auto& hero : player.heroes) {
+    r[ItemScaling::text(hero->data, "name")] = {{"level", hero->level}, {"equipment", hero->equipment.toJson()}};
+  }
+  return r;
+}
+
+void SaveData::save() {
+  json record = buildRecord();
+  ++saves;
+  if (writer_) writer_->submit(kKey, std::move(record));
+  autosaveTimer = autosaveCooldown;
+}
+
+void SaveData::clear() {
+  Player& player = *director_.player;
+  while (player.partySize() > 1) player.heroes.back()->removeAndLock();
+  player.reset = 0;
+  if (Hero* warrior = player.firstHero()) {
+    warrior->experience = 0;
+    warrior->level = 0;
+    warrior->levelUp(1, false);
+    warrior->equipment.remove(true);
+    warrior->getInitialEquipment();
+  }
+  // Combinator hook: the combining panel is made unavailable here once it exists.
+  player.resetData(true);
+  player.inventoryReloaded();
+  if (writer_) writer_->submit(kKey, json::object());
+  autosaveTimer = autosaveCooldown;
+  loadRecord(json::object());
+}
+
+void SaveData::update() {
+  if (--autosaveTimer == 0) save();
+  if (writer_) {
+    std::vector<std::string> news = writer_->takeMessages();
+    if (!news.empty()) tell("The game could not be saved.", news.back());
+  }
+  notice.update();
+}
+
+void SaveData::finishWrites() {
+  if (!writer_) return;
+  writer_->finish();
+  for (const std::string& m : writer_->takeMessages()) std::fprintf(stderr, "marrowdeep: %s\n", m.c_str());
+}
+
+uint64_t SaveData::lastWritten() const { return writer_ ? writer_->lastWritten() : 0; }
+
+bool SaveData::lastWriteOk() const { return !writer_ || writer_->lastWriteOk(); }
+
+void SaveData::tell(const std::string& line, const std::string& detail) {
+  std::fprintf(stderr, "marrowdeep: %s\n", platform::MessageText::line(detail.empty() ? line : detail).c_str());
+  notice.show(line);
+}

@@ -1,0 +1,322 @@
+#include "flow/SaveRecord.h"
+
+#include <cmath>
+#include <set>
+
+#include "actors/TutorialState.h"
+#include "items/ItemScaling.h"
+#include "world/WorldConstants.h"
+
+using nlohmann::json;
+
+namespace {
+
+// A whole number within [lo, hi]; nothing for anything else (NaN, 1e308, 2.5, "3", true).
+std::optional<double> whole(const json& v, double lo, double hi) {
+  if (!v.is_number()) return std::nullopt;
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || d != std::trunc(d) || d < lo || d > hi) return std::nullopt;
+  return d;
+}
+
+std::optional<double> real(const json& v, double lo, double hi) {
+  if (!v.is_number()) return std::nullopt;
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || d < lo || d > hi) return std::nullopt;
+  return d;
+}
+
+bool shortText(const json& v) {
+  return v.is_string() && v.get_ref<const std::string&>().size() <= SaveRecord::kMaxText;
+}
+
+// The unlock record: a 1 followed by one 0 or 1 per dungeon.
+bool soundUnlocks(double d) {
+  const std::string digits = std::to_string(static_cast<long long>(d));
+  if (digits.size() != static_cast<size_t>(world::kTheEnd) + 1 || digits[0] != '1') return false;
+  for (char c : digits) {
+    if (c != '0' && c != '1') return false;
+  }
+  return true;
+}
+
+// A list of entries with a text key and numbers, as effects and modifiers are.
+json checkEntries(const json& list, const char* textKey, const char* timeKey, std::vector<std::string>& faults,
+                  const std::string& where) {
+  json out = json::array();
+  for (const json& e : list) {
+    const bool ok = e.is_object() && e.contains(textKey) && shortText(e[textKey]) &&
+                    (!e.contains("amount") || real(e["amount"], -1e12, 1e12)) &&
+                    (!e.contains(timeKey) || real(e[timeKey], 0, 1e9));
+    if (ok) {
+      out.push_back(e);
+    } else {
+      faults.push_back(where + ": an unsound " + textKey + " entry was left out");
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& SaveRecord::heroKeys() {
+  static const std::vector<std::pair<std::string, std::string>> keys{
+      {"warrior", "Warrior"}, {"healer", "Healer"}, {"archer", "Archer"}, {"wizard", "Necro"}};
+  return keys;
+}
+
+const std::vector<std::string>& SaveRecord::slotNames() {
+  static const std::vector<std::string> slots{"weapon", "chest", "head",  "shield", "boots",
+                                              "ring1",  "ring2", "ring3", "ring4",  "ring5"};
+  return slots;
+}
+
+std::optional<json> SaveRecord::checkItem(const json& item, const PictureTest& hasPicture,
+                                          std::vector<std::string>& faults, const std::string& where) {
+  if (item.is_object() && item.contains("texture") && item["texture"] == "emptyItem" && !item.contains("family"))
+    return ItemScaling::emptyRecord();
+  auto refuse = [&](const std::string& why) -> std::optional<json> {
+    faults.push_back(where + ": " + why + "; the item was left out");
+    return std::nullopt;
+  };
+  if (!item.is_object()) return refuse("not an item record");
+  const std::string family = ItemScaling::text(item, "family");
+  const auto& known = ItemScaling::families();
+  if (family.empty() || family == "gold" || std::find(known.begin(), known.end(), family) == known.end())
+    return refuse("unknown family");
+  if (!item.contains("texture") || !shortText(item["texture"]) || item["texture"].get<std::string>().empty())
+    return refuse("no picture");
+  if (!item.contains("name") || !shortText(item["name"])) return refuse("no name");
+  const std::string texture = item["texture"].get<std::string>();
+  if (hasPicture && !hasPicture("items/" + family + "/" + texture)) return refuse("no picture \"" + texture + "\"");
+
+  json out = json::object();
+  auto drop = [&](const std::string& key) { faults.push_back(where + ": unsound \"" + key + "\" left out"); };
+  for (const auto& [key, value] : item.items()) {
+    if (key == "price") {
+      if (real(value, 0, kMaxGold))
+        out[key] = value;
+      else
+        drop(key);
+    } else if (key == "level") {
+      if (whole(value, 0, 1e6))
+        out[key] = value;
+      else
+        drop(key);
+    } else if (key == "amount") {
+      out[key] = whole(value, 1, kMaxAmount) ? value : json(1);
+      if (!whole(value, 1, kMaxAmount)) drop(key);
+    } else if (key == "charges") {
+      if (whole(value, 0, kMaxAmount))
+        out[key] = value;
+      else
+        drop(key);
+    } else if (key == "UID") {
+      if (whole(value, 0, kMaxUID))
+        out[key] = value;
+      else
+        drop(key);
+    } else if (key == "soulbound" || key == "soulLink") {
+      if (value.is_boolean())
+        out[key] = value;
+      else
+        drop(key);
+    } else if (key == "twoHanded") {
+      if (value.is_boolean() || real(value, -1e12, 1e12))
+        out[key] = value;
+      else
+        drop(key);
+    } else if (key == "stats") {
+      if (!value.is_object()) {
+        drop(key);
+        continue;
+      }
+      json stats = json::object();
+      for (const auto& [stat, v] : value.items()) {
+        if (stat == "bullet" ? shortText(v) : bool(real(v, -1e12, 1e12)))
+          stats[stat] = v;
+        else
+          drop("stats." + stat);
+      }
+      out[key] = std::move(stats);
+    } else if (key == "effects" || key == "modifiers") {
+      if (!value.is_array()) {
+        drop(key);
+        continue;
+      }
+      out[key] = key == "effects" ? checkEntries(value, "type", "coolDown", faults, where)
+                                  : checkEntries(value, "key", "duration", faults, where);
+    } else if (value.is_string()) {
+      if (shortText(value))
+        out[key] = value;
+      else
+        drop(key);
+    } else if (value.is_boolean() || (value.is_number() && std::isfinite(value.get<double>()))) {
+      out[key] = value;
+    } else if (!value.is_null()) {
+      drop(key);
+    }
+  }
+  return out;
+}
+
+SaveRecord::Checked SaveRecord::check(const json& raw, const PictureTest& hasPicture) {
+  Checked c;
+  if (!raw.is_object() || !raw.contains("gold")) return c;
+  json& out = c.record;
+  auto fault = [&](const std::string& key, const char* why = "unsound value") {
+    c.faults.push_back("\"" + key + "\": " + why);
+  };
+
+  // The format. Version 1 is today's: nothing to migrate yet.
+  if (raw.contains("version")) {
+    if (auto v = whole(raw["version"], 1, 1e6)) {
+      c.version = static_cast<int>(*v);
+      if (c.version > kVersion) fault("version", "written by a newer game; what is understood is loaded");
+    } else {
+      fault("version");
+    }
+  } else {
+    c.version = 1;
+  }
+
+  if (auto g = real(raw["gold"], 0, kMaxGold)) {
+    out["gold"] = *g;
+  } else {
+    out["gold"] = 0.0;
+    fault("gold");
+  }
+
+  auto wholeField = [&](const char* key, double lo, double hi) {
+    if (!raw.contains(key)) return fault(key, "missing");
+    if (auto v = whole(raw[key], lo, hi))
+      out[key] = static_cast<int64_t>(*v);
+    else
+      fault(key);
+  };
+  auto boolField = [&](const char* key, bool required) {
+    if (!raw.contains(key)) {
+      if (required) fault(key, "missing");
+      return;
+    }
+    if (raw[key].is_boolean())
+      out[key] = raw[key];
+    else
+      fault(key);
+  };
+
+  if (raw.contains("dungeons")) {
+    auto d = whole(raw["dungeons"], 100000, 2e9);
+    if (d && soundUnlocks(*d))
+      out["dungeons"] = static_cast<int64_t>(*d);
+    else
+      fault("dungeons");
+  } else {
+    fault("dungeons", "missing");
+  }
+  if (raw.contains("bosses")) {
+    if (raw["bosses"].is_array()) {
+      json bosses = json::array();
+      for (int i = 0; i < world::kBossDungeons; ++i) {
+        const bool has = i < static_cast<int>(raw["bosses"].size());
+        const json& b = has ? raw["bosses"][static_cast<size_t>(i)] : json();
+        if (has && !b.is_boolean()) fault("bosses");
+        bosses.push_back(b.is_boolean() && b.get<bool>());
+      }
+      out["bosses"] = bosses;
+    } else {
+      fault("bosses");
+    }
+  }
+  wholeField("clickPower", 1, kMaxClickPower);
+  boolField("soundEnabled", true);
+  for (const char* option : {"inventoryPause", "shader", "screenshake"}) boolField(option, false);
+  wholeField("tutorial", -1, kMaxTutorialStep);
+  if (!raw.contains("tutorialState")) {
+    fault("tutorialState", "missing");
+  } else if (raw["tutorialState"].is_string() && fromName<TutorialState>(raw["tutorialState"].get<std::string>())) {
+    out["tutorialState"] = raw["tutorialState"];
+  } else {
+    fault("tutorialState");
+  }
+  wholeField("reset", 0, kMaxReset);
+  if (raw.contains("lastItemUID")) {
+    if (auto v = whole(raw["lastItemUID"], 0, kMaxUID))
+      out["lastItemUID"] = static_cast<int64_t>(*v);
+    else
+      fault("lastItemUID");
+  }
+
+  // The inventory: its cells in row order; what lies beyond the 69th cell is
+  // kept for the loader to fit into free cells.
+  if (raw.contains("inventory") && raw["inventory"].is_array()) {
+    const json& list = raw["inventory"];
+    if (list.size() > static_cast<size_t>(kCells)) fault("inventory", "more than 69 cells");
+    json cells = json::array();
+    for (size_t i = 0; i < list.size() && i < static_cast<size_t>(2 * kCells); ++i) {
+      auto item = checkItem(list[i], hasPicture, c.faults, "inventory cell " + std::to_string(i));
+      cells.push_back(item ? *item : ItemScaling::emptyRecord());
+    }
+    out["inventory"] = std::move(cells);
+  } else {
+    fault("inventory", raw.contains("inventory") ? "not a list" : "missing");
+  }
+
+  // The heroes: their count, and each hero's level and slots.
+  int present = 0;
+  for (size_t i = 0; i < heroKeys().size(); ++i) {
+    const std::string& heroName = heroKeys()[i].second;
+    if (!raw.contains(heroName)) continue;
+    const json& entry = raw[heroName];
+    if (!entry.is_object()) {
+      fault(heroName);
+      continue;
+    }
+    present = static_cast<int>(i) + 1;
+    json hero = json::object();
+    if (auto level = entry.contains("level") ? whole(entry["level"], 1, kMaxLevel) : std::nullopt) {
+      hero["level"] = static_cast<int64_t>(*level);
+    } else {
+      fault(heroName + ".level");
+    }
+    json slots = json::object();
+    if (entry.contains("equipment") && entry["equipment"].is_object()) {
+      for (const std::string& slot : slotNames()) {
+        if (!entry["equipment"].contains(slot)) continue;
+        auto item = checkItem(entry["equipment"][slot], hasPicture, c.faults, heroName + "." + slot);
+        if (item) slots[slot] = *item;
+      }
+    } else {
+      fault(heroName + ".equipment");
+    }
+    hero["equipment"] = std::move(slots);
+    out[heroName] = std::move(hero);
+  }
+  if (auto n = raw.contains("heroes") ? whole(raw["heroes"], 1, 4) : std::nullopt) {
+    out["heroes"] = static_cast<int64_t>(*n);
+  } else {
+    // Every hero that has an entry stays in the party.
+    fault("heroes");
+    out["heroes"] = std::max(1, present);
+  }
+  return c;
+}
+
+double SaveRecord::highestUID(const json& record) {
+  double best = -1;
+  auto look = [&](const json& item) {
+    if (item.is_object() && item.contains("UID") && item["UID"].is_number())
+      best = std::max(best, item["UID"].get<double>());
+  };
+  if (record.contains("inventory") && record["inventory"].is_array()) {
+    for (const json& item : record["inventory"]) look(item);
+  }
+  for (const auto& [key, heroName] : heroKeys()) {
+    (void)key;
+    if (!record.contains(heroName) || !record[heroName].is_object()) continue;
+    const json& entry = record[heroName];
+    if (!entry.contains("equipment") || !entry["equipment"].is_object()) continue;
+    for (const auto& [slot, item] : entry["equipment"].items()) look(item);
+  }
+  return best;
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// The saved game's record as the loader trusts it. A record read from disk
+// (or a player's backup) may be old, partly missing or damaged: check() makes
+// a sound copy that holds only the fields whose values can be used as they
+// are, and says what it left out. Whoever loads the copy keeps its own
+// default for every field that is not there.
+//
+// A record carries its format in "version"; a record without one is version 1
+// (the first format, which is also today's). Later formats migrate older
+// records here, before the checks.
+class SaveRecord {
+ public:
+  static constexpr int kVersion = 1;
+  static constexpr int kCells = 69;
+
+  // Bounds of the numbers a record may hold; anything outside is unsound.
+  static constexpr double kMaxGold = 1e15;
+  static constexpr int kMaxClickPower = 10000;
+  static constexpr int kMaxReset = 100;
+  static constexpr int kMaxLevel = 999;
+  static constexpr int kMaxTutorialStep = 1000;
+  static constexpr int kMaxAmount = 1000000;
+  static constexpr double kMaxUID = 2000000000;
+  // Texts longer than this are junk.
+  static constexpr size_t kMaxText = 4096;
+
+  // The hero entries: the data file's hero keys in joining order and the
+  // display names their entries are saved under.
+  static const std::vector<std::pair<std::string, std::string>>& heroKeys();
+  // The equipment slots an entry holds.
+  static const std::vector<std::string>& slotNames();
+
+  // Whether the atlas has a picture of that name (null: every name passes).
+  using PictureTest = std::function<bool(const std::string&)>;
+
+  struct Checked {
+    // Sound fields only; "gold" is there whenever the raw record has one.
+    nlohmann::json record = nlohmann::json::object();
+    // The format the raw record was written in.
+    int version = kVersion;
+    // One line per field or item left out or put right.
+    std::vector<std::string> faults;
+    bool isSave() const { return record.contains("gold"); }
+  };
+  static Checked check(const nlohmann::json& raw, const PictureTest& hasPicture = {});
+
+  // A sound copy of an item record, or nothing when the item cannot be used
+  // (not a record, an unknown family, a picture that does not exist, ...).
+  // Unsound optional fields are left out and the reason added to `faults`.
+  // The empty record comes back as the empty record.
+  static std::optional<nlohmann::json> checkItem(const nlohmann::json& item, const PictureTest& hasPicture,
+                                                 std::vector<std::string>& faults, const std::string& where);
+
+  // The highest item UID in the record (inventory and equipment), -1 for none.
+  static double highestUID(const nlohmann::json& record);
+};

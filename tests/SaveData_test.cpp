@@ -1,0 +1,407 @@
+// The saved game: what a save keeps, what a restart brings back, and what a
+// damaged record still gives.
+#include "flow/SaveData.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "actors/Hero.h"
+#include "flow/Director.h"
+#include "flow/Player.h"
+#include "flow/SaveRecord.h"
+#include "items/InventoryGrid.h"
+#include "items/ItemScaling.h"
+#include "platform/app/Application.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/system/KeyValueStore.h"
+#include "platform/system/TimerQueue.h"
+#include "platform/system/WebOpener.h"
+#include "shell/Game.h"
+#include "shell/ScriptVerbs.h"
+#include "shell/StateDump.h"
+#include "ui/Wallet.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// A whole game (no window) on a data folder of its own; restart() ends it as
+// quitting does and starts the next one on the same folder.
+class SavedGame : public ::testing::Test {
+ protected:
+  platform::AudioSystem audio;
+  platform::TimerQueue timers{[] { return uint64_t{0}; }};
+  platform::WebOpener web;
+  platform::Application app;  // for the script verbs; never opened
+  fs::path dir;
+  std::shared_ptr<Game> game;
+
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "md-save-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    start();
+  }
+  void TearDown() override {
+    game.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  void start(const std::string& folder = "") {
+    GameServices s;
+    s.audio = &audio;
+    s.timers = &timers;
+    s.web = &web;
+    s.dataDir = folder.empty() ? dir.string() : folder;
+    game = Game::create(s, false, true, 800, 450);
+    ASSERT_EQ(game->state, GameState::Init);
+  }
+  // Quits (the save and its write) and starts again.
+  void restart() {
+    save().save();
+    save().finishWrites();
+    game.reset();
+    start();
+  }
+  Director& director() { return *game->director; }
+  Player& player() { return *director().player; }
+  SaveData& save() { return *director().saveData; }
+  Hero& hero(size_t i) { return *player().heroes.at(i); }
+  void verb(const char* name) {
+    ScriptVerbs::Context c{app, *game, {}, {}};
+    ScriptVerbs::find(name)->run(c, {});
+  }
+  json dump() { return StateDump::build(*game, 0); }
+  // The record on disk now.
+  json onDisk() {
+    save().finishWrites();
+    auto store = platform::KeyValueStore::open(SaveData::kStoreName, dir);
+    auto record = store ? store->get(SaveData::kKey) : std::nullopt;
+    return record ? *record : json();
+  }
+  json potion() {
+    for (const auto& [key, t] : game->json->at("Items").items()) {
+      if (t.value("name", "") == "Healing Potion") return t;
+    }
+    ADD_FAILURE() << "no Healing Potion in the data file";
+    return json();
+  }
+};
+
+TEST_F(SavedGame, ThreeHeroesAndALevelSevenWarriorLoadWithTheirLevelsAndOptions) {
+  json record = {{"gold", 1234.0},        {"dungeons", 110000},       {"heroes", 3},    {"clickPower", 4},
+                 {"soundEnabled", false}, {"inventoryPause", true},   {"shader", true}, {"screenshake", false},
+                 {"tutorial", 2},         {"tutorialState", "Ended"}, {"reset", 2},     {"lastItemUID", 50}};
+  record["inventory"] = json::array();
+  for (int i = 0; i < 69; ++i) record["inventory"].push_back(ItemScaling::emptyRecord());
+  record["Warrior"] = {{"level", 7}, {"equipment", json::object()}};
+  record["Healer"] = {{"level", 4}, {"equipment", json::object()}};
+  record["Archer"] = {{"level", 2}, {"equipment", json::object()}};
+  save().loadRecord(record);
+
+  ASSERT_EQ(player().partySize(), 3);
+  EXPECT_EQ(hero(0).level, 7);
+  EXPECT_EQ(hero(1).level, 4);
+  EXPECT_EQ(hero(2).level, 2);
+  EXPECT_EQ(hero(1).data.value("name", ""), "Healer");
+  EXPECT_EQ(hero(2).data.value("name", ""), "Archer");
+  EXPECT_EQ(player().inventory->itemCount(), 0);
+  EXPECT_EQ(player().gold(), 1234);
+  EXPECT_TRUE(player().inventoryPause);
+  EXPECT_TRUE(player().shader);
+  EXPECT_FALSE(player().screenshake);
+  EXPECT_FALSE(game->soundEnabled);
+  EXPECT_EQ(player().clickPower, 4);
+  EXPECT_EQ(player().reset, 2);
+  EXPECT_EQ(player().dungeons, 110000);
+  EXPECT_TRUE(save().lastFaults.empty()) << save().lastFaults.front();
+}
+
+TEST_F(SavedGame, StacksKeepEveryUnitAndExperienceAutoRaidAndAutoSellStartOver) {
+  const json p = potion();
+  for (int i = 0; i < 3; ++i) player().inventory->add(p);
+  hero(0).levelUp(2, false);
+  hero(0).experience = 17;
+  player().autoRaid = true;
+  player().autoSellLevel = 5;
+  restart();
+
+  const auto cell = player().inventory->find("Healing Potion");
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(ItemScaling::amount(player().inventory->at(cell->x, cell->y)), 3);
+  EXPECT_EQ(player().inventory->itemCount(), 1);
+  EXPECT_EQ(hero(0).level, 3);
+  EXPECT_EQ(hero(0).experience, 0);
+  EXPECT_FALSE(player().autoRaid);
+  EXPECT_EQ(player().autoSellLevel, 0);
+}
+
+TEST_F(SavedGame, TwoStacksOfOnePotionStayTwoWithAllTheirUnits) {
+  // Holes left while the panel was open can give one potion two stacks.
+  json a = potion(), b = potion();
+  a["amount"] = 4;
+  b["amount"] = 2;
+  *player().inventory->slot(0, 0) = a;
+  *player().inventory->slot(5, 1) = b;
+  restart();
+  int units = 0, stacks = 0;
+  for (int i = 0; i < 69; ++i) {
+    const json& item = player().inventory->at(i % 23, i / 23);
+    if (!ItemScaling::isEmpty(item)) units += ItemScaling::amount(item), ++stacks;
+  }
+  EXPECT_EQ(stacks, 2);
+  EXPECT_EQ(units, 6);
+}
+
+TEST_F(SavedGame, AfterADeletionTheStoreHoldsAFreshGameOnceTheWarriorFalls) {
+  verb("gear");
+  verb("stock");
+  player().getGold(5000);
+  player().createHero("healer");
+  save().save();
+  save().clear();
+  EXPECT_EQ(onDisk(), json::object());  // the empty record first
+
+  EXPECT_EQ(player().partySize(), 1);
+  EXPECT_EQ(hero(0).level, 1);
+  EXPECT_EQ(player().gold(), 0);
+  EXPECT_EQ(player().inventory->itemCount(), 0);
+  director().state = DirectorState::Dungeon;
+  hero(0).die();  // the end of the run saves the fresh game
+  const json fresh = onDisk();
+  EXPECT_EQ(fresh["gold"], 0);
+  EXPECT_EQ(fresh["heroes"], 1);
+  EXPECT_EQ(fresh["Warrior"]["level"], 1);
+  EXPECT_EQ(fresh["tutorialState"], "Intro");
+  EXPECT_FALSE(fresh.contains("Healer"));
+}
+
+TEST_F(SavedGame, SavesEvery1800FramesAtTheEndOfARaidAndOnAPrestigeReset) {
+  // The countdown runs in every state, the pause screen's included.
+  director().pause();
+  for (int i = 0; i < 1799; ++i) director().update(1.0 / 60);
+  EXPECT_EQ(save().saves, 0u);
+  director().update(1.0 / 60);
+  EXPECT_EQ(save().saves, 1u);
+  director().resume();
+  EXPECT_EQ(save().autosaveTimer, 1800);
+  EXPECT_TRUE(onDisk().contains("gold"));
+
+  player().everybodyDead();
+  EXPECT_EQ(save().saves, 2u);
+  player().everybodyDead();  // the raid is already over
+  EXPECT_EQ(save().saves, 2u);
+
+  player().prestigeReset();
+  EXPECT_EQ(save().saves, 3u);
+  // Saved before the question is answered: the first reset raised the level without asking.
+  EXPECT_EQ(onDisk()["reset"], 1);
+}
+
+// A whole game goes through a restart unchanged: every field the dump shows
+// of what is kept.
+TEST_F(SavedGame, AFullGameComesBackFieldByField) {
+  for (const char* key : {"healer", "archer", "wizard"}) player().createHero(key);
+  for (size_t i = 0; i < 4; ++i) hero(i).levelUp(static_cast<int>(3 + 5 * i), false);
+  verb("gear");
+  verb("stock");
+  // A combined item in place of the last cell's.
+  json combined = player().inventory->at(22, 2);
+  combined["name"] = "*Twice Forged";
+  combined["rarity"] = "combine";
+  combined["charges"] = 2;
+  *player().inventory->slot(22, 2) = combined;
+  player().inventory->reorder();  // a load sorts once, as closing the panel does
+  ASSERT_TRUE(player().inventory->isFull());
+  player().getGold(123456);
+  player().dungeons = 111000;
+  player().bosses = {true, false, true, false};
+  player().clickPower = 6;
+  player().reset = 3;
+  player().inventoryPause = true;
+  player().shader = true;
+  player().screenshake = false;
+  player().tutorial = 4;
+  player().tutorialState = TutorialState::Ended;
+  game->soundEnabled = false;
+  const json before = dump();
+  restart();
+  const json after = dump();
+
+  for (const char* key : {"gold", "resetLevel", "clickPower", "dungeons", "bosses", "options", "tutorial",
+                          "tutorialState", "lastItemUID", "soundEnabled", "inventory", "equipment"}) {
+    EXPECT_EQ(after[key], before[key]) << key << ": " << json::diff(before[key], after[key]).dump().substr(0, 800);
+  }
+  ASSERT_EQ(after["heroes"].size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    for (const char* key : {"name", "level", "lifeMax", "stats"}) {
+      EXPECT_EQ(after["heroes"][i][key], before["heroes"][i][key]) << i << " " << key;
+    }
+  }
+  // Soulbound items and the combined one are among them.
+  EXPECT_NE(after["inventory"].dump().find("\"soulbound\":true"), std::string::npos);
+  EXPECT_NE(after["inventory"].dump().find("*Twice Forged"), std::string::npos);
+}
+
+// The fields of a good record, broken one at a time in every way a file can
+// break them: each load takes what is sound, gives the rest its new-game
+// value, and never crashes.
+TEST_F(SavedGame, ADamagedFieldCostsOnlyThatField) {
+  for (const char* key : {"healer", "archer"}) player().createHero(key);
+  verb("gear");
+  verb("stock");
+  player().getGold(999);
+  player().clickPower = 3;
+  const json good = save().buildRecord();
+  const int goodItems = player().inventory->itemCount();
+
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // Wrong types (a text, a record), NaN, huge, negative.
+  const std::vector<json> junk = {"x", json::object(), nan, 1e308, -1};
+  for (const auto& [key, value] : good.items()) {
+    for (const json& bad : junk) {
+      SCOPED_TRACE(key + " = " + bad.dump());
+      save().clear();  // a new game
+      json record = good;
+      record[key] = bad;
+      save().loadRecord(record);
+      EXPECT_TRUE(std::isfinite(player().gold()));
+      EXPECT_GE(player().gold(), 0);
+      if (key != "gold") EXPECT_EQ(player().gold(), 999);
+      if (key != "clickPower") EXPECT_EQ(player().clickPower, 3);
+      if (key != "inventory") EXPECT_EQ(player().inventory->itemCount(), goodItems);
+      if (key != "heroes" && key != "Healer" && key != "Archer") EXPECT_EQ(player().partySize(), 3);
+      if (key != "Warrior") EXPECT_EQ(hero(0).equipment.toJson(), good["Warrior"]["equipment"]);
+      EXPECT_GE(player().clickPower, 1);
+      EXPECT_LE(player().clickPower, SaveRecord::kMaxClickPower);
+    }
+  }
+}
+
+TEST_F(SavedGame, BrokenItemsAndCellsAreLeftOutAndTheRestLoads) {
+  const json p = potion();
+  json sword = {{"name", "Sword"}, {"family", "weapon"}, {"texture", "long_sword"}, {"price", 10}};
+  struct Case {
+    const char* name;
+    json item;
+    bool kept;
+  };
+  json nanPrice = p;
+  nanPrice["price"] = std::numeric_limits<double>::quiet_NaN();
+  json hugeAmount = p;
+  hugeAmount["amount"] = 1e308;
+  json badStats = sword;
+  badStats["stats"] = {{"health", std::numeric_limits<double>::infinity()}, {"attackDamage", 5}};
+  const Case cases[] = {
+      {"unknown family", {{"name", "Thing"}, {"family", "hat"}, {"texture", "x"}}, false},
+      {"gold in a cell", {{"name", "Gold Coins"}, {"family", "gold"}, {"texture", "pile"}}, false},
+      {"no picture", {{"name", "Sword"}, {"family", "weapon"}, {"texture", "no_such_picture"}}, false},
+      {"not a record", 42, false},
+      {"10 MB name", {{"name", std::string(10 << 20, 'j')}, {"family", "weapon"}, {"texture", "x"}}, false},
+      {"NaN price: kept without it", nanPrice, true},
+      {"huge amount: one unit", hugeAmount, true},
+      {"infinite stat: kept without it", badStats, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game.reset();
+    start();
+    json record = save().buildRecord();
+    record["inventory"][0] = c.item;
+    record["inventory"][1] = p;
+    save().loadRecord(record);
+    const InventoryGrid& grid = *player().inventory;
+    EXPECT_EQ(grid.itemCount(), c.kept ? 2 : 1);
+    EXPECT_TRUE(grid.find("Healing Potion"));
+    for (int i = 0; i < 69; ++i) {
+      const json& item = grid.at(i % 23, i / 23);
+      if (item.contains("price")) EXPECT_TRUE(std::isfinite(item["price"].get<double>()));
+      EXPECT_LE(ItemScaling::amount(item), SaveRecord::kMaxAmount);
+    }
+    EXPECT_FALSE(save().lastFaults.empty());
+  }
+  // More than 69 cells: what lies beyond takes the free cells.
+  game.reset();
+  start();
+  json record = save().buildRecord();
+  for (int i = 0; i < 11; ++i) record["inventory"].push_back(sword);
+  save().loadRecord(record);
+  EXPECT_EQ(player().inventory->itemCount(), 11);
+}
+
+TEST_F(SavedGame, ARecordWithOnlyGoldIsAGameAndAVersionlessOneIsTheFirstFormat) {
+  save().loadRecord({{"gold", 77}});
+  EXPECT_EQ(player().gold(), 77);
+  EXPECT_EQ(player().partySize(), 1);
+  EXPECT_EQ(player().dungeons, 100000);
+  EXPECT_FALSE(save().lastFaults.empty());
+
+  json record = save().buildRecord();
+  EXPECT_EQ(record["version"], SaveRecord::kVersion);
+  record.erase("version");
+  const SaveRecord::Checked checked = SaveRecord::check(record);
+  EXPECT_EQ(checked.version, 1);
+  EXPECT_TRUE(checked.faults.empty());
+  // Without "gold" it is no saved game at all, whatever else it holds.
+  record.erase("gold");
+  EXPECT_FALSE(SaveRecord::check(record).isSave());
+}
+
+// A damaged newest save is set aside, never deleted; the previous one loads
+// and the player is told in one line.
+TEST_F(SavedGame, ADamagedSaveFallsBackToThePreviousGeneration) {
+  player().getGold(100);
+  save().save();
+  save().finishWrites();
+  player().getGold(200);
+  save().save();
+  save().finishWrites();
+  game.reset();
+  const fs::path main = dir / "marrowdeep.json";
+  std::ifstream in(main, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  ASSERT_GT(text.size(), 200u);
+  const fs::path backup = dir / "marrowdeep.json.bak";
+  std::ifstream inBak(backup, std::ios::binary);
+  const std::string previous((std::istreambuf_iterator<char>(inBak)), std::istreambuf_iterator<char>());
+  inBak.close();
+
+  std::mt19937 junkBytes(7);
+  std::string junk(10 << 20, '\0');
+  for (char& ch : junk) ch = static_cast<char>(junkBytes());
+  std::vector<std::string> damaged = {junk};
+  for (int i = 1; i <= 20; ++i) damaged.push_back(text.substr(0, text.size() * i / 21));
+  for (const std::string& bytes : damaged) {
+    SCOPED_TRACE("damaged file of " + std::to_string(bytes.size()) + " bytes");
+    std::ofstream(main, std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream(backup, std::ios::binary | std::ios::trunc) << previous;
+    start();
+    EXPECT_EQ(player().gold(), 100);
+    EXPECT_NE(save().notice.shown().find("damaged"), std::string::npos) << save().notice.shown();
+    game.reset();
+  }
+  int setAside = 0;
+  for (const auto& e : fs::directory_iterator(dir))
+    setAside += e.path().filename().string().find(".damaged-") != std::string::npos;
+  EXPECT_GE(setAside, 1);
+}
+
+TEST_F(SavedGame, TheSaveFileIsTheOwnersAlone) {
+  save().save();
+  save().finishWrites();
+  const auto perms = fs::status(dir / "marrowdeep.json").permissions();
+  EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+}
+
+}  // namespace
