@@ -143,15 +143,12 @@ void Inventory::remove(int column, int row, bool leaveUnfilled) { grid.remove(co
 void Inventory::fillEmpty(bool clearAll) { grid.fillEmpty(clearAll); }
 
 void Inventory::sellAll(int level) {
-  World& world = board.world;
   grid.sellAll(level, [&](const InventoryGrid::Sale& sale) {
     if (sale.refused) {
       party.sayFirstHero("I can't sell that");
       return;
     }
-    world.feedback().trackEvent(ItemScaling::text(sale.record, "name") + ". GOLD: " + MyUtils::numberText(party.gold()),
-                                "SELL");
-    party.getGold(sale.gold);
+    party.sellRecord(sale.record, "SELL");
   });
 }
 

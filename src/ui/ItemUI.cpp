@@ -284,9 +284,8 @@ void ItemUI::sell(bool sound) {
   World& w = board.world;
   if (w.hasParty()) {
     Party& party = w.party();
-    w.feedback().trackEvent(ItemScaling::text(record, "name") + ". GOLD: " + MyUtils::numberText(party.gold()), "SELL");
     if (sound) w.feedback().sound("sell", 0.7);
-    party.getGold(ItemScaling::number(record, "price"));
+    party.sellRecord(record, "SELL");
   }
   const int units = ItemScaling::amount(record);
   if (type() == ItemPlace::Type::Inventory && units > 1) {
