@@ -101,7 +101,15 @@ void Inventory::touchButton(platform::Event& event) {
 }
 
 void Inventory::setPause(bool hold) {
-  if (party.inventoryPause) board.world.flow().freeze(hold ? -1 : 0);
+  // The hold is let go by whoever took it, even when the option was turned
+  // off meanwhile: the world would stand still for good otherwise.
+  if (hold && party.inventoryPause) {
+    board.world.flow().freeze(-1);
+    holding_ = true;
+  } else if (!hold && (holding_ || party.inventoryPause)) {
+    board.world.flow().freeze(0);
+    holding_ = false;
+  }
 }
 
 void Inventory::toggle() {
