@@ -118,9 +118,15 @@ TEST_F(ItemWidgets, TheDropRulesByZoneWidgetResetLevelTutorialAndShift) {
     EXPECT_EQ(whereIs(uid), c.expected == "stays" ? before : c.expected);
     const bool sold = c.expected.empty() && ItemScaling::text(record, "family") != "usable";
     EXPECT_EQ(player->gold() - gold, sold ? ItemScaling::number(record, "price") : 0);
-    if (c.expected.empty() && !sold) EXPECT_GT(hero(2).life, hurt) << "the potion was drunk";
-    if (*c.said) EXPECT_EQ(player->lastSpeech, c.said);
-    if (widget->image) EXPECT_EQ(widget->image->x, widget->initX) << "the picture goes home";
+    if (c.expected.empty() && !sold) {
+      EXPECT_GT(hero(2).life, hurt) << "the potion was drunk";
+    }
+    if (*c.said) {
+      EXPECT_EQ(player->lastSpeech, c.said);
+    }
+    if (widget->image) {
+      EXPECT_EQ(widget->image->x, widget->initX) << "the picture goes home";
+    }
   }
 }
 

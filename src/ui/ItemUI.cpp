@@ -207,7 +207,7 @@ bool ItemUI::applyDropRule(float x, float y) {
   Hero* target = heroAt(x);
   if (!target || isEmpty()) return false;
   if (type() == ItemPlace::Type::Inventory && y < top) {
-    equipFromInventory(*target, y);
+    equipFromInventory(*target);
     return true;
   }
   if (type() == ItemPlace::Type::Equipment && hero() && target != hero()) {
@@ -224,7 +224,7 @@ void ItemUI::backToInventory() {
   clearSelection();
 }
 
-void ItemUI::equipFromInventory(Hero& h, float) {
+void ItemUI::equipFromInventory(Hero& h) {
   if (ItemScaling::text(data(), "family") == "usable") {
     useItem(h);
     return;
