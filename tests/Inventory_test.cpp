@@ -135,6 +135,8 @@ TEST_F(InventoryPanel, ThePauseOptionHoldsTheWorldOnlyWhileThePanelIsOpen) {
 }
 
 TEST_F(InventoryPanel, ThePanelSlidesToItsPlaceAndTheButtonToggles) {
+  std::vector<bool> portraits;  // every opening of the portraits: with the extended stats or not
+  board->openPortraits = [&](bool extended) { portraits.push_back(extended); };
   const float h = game->viewport.height;
   settle(false);
   EXPECT_NEAR(panel->top(), h, 0.5);
@@ -147,6 +149,8 @@ TEST_F(InventoryPanel, ThePanelSlidesToItsPlaceAndTheButtonToggles) {
   platform::TouchEvent again(platform::TouchPhase::Began, panel->icon->x, panel->icon->y);
   panel->icon->dispatchEvent(again);
   EXPECT_TRUE(panel->opened);
+  panel->toggle();
+  EXPECT_EQ(portraits, (std::vector<bool>{false, true})) << "closing by the button opens the extended stats";
 }
 
 TEST_F(InventoryPanel, ATapOnAHeroClosesThePanel) {

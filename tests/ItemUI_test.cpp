@@ -54,6 +54,7 @@ TEST_F(ItemWidgets, TheDropRulesByZoneWidgetResetLevelTutorialAndShift) {
     bool equip0, shift, combiner;
     std::string expected;  // where the item is afterwards ("" sold or used up); "stays" for where it was
     const char* said = "";
+    bool soulbound = false;
   } cases[] = {
       {"a weapon above the panel goes on the hero of the column", From::Cell, "weapon_club", 300, 200, true, 0, false,
        false, false, "hero 1 weapon"},
@@ -90,6 +91,10 @@ TEST_F(ItemWidgets, TheDropRulesByZoneWidgetResetLevelTutorialAndShift) {
        true, 1, false, false, true, "cell 0 0"},
       {"an equipped item sold from the sell area leaves its hero", From::Slot, "weapon_club", 770, 420, true, 0, false,
        false, false, ""},
+      {"a soulbound item is sold in the sell area", From::Cell, "weapon_club", 770, 420, true, 0, false, false, false,
+       "", "", true},
+      {"an item sold from the combining panel is gone from it", From::Combiner, "weapon_club", 770, 420, true, 1, false,
+       false, true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,7 +103,8 @@ TEST_F(ItemWidgets, TheDropRulesByZoneWidgetResetLevelTutorialAndShift) {
     if (c.combiner) useCombiner();
     player->reset = c.reset;
     if (c.equip0) player->tutorialState = TutorialState::Equip0;
-    const json record = *c.key ? item(c.key) : json{{"name", "Odd Stone"}, {"family", "gem"}, {"price", 5}};
+    json record = *c.key ? item(c.key) : json{{"name", "Odd Stone"}, {"family", "gem"}, {"price", 5}};
+    if (c.soulbound) record["soulbound"] = true;
     std::shared_ptr<ItemUI> widget = c.from == From::Cell   ? inCell(record)
                                      : c.from == From::Slot ? onHero(0, record)
                                                             : inCombiner(record);
@@ -128,6 +134,21 @@ TEST_F(ItemWidgets, TheDropRulesByZoneWidgetResetLevelTutorialAndShift) {
       EXPECT_EQ(widget->image->x, widget->initX) << "the picture goes home";
     }
   }
+}
+
+TEST_F(ItemWidgets, TheHeroColumnsAndTheirEdges) {
+  struct Case {
+    float x;
+    int heroes, hero;
+  } cases[] = {{100, 4, 0}, {300, 4, 1}, {500, 4, 2}, {700, 4, 3}, {198, 4, 0}, {394, 4, 0},
+               {0, 4, 0},   {795, 4, 0}, {500, 2, 0}, {300, 2, 1}, {300, 1, 0}};
+  auto widget = inCell(item("weapon_club"));
+  const auto party = player->heroes;
+  for (const Case& c : cases) {
+    player->heroes.assign(party.begin(), party.begin() + c.heroes);
+    EXPECT_EQ(widget->heroAt(c.x), &hero(c.hero)) << "x " << c.x << " with " << c.heroes << " heroes";
+  }
+  player->heroes = party;
 }
 
 TEST_F(ItemWidgets, WhatTheCombiningPanelTakes) {
