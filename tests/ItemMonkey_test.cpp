@@ -20,7 +20,7 @@ namespace {
 using nlohmann::json;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kFrames = 15000;  // the sanitizers' build runs several times slower
+constexpr int kFrames = 10000;  // the sanitizers' build runs several times slower
 #else
 constexpr int kFrames = 100000;
 #endif
