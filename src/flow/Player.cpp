@@ -9,6 +9,8 @@
 #include "items/InventoryGrid.h"
 #include "shell/MyUtils.h"
 #include "ui/Cursor.h"
+#include "ui/Inventory.h"
+#include "ui/ItemBoard.h"
 #include "ui/Wallet.h"
 #include "world/Feedback.h"
 #include "world/LevelManager.h"
@@ -17,10 +19,15 @@
 Player::Player(Director* owner) : Party(owner->world), director(owner) {
   wallet = std::make_unique<Wallet>(world);
   cursor = std::make_unique<Cursor>(world);
+  itemBoard = std::make_unique<ItemBoard>(world);
+  inventoryPanel = std::make_unique<Inventory>(*itemBoard, *this);
   setNextClickPower();
 }
 
-Player::~Player() = default;
+Player::~Player() {
+  // The widgets go before the board they were built for.
+  inventoryPanel.reset();
+}
 
 double Player::gold() const { return wallet->gold; }
 
@@ -89,7 +96,10 @@ void Player::resetData(bool clearAll) {
   tutorialState = TutorialState::Intro;
 }
 
-void Player::inventoryReloaded() {}
+// The records were written straight into the grid: every cell gets its widget again.
+void Player::inventoryReloaded() {
+  if (inventoryPanel) inventoryPanel->sync();
+}
 
 void Player::raiseResetLevel() {
   ++reset;
@@ -97,9 +107,7 @@ void Player::raiseResetLevel() {
 }
 
 void Player::prestigeReset() {
-  inventory->sellAll(0, [this](const InventoryGrid::Sale& sale) {
-    if (!sale.refused) getGold(sale.gold);
-  });
+  inventoryPanel->sellAll(0);
   while (gold() >= clickPowerPrice()) upgradeClickPower();
   const int32_t power = clickPower;
   resetData();
@@ -121,4 +129,5 @@ void Player::prestigeReset() {
 
 void Player::update() {
   if (cursor) cursor->update();
+  if (inventoryPanel) inventoryPanel->update();
 }

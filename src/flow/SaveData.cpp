@@ -81,7 +81,7 @@ void SaveData::loadRecord(const json& raw) {
   // The next identity is above every identity the record holds, so that no
   // two items ever share one.
   const double next = std::max(r.value("lastItemUID", 0.0), SaveRecord::highestUID(r) + 1);
-  const int32_t nextUID = std::max(player.lastItemUID, static_cast<int32_t>(std::min(next, SaveRecord::kMaxUID)));
+  const int64_t nextUID = std::max(player.lastItemUID, static_cast<int64_t>(std::min(next, SaveRecord::kMaxUID)));
   player.lastItemUID = nextUID;
   if (r.contains("soundEnabled")) director_.world.feedback().setSoundEnabled(r["soundEnabled"].get<bool>());
   player.setNextClickPower();
@@ -98,7 +98,7 @@ void SaveData::loadRecord(const json& raw) {
   // The starting equipment of the heroes who joined took identities of their
   // own on the way; it is gone again, so the saved counter stands.
   player.lastItemUID =
-      std::max(nextUID, static_cast<int32_t>(std::min(SaveRecord::highestUID(buildRecord()) + 1, SaveRecord::kMaxUID)));
+      std::max(nextUID, static_cast<int64_t>(std::min(SaveRecord::highestUID(buildRecord()) + 1, SaveRecord::kMaxUID)));
 
   if (!lastFaults.empty()) {
     for (const std::string& f : lastFaults) std::fprintf(stderr, "marrowdeep: save: %s\n", f.c_str());

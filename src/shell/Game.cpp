@@ -169,21 +169,8 @@ void Game::makeServices() {
   soundManager = std::make_unique<SoundManager>(services.audio, services.timers, soundEnabled);
   confirm = std::make_unique<Confirm>(*world);
   director = std::make_unique<Director>(*world, *confirm, services.ads, services.dataDir);
-  listenForBareTouches();
+  input->attach(*world);
   bg = std::make_unique<Bg>(this);
-}
-
-void Game::listenForBareTouches() {
-  addEventListener(platform::TouchEvent::kType, [this](platform::Event& e) {
-    auto& touch = static_cast<platform::TouchEvent&>(e);
-    if (touch.phase != platform::TouchPhase::Began || !director) return;
-    // Tiles and backgrounds carry no name; entities, item widgets, doors and
-    // controls do (on themselves or on the container they are drawn in).
-    for (const platform::DisplayObject* o = touch.target; o && o != this; o = o->parent()) {
-      if (!o->name.empty()) return;
-    }
-    director->touchedNothing();
-  });
 }
 
 void Game::makeWorld() {

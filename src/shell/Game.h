@@ -128,8 +128,6 @@ class Game : public platform::Container {
   // The services, the world's context and the director.
   void makeServices();
   void makeWorld();
-  // A touch that begins on nothing in particular closes the open panels.
-  void listenForBareTouches();
   void stackLayers();
   void splashStep();
   void qualityCheck(double frameTime);
