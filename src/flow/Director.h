@@ -91,6 +91,8 @@ class Director : public WorldFlow {
   std::string dungeonName(int index) const;
   void unlockDungeon(TileEntity& door) override;
   void closeInventory() override {}
+  // Inventory hook: true while the inventory panel is open, once it exists.
+  bool inventoryOpen() const override { return false; }
   // Kept on the juggler; going home sets it aside and schedules it again.
   bool changeFloorSoon(std::function<void()> change) override;
   // Asks every tooltip to fade out (each leaves the list 30 frames later).

@@ -114,6 +114,21 @@ void Player::prestigeReset() {
   // Save hook: the game is saved here, before the question is answered.
 }
 
+void Player::openEquipment(bool extended) {
+  for (const auto& hero : heroes) {
+    if (hero->portrait) hero->portrait->open(extended);
+  }
+}
+
+void Player::closeExtended() {
+  for (const auto& hero : heroes) {
+    if (hero->portrait) hero->portrait->close();
+  }
+}
+
 void Player::update() {
   if (cursor) cursor->update();
+  for (const auto& hero : heroes) {
+    if (hero->portrait) hero->portrait->update();
+  }
 }

@@ -34,5 +34,9 @@ class Player : public Party {
   void upgradeClickPower();
   void resetData(bool clearAll = false);
   void raiseResetLevel();
+  // Every hero's portrait shows its equipment; with `extended` its combat values too.
+  void openEquipment(bool extended = false);
+  // Every hero's portrait folds down to its top strip.
+  void closeExtended();
   void update();
 };

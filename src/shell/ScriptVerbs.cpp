@@ -9,6 +9,7 @@
 #include "actors/Hero.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "items/Equipment.h"
 #include "platform/app/Application.h"
 #include "platform/display/Container.h"
 #include "platform/system/MessageText.h"
@@ -17,6 +18,7 @@
 #include "shell/Game.h"
 #include "shell/ScriptNumber.h"
 #include "shell/ScriptRunner.h"
+#include "ui/Portrait.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
@@ -33,6 +35,7 @@ constexpr ScriptNumber::Kind kCoordinate{"number", "stage coordinates", -100000,
 constexpr ScriptNumber::Kind kCell{"number", "cells", 0, world::kLastCell};
 constexpr ScriptNumber::Kind kDungeon{"number", "dungeons", 0, world::kDungeonCount - 1};
 constexpr ScriptNumber::Kind kLevel{"number", "levels", 1, ScriptVerbs::kMaxLevel};
+constexpr ScriptNumber::Kind kHero{"number", "heroes", 0, 3};
 
 // Arguments were checked when the script was read.
 float coordinate(const Args& args, size_t i) { return ScriptNumber::decimal(args[i], kCoordinate).value_or(0); }
@@ -163,6 +166,26 @@ void press(ScriptVerbs::Context& c, const Args& args) {
   tapAt(c, {r.x + r.width / 2, r.y + r.height / 2});
 }
 
+// A player's drag of the item in a hero's slot to a point of the screen: the
+// finger goes down on the slot where it is drawn, moves to the point and is
+// lifted there. A hero the party does not have, or one without a portrait,
+// is said so and the run goes on.
+void dragSlot(ScriptVerbs::Context& c, const Args& args) {
+  Director* d = c.game.director.get();
+  const size_t at = static_cast<size_t>(ScriptNumber::whole(args[0], kHero).value_or(0));
+  auto* portrait =
+      d && at < d->player->heroes.size() ? dynamic_cast<Portrait*>(d->player->heroes[at]->portrait.get()) : nullptr;
+  if (!portrait) {
+    std::fprintf(stderr, "dragslot %s: the party has no such hero\n", args[0].c_str());
+    return;
+  }
+  const platform::Point from = portrait->slotCentre(args[1]);
+  const platform::Point to{coordinate(args, 2), coordinate(args, 3)};
+  c.app.stage().touch(TouchPhase::Began, from.x, from.y);
+  c.app.stage().touch(TouchPhase::Moved, to.x, to.y);
+  c.app.stage().touch(TouchPhase::Ended, to.x, to.y);
+}
+
 // What is wrong with one argument, or an empty text.
 std::string argumentError(Arg kind, const std::string& a) {
   std::string why;
@@ -185,6 +208,11 @@ std::string argumentError(Arg kind, const std::string& a) {
       return platform::OutputFile::refusal(a, platform::OutputFile::Mode::Replace);
     case Arg::Switch:
       return a == "on" || a == "off" ? "" : platform::MessageText::quote(a) + " is not on or off";
+    case Arg::Hero:
+      ScriptNumber::whole(a, kHero, &why);
+      return why;
+    case Arg::Slot:
+      return Equipment::slotToIndex(a) ? "" : platform::MessageText::quote(a) + " is not an equipment slot";
     case Arg::Control: {
       const auto& names = ScriptVerbs::controlNames();
       return std::find(names.begin(), names.end(), a) != names.end()
@@ -226,6 +254,7 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
       {"openrooms", {}, kBefore, openRooms},
       {"party", {Arg::Level}, kBefore, party},
       {"press", {Arg::Control}, kBefore, press},
+      {"dragslot", {Arg::Hero, Arg::Slot, Arg::Coordinate, Arg::Coordinate}, kBefore, dragSlot},
       {"screenshake", {Arg::Switch}, kBefore, screenshake},
       {"sound", {Arg::Switch}, kBefore, sound},
       {"screenshot", {Arg::File}, kAfter, [](Context& c, const Args& a) { c.screenshot(a[0]); }},
@@ -236,7 +265,10 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
 }
 
 const std::vector<std::string_view>& ScriptVerbs::controlNames() {
-  static const std::vector<std::string_view> names{};
+  static const std::vector<std::string_view> names{
+      "portraitBg",  // a hero's portrait panel: folds it one step (the first hero's in front)
+      "extendedBg",  // a hero's extended panel with the combat values
+  };
   return names;
 }
 

@@ -25,6 +25,8 @@ class ScriptVerbs {
     Switch,      // on or off
     Level,       // a whole number from 1 to kMaxLevel: a hero level
     Control,     // the name of a control the press verb can tap (controlNames)
+    Hero,        // a whole number from 0 to 3: a hero's place in the party
+    Slot,        // an equipment slot's name: weapon, chest, head, shield, boots, ring1 ... ring5
   };
   // The highest level the party verb raises heroes to.
   static constexpr int kMaxLevel = 999;

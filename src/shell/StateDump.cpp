@@ -7,11 +7,13 @@
 #include "flow/Confirm.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "items/Equipment.h"
 #include "items/InventoryGrid.h"
 #include "platform/app/Application.h"
 #include "services/SoundManager.h"
 #include "shell/Bg.h"
 #include "shell/Game.h"
+#include "ui/Portrait.h"
 #include "ui/Tooltip.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
@@ -80,9 +82,32 @@ nlohmann::json actorJson(const Actor& a) {
   return j;
 }
 
+// A hero's ten slots, by slot name: the worn item's name, level and identity,
+// or null for an empty slot.
+nlohmann::json slotsJson(const Hero& h) {
+  nlohmann::json slots = nlohmann::json::object();
+  for (const Equipment::Slot& slot : Equipment::slots()) {
+    const nlohmann::json* worn = h.equipment.getItem(slot.name);
+    slots[slot.name] = worn ? nlohmann::json{{"name", worn->value("name", "")},
+                                             {"level", worn->value("level", nlohmann::json())},
+                                             {"UID", worn->value("UID", nlohmann::json())}}
+                            : nlohmann::json();
+  }
+  return slots;
+}
+
 // The party, the enemies, the loot and the rooms of the floor.
 void addWorld(nlohmann::json& out, const Director& d) {
-  for (const auto& h : d.player->heroes) out["heroes"].push_back(actorJson(*h));
+  for (const auto& h : d.player->heroes) {
+    nlohmann::json j = actorJson(*h);
+    j["slots"] = slotsJson(*h);
+    if (const auto* p = dynamic_cast<const Portrait*>(h->portrait.get())) {
+      j["portrait"] = {{"index", p->index},           {"opened", p->opened},       {"extendedOpen", p->extendedOpen},
+                       {"y", p->holder->y},           {"alpha", p->holder->alpha}, {"health", p->healthTxt->text()},
+                       {"level", p->levelTxt->text()}};
+    }
+    out["heroes"].push_back(j);
+  }
   for (const auto& e : d.spriteEntityManager->enemies) {
     if (auto a = std::dynamic_pointer_cast<Actor>(e)) {
       auto j = actorJson(*a);

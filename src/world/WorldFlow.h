@@ -47,6 +47,8 @@ class WorldFlow {
 
   // The interface.
   virtual void closeInventory() = 0;
+  // The inventory panel is open (the portraits stand higher then).
+  virtual bool inventoryOpen() const = 0;
   // Asks every tooltip to fade out.
   virtual void removeTooltips() = 0;
   virtual void showBanner(const std::string& text) = 0;

@@ -1,0 +1,158 @@
+// Gear moved by the player: from one hero's slot to another hero (rings to
+// the next free ring slot, what the other wore coming back in exchange, the
+// hands kept consistent) and from a slot back to the inventory.
+#include <algorithm>
+
+#include "WorldFixture.h"
+#include "actors/Hero.h"
+#include "items/Equipment.h"
+#include "items/InventoryGrid.h"
+#include "items/ItemScaling.h"
+#include "shell/MyUtils.h"
+#include "world/WorldConstants.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct GearMoves : WorldFixture {
+  void SetUp() override {
+    WorldFixture::SetUp();
+    floorWholeMap();
+    player = director->player.get();
+    inventory = player->inventory.get();
+  }
+  void TearDown() override { MyUtils::resetRandomSource(); }
+
+  Player* player = nullptr;
+  InventoryGrid* inventory = nullptr;
+
+  // A hero of no class, so it starts with nothing on.
+  std::shared_ptr<Hero> bare(const std::string& name) {
+    json record = {{"texture", "warrior"}, {"name", name}, {"stats", {{"health", 99}, {"attackDamage", 4}}}};
+    auto h = SpriteEntity::make<Hero>(sprites, record, 5, 5);
+    sprites->heroes.push_back(h);
+    player->heroes.push_back(h);
+    return h;
+  }
+  static json item(const std::string& family, const std::string& name, bool twoHanded = false) {
+    json r = {{"name", name},       {"type", "items"}, {"family", family},         {"texture", name},
+              {"rarity", "common"}, {"price", 10},     {"stats", {{"health", 10}}}};
+    if (twoHanded) r["twoHanded"] = true;
+    return r;
+  }
+  static void wear(Hero& h, const std::vector<std::pair<std::string, json>>& items) {
+    for (const auto& [slot, record] : items) ASSERT_TRUE(h.equipment.equip(record, *Equipment::slotToIndex(slot)));
+  }
+  // Slot name to worn item name, empty slots left out.
+  static std::map<std::string, std::string> worn(const Hero& h) {
+    std::map<std::string, std::string> out;
+    for (const Equipment::Slot& s : Equipment::slots()) {
+      if (const json* r = h.equipment.getItem(s.name)) out[s.name] = ItemScaling::text(*r, "name");
+    }
+    return out;
+  }
+  std::vector<std::string> stored() const {
+    std::vector<std::string> names;
+    for (const json& r : inventory->cells.flat()) {
+      if (!ItemScaling::isEmpty(r)) names.push_back(ItemScaling::text(r, "name"));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(GearMoves, FromOneHeroToAnother) {
+  using Worn = std::map<std::string, std::string>;
+  using Items = std::vector<std::pair<std::string, json>>;
+  const json sword = item("weapon", "Sword"), bow = item("weapon", "Bow", true), buckler = item("shield", "Buckler");
+  auto ring = [](int i) { return item("ring", "Ring " + std::to_string(i)); };
+  struct Case {
+    const char* what;
+    Items owner, other;  // worn before
+    const char* slot;    // the owner's slot that is dragged
+    Worn ownerAfter, otherAfter;
+    std::vector<std::string> sent;  // to the inventory
+  } cases[] = {
+      {"into an empty slot", {{"weapon", sword}}, {}, "weapon", {}, {{"weapon", "Sword"}}, {}},
+      {"swapped with what the other wore",
+       {{"weapon", sword}},
+       {{"weapon", bow}},
+       "weapon",
+       {{"weapon", "Bow"}},
+       {{"weapon", "Sword"}},
+       {}},
+      {"a two-handed weapon pushes the other's shield to the inventory",
+       {{"weapon", bow}},
+       {{"shield", buckler}},
+       "weapon",
+       {},
+       {{"weapon", "Bow"}},
+       {"Buckler"}},
+      {"a two-handed weapon coming back pushes the owner's shield out",
+       {{"weapon", sword}, {"shield", buckler}},
+       {{"weapon", bow}},
+       "weapon",
+       {{"weapon", "Bow"}},
+       {{"weapon", "Sword"}},
+       {"Buckler"}},
+      {"a ring goes to the first free ring slot",
+       {{"ring3", ring(1)}},
+       {{"ring1", ring(2)}},
+       "ring3",
+       {},
+       {{"ring1", "Ring 2"}, {"ring2", "Ring 1"}},
+       {}},
+      {"five rings: ring5 comes back to the slot the ring left",
+       {{"ring2", ring(0)}},
+       {{"ring1", ring(1)}, {"ring2", ring(2)}, {"ring3", ring(3)}, {"ring4", ring(4)}, {"ring5", ring(5)}},
+       "ring2",
+       {{"ring2", "Ring 5"}},
+       {{"ring1", "Ring 1"}, {"ring2", "Ring 2"}, {"ring3", "Ring 3"}, {"ring4", "Ring 4"}, {"ring5", "Ring 0"}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    inventory->fillEmpty(true);
+    auto owner = bare("Owner"), other = bare("Other");
+    wear(*owner, c.owner);
+    wear(*other, c.other);
+    EXPECT_TRUE(owner->equipment.moveTo(*Equipment::slotToIndex(c.slot), *other));
+    EXPECT_EQ(worn(*owner), c.ownerAfter);
+    EXPECT_EQ(worn(*other), c.otherAfter);
+    EXPECT_EQ(stored(), c.sent);
+  }
+}
+
+TEST_F(GearMoves, StatsFollowTheMoveAndRefusalsChangeNothing) {
+  auto owner = bare("Owner"), other = bare("Other");
+  const int base = owner->lifeMax;
+  wear(*owner, {{"chest", item("chest", "Vest")}});
+  ASSERT_EQ(owner->lifeMax, base + 10);
+  ASSERT_TRUE(owner->equipment.moveTo(*Equipment::slotToIndex("chest"), *other));
+  EXPECT_EQ(owner->lifeMax, base);
+  EXPECT_EQ(other->lifeMax, base + 10);
+
+  EXPECT_FALSE(owner->equipment.moveTo(*Equipment::slotToIndex("chest"), *other)) << "an empty slot";
+  EXPECT_FALSE(other->equipment.moveTo(*Equipment::slotToIndex("chest"), *other)) << "to itself";
+  EXPECT_EQ(worn(*other), (std::map<std::string, std::string>{{"chest", "Vest"}}));
+}
+
+TEST_F(GearMoves, BackToTheInventoryOrSoldWhenItIsFull) {
+  auto h = bare("Owner");
+  wear(*h, {{"head", item("head", "Cap")}});
+  ASSERT_TRUE(h->equipment.takeOff(*Equipment::slotToIndex("head")));
+  EXPECT_FALSE(h->equipment.getItem("head"));
+  EXPECT_EQ(stored(), (std::vector<std::string>{"Cap"}));
+  EXPECT_FALSE(h->equipment.takeOff(*Equipment::slotToIndex("head"))) << "nothing to take off";
+
+  for (int i = 0; inventory->itemCount() < world::kInventoryColumns * world::kInventoryRows; ++i)
+    inventory->add(item("boots", "Filler " + std::to_string(i)), false);
+  wear(*h, {{"head", item("head", "Crown")}});
+  const double gold = player->gold();
+  ASSERT_TRUE(h->equipment.takeOff(*Equipment::slotToIndex("head")));
+  EXPECT_EQ(player->gold(), gold + 10) << "a full inventory sells it";
+  EXPECT_FALSE(h->equipment.getItem("head"));
+}
+
+}  // namespace
