@@ -188,7 +188,10 @@ TEST_F(Portraits, TextsAndBarsFollowTheHero) {
   EXPECT_EQ(p.levelTxt->text(), "Level " + std::to_string(h->level));
   EXPECT_FLOAT_EQ(p.experienceBar->scaleX, 9.0f / (h->level * h->level * 0.5f + 10));
 
-  // A blow and a heal show at once.
+  // Life set behind the panel's back shows by the next frame.
+  h->life = 3;
+  slide(1);
+  EXPECT_EQ(p.healthTxt->text(), "3/" + std::to_string(h->lifeMax));
   h->fullHeal();
   EXPECT_EQ(p.healthTxt->text(), std::to_string(h->lifeMax) + "/" + std::to_string(h->lifeMax));
   EXPECT_FLOAT_EQ(p.lifeBar->scaleX, 1);

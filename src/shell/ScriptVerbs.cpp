@@ -10,6 +10,8 @@
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "items/Equipment.h"
+#include "items/InventoryGrid.h"
+#include "items/ItemScaling.h"
 #include "platform/app/Application.h"
 #include "platform/display/Container.h"
 #include "platform/system/MessageText.h"
@@ -186,6 +188,38 @@ void dragSlot(ScriptVerbs::Context& c, const Args& args) {
   c.app.stage().touch(TouchPhase::Ended, to.x, to.y);
 }
 
+// How good an item is to the wearbest habit: its level first, then its rarity.
+std::pair<double, int> worth(const nlohmann::json& record) {
+  static const std::map<std::string, int> kRank{{"uncommon", 1}, {"epic", 2}, {"legendary", 3}, {"combine", 4}};
+  const nlohmann::json& level = ItemScaling::get(record, "level");
+  auto rank = kRank.find(ItemScaling::text(record, "rarity"));
+  return {level.is_number() ? level.get<double>() : 0, rank == kRank.end() ? 0 : rank->second};
+}
+
+// A player's habit after a raid: every hero in party order puts on, slot by
+// slot, the best item of the inventory for that slot when it beats what the
+// slot holds. What comes off goes back to the inventory.
+void wearBest(ScriptVerbs::Context& c, const Args&) {
+  Director* d = c.game.director.get();
+  if (!d || !d->player->inventory) return;
+  InventoryGrid& inventory = *d->player->inventory;
+  for (const auto& hero : d->player->heroes) {
+    for (const Equipment::Slot& slot : Equipment::slots()) {
+      const std::string family = std::string(slot.name).rfind("ring", 0) == 0 ? "ring" : slot.name;
+      std::optional<Cell> best;
+      const nlohmann::json* worn = hero->equipment.getItem(slot.name);
+      std::pair<double, int> bar = worn ? worth(*worn) : std::pair<double, int>{-1, -1};
+      for (int i = 0; i < world::kInventoryColumns * world::kInventoryRows; ++i) {
+        const Cell cell{i % world::kInventoryColumns, i / world::kInventoryColumns};
+        const nlohmann::json& record = inventory.at(cell.x, cell.y);
+        if (ItemScaling::text(record, "family") != family || worth(record) <= bar) continue;
+        best = cell, bar = worth(record);
+      }
+      if (best) hero->equipment.equip(inventory.remove(best->x, best->y), slot.index);
+    }
+  }
+}
+
 // What is wrong with one argument, or an empty text.
 std::string argumentError(Arg kind, const std::string& a) {
   std::string why;
@@ -254,6 +288,7 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
       {"openrooms", {}, kBefore, openRooms},
       {"party", {Arg::Level}, kBefore, party},
       {"press", {Arg::Control}, kBefore, press},
+      {"wearbest", {}, kBefore, wearBest},
       {"dragslot", {Arg::Hero, Arg::Slot, Arg::Coordinate, Arg::Coordinate}, kBefore, dragSlot},
       {"screenshake", {Arg::Switch}, kBefore, screenshake},
       {"sound", {Arg::Switch}, kBefore, sound},

@@ -163,6 +163,7 @@ void Portrait::setExperience() {
 }
 
 void Portrait::setHealth() {
+  shownLife_ = {actor.life, actor.lifeMax};
   lifeBar->scaleX = actor.lifeMax > 0 ? static_cast<float>(static_cast<double>(actor.life) / actor.lifeMax) : 0;
   healthTxt->setText(std::to_string(actor.life) + "/" + std::to_string(actor.lifeMax));
 }
@@ -240,6 +241,8 @@ float Portrait::targetY() const {
 float Portrait::targetAlpha() const { return actor.dead ? 0.5f : 1.0f; }
 
 void Portrait::update() {
+  // Life also changes where nobody tells the panel (curses, the base's healing).
+  if (shownLife_ != std::pair(actor.life, actor.lifeMax)) setHealth();
   if (world.hasFlow() && world.flow().onTitle()) {
     holder->alpha = 0;
   } else {

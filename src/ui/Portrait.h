@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "actors/HeroPanel.h"
 #include "platform/display/Container.h"
@@ -80,4 +81,6 @@ class Portrait : public HeroPanel {
   void touch(platform::Event& event);
   bool inventoryOpen() const;
   uint64_t holderListener_ = 0, extendedListener_ = 0;
+  // The life and maximum the health text shows.
+  std::pair<int, int> shownLife_{-1, -1};
 };
