@@ -11,6 +11,7 @@
 #include "items/Equipment.h"
 #include "platform/display/Stage.h"
 #include "shell/MyUtils.h"
+#include "ui/ItemUI.h"
 #include "world/Viewport.h"
 #include "world/World.h"
 
@@ -208,16 +209,16 @@ TEST_F(Portraits, WornGearIsDrawnOverTheHeroAndInTheSlots) {
   const json bow = *h->equipment.getItem("weapon");
   const std::string bowPicture = "overlayItems/weapon/" + bow["texture"].get<std::string>();
   EXPECT_EQ(names(), (std::vector<std::string>{"archer", bowPicture})) << "no picture for the ring";
-  EXPECT_EQ(p.slotPictures.at("weapon")->name, bow["texture"]);
-  EXPECT_EQ(p.slotPictures.at("chest")->name, "emptyItem");
+  EXPECT_EQ(p.slots.at("weapon")->image->name, bow["texture"]);
+  EXPECT_EQ(p.slots.at("chest")->image->name, "emptyItem");
 
   const json vest = (*game->json)["Items"]["chest_leather"];
   ASSERT_TRUE(h->equipment.autoEquip(vest));
   EXPECT_EQ(names().size(), 3u);
-  EXPECT_EQ(p.slotPictures.at("chest")->name, vest["texture"]);
+  EXPECT_EQ(p.slots.at("chest")->image->name, vest["texture"]);
   h->equipment.unequip(*Equipment::slotToIndex("weapon"));
   EXPECT_EQ(names().size(), 2u);
-  EXPECT_EQ(p.slotPictures.at("weapon")->name, "emptyItem");
+  EXPECT_EQ(p.slots.at("weapon")->image->name, "emptyItem");
 }
 
 TEST_F(Portraits, AHeroLeavingThePartyTakesItsPanelAndTheOthersKeepTheirColumns) {

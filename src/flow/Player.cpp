@@ -8,6 +8,10 @@
 #include "items/InventoryGrid.h"
 #include "shell/MyUtils.h"
 #include "ui/Cursor.h"
+#include "ui/Inventory.h"
+#include "ui/ItemBoard.h"
+#include "ui/ItemUI.h"
+#include "ui/Portrait.h"
 #include "ui/Wallet.h"
 #include "world/Feedback.h"
 #include "world/LevelManager.h"
@@ -16,10 +20,17 @@
 Player::Player(Director* owner) : Party(owner->world), director(owner) {
   wallet = std::make_unique<Wallet>(world);
   cursor = std::make_unique<Cursor>(world);
+  itemBoard = std::make_unique<ItemBoard>(world);
+  inventoryPanel = std::make_unique<Inventory>(*itemBoard, *this);
+  connectPortraits();
   setNextClickPower();
 }
 
-Player::~Player() = default;
+Player::~Player() {
+  // The widgets go before the board they were built for.
+  for (const auto& hero : heroes) hero->portrait.reset();
+  inventoryPanel.reset();
+}
 
 double Player::gold() const { return wallet->gold; }
 
@@ -93,9 +104,7 @@ void Player::raiseResetLevel() {
 }
 
 void Player::prestigeReset() {
-  inventory->sellAll(0, [this](const InventoryGrid::Sale& sale) {
-    if (!sale.refused) getGold(sale.gold);
-  });
+  inventoryPanel->sellAll(0);
   while (gold() >= clickPowerPrice()) upgradeClickPower();
   const int32_t power = clickPower;
   resetData();
@@ -114,6 +123,24 @@ void Player::prestigeReset() {
   // Save hook: the game is saved here, before the question is answered.
 }
 
+void Player::connectPortraits() {
+  makePanel = [this](Hero& hero) { return std::make_unique<Portrait>(hero, *itemBoard); };
+  auto portraitOf = [](const Hero& hero) { return dynamic_cast<Portrait*>(hero.portrait.get()); };
+  itemBoard->portraitBack = [portraitOf](Hero& hero) {
+    if (Portrait* p = portraitOf(hero)) p->back();
+  };
+  itemBoard->openPortraits = [this](bool extended) { openEquipment(extended); };
+  itemBoard->closePortraits = [this] { closeExtended(); };
+  itemBoard->findInSlots = [this, portraitOf](int64_t uid) -> std::shared_ptr<ItemUI> {
+    for (const auto& hero : heroes) {
+      if (Portrait* p = portraitOf(*hero)) {
+        if (auto widget = p->findByUID(uid)) return widget;
+      }
+    }
+    return nullptr;
+  };
+}
+
 void Player::openEquipment(bool extended) {
   for (const auto& hero : heroes) {
     if (hero->portrait) hero->portrait->open(extended);
@@ -128,6 +155,7 @@ void Player::closeExtended() {
 
 void Player::update() {
   if (cursor) cursor->update();
+  if (inventoryPanel) inventoryPanel->update();
   for (const auto& hero : heroes) {
     if (hero->portrait) hero->portrait->update();
   }

@@ -8,6 +8,8 @@
 class Director;
 class Wallet;
 class Cursor;
+class Inventory;
+class ItemBoard;
 
 // Everything that belongs to the player rather than to a floor: the party
 // (heroes, inventory, unlock record, trophies, reset level, options and
@@ -21,6 +23,10 @@ class Player : public Party {
   // The purse holds the gold.
   std::unique_ptr<Wallet> wallet;
   std::unique_ptr<Cursor> cursor;
+  // The panels the item widgets work with, and the inventory panel over the
+  // party's record grid.
+  std::unique_ptr<ItemBoard> itemBoard;
+  std::unique_ptr<Inventory> inventoryPanel;
   // The tap-power panel's two texts (level, price).
   std::string clickPowerLevelText, clickPowerPriceText;
 
@@ -38,5 +44,7 @@ class Player : public Party {
   void openEquipment(bool extended = false);
   // Every hero's portrait folds down to its top strip.
   void closeExtended();
+  // The new heroes' portraits and the item widgets' hooks into them.
+  void connectPortraits();
   void update();
 };

@@ -8,7 +8,6 @@
 #include "shell/Bg.h"
 #include "shell/Game.h"
 #include "ui/Message.h"
-#include "ui/Portrait.h"
 #include "ui/Tooltip.h"
 #include "world/SpriteEntity.h"
 #include "world/World.h"
@@ -90,8 +89,6 @@ std::shared_ptr<Tooltip> GameFeedback::say(SpriteEntity& speaker, const std::str
 void GameFeedback::label(const std::string& text, const std::shared_ptr<TileEntity>& tile) {
   Tooltip::create(*game.world, text, tile);
 }
-
-std::unique_ptr<HeroPanel> GameFeedback::heroPanel(Hero& hero) { return std::make_unique<Portrait>(hero); }
 
 void GameFeedback::trackBegin(double score, const std::string& text) {
   if (game.services.tracker) game.services.tracker->beginGame(score, text);

@@ -36,8 +36,6 @@ class GameFeedback : public Feedback {
   std::shared_ptr<Tooltip> say(SpriteEntity& speaker, const std::string& text, bool autoRemove, double keep) override;
   void label(const std::string& text, const std::shared_ptr<TileEntity>& tile) override;
 
-  std::unique_ptr<HeroPanel> heroPanel(Hero& hero) override;
-
   void trackBegin(double score, const std::string& text) override;
   void trackEnd(double score, const std::string& text) override;
   void trackAlert(const std::string& text, double v1, double v2) override;

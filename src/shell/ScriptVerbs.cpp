@@ -20,6 +20,8 @@
 #include "shell/Game.h"
 #include "shell/ScriptNumber.h"
 #include "shell/ScriptRunner.h"
+#include "ui/Inventory.h"
+#include "ui/ItemUI.h"
 #include "ui/Portrait.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
@@ -38,6 +40,11 @@ constexpr ScriptNumber::Kind kCell{"number", "cells", 0, world::kLastCell};
 constexpr ScriptNumber::Kind kDungeon{"number", "dungeons", 0, world::kDungeonCount - 1};
 constexpr ScriptNumber::Kind kLevel{"number", "levels", 1, ScriptVerbs::kMaxLevel};
 constexpr ScriptNumber::Kind kHero{"number", "heroes", 0, 3};
+constexpr ScriptNumber::Kind kFrames{"number", "frames", 1, ScriptVerbs::kMaxFrames};
+constexpr ScriptNumber::Kind kColumn{"number", "inventory columns", 0, world::kInventoryColumns - 1};
+constexpr ScriptNumber::Kind kRow{"number", "inventory rows", 0, world::kInventoryRows - 1};
+// The frames a drag lasts when its script line does not say.
+constexpr int kDragFrames = 10;
 
 // Arguments were checked when the script was read.
 float coordinate(const Args& args, size_t i) { return ScriptNumber::decimal(args[i], kCoordinate).value_or(0); }
@@ -168,10 +175,57 @@ void press(ScriptVerbs::Context& c, const Args& args) {
   tapAt(c, {r.x + r.width / 2, r.y + r.height / 2});
 }
 
-// A player's drag of the item in a hero's slot to a point of the screen: the
-// finger goes down on the slot where it is drawn, moves to the point and is
-// lifted there. A hero the party does not have, or one without a portrait,
-// is said so and the run goes on.
+// A finger put down at `from`, moved in a straight line over `frames` frames
+// and lifted at `to`: one move a frame, the last one on `to`, then the end.
+void dragBetween(ScriptVerbs::Context& c, platform::Point from, platform::Point to, int frames) {
+  c.app.stage().touch(TouchPhase::Began, from.x, from.y);
+  auto text = [](float v) { return std::to_string(v); };
+  for (int i = 1; i <= frames; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(frames);
+    const float x = from.x + (to.x - from.x) * t, y = from.y + (to.y - from.y) * t;
+    c.later(static_cast<uint64_t>(i), "move", {text(x), text(y)});
+  }
+  c.later(static_cast<uint64_t>(frames), "up", {text(to.x), text(to.y)});
+}
+
+int dragFrames(const Args& args, size_t i) {
+  return args.size() > i ? static_cast<int>(ScriptNumber::whole(args[i], kFrames).value_or(kDragFrames)) : kDragFrames;
+}
+
+void drag(ScriptVerbs::Context& c, const Args& args) {
+  dragBetween(c, {coordinate(args, 0), coordinate(args, 1)}, {coordinate(args, 2), coordinate(args, 3)},
+              dragFrames(args, 4));
+}
+
+// A drag that starts on the middle of an inventory cell's picture, wherever
+// the panel is now.
+void dragCell(ScriptVerbs::Context& c, const Args& args) {
+  const Director* d = c.game.director.get();
+  const Inventory* panel = d ? d->player->inventoryPanel.get() : nullptr;
+  const int column = static_cast<int>(ScriptNumber::whole(args[0], kColumn).value_or(0));
+  const int row = static_cast<int>(ScriptNumber::whole(args[1], kRow).value_or(0));
+  std::shared_ptr<ItemUI> widget = panel ? panel->at(column, row) : nullptr;
+  if (!widget) {
+    std::fprintf(stderr, "dragcell %d %d: that cell holds no widget\n", column, row);
+    return;
+  }
+  dragBetween(c, widget->screenCentre(), {coordinate(args, 2), coordinate(args, 3)}, dragFrames(args, 4));
+}
+
+// The range of an argument kind that is a whole number; null for the other kinds.
+const ScriptNumber::Kind* wholeKind(Arg kind) {
+  static const std::pair<Arg, const ScriptNumber::Kind*> kinds[] = {
+      {Arg::Cell, &kCell},     {Arg::Dungeon, &kDungeon}, {Arg::Level, &kLevel}, {Arg::Frames, &kFrames},
+      {Arg::Column, &kColumn}, {Arg::Row, &kRow},         {Arg::Hero, &kHero}};
+  for (const auto& [arg, range] : kinds) {
+    if (arg == kind) return range;
+  }
+  return nullptr;
+}
+
+// A drag that starts on the middle of a hero's equipment slot, wherever its
+// portrait is now. A hero the party does not have, or a slot of a folded
+// portrait, is said so and the run goes on.
 void dragSlot(ScriptVerbs::Context& c, const Args& args) {
   Director* d = c.game.director.get();
   const size_t at = static_cast<size_t>(ScriptNumber::whole(args[0], kHero).value_or(0));
@@ -182,10 +236,13 @@ void dragSlot(ScriptVerbs::Context& c, const Args& args) {
     return;
   }
   const platform::Point from = portrait->slotCentre(args[1]);
-  const platform::Point to{coordinate(args, 2), coordinate(args, 3)};
-  c.app.stage().touch(TouchPhase::Began, from.x, from.y);
-  c.app.stage().touch(TouchPhase::Moved, to.x, to.y);
-  c.app.stage().touch(TouchPhase::Ended, to.x, to.y);
+  const platform::Stage& stage = c.app.stage();
+  if (from.x < 0 || from.y < 0 || from.x > stage.stageWidth || from.y > stage.stageHeight) {
+    std::fprintf(stderr, "dragslot %s %s: that slot is not shown (the portrait is folded away)\n", args[0].c_str(),
+                 args[1].c_str());
+    return;
+  }
+  dragBetween(c, from, {coordinate(args, 2), coordinate(args, 3)}, dragFrames(args, 4));
 }
 
 // How good an item is to the wearbest habit: its level first, then its rarity.
@@ -223,18 +280,13 @@ void wearBest(ScriptVerbs::Context& c, const Args&) {
 // What is wrong with one argument, or an empty text.
 std::string argumentError(Arg kind, const std::string& a) {
   std::string why;
+  if (const ScriptNumber::Kind* whole = wholeKind(kind)) {
+    ScriptNumber::whole(a, *whole, &why);
+    return why;
+  }
   switch (kind) {
     case Arg::Coordinate:
       ScriptNumber::decimal(a, kCoordinate, &why);
-      return why;
-    case Arg::Cell:
-      ScriptNumber::whole(a, kCell, &why);
-      return why;
-    case Arg::Dungeon:
-      ScriptNumber::whole(a, kDungeon, &why);
-      return why;
-    case Arg::Level:
-      ScriptNumber::whole(a, kLevel, &why);
       return why;
     case Arg::Key:
       return ScriptRunner::keyError(a);
@@ -242,9 +294,6 @@ std::string argumentError(Arg kind, const std::string& a) {
       return platform::OutputFile::refusal(a, platform::OutputFile::Mode::Replace);
     case Arg::Switch:
       return a == "on" || a == "off" ? "" : platform::MessageText::quote(a) + " is not on or off";
-    case Arg::Hero:
-      ScriptNumber::whole(a, kHero, &why);
-      return why;
     case Arg::Slot:
       return Equipment::slotToIndex(a) ? "" : platform::MessageText::quote(a) + " is not an equipment slot";
     case Arg::Control: {
@@ -253,8 +302,9 @@ std::string argumentError(Arg kind, const std::string& a) {
                  ? ""
                  : platform::MessageText::quote(a) + " is not a control's name";
     }
+    default:
+      return "";
   }
-  return "";
 }
 
 }  // namespace
@@ -273,6 +323,8 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
       {"up", xy, kBefore, [](Context& c, const Args& a) { touch(c, TouchPhase::Ended, a); }},
       {"hover", xy, kBefore, [](Context& c, const Args& a) { touch(c, TouchPhase::Hover, a); }},
       {"tapcell", {Arg::Cell, Arg::Cell}, kBefore, tapCell},
+      {"drag", {Arg::Coordinate, Arg::Coordinate, Arg::Coordinate, Arg::Coordinate, Arg::Frames}, kBefore, drag, 1},
+      {"dragcell", {Arg::Column, Arg::Row, Arg::Coordinate, Arg::Coordinate, Arg::Frames}, kBefore, dragCell, 1},
       {"tapenemy", {}, kBefore, [](Context& c, const Args&) { tapActor(c, false); }},
       {"taphero", {}, kBefore, [](Context& c, const Args&) { tapActor(c, true); }},
       {"key", {Arg::Key}, kBefore, [](Context& c, const Args& a) { key(c, a, true, true); }},
@@ -289,7 +341,7 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
       {"party", {Arg::Level}, kBefore, party},
       {"press", {Arg::Control}, kBefore, press},
       {"wearbest", {}, kBefore, wearBest},
-      {"dragslot", {Arg::Hero, Arg::Slot, Arg::Coordinate, Arg::Coordinate}, kBefore, dragSlot},
+      {"dragslot", {Arg::Hero, Arg::Slot, Arg::Coordinate, Arg::Coordinate, Arg::Frames}, kBefore, dragSlot, 1},
       {"screenshake", {Arg::Switch}, kBefore, screenshake},
       {"sound", {Arg::Switch}, kBefore, sound},
       {"screenshot", {Arg::File}, kAfter, [](Context& c, const Args& a) { c.screenshot(a[0]); }},
@@ -301,7 +353,8 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
 
 const std::vector<std::string_view>& ScriptVerbs::controlNames() {
   static const std::vector<std::string_view> names{
-      "portraitBg",  // a hero's portrait panel: folds it one step (the first hero's in front)
+      "inventory",
+      "portraitBg",  // a hero's portrait panel: folds it one step (the front-most hero's)
       "extendedBg",  // a hero's extended panel with the combat values
   };
   return names;
@@ -314,8 +367,12 @@ const ScriptVerbs::Verb* ScriptVerbs::find(std::string_view name) {
 }
 
 std::string ScriptVerbs::check(const Verb& verb, const std::vector<std::string>& args) {
-  if (args.size() != verb.args.size())
-    return "'" + std::string(verb.name) + "' takes " + std::to_string(verb.args.size()) + " argument(s)";
+  const size_t most = verb.args.size(), least = most - std::min(verb.optional, most);
+  if (args.size() < least || args.size() > most) {
+    const std::string count =
+        least == most ? std::to_string(most) : std::to_string(least) + " or " + std::to_string(most);
+    return "'" + std::string(verb.name) + "' takes " + count + " argument(s)";
+  }
   for (size_t i = 0; i < args.size(); ++i) {
     if (std::string why = argumentError(verb.args[i], args[i]); !why.empty()) return why;
   }

@@ -13,6 +13,8 @@
 #include "services/SoundManager.h"
 #include "shell/Bg.h"
 #include "shell/Game.h"
+#include "ui/Inventory.h"
+#include "ui/ItemUI.h"
 #include "ui/Portrait.h"
 #include "ui/Tooltip.h"
 #include "world/LevelManager.h"
@@ -189,6 +191,15 @@ nlohmann::json layers(const Game& game) {
   return out;
 }
 
+// The inventory panel and its widgets, the drag and each hero's slots.
+void addItemWidgets(nlohmann::json& out, const Director* d) {
+  const Inventory* panel = d ? d->player->inventoryPanel.get() : nullptr;
+  out["inventoryOpen"] = panel && panel->opened;
+  out["inventoryWidgets"] = panel ? panel->toJson() : nlohmann::json::array();
+  std::shared_ptr<ItemUI> dragged = d ? d->draggedItem() : nullptr;
+  out["draggedUID"] = dragged ? dragged->uid() : -1;
+}
+
 }  // namespace
 
 nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
@@ -207,6 +218,7 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
     addProgress(out, *d);
   }
   out["inventory"] = d && d->player->inventory ? d->player->inventory->toJson() : nlohmann::json::array();
+  addItemWidgets(out, d);
   if (!d) out["tutorialState"] = "";
   out["speech"] = d ? speech(*d) : nlohmann::json::array();
   out["worldTick"] = d ? d->tick : 0;

@@ -10,6 +10,10 @@
 #include "platform/display/TouchEvent.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"
+#include "ui/Inventory.h"
+#include "ui/ItemBoard.h"
+#include "ui/ItemPlace.h"
+#include "ui/ItemUI.h"
 #include "world/Feedback.h"
 #include "world/Layers.h"
 #include "world/Viewport.h"
@@ -34,15 +38,26 @@ std::shared_ptr<platform::TextField> label(float width, float height, const std:
   text->touchable = false;
   return text;
 }
-
-// The picture of a slot's record: the item's own, or the empty slot.
-std::string slotPictureName(const json* worn) {
-  if (!worn) return "emptyItem";
-  return "items/" + ItemScaling::text(*worn, "family") + "/" + ItemScaling::text(*worn, "texture");
-}
 }  // namespace
 
-Portrait::Portrait(Hero& hero) : actor(hero), world(hero.world()) {
+// One equipment slot as the place of its widget: the record is the one the
+// hero's equipment holds there, and the item leaves by being taken off.
+class Portrait::SlotPlace : public ItemPlace {
+ public:
+  SlotPlace(Hero& hero, const std::string& slot, Cell index) : hero_(hero), slot_(slot), index_(index) {}
+  Type type() const override { return Type::Equipment; }
+  json& record() override { return hero_.equipment.map.at(slot_); }
+  Cell index() const override { return index_; }
+  Hero* hero() const override { return &hero_; }
+  void vacate() override { hero_.equipment.unequip(index_); }
+
+ private:
+  Hero& hero_;
+  std::string slot_;
+  Cell index_;
+};
+
+Portrait::Portrait(Hero& hero, ItemBoard& itemBoard) : actor(hero), world(hero.world()), board(itemBoard) {
   index = world.hasParty() ? world.party().partySize() : 0;
   ImagePool& pool = world.images();
   holder = std::make_shared<platform::Container>();
@@ -86,9 +101,13 @@ Portrait::Portrait(Hero& hero) : actor(hero), world(hero.world()) {
   platform::Container& ui = *world.layers().ui;
   ui.addChild(holder);
   ui.addChildAt(extendedHolder, ui.getChildIndex(holder.get()));
-  // Inventory hook: the inventory panel is raised above the portraits here once it exists.
+  if (board.inventory && board.inventory->holder && board.inventory->holder->parent() == &ui)
+    ui.setChildIndex(board.inventory->holder.get(), ui.numChildren() - 1);
 
-  for (const Equipment::Slot& slot : Equipment::slots()) showSlot(slot.name);
+  for (const Equipment::Slot& slot : Equipment::slots()) {
+    places_[slot.name] = std::make_unique<SlotPlace>(actor, slot.name, slot.index);
+    showSlot(slot.name);
+  }
   setHeroPicture();
   setExtended();
   setExperience();
@@ -99,7 +118,10 @@ Portrait::Portrait(Hero& hero) : actor(hero), world(hero.world()) {
       extendedHolder->addEventListener(platform::TouchEvent::kType, [this](platform::Event& e) { touch(e); });
 }
 
-Portrait::~Portrait() { remove(); }
+Portrait::~Portrait() {
+  remove();
+  for (auto& [name, widget] : slots) widget->remove();
+}
 
 void Portrait::createExtended() {
   extendedHolder = std::make_shared<platform::Container>();
@@ -169,28 +191,30 @@ void Portrait::setHealth() {
 }
 
 void Portrait::showSlot(const std::string& slot) {
-  auto index = Equipment::slotToIndex(slot);
-  if (!index) return;
-  auto& picture = slotPictures[slot];
-  if (picture) picture->removeFromParent();
-  const json* worn = actor.equipment.getItem(slot);
-  picture = world.images().getImage(slotPictureName(worn));
-  // Named, as item pictures are, so that touches on them never close the panels.
-  picture->name = worn ? ItemScaling::text(*worn, "texture") : "emptyItem";
+  auto place = places_.find(slot);
+  if (place == places_.end()) return;
+  // A widget being dragged or dropped right now is kept alive by its drag;
+  // its picture leaves the panel here.
+  if (auto& old = slots[slot]) old->remove();
   const auto& at = actor.equipment.coordsMap.at(slot);
-  const float w = picture->width();
-  picture->alignPivotCenter();
-  picture->x = at[0] + w / 2;
-  picture->y = at[1] + w / 2;
-  holder->addChild(picture);
+  slots[slot] = ItemUI::create(board, holder, *place->second, at[0], at[1]);
 }
 
-void Portrait::updateSlots() {}
+void Portrait::updateSlots() {
+  for (auto& [name, widget] : slots) widget->update();
+}
+
+std::shared_ptr<ItemUI> Portrait::findByUID(int64_t uid) const {
+  for (const auto& [name, widget] : slots) {
+    if (!widget->isEmpty() && widget->uid() == uid) return widget;
+  }
+  return nullptr;
+}
 
 platform::Point Portrait::slotCentre(const std::string& slot) const {
-  auto at = actor.equipment.coordsMap.find(slot);
-  if (at == actor.equipment.coordsMap.end()) return holder->localToGlobal({0, 0});
-  return holder->localToGlobal({at->second[0] + 16, at->second[1] + 16});
+  auto widget = slots.find(slot);
+  if (widget == slots.end() || !widget->second->image) return holder->localToGlobal({0, 0});
+  return widget->second->screenCentre();
 }
 
 void Portrait::open(bool extended) {

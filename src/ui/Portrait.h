@@ -10,6 +10,8 @@
 #include "platform/display/TextField.h"
 
 class Hero;
+class ItemBoard;
+class ItemUI;
 class World;
 namespace platform {
 class Event;
@@ -31,13 +33,15 @@ class Portrait : public HeroPanel {
   // The extended panel hangs this far below the top of the portrait panel.
   static constexpr float kExtendedOffset = 80;
 
-  explicit Portrait(Hero& hero);
+  // The slots' widgets are built for the board.
+  Portrait(Hero& hero, ItemBoard& board);
   ~Portrait() override;
   Portrait(const Portrait&) = delete;
   Portrait& operator=(const Portrait&) = delete;
 
   Hero& actor;
   World& world;
+  ItemBoard& board;
   // The hero's position in the party when the panel was built: its column.
   int index;
   std::shared_ptr<platform::Container> holder;
@@ -49,8 +53,8 @@ class Portrait : public HeroPanel {
   std::shared_ptr<platform::Image> extendedBg;
   std::shared_ptr<platform::TextField> damageTxt, attackSpeedTxt, criticalTxt, critDamageTxt, lifeStealTxt,
       moveSpeedTxt;
-  // The pictures of the ten slots, by slot name, drawn from the hero's equipment.
-  std::map<std::string, std::shared_ptr<platform::Image>> slotPictures;
+  // The widgets of the ten slots, by slot name, on the records the hero's equipment holds.
+  std::map<std::string, std::shared_ptr<ItemUI>> slots;
   bool opened = true;
   bool extendedOpen = false;
 
@@ -69,6 +73,8 @@ class Portrait : public HeroPanel {
   void back();
   // The step a touch on the panel takes.
   void toggle();
+  // The widget holding the item of that identity, if any.
+  std::shared_ptr<ItemUI> findByUID(int64_t uid) const;
   // The middle of a slot's widget on the stage (the panel's corner for an unknown slot).
   platform::Point slotCentre(const std::string& slot) const;
   // Where the panel is heading this frame.
@@ -80,6 +86,8 @@ class Portrait : public HeroPanel {
   std::shared_ptr<platform::TextField> valueField(float x, float y);
   void touch(platform::Event& event);
   bool inventoryOpen() const;
+  class SlotPlace;
+  std::map<std::string, std::unique_ptr<SlotPlace>> places_;
   uint64_t holderListener_ = 0, extendedListener_ = 0;
   // The life and maximum the health text shows.
   std::pair<int, int> shownLife_{-1, -1};

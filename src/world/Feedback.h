@@ -3,8 +3,6 @@
 #include <memory>
 #include <string>
 
-class Hero;
-class HeroPanel;
 class SpriteEntity;
 class TileEntity;
 class Tooltip;
@@ -66,10 +64,6 @@ class Feedback {
                                        double keep) = 0;
   // A label over a tile (a door of the base); taps on it go to the tile.
   virtual void label(const std::string& text, const std::shared_ptr<TileEntity>& tile) = 0;
-
-  // The panels.
-  // The hero's portrait panel at the bottom of the screen (null when there is none to show).
-  virtual std::unique_ptr<HeroPanel> heroPanel(Hero& hero) = 0;
 
   // Usage tracking: a raid begins and ends, a notable moment, an event of a
   // category (kills, loot, equipment, level-ups ...).
