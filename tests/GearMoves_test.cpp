@@ -9,6 +9,9 @@
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
 #include "shell/MyUtils.h"
+#include "ui/Inventory.h"
+#include "ui/ItemUI.h"
+#include "ui/Portrait.h"
 #include "world/WorldConstants.h"
 
 namespace {
@@ -153,6 +156,46 @@ TEST_F(GearMoves, BackToTheInventoryOrSoldWhenItIsFull) {
   ASSERT_TRUE(h->equipment.takeOff(*Equipment::slotToIndex("head")));
   EXPECT_EQ(player->gold(), gold + 10) << "a full inventory sells it";
   EXPECT_FALSE(h->equipment.getItem("head"));
+}
+
+// The same moves made by the player: the slot's widget picked up and let go
+// over another hero's column, or over the open inventory.
+TEST_F(GearMoves, ByDraggingTheSlotsWidgets) {
+  // Names of no class: nothing to start with.
+  auto warrior = bare("Ann"), healer = bare("Bo"), archer = bare("Cy");
+  auto widget = [](const Hero& h, const std::string& slot) {
+    return dynamic_cast<Portrait&>(*h.portrait).slots.at(slot);
+  };
+  wear(*warrior, {{"weapon", item("weapon", "Sword")}, {"ring1", item("ring", "Ring A")}});
+  wear(*archer, {{"weapon", item("weapon", "Bow", true)}});
+  const int64_t sword = widget(*warrior, "weapon")->uid();
+
+  // The sword to the archer's column (394 < x < 592), above the inventory: a swap.
+  auto picked = widget(*warrior, "weapon");
+  picked->drag();
+  picked->dropAt(490, 200);
+  EXPECT_EQ(worn(*warrior)["weapon"], "Bow");
+  EXPECT_EQ(worn(*archer)["weapon"], "Sword");
+  EXPECT_EQ(widget(*archer, "weapon")->uid(), sword) << "the same item, with its identity";
+  EXPECT_FALSE(picked->image) << "the old widget left the panel";
+  EXPECT_FALSE(director->draggedItem());
+  EXPECT_EQ(widget(*warrior, "weapon")->image->parent(), dynamic_cast<Portrait&>(*warrior->portrait).holder.get());
+
+  // A ring to the healer's column.
+  auto ring = widget(*warrior, "ring1");
+  ring->drag();
+  ring->dropAt(300, 200);
+  EXPECT_EQ(worn(*healer)["ring1"], "Ring A");
+  EXPECT_FALSE(warrior->equipment.getItem("ring1"));
+
+  // Back to the open inventory, from below its top.
+  player->inventoryPanel->open();
+  for (int i = 0; i < 30; ++i) player->update();
+  auto bow = widget(*warrior, "weapon");
+  bow->drag();
+  bow->dropAt(100, player->inventoryPanel->top() + 40);
+  EXPECT_FALSE(warrior->equipment.getItem("weapon"));
+  EXPECT_EQ(stored(), (std::vector<std::string>{"Bow"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "items/Equipment.h"
 #include "platform/display/Stage.h"
 #include "shell/MyUtils.h"
+#include "ui/Inventory.h"
 #include "ui/ItemUI.h"
 #include "world/Viewport.h"
 #include "world/World.h"
@@ -71,15 +72,25 @@ TEST_F(Portraits, TouchesStepThroughTheThreeHeights) {
     bool opened, extended;
   };
   struct Case {
+    bool inventoryOpen;
     State before;
     State afterToggle, afterBack;
   } cases[] = {
-      {{false, false}, {true, false}, {true, true}},
-      {{true, false}, {true, true}, {false, false}},
-      {{true, true}, {false, false}, {true, false}},  // toggle with the inventory closed folds it all
+      {false, {false, false}, {true, false}, {true, true}},
+      {false, {true, false}, {true, true}, {false, false}},
+      {false, {true, true}, {false, false}, {true, false}},
+      {true, {false, false}, {true, false}, {true, true}},
+      {true, {true, false}, {true, true}, {false, false}},
+      {true, {true, true}, {true, false}, {true, false}},  // the open inventory keeps the slots in view
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "opened " << c.before.opened << " extended " << c.before.extended);
+    SCOPED_TRACE(testing::Message() << "inventory " << c.inventoryOpen << " opened " << c.before.opened << " extended "
+                                    << c.before.extended);
+    if (c.inventoryOpen) {
+      player->inventoryPanel->open();
+    } else {
+      player->inventoryPanel->close();
+    }
     p.opened = c.before.opened, p.extendedOpen = c.before.extended;
     p.toggle();
     EXPECT_EQ(p.opened, c.afterToggle.opened);
@@ -90,6 +101,7 @@ TEST_F(Portraits, TouchesStepThroughTheThreeHeights) {
     EXPECT_EQ(p.extendedOpen, c.afterBack.extended);
   }
 
+  player->inventoryPanel->close();
   player->openEquipment(true);
   EXPECT_TRUE(p.opened && p.extendedOpen);
   player->closeExtended();
@@ -123,10 +135,19 @@ TEST_F(Portraits, SlideTowardTheirHeightAndFade) {
   Portrait& p = of(*h);
   const float strip = windowH() - 30;
   struct Case {
-    bool opened, extended;
+    bool inventoryOpen, opened, extended;
     float target;
-  } cases[] = {{false, false, strip}, {true, false, strip - 70}, {true, true, strip - 70 - 125}};
+  } cases[] = {{false, false, false, strip},
+               {false, true, false, strip - 70},
+               {false, true, true, strip - 70 - 125},
+               {true, false, false, strip - 115},
+               {true, true, true, strip - 115 - 70 - 125}};
   for (const Case& c : cases) {
+    if (c.inventoryOpen) {
+      player->inventoryPanel->open();
+    } else {
+      player->inventoryPanel->close();
+    }
     p.opened = c.opened, p.extendedOpen = c.extended;
     EXPECT_FLOAT_EQ(p.targetY(), c.target);
     const float y0 = p.holder->y;
@@ -137,6 +158,7 @@ TEST_F(Portraits, SlideTowardTheirHeightAndFade) {
     EXPECT_NEAR(p.holder->y, c.target, 0.01);
   }
 
+  player->inventoryPanel->close();
   // Captured: out of view, and back once freed.
   h->ai->state = AIState::Captured;
   EXPECT_FLOAT_EQ(p.targetY(), windowH() + 100);
@@ -235,6 +257,44 @@ TEST_F(Portraits, AHeroLeavingThePartyTakesItsPanelAndTheOthersKeepTheirColumns)
   EXPECT_EQ(pc.index, 2);
   EXPECT_TRUE(onScreen(pc));
   EXPECT_TRUE(onScreen(of(*a)));
+}
+
+}  // namespace
+
+namespace {
+
+// A tap on a slot runs the slot's step and then the panel's: together they
+// leave the panel as it was. (A closed panel's slots lie under the open
+// inventory, so that case of back() then toggle() is only in the table above.)
+TEST_F(Portraits, ATapOnASlotLeavesThePanelAsItWas) {
+  auto stage = std::make_shared<platform::Stage>();
+  stage->addChild(game);
+  auto h = hero("archer");
+  Portrait& p = of(*h);
+  struct Case {
+    bool inventoryOpen, opened, extended;
+    bool openedAfter, extendedAfter;
+  } cases[] = {{false, true, false, true, false},
+               {false, true, true, true, true},
+               {true, true, true, true, true},
+               {true, true, false, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "inventory " << c.inventoryOpen << " opened " << c.opened << " extended "
+                                    << c.extended);
+    if (c.inventoryOpen) {
+      player->inventoryPanel->open();
+    } else {
+      player->inventoryPanel->close();
+    }
+    p.opened = c.opened, p.extendedOpen = c.extended;
+    slide(80);
+    director->select(nullptr);
+    const platform::Point at = p.slotCentre("chest");  // an empty slot, with nothing selected
+    stage->touch(platform::TouchPhase::Began, at.x, at.y);
+    stage->touch(platform::TouchPhase::Ended, at.x, at.y);
+    EXPECT_EQ(p.opened, c.openedAfter);
+    EXPECT_EQ(p.extendedOpen, c.extendedAfter);
+  }
 }
 
 }  // namespace
