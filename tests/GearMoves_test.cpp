@@ -199,3 +199,20 @@ TEST_F(GearMoves, ByDraggingTheSlotsWidgets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GearMoves, EmptyingAllSlotsEmptiesTheWidgetsAndTheStats) {
+  auto h = bare("Ann");
+  const int base = h->lifeMax;
+  wear(*h, {{"chest", item("chest", "Vest")}, {"ring3", item("ring", "Ring")}});
+  h->equipment.fillEmpty();
+  EXPECT_EQ(h->lifeMax, base);
+  for (const auto& [slot, widget] : dynamic_cast<Portrait&>(*h->portrait).slots) {
+    EXPECT_TRUE(widget->isEmpty()) << slot;
+    EXPECT_EQ(widget->image->name, "emptyItem") << slot;
+  }
+  EXPECT_EQ(stored(), std::vector<std::string>{}) << "nothing is stored";
+}
+
+}  // namespace

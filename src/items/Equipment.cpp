@@ -34,12 +34,16 @@ const std::array<Equipment::Slot, 10>& Equipment::slots() {
 }
 
 Equipment::Equipment(Hero* owner) : hero(owner) {
-  for (const Slot& s : slots()) coordsMap[s.name] = {s.x, s.y};
-  fillEmpty();
+  // The hero is still being built: nothing to tell it yet.
+  for (const Slot& s : slots()) {
+    coordsMap[s.name] = {s.x, s.y};
+    map[s.name] = ItemScaling::emptyRecord();
+  }
 }
 
 void Equipment::fillEmpty() {
   for (const Slot& s : slots()) map[s.name] = ItemScaling::emptyRecord();
+  changed("");
 }
 
 const json* Equipment::getItem(const std::string& slot) const {
@@ -182,8 +186,9 @@ void Equipment::changed(const std::string& slot) {
   if (!hero) return;
   hero->updateStats();
   hero->updateOverlay();
-  if (hero->portrait) {
-    hero->portrait->showSlot(slot);
-    hero->portrait->setHeroPicture();
+  if (!hero->portrait) return;
+  for (const Slot& s : slots()) {
+    if (slot.empty() || slot == s.name) hero->portrait->showSlot(s.name);
   }
+  hero->portrait->setHeroPicture();
 }

@@ -41,7 +41,8 @@ class Equipment {
   // Slot name to the widget's position [x, y] in the portrait panel.
   std::map<std::string, std::array<float, 2>> coordsMap;
 
-  // Every slot gets a fresh empty record (nothing is stored anywhere).
+  // Every slot gets a fresh empty record (nothing is stored anywhere); the
+  // hero's stats, pictures and slot widgets follow.
   void fillEmpty();
   // The record worn in the slot; nullptr when the slot is empty or unknown.
   const nlohmann::json* getItem(const std::string& slot) const;
@@ -84,6 +85,7 @@ class Equipment {
   // Sends a displaced record to the hero's party inventory.
   void store(const nlohmann::json& record, bool sort);
   void sortInventory();
-  // What every change of the slots is followed by: stats, pictures, portrait.
+  // What every change of the slots is followed by: stats, pictures, the
+  // slot's widget in the portrait (every slot's for an empty name).
   void changed(const std::string& slot);
 };
