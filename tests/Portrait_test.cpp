@@ -235,10 +235,16 @@ TEST_F(Portraits, WornGearIsDrawnOverTheHeroAndInTheSlots) {
   EXPECT_EQ(p.slots.at("chest")->image->name, "emptyItem");
 
   const json vest = (*game->json)["Items"]["chest_leather"];
+  const int lifeMax = h->lifeMax;
   ASSERT_TRUE(h->equipment.autoEquip(vest));
   EXPECT_EQ(names().size(), 3u);
-  EXPECT_EQ(p.slots.at("chest")->image->name, vest["texture"]);
+  EXPECT_EQ(h->lifeMax, lifeMax + vest["stats"]["health"].get<int>());
+  EXPECT_EQ(p.healthTxt->text(), std::to_string(h->life) + "/" + std::to_string(h->lifeMax)) << "at once";
+  const double damage = h->stats.get("attackDamage");
   h->equipment.unequip(*Equipment::slotToIndex("weapon"));
+  EXPECT_LT(h->stats.get("attackDamage"), damage) << "the bow's damage is gone";
+  EXPECT_EQ(p.damageTxt->text(), MyUtils::ezNum(h->stats.get("attackDamage")));
+  EXPECT_EQ(p.slots.at("chest")->image->name, vest["texture"]);
   EXPECT_EQ(names().size(), 2u);
   EXPECT_EQ(p.slots.at("weapon")->image->name, "emptyItem");
 }
