@@ -13,7 +13,11 @@ A last replay with every entry also dumps the state just before each homecoming
 (hero levels, the boss floor flag); its homecoming ticks must match the ones
 found on the way, else the report says the replay went astray.
 
+With --gear the player does one thing between raids: just before entering again,
+every hero puts on the best found item for each slot (the `wearbest` verb).
+
     python3 tools/balance/balance.py build/marrowdeep
+    python3 tools/balance/balance.py build/marrowdeep --gear --taps 1
     python3 tools/balance/balance.py /tmp/build/marrowdeep --seeds 1-32 --runs 5 --jobs 8
 """
 
