@@ -8,6 +8,7 @@
 #include "items/Equipment.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
+#include "platform/display/Stage.h"
 #include "shell/MyUtils.h"
 #include "ui/Inventory.h"
 #include "ui/ItemUI.h"
@@ -213,6 +214,31 @@ TEST_F(GearMoves, EmptyingAllSlotsEmptiesTheWidgetsAndTheStats) {
     EXPECT_EQ(widget->image->name, "emptyItem") << slot;
   }
   EXPECT_EQ(stored(), std::vector<std::string>{}) << "nothing is stored";
+}
+
+}  // namespace
+
+namespace {
+
+// A tap on a worn item picks it up where the finger is, not where the pointer
+// was last seen: let go at once, it stays with its hero.
+TEST_F(GearMoves, ATapOnASlotMovesNothing) {
+  auto stage = std::make_shared<platform::Stage>();
+  stage->addChild(game);
+  auto ann = bare("Ann"), bo = bare("Bo");
+  json ring = item("ring", "Ring B");
+  ring["texture"] = "jade";  // a picture that takes touches
+  wear(*bo, {{"ring1", ring}});
+  auto& panel = dynamic_cast<Portrait&>(*bo->portrait);
+  for (int i = 0; i < 60; ++i) player->update();
+  stage->touch(platform::TouchPhase::Began, 100, 100);  // the pointer is last seen in Ann's column
+  stage->touch(platform::TouchPhase::Ended, 100, 100);
+  const platform::Point at = panel.slotCentre("ring1");
+  ASSERT_GT(at.x, 198);
+  stage->touch(platform::TouchPhase::Began, at.x, at.y);
+  stage->touch(platform::TouchPhase::Ended, at.x, at.y);
+  EXPECT_EQ(worn(*bo), (std::map<std::string, std::string>{{"ring1", "Ring B"}}));
+  EXPECT_TRUE(worn(*ann).empty());
 }
 
 }  // namespace
