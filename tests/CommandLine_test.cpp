@@ -101,6 +101,46 @@ TEST(ScriptRunner, ErrorsNameTheLine) {
   }
 }
 
+// A drag's last argument may be left out; its frames, columns and rows are
+// checked against their ranges. A running drag schedules its moves and its
+// end after every command already due at those ticks.
+TEST(ScriptRunner, DragsTakeAnOptionalFrameCountAndScheduleTheirMoves) {
+  struct Case {
+    std::string line, error;
+  } cases[] = {
+      {"at 0 drag 1 2 3 4", ""},
+      {"at 0 drag 1 2 3 4 600", ""},
+      {"at 0 drag 1 2 3", "s:1: 'drag' takes 4 or 5 argument(s)"},
+      {"at 0 drag 1 2 3 4 5 6", "s:1: 'drag' takes 4 or 5 argument(s)"},
+      {"at 0 drag 1 2 3 4 0", "s:1: frames go from 1 to 600"},
+      {"at 0 drag 1 2 3 4 601", "s:1: frames go from 1 to 600"},
+      {"at 0 dragcell 22 2 300 200", ""},
+      {"at 0 dragcell 23 0 300 200", "s:1: inventory columns go from 0 to 22"},
+      {"at 0 dragcell 0 3 300 200 4", "s:1: inventory rows go from 0 to 2"},
+      {"at 0 tap 1 2 3", "s:1: 'tap' takes 2 argument(s)"},
+  };
+  for (const Case& c : cases) {
+    ScriptRunner s;
+    std::string error;
+    EXPECT_EQ(s.parse(c.line, "s", error), c.error.empty()) << c.line << ": " << error;
+    EXPECT_EQ(error, c.error) << c.line;
+  }
+
+  ScriptRunner s;
+  std::string error;
+  ASSERT_TRUE(s.parse("at 0 tap 1 1\nat 2 tap 2 2\nat 3 quit\n", "s", error)) << error;
+  std::vector<std::string> ran;
+  for (uint64_t t = 0; t <= 3; ++t) {
+    s.runDue(t, [&](const ScriptRunner::Command& c) {
+      ran.push_back(std::to_string(t) + " " + c.verb);
+      if (c.verb == "tap" && t == 0) {
+        for (uint64_t later : {2u, 1u}) s.later({later, "move", {"5", "5"}, 0});
+      }
+    });
+  }
+  EXPECT_EQ(ran, (std::vector<std::string>{"0 tap", "1 move", "2 tap", "2 move", "3 quit"}));
+}
+
 TEST(ScriptRunner, PartyLevelsAreWholeNumbersFromOneTo999) {
   struct Case {
     std::string text, message;  // no message: accepted

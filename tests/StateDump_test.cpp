@@ -2,7 +2,10 @@
 #include "shell/StateDump.h"
 
 #include "WorldFixture.h"
+#include "actors/Hero.h"
 #include "items/InventoryGrid.h"
+#include "ui/Inventory.h"
+#include "ui/ItemUI.h"
 
 using nlohmann::json;
 
@@ -25,4 +28,29 @@ TEST_F(StateDumpTest, InventoryListsWhatTheGridHolds) {
   EXPECT_EQ(inventory[1]["item"]["name"], "Healing Potion");
   EXPECT_EQ(inventory[1]["item"]["amount"], 2) << "a stack is one entry";
   EXPECT_EQ(inventory, grid.toJson());
+}
+
+TEST_F(StateDumpTest, ItemWidgetsDragAndHeroSlots) {
+  Player& player = *director->player;
+  const json& items = (*game->json)["Items"];
+  player.inventoryPanel->fillEmpty(true);
+  player.inventoryPanel->add(items["weapon_bow"]);
+  auto hero = player.createHero("warrior");
+  hero->equipment.remove(true);
+  hero->equipment.autoEquip(items["head_hood"]);
+  json dump = StateDump::build(*game, 0);
+  EXPECT_EQ(dump["inventoryOpen"], false);
+  ASSERT_EQ(dump["inventoryWidgets"].size(), 1u);
+  const json& widget = dump["inventoryWidgets"][0];
+  EXPECT_EQ(widget["cell"], json({0, 0}));
+  EXPECT_EQ(widget["name"], "Short Bow");
+  EXPECT_EQ(widget["UID"], player.inventory->at(0, 0)["UID"]);
+  EXPECT_EQ(dump["draggedUID"], -1);
+  ASSERT_EQ(dump["heroes"].size(), 1u);
+  EXPECT_EQ(dump["heroes"][0]["slots"]["head"]["name"], "Poacher's Hood");
+  EXPECT_EQ(dump["heroes"][0]["slots"]["head"]["UID"], hero->equipment.getItem("head")->at("UID"));
+  EXPECT_TRUE(dump["heroes"][0]["slots"]["weapon"].is_null());
+
+  player.inventoryPanel->at(0, 0)->drag();
+  EXPECT_EQ(StateDump::build(*game, 1)["draggedUID"], widget["UID"]);
 }

@@ -174,7 +174,7 @@ void Hero::pickUpItemAt(int cx, int cy) {
     if (ItemScaling::text(record, "name") == "Gold Coins") {
       p->getGold(500 + 1500 * r * r + 16 * floor * floor * std::pow(dungeon + 1, 3));
     } else if (r > 0 && autoSold(record, p->autoSellLevel)) {
-      p->getGold(ItemScaling::number(record, "price"));
+      p->sellRecord(record, "");
     } else {
       storeItem(record);
       if (ItemScaling::isSoulbound(record) && dungeon >= 0 && dungeon < static_cast<int>(p->bosses.size()))

@@ -23,10 +23,16 @@ void Party::storeItem(const nlohmann::json& record, bool sort) {
   const bool open = world.hasFlow() && world.flow().inventoryOpen();
   InventoryGrid::AddResult result = inventory->add(record, sort && !open);
   if (result.outcome != InventoryGrid::Outcome::Sold) return;
-  world.feedback().trackEvent(ItemScaling::text(record, "name") + ". GOLD: " + MyUtils::numberText(gold()),
-                              "SELL - INVENTORY FULL");
   if (Hero* first = firstHero()) first->say("Inventory full");
-  getGold(result.gold);
+  sellRecord(record, "SELL - INVENTORY FULL");
+}
+
+void Party::sellRecord(const nlohmann::json& record, const std::string& category) {
+  if (!category.empty())
+    world.feedback().trackEvent(ItemScaling::text(record, "name") + ". GOLD: " + MyUtils::numberText(gold()), category);
+  const double before = gold();
+  getGold(ItemScaling::number(record, "price"));
+  if (onSold) onSold(record, gold() - before);
 }
 
 Party::~Party() = default;

@@ -81,6 +81,12 @@ class Party {
   int32_t tapDamageAmount() const {
     return static_cast<int32_t>(clickDamage + clickDamage * (1 + 0.15 * clickPower * clickPower));
   }
+  // Sells a record for its price: the sale is reported in the usage category
+  // (none for a sale nobody reports) with the gold held before it, and the
+  // price goes into the purse.
+  void sellRecord(const nlohmann::json& record, const std::string& category);
+  // Heard after every sale, with the gold it brought (the play statistics).
+  std::function<void(const nlohmann::json& record, double credited)> onSold;
   // Stores a record in the inventory (sorting afterwards when asked and the
   // panel is closed); when no cell takes it, it is sold for its price and the
   // first hero of the party says "Inventory full".

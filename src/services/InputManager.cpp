@@ -20,6 +20,12 @@ InputManager::InputManager(platform::Container& root, const std::function<void(K
   for (const auto& b : buttons) pressed[b] = false;
   root.addEventListener(platform::TouchEvent::kType, [this](platform::Event& e) {
     auto& touch = static_cast<platform::TouchEvent&>(e);
+    // The touch in the touched object's parent, less half the object's size.
+    if (touch.target && touch.target->parent()) {
+      const platform::Container* parent = touch.target->parent();
+      mouseX = static_cast<int>(touch.localX(parent) - touch.target->width() / 2);
+      mouseY = static_cast<int>(touch.localY(parent) - touch.target->height() / 2);
+    }
     onTouch(static_cast<int>(touch.phase), touch.globalX, touch.globalY, touch.target != nullptr,
             touch.target && !touch.target->name.empty());
   });

@@ -101,7 +101,15 @@ void Inventory::touchButton(platform::Event& event) {
 }
 
 void Inventory::setPause(bool hold) {
-  if (party.inventoryPause) board.world.flow().freeze(hold ? -1 : 0);
+  // The hold is let go by whoever took it, even when the option was turned
+  // off meanwhile: the world would stand still for good otherwise.
+  if (hold && party.inventoryPause) {
+    board.world.flow().freeze(-1);
+    holding_ = true;
+  } else if (!hold && (holding_ || party.inventoryPause)) {
+    board.world.flow().freeze(0);
+    holding_ = false;
+  }
 }
 
 void Inventory::toggle() {
@@ -143,15 +151,12 @@ void Inventory::remove(int column, int row, bool leaveUnfilled) { grid.remove(co
 void Inventory::fillEmpty(bool clearAll) { grid.fillEmpty(clearAll); }
 
 void Inventory::sellAll(int level) {
-  World& world = board.world;
   grid.sellAll(level, [&](const InventoryGrid::Sale& sale) {
     if (sale.refused) {
       party.sayFirstHero("I can't sell that");
       return;
     }
-    world.feedback().trackEvent(ItemScaling::text(sale.record, "name") + ". GOLD: " + MyUtils::numberText(party.gold()),
-                                "SELL");
-    party.getGold(sale.gold);
+    party.sellRecord(sale.record, "SELL");
   });
 }
 

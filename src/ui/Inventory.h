@@ -85,4 +85,6 @@ class Inventory {
 
   std::array<std::unique_ptr<CellPlace>, kCells> places_;
   std::array<std::shared_ptr<ItemUI>, kCells> widgets_;
+  // The open panel holds the world still (the pause option was on when it opened).
+  bool holding_ = false;
 };

@@ -213,7 +213,7 @@ bool ItemUI::applyDropRule(float x, float y) {
   Hero* target = heroAt(x);
   if (!target || isEmpty()) return false;
   if (type() == ItemPlace::Type::Inventory && y < top) {
-    equipFromInventory(*target, y);
+    equipFromInventory(*target);
     return true;
   }
   if (type() == ItemPlace::Type::Equipment && hero() && target != hero()) {
@@ -230,7 +230,7 @@ void ItemUI::backToInventory() {
   clearSelection();
 }
 
-void ItemUI::equipFromInventory(Hero& h, float) {
+void ItemUI::equipFromInventory(Hero& h) {
   if (ItemScaling::text(data(), "family") == "usable") {
     useItem(h);
     return;
@@ -278,9 +278,8 @@ void ItemUI::sell(bool sound) {
   World& w = board.world;
   if (w.hasParty()) {
     Party& party = w.party();
-    w.feedback().trackEvent(ItemScaling::text(record, "name") + ". GOLD: " + MyUtils::numberText(party.gold()), "SELL");
     if (sound) w.feedback().sound("sell", 0.7);
-    party.getGold(ItemScaling::number(record, "price"));
+    party.sellRecord(record, "SELL");
   }
   const int units = ItemScaling::amount(record);
   if (type() == ItemPlace::Type::Inventory && units > 1) {

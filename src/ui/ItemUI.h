@@ -30,7 +30,7 @@ class Event;
 class ItemUI : public std::enable_shared_from_this<ItemUI> {
  public:
   // The widget on the place's record with its picture's top-left corner at
-  // (x, y) in `holder`. Call `attach()` once it is owned by a shared_ptr.
+  // (x, y) in `holder`; `create` builds one that listens to its picture.
   ItemUI(ItemBoard& board, std::shared_ptr<platform::Container> holder, ItemPlace& place, float x, float y);
   ~ItemUI();
   ItemUI(const ItemUI&) = delete;
@@ -102,7 +102,7 @@ class ItemUI : public std::enable_shared_from_this<ItemUI> {
   // worn family's own slot; none for the rest.
   std::optional<Cell> targetSlot(Hero& h, const nlohmann::json& record) const;
   void backToInventory();
-  void equipFromInventory(Hero& h, float y);
+  void equipFromInventory(Hero& h);
   void moveToHero(Hero& h);
   bool castEffects(Hero& target) const;
   void clearSelection() const;

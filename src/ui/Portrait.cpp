@@ -10,9 +10,9 @@
 #include "platform/display/TouchEvent.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"
+#include "ui/EquipmentSlot.h"
 #include "ui/Inventory.h"
 #include "ui/ItemBoard.h"
-#include "ui/ItemPlace.h"
 #include "ui/ItemUI.h"
 #include "world/Feedback.h"
 #include "world/Layers.h"
@@ -39,23 +39,6 @@ std::shared_ptr<platform::TextField> label(float width, float height, const std:
   return text;
 }
 }  // namespace
-
-// One equipment slot as the place of its widget: the record is the one the
-// hero's equipment holds there, and the item leaves by being taken off.
-class Portrait::SlotPlace : public ItemPlace {
- public:
-  SlotPlace(Hero& hero, const std::string& slot, Cell index) : hero_(hero), slot_(slot), index_(index) {}
-  Type type() const override { return Type::Equipment; }
-  json& record() override { return hero_.equipment.map.at(slot_); }
-  Cell index() const override { return index_; }
-  Hero* hero() const override { return &hero_; }
-  void vacate() override { hero_.equipment.unequip(index_); }
-
- private:
-  Hero& hero_;
-  std::string slot_;
-  Cell index_;
-};
 
 Portrait::Portrait(Hero& hero, ItemBoard& itemBoard) : actor(hero), world(hero.world()), board(itemBoard) {
   index = world.hasParty() ? world.party().partySize() : 0;
@@ -105,7 +88,7 @@ Portrait::Portrait(Hero& hero, ItemBoard& itemBoard) : actor(hero), world(hero.w
     ui.setChildIndex(board.inventory->holder.get(), ui.numChildren() - 1);
 
   for (const Equipment::Slot& slot : Equipment::slots()) {
-    places_[slot.name] = std::make_unique<SlotPlace>(actor, slot.name, slot.index);
+    places_[slot.name] = std::make_unique<EquipmentSlot>(actor, slot.index);
     showSlot(slot.name);
   }
   setHeroPicture();

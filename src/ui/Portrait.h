@@ -9,6 +9,7 @@
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
 
+class EquipmentSlot;
 class Hero;
 class ItemBoard;
 class ItemUI;
@@ -86,8 +87,8 @@ class Portrait : public HeroPanel {
   std::shared_ptr<platform::TextField> valueField(float x, float y);
   void touch(platform::Event& event);
   bool inventoryOpen() const;
-  class SlotPlace;
-  std::map<std::string, std::unique_ptr<SlotPlace>> places_;
+  // The slots as the places of their widgets.
+  std::map<std::string, std::unique_ptr<EquipmentSlot>> places_;
   uint64_t holderListener_ = 0, extendedListener_ = 0;
   // The life and maximum the health text shows.
   std::pair<int, int> shownLife_{-1, -1};
