@@ -46,9 +46,10 @@ TEST_F(StateDumpTest, ItemWidgetsDragAndHeroSlots) {
   EXPECT_EQ(widget["name"], "Short Bow");
   EXPECT_EQ(widget["UID"], player.inventory->at(0, 0)["UID"]);
   EXPECT_EQ(dump["draggedUID"], -1);
-  ASSERT_EQ(dump["heroSlots"].size(), 1u);
-  EXPECT_EQ(dump["heroSlots"][0]["slots"]["head"]["name"], "Poacher's Hood");
-  EXPECT_TRUE(dump["heroSlots"][0]["slots"]["weapon"].is_null());
+  ASSERT_EQ(dump["heroes"].size(), 1u);
+  EXPECT_EQ(dump["heroes"][0]["slots"]["head"]["name"], "Poacher's Hood");
+  EXPECT_EQ(dump["heroes"][0]["slots"]["head"]["UID"], hero->equipment.getItem("head")->at("UID"));
+  EXPECT_TRUE(dump["heroes"][0]["slots"]["weapon"].is_null());
 
   player.inventoryPanel->at(0, 0)->drag();
   EXPECT_EQ(StateDump::build(*game, 1)["draggedUID"], widget["UID"]);

@@ -51,7 +51,7 @@ Hero::Hero(SpriteEntityManager* owner, const json& record, int cx, int cy)
   overlay->touchable = false;
   bodyImage->addChild(overlay);
   ai = std::make_unique<AI>(this, Kind::Enemy);
-  // Portrait hook: the portrait is built here, before the first recalculation.
+  if (Party* p = party(); p && p->makePanel) portrait = p->makePanel(*this);
   updateStats();
   life = lifeMax;
   lifeBar->update();
@@ -121,7 +121,10 @@ void Hero::updateStats() {
   if (!dead) life = std::max(life, 1);
   lifeBar->update();
   stats.map["attackDamage"] = stats.get("attackDamage") + baseAttackDamage;
-  // Portrait hook: the portrait's health and extended stats are refreshed here.
+  if (portrait) {
+    portrait->setHealth();
+    portrait->setExtended();
+  }
 }
 
 void Hero::updateOverlay() {
@@ -224,7 +227,7 @@ void Hero::drinkPotion() {
 void Hero::hurt(Actor& attacker) {
   beforeHit();
   Actor::hurt(attacker);
-  // Portrait hook: while the hero lives, the portrait's health is refreshed here.
+  if (!dead) refreshHealth();
 }
 
 void Hero::heal(double amount, bool percent, bool sound) {
@@ -234,7 +237,7 @@ void Hero::heal(double amount, bool percent, bool sound) {
 
 void Hero::lifeSteal(double dealt) {
   Actor::lifeSteal(dealt);
-  // Portrait hook: the portrait's health is refreshed here.
+  refreshHealth();
 }
 
 void Hero::die(Actor* killer) {
@@ -260,13 +263,13 @@ void Hero::afterHeal() {
     }
   }
   if (life >= lifeMax) setTappable(false);
-  // Portrait hook: the portrait's health is refreshed here.
+  refreshHealth();
 }
 
 void Hero::afterDeath() {
   World& context = world();
   WorldFlow& flow = context.flow();
-  // Portrait hook: the portrait's health is refreshed here.
+  refreshHealth();
   flow.heroFell(shared_from_this());
   const json& all = context.data();
   auto lines = all.find("DieMsg");
@@ -289,27 +292,36 @@ void Hero::afterDeath() {
 
 void Hero::levelUp(int levels, bool counted) {
   Actor::levelUp(levels, counted);
-  // Portrait hook: health, experience and extended stats are refreshed here.
+  if (portrait) {
+    portrait->setHealth();
+    portrait->setExperience();
+    portrait->setExtended();
+  }
   if (!counted || !world().flow().inDungeon()) return;
   world().feedback().trackEvent(ItemScaling::text(data, "name") + " (" + std::to_string(level) + ")", "LEVEL UP");
 }
 
 void Hero::getExperience(double points) {
   Actor::getExperience(points);
-  // Portrait hook: the experience bar is refreshed here.
+  if (portrait) portrait->setExperience();
 }
 
 void Hero::revive() {
   Actor::revive();
   lifeBar->update();
+  refreshHealth();
   if (!isHurt()) setTappable(false);
 }
 
 void Hero::fullHeal() {
   life = lifeMax;
-  // Portrait hook: the portrait's health is refreshed here.
+  refreshHealth();
   lifeBar->update();
   setTappable(false);
+}
+
+void Hero::refreshHealth() {
+  if (portrait) portrait->setHealth();
 }
 
 void Hero::setTappable(bool on) {
@@ -335,7 +347,7 @@ void Hero::onBodyTapped() {
 void Hero::removeAndLock() {
   auto self = shared_from_this();  // the lists below may hold the last references
   remove();
-  // Portrait hook: the portrait is taken off the screen here.
+  if (portrait) portrait->remove();
   auto& list = manager->heroes;
   list.erase(std::remove(list.begin(), list.end(), self), list.end());
   if (Party* p = party()) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "actors/Actor.h"
+#include "actors/HeroPanel.h"
 #include "items/Equipment.h"
 
 namespace platform {
@@ -27,11 +28,11 @@ class Hero : public Actor {
   Hero(SpriteEntityManager* manager, const nlohmann::json& record, int x, int y);
   ~Hero() override;
 
-  // Portrait hook: the hero's portrait panel lives here once it exists; the
-  // places that refresh it are marked "Portrait hook".
-
   // The ten slots.
   Equipment equipment{this};
+  // The hero's panel at the bottom of the screen, built by the interface;
+  // null where the presentation builds none.
+  std::unique_ptr<HeroPanel> portrait;
   // Added to the health stat to give the maximum life, and to the damage.
   int baseHealth = 1;
   int baseAttackDamage = 1;
@@ -72,6 +73,8 @@ class Hero : public Actor {
   // Out of the world, the sprite manager's hero list and the party, for good.
   void removeAndLock();
 
+  // The portrait's life bar and health text follow the life.
+  void refreshHealth();
   // Lets the body take taps (tap to heal) or not.
   void setTappable(bool on);
   bool tappable() const;

@@ -51,6 +51,7 @@ void Party::deployHeroesAt(int x, int y, bool revive) {
     hero->tick = static_cast<int>(MyUtils::rndInt(0, 999));
     if (hero->ai) hero->ai->state = AIState::Init;
     hero->addTo(x, y);
+    if (hero->portrait) hero->portrait->setHeroPicture();
     if (revive) hero->revive();
   }
 }

@@ -11,6 +11,7 @@
 #include "world/WorldConstants.h"
 
 class Hero;
+class HeroPanel;
 class InventoryGrid;
 class World;
 
@@ -48,6 +49,9 @@ class Party {
   std::string lastSpeech;
   // The player's taps so far, on hurt heroes and on enemies (for the tracker).
   int32_t numHealTaps = 0, numDamageTaps = 0;
+
+  // Builds a new hero's portrait panel (set by the player, who has the interface); none when unset.
+  std::function<std::unique_ptr<HeroPanel>(Hero&)> makePanel;
 
   // The flow's part.
   // The gold in the purse.

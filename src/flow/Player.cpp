@@ -11,6 +11,8 @@
 #include "ui/Cursor.h"
 #include "ui/Inventory.h"
 #include "ui/ItemBoard.h"
+#include "ui/ItemUI.h"
+#include "ui/Portrait.h"
 #include "ui/Wallet.h"
 #include "world/Feedback.h"
 #include "world/LevelManager.h"
@@ -21,11 +23,13 @@ Player::Player(Director* owner) : Party(owner->world), director(owner) {
   cursor = std::make_unique<Cursor>(world);
   itemBoard = std::make_unique<ItemBoard>(world);
   inventoryPanel = std::make_unique<Inventory>(*itemBoard, *this);
+  connectPortraits();
   setNextClickPower();
 }
 
 Player::~Player() {
   // The widgets go before the board they were built for.
+  for (const auto& hero : heroes) hero->portrait.reset();
   inventoryPanel.reset();
 }
 
@@ -127,7 +131,40 @@ void Player::prestigeReset() {
   if (director->saveData) director->saveData->save();
 }
 
+void Player::connectPortraits() {
+  makePanel = [this](Hero& hero) { return std::make_unique<Portrait>(hero, *itemBoard); };
+  auto portraitOf = [](const Hero& hero) { return dynamic_cast<Portrait*>(hero.portrait.get()); };
+  itemBoard->portraitBack = [portraitOf](Hero& hero) {
+    if (Portrait* p = portraitOf(hero)) p->back();
+  };
+  itemBoard->openPortraits = [this](bool extended) { openEquipment(extended); };
+  itemBoard->closePortraits = [this] { closeExtended(); };
+  itemBoard->findInSlots = [this, portraitOf](int64_t uid) -> std::shared_ptr<ItemUI> {
+    for (const auto& hero : heroes) {
+      if (Portrait* p = portraitOf(*hero)) {
+        if (auto widget = p->findByUID(uid)) return widget;
+      }
+    }
+    return nullptr;
+  };
+}
+
+void Player::openEquipment(bool extended) {
+  for (const auto& hero : heroes) {
+    if (hero->portrait) hero->portrait->open(extended);
+  }
+}
+
+void Player::closeExtended() {
+  for (const auto& hero : heroes) {
+    if (hero->portrait) hero->portrait->close();
+  }
+}
+
 void Player::update() {
   if (cursor) cursor->update();
   if (inventoryPanel) inventoryPanel->update();
+  for (const auto& hero : heroes) {
+    if (hero->portrait) hero->portrait->update();
+  }
 }

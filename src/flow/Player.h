@@ -41,8 +41,13 @@ class Player : public Party {
   void resetData(bool clearAll = false);
   void raiseResetLevel();
   // The inventory's records were replaced as a whole (a saved game loaded or
-  // deleted). Inventory panel hook: the panel rebuilds its item widgets from
-  // the records here.
+  // deleted): the panel rebuilds its item widgets from the records.
   void inventoryReloaded();
+  // Every hero's portrait shows its equipment; with `extended` its combat values too.
+  void openEquipment(bool extended = false);
+  // Every hero's portrait folds down to its top strip.
+  void closeExtended();
+  // The new heroes' portraits and the item widgets' hooks into them.
+  void connectPortraits();
   void update();
 };

@@ -34,12 +34,16 @@ const std::array<Equipment::Slot, 10>& Equipment::slots() {
 }
 
 Equipment::Equipment(Hero* owner) : hero(owner) {
-  for (const Slot& s : slots()) coordsMap[s.name] = {s.x, s.y};
-  fillEmpty();
+  // The hero is still being built: nothing to tell it yet.
+  for (const Slot& s : slots()) {
+    coordsMap[s.name] = {s.x, s.y};
+    map[s.name] = ItemScaling::emptyRecord();
+  }
 }
 
 void Equipment::fillEmpty() {
   for (const Slot& s : slots()) map[s.name] = ItemScaling::emptyRecord();
+  changed("");
 }
 
 const json* Equipment::getItem(const std::string& slot) const {
@@ -90,7 +94,7 @@ bool Equipment::equip(const json& record, Cell index) {
     ItemScaling::assignUID(put, hero->world().party().lastItemUID);
   }
   map[slot] = std::move(put);
-  changed();
+  changed(slot);
 
   if (hero) {
     hero->world().feedback().trackEvent(
@@ -103,7 +107,34 @@ bool Equipment::equip(const json& record, Cell index) {
 bool Equipment::unequip(Cell index) {
   const std::string slot = indexToSlot(index);
   if (map.count(slot)) map[slot] = ItemScaling::emptyRecord();
-  changed();
+  changed(slot);
+  return true;
+}
+
+bool Equipment::takeOff(Cell index) {
+  const json* worn = getItem(indexToSlot(index));
+  if (!worn) return false;
+  json record = *worn;
+  unequip(index);
+  store(record, true);
+  return true;
+}
+
+bool Equipment::moveTo(Cell index, Hero& other) {
+  const json* worn = getItem(indexToSlot(index));
+  if (!worn || &other == hero) return false;
+  const std::string family = ItemScaling::text(*worn, "family");
+  std::optional<Cell> target = family == "ring" ? other.equipment.getRingIndex() : slotToIndex(family);
+  if (!target) return false;
+  json record = *worn;
+  unequip(index);
+  // The ring goes where the other hero's next ring goes now.
+  if (family == "ring") target = other.equipment.getRingIndex();
+  std::optional<json> previous;
+  if (const json* held = other.equipment.getItem(indexToSlot(*target))) previous = *held;
+  other.equipment.unequip(*target);
+  other.equipment.equip(record, *target);
+  if (previous) equip(*previous, index);
   return true;
 }
 
@@ -133,7 +164,7 @@ std::optional<Cell> Equipment::slotToIndex(const std::string& slot) {
 }
 
 void Equipment::update() {
-  // The slot widgets of the portrait panel refresh here once they exist.
+  if (hero && hero->portrait) hero->portrait->updateSlots();
 }
 
 json Equipment::toJson() const {
@@ -151,9 +182,13 @@ void Equipment::sortInventory() {
   if (InventoryGrid* inventory = hero->inventory()) inventory->reorder();
 }
 
-void Equipment::changed() {
+void Equipment::changed(const std::string& slot) {
   if (!hero) return;
   hero->updateStats();
   hero->updateOverlay();
-  // Portrait hook: the portrait redraws its hero picture here (setHeroPicture).
+  if (!hero->portrait) return;
+  for (const Slot& s : slots()) {
+    if (slot.empty() || slot == s.name) hero->portrait->showSlot(s.name);
+  }
+  hero->portrait->setHeroPicture();
 }

@@ -41,7 +41,8 @@ class Equipment {
   // Slot name to the widget's position [x, y] in the portrait panel.
   std::map<std::string, std::array<float, 2>> coordsMap;
 
-  // Every slot gets a fresh empty record (nothing is stored anywhere).
+  // Every slot gets a fresh empty record (nothing is stored anywhere); the
+  // hero's stats, pictures and slot widgets follow.
   void fillEmpty();
   // The record worn in the slot; nullptr when the slot is empty or unknown.
   const nlohmann::json* getItem(const std::string& slot) const;
@@ -59,6 +60,15 @@ class Equipment {
   // Empties the slot; the item that was worn is not stored anywhere, the
   // caller decides where it goes. Always true.
   bool unequip(Cell index);
+  // Takes the item in that slot off and puts it into the inventory (a full
+  // inventory sells it). False when the slot is empty.
+  bool takeOff(Cell index);
+  // Hands the item in that slot to another hero: a ring goes to the other's
+  // next ring slot, anything else to the slot of the same name. What the
+  // other hero wore there comes back into the vacated slot. False, with
+  // nothing changed, when the slot is empty, the hero is this one's own, or
+  // the other has no such slot.
+  bool moveTo(Cell index, Hero& other);
   // Takes off everything. Unless `discardAll`, the soulbound items go to the
   // inventory first.
   void remove(bool discardAll = false);
@@ -75,6 +85,7 @@ class Equipment {
   // Sends a displaced record to the hero's party inventory.
   void store(const nlohmann::json& record, bool sort);
   void sortInventory();
-  // What every change of the slots is followed by: stats, pictures, portrait.
-  void changed();
+  // What every change of the slots is followed by: stats, pictures, the
+  // slot's widget in the portrait (every slot's for an empty name).
+  void changed(const std::string& slot);
 };

@@ -11,6 +11,7 @@
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "flow/SaveData.h"
+#include "items/Equipment.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
 #include "platform/app/Application.h"
@@ -23,6 +24,7 @@
 #include "shell/ScriptRunner.h"
 #include "ui/Inventory.h"
 #include "ui/ItemUI.h"
+#include "ui/Portrait.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
@@ -39,6 +41,7 @@ constexpr ScriptNumber::Kind kCoordinate{"number", "stage coordinates", -100000,
 constexpr ScriptNumber::Kind kCell{"number", "cells", 0, world::kLastCell};
 constexpr ScriptNumber::Kind kDungeon{"number", "dungeons", 0, world::kDungeonCount - 1};
 constexpr ScriptNumber::Kind kLevel{"number", "levels", 1, ScriptVerbs::kMaxLevel};
+constexpr ScriptNumber::Kind kHero{"number", "heroes", 0, 3};
 constexpr ScriptNumber::Kind kFrames{"number", "frames", 1, ScriptVerbs::kMaxFrames};
 constexpr ScriptNumber::Kind kColumn{"number", "inventory columns", 0, world::kInventoryColumns - 1};
 constexpr ScriptNumber::Kind kRow{"number", "inventory rows", 0, world::kInventoryRows - 1};
@@ -273,13 +276,67 @@ void dragCell(ScriptVerbs::Context& c, const Args& args) {
 
 // The range of an argument kind that is a whole number; null for the other kinds.
 const ScriptNumber::Kind* wholeKind(Arg kind) {
-  static const std::pair<Arg, const ScriptNumber::Kind*> kinds[] = {{Arg::Cell, &kCell},     {Arg::Dungeon, &kDungeon},
-                                                                    {Arg::Level, &kLevel},   {Arg::Frames, &kFrames},
-                                                                    {Arg::Column, &kColumn}, {Arg::Row, &kRow}};
+  static const std::pair<Arg, const ScriptNumber::Kind*> kinds[] = {
+      {Arg::Cell, &kCell},     {Arg::Dungeon, &kDungeon}, {Arg::Level, &kLevel}, {Arg::Frames, &kFrames},
+      {Arg::Column, &kColumn}, {Arg::Row, &kRow},         {Arg::Hero, &kHero}};
   for (const auto& [arg, range] : kinds) {
     if (arg == kind) return range;
   }
   return nullptr;
+}
+
+// A drag that starts on the middle of a hero's equipment slot, wherever its
+// portrait is now. A hero the party does not have, or a slot of a folded
+// portrait, is said so and the run goes on.
+void dragSlot(ScriptVerbs::Context& c, const Args& args) {
+  Director* d = c.game.director.get();
+  const size_t at = static_cast<size_t>(ScriptNumber::whole(args[0], kHero).value_or(0));
+  auto* portrait =
+      d && at < d->player->heroes.size() ? dynamic_cast<Portrait*>(d->player->heroes[at]->portrait.get()) : nullptr;
+  if (!portrait) {
+    std::fprintf(stderr, "dragslot %s: the party has no such hero\n", args[0].c_str());
+    return;
+  }
+  const platform::Point from = portrait->slotCentre(args[1]);
+  const platform::Stage& stage = c.app.stage();
+  if (from.x < 0 || from.y < 0 || from.x > stage.stageWidth || from.y > stage.stageHeight) {
+    std::fprintf(stderr, "dragslot %s %s: that slot is not shown (the portrait is folded away)\n", args[0].c_str(),
+                 args[1].c_str());
+    return;
+  }
+  dragBetween(c, from, {coordinate(args, 2), coordinate(args, 3)}, dragFrames(args, 4));
+}
+
+// How good an item is to the wearbest habit: its level first, then its rarity.
+std::pair<double, int> worth(const nlohmann::json& record) {
+  static const std::map<std::string, int> kRank{{"uncommon", 1}, {"epic", 2}, {"legendary", 3}, {"combine", 4}};
+  const nlohmann::json& level = ItemScaling::get(record, "level");
+  auto rank = kRank.find(ItemScaling::text(record, "rarity"));
+  return {level.is_number() ? level.get<double>() : 0, rank == kRank.end() ? 0 : rank->second};
+}
+
+// A player's habit after a raid: every hero in party order puts on, slot by
+// slot, the best item of the inventory for that slot when it beats what the
+// slot holds. What comes off goes back to the inventory.
+void wearBest(ScriptVerbs::Context& c, const Args&) {
+  Director* d = c.game.director.get();
+  if (!d || !d->player->inventory) return;
+  InventoryGrid& inventory = *d->player->inventory;
+  for (const auto& hero : d->player->heroes) {
+    for (const Equipment::Slot& slot : Equipment::slots()) {
+      const std::string family = std::string(slot.name).rfind("ring", 0) == 0 ? "ring" : slot.name;
+      std::optional<Cell> best;
+      const nlohmann::json* worn = hero->equipment.getItem(slot.name);
+      std::pair<double, int> bar = worn ? worth(*worn) : std::pair<double, int>{-1, -1};
+      for (int i = 0; i < world::kInventoryColumns * world::kInventoryRows; ++i) {
+        const Cell cell{i % world::kInventoryColumns, i / world::kInventoryColumns};
+        const nlohmann::json& record = inventory.at(cell.x, cell.y);
+        if (ItemScaling::text(record, "family") != family || worth(record) <= bar) continue;
+        best = cell, bar = worth(record);
+      }
+      if (best) hero->equipment.equip(inventory.remove(best->x, best->y), slot.index);
+    }
+  }
 }
 
 // What is wrong with one argument, or an empty text.
@@ -299,6 +356,8 @@ std::string argumentError(Arg kind, const std::string& a) {
       return platform::OutputFile::refusal(a, platform::OutputFile::Mode::Replace);
     case Arg::Switch:
       return a == "on" || a == "off" ? "" : platform::MessageText::quote(a) + " is not on or off";
+    case Arg::Slot:
+      return Equipment::slotToIndex(a) ? "" : platform::MessageText::quote(a) + " is not an equipment slot";
     case Arg::Control: {
       const auto& names = ScriptVerbs::controlNames();
       return std::find(names.begin(), names.end(), a) != names.end()
@@ -343,6 +402,8 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
       {"openrooms", {}, kBefore, openRooms},
       {"party", {Arg::Level}, kBefore, party},
       {"press", {Arg::Control}, kBefore, press},
+      {"wearbest", {}, kBefore, wearBest},
+      {"dragslot", {Arg::Hero, Arg::Slot, Arg::Coordinate, Arg::Coordinate, Arg::Frames}, kBefore, dragSlot, 1},
       {"screenshake", {Arg::Switch}, kBefore, screenshake},
       {"sound", {Arg::Switch}, kBefore, sound},
       {"screenshot", {Arg::File}, kAfter, [](Context& c, const Args& a) { c.screenshot(a[0]); }},
@@ -367,7 +428,13 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
 }
 
 const std::vector<std::string_view>& ScriptVerbs::controlNames() {
-  static const std::vector<std::string_view> names{"inventory", "yes", "no"};
+  static const std::vector<std::string_view> names{
+      "inventory",
+      "portraitBg",  // a hero's portrait panel: folds it one step (the front-most hero's)
+      "extendedBg",  // a hero's extended panel with the combat values
+      "yes",         // the yes/no dialog's halves
+      "no",
+  };
   return names;
 }
 

@@ -28,6 +28,8 @@ class ScriptVerbs {
     Frames,      // a whole number from 1 to kMaxFrames: how many frames a touch lasts
     Column,      // a whole number from 0 to 22: an inventory column
     Row,         // a whole number from 0 to 2: an inventory row
+    Hero,        // a whole number from 0 to 3: a hero's place in the party
+    Slot,        // an equipment slot's name: weapon, chest, head, shield, boots, ring1 ... ring5
   };
   // The longest touch a drag verb makes.
   static constexpr int kMaxFrames = 600;

@@ -8,6 +8,7 @@
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "flow/SaveData.h"
+#include "items/Equipment.h"
 #include "items/InventoryGrid.h"
 #include "platform/app/Application.h"
 #include "services/SoundManager.h"
@@ -17,6 +18,7 @@
 #include "ui/IntroText.h"
 #include "ui/Inventory.h"
 #include "ui/ItemUI.h"
+#include "ui/Portrait.h"
 #include "ui/Tooltip.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
@@ -85,9 +87,32 @@ nlohmann::json actorJson(const Actor& a) {
   return j;
 }
 
+// A hero's ten slots, by slot name: the worn item's name, level and identity,
+// or null for an empty slot.
+nlohmann::json slotsJson(const Hero& h) {
+  nlohmann::json slots = nlohmann::json::object();
+  for (const Equipment::Slot& slot : Equipment::slots()) {
+    const nlohmann::json* worn = h.equipment.getItem(slot.name);
+    slots[slot.name] = worn ? nlohmann::json{{"name", worn->value("name", "")},
+                                             {"level", worn->value("level", nlohmann::json())},
+                                             {"UID", worn->value("UID", nlohmann::json())}}
+                            : nlohmann::json();
+  }
+  return slots;
+}
+
 // The party, the enemies, the loot and the rooms of the floor.
 void addWorld(nlohmann::json& out, const Director& d) {
-  for (const auto& h : d.player->heroes) out["heroes"].push_back(actorJson(*h));
+  for (const auto& h : d.player->heroes) {
+    nlohmann::json j = actorJson(*h);
+    j["slots"] = slotsJson(*h);
+    if (const auto* p = dynamic_cast<const Portrait*>(h->portrait.get())) {
+      j["portrait"] = {{"index", p->index},           {"opened", p->opened},       {"extendedOpen", p->extendedOpen},
+                       {"y", p->holder->y},           {"alpha", p->holder->alpha}, {"health", p->healthTxt->text()},
+                       {"level", p->levelTxt->text()}};
+    }
+    out["heroes"].push_back(j);
+  }
   for (const auto& e : d.spriteEntityManager->enemies) {
     if (auto a = std::dynamic_pointer_cast<Actor>(e)) {
       auto j = actorJson(*a);
@@ -203,17 +228,6 @@ void addItemWidgets(nlohmann::json& out, const Director* d) {
   out["inventoryWidgets"] = panel ? panel->toJson() : nlohmann::json::array();
   std::shared_ptr<ItemUI> dragged = d ? d->draggedItem() : nullptr;
   out["draggedUID"] = dragged ? dragged->uid() : -1;
-  out["heroSlots"] = nlohmann::json::array();
-  if (!d) return;
-  for (const auto& hero : d->player->heroes) {
-    nlohmann::json slots = nlohmann::json::object();
-    for (const Equipment::Slot& s : Equipment::slots()) {
-      const nlohmann::json* worn = hero->equipment.getItem(s.name);
-      slots[s.name] = worn ? nlohmann::json{{"UID", worn->value("UID", int64_t{-1})}, {"name", worn->value("name", "")}}
-                           : nlohmann::json();
-    }
-    out["heroSlots"].push_back({{"hero", hero->data.value("name", "")}, {"slots", slots}});
-  }
 }
 
 }  // namespace

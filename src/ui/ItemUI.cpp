@@ -88,7 +88,7 @@ void ItemUI::touch(platform::Event& event) {
       return;
     case platform::TouchPhase::Began:
       if (!isEmpty() || flow.selectedItem()) {
-        began();
+        began({t.globalX, t.globalY});
       } else {
         if (type() == ItemPlace::Type::Equipment && hero() && board.portraitBack) board.portraitBack(*hero());
         if (board.hideDetails) board.hideDetails();
@@ -102,11 +102,11 @@ void ItemUI::touch(platform::Event& event) {
   }
 }
 
-void ItemUI::began() {
+void ItemUI::began(platform::Point at) {
   const bool resultSlot = type() == ItemPlace::Type::Combinator && index() == Cell{2, 0};
   if (!isEmpty() && !resultSlot) {
     board.world.feedback().sound("coger", 1);
-    drag();
+    drag(at);
   }
   if (auto* container = image->parent()) container->setChildIndex(image.get(), container->numChildren() - 1);
   if (isEmpty()) return;
@@ -115,7 +115,7 @@ void ItemUI::began() {
   if (board.showDetails) board.showDetails(*this);
 }
 
-void ItemUI::drag() {
+void ItemUI::drag(std::optional<platform::Point> at) {
   if (!image) return;
   // The picture's own container; while dragged it hangs in the dragged layer.
   prevParent = holder;
@@ -123,7 +123,13 @@ void ItemUI::drag() {
   const auto& layer = board.world.layers().dragged;
   if (layer) layer->addChild(image);
   // Centred on the pointer: its top-left corner at the pointer less half its size.
-  image->setPosition(static_cast<float>(pointer.globalX), static_cast<float>(pointer.globalY));
+  // The input service hears of a touch only after the widget does: the
+  // touch's own point is where the finger is.
+  if (at) {
+    image->setPosition(at->x, at->y);
+  } else {
+    image->setPosition(static_cast<float>(pointer.globalX), static_cast<float>(pointer.globalY));
+  }
   board.world.flow().setDragged(shared_from_this());
 }
 
@@ -241,21 +247,9 @@ void ItemUI::equipFromInventory(Hero& h) {
 
 void ItemUI::moveToHero(Hero& h) {
   Hero* owner = hero();
-  const json record = data();
-  const Cell from = index();
-  std::optional<Cell> slot = targetSlot(h, record);
-  if (!owner || !slot) return;
-  owner->equipment.unequip(from);
-  if (ItemScaling::text(record, "family") == "ring") slot = h.equipment.getRingIndex();
-  const std::string slotName = Equipment::indexToSlot(*slot);
-  json previous;
-  if (const json* worn = h.equipment.getItem(slotName)) previous = *worn;
-  h.equipment.unequip(*slot);
-  h.equipment.equip(record, *slot);
-  if (!previous.is_null()) {
-    const bool ring = ItemScaling::text(previous, "family") == "ring";
-    owner->equipment.equip(previous, ring ? from : *slot);
-  }
+  if (!owner || !targetSlot(h, data())) return;
+  // The widget is replaced by the move; the drop holds it alive meanwhile.
+  owner->equipment.moveTo(index(), h);
   clearSelection();
 }
 

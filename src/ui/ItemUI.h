@@ -64,8 +64,9 @@ class ItemUI : public std::enable_shared_from_this<ItemUI> {
 
   void touch(platform::Event& event);
   // Picks the picture up: it moves to the dragged-item layer at the pointer
+  // (or at the touch that picks it up, which the pointer has not seen yet)
   // and the widget becomes the one being dragged.
-  void drag();
+  void drag(std::optional<platform::Point> at = std::nullopt);
   // Lets go where the picture's centre is now.
   void drop();
   // The same with the picture's centre at (x, y) on the screen.
@@ -94,7 +95,7 @@ class ItemUI : public std::enable_shared_from_this<ItemUI> {
   static bool combinable(const nlohmann::json& record);
 
  private:
-  void began();
+  void began(platform::Point at);
   // What the drop does, by its rules in order; false when none applied.
   bool applyDropRule(float x, float y);
   // The slot a drop on the hero would fill: a ring's next ring slot, another

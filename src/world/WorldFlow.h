@@ -48,6 +48,7 @@ class WorldFlow {
 
   // The interface.
   virtual void closeInventory() = 0;
+  // The inventory panel is open (the portraits stand higher then).
   virtual bool inventoryOpen() const = 0;
   // The details box fades out.
   virtual void hideInfoBox() = 0;

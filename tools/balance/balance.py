@@ -13,7 +13,11 @@ A last replay with every entry also dumps the state just before each homecoming
 (hero levels, the boss floor flag); its homecoming ticks must match the ones
 found on the way, else the report says the replay went astray.
 
+With --gear the player does one thing between raids: just before entering again,
+every hero puts on the best found item for each slot (the `wearbest` verb).
+
     python3 tools/balance/balance.py build/marrowdeep
+    python3 tools/balance/balance.py build/marrowdeep --gear --taps 1
     python3 tools/balance/balance.py /tmp/build/marrowdeep --seeds 1-32 --runs 5 --jobs 8
 """
 
@@ -117,12 +121,16 @@ def split_runs(rows, entries):
 
 
 TAP_EVERY = 0  # ticks between a player's taps; 0 leaves the party untouched
+WEAR_GEAR = False  # after each raid the heroes put on the best items found
 
 
 def play(exe, seed, entries, dumps, ticks, workdir):
     """Plays one seed; returns the progress lines and the dumps by tick."""
     script = os.path.join(workdir, "script.txt")
     lines = [(t, "enter %d" % WILDLANDS) for t in entries]
+    if WEAR_GEAR:
+        # Back in the base, just before entering again: the best found item for each slot.
+        lines += [(t - 1, "wearbest") for t in entries[1:]]
     if TAP_EVERY > 0:
         # A player who taps the nearest enemy, and every other time the most hurt hero.
         for i, t in enumerate(range(entries[0] + 1, ticks, TAP_EVERY)):
@@ -151,8 +159,8 @@ def play(exe, seed, entries, dumps, ticks, workdir):
 
 def measure_seed(job):
     """All runs of one seed (worker of the process pool)."""
-    global TAP_EVERY
-    exe, seed, nruns, max_ticks, delay, TAP_EVERY = job
+    global TAP_EVERY, WEAR_GEAR
+    exe, seed, nruns, max_ticks, delay, TAP_EVERY, WEAR_GEAR = job
     with tempfile.TemporaryDirectory(prefix="balance-%d-" % seed) as workdir:
         entries, homes, exact = [1], [], True
         # Find each homecoming by replaying with one more entry.
@@ -290,9 +298,14 @@ def report(results, args, exe):
     boss_floor = 5  # 5 + 2 x the reset level; the party never resets here
     vprice = args.void_price if args.void_price is not None else void_price(REPO)
     exact = all(r["exact"] for r in results)
-    lines.append("Marrowdeep pacing, Wildlands, untouched party: %d seeds (%s), %d run(s) each, "
+    who = "untouched party"
+    if args.taps > 0:
+        who = "party tapped %g times a second" % args.taps
+    if args.gear:
+        who += ", wearing the best found gear after each raid"
+    lines.append("Marrowdeep pacing, Wildlands, %s: %d seeds (%s), %d run(s) each, "
                  "at most %.0f simulated minutes a run" % (
-                     nseeds, compact_seeds([r["seed"] for r in results]), args.runs,
+                     who, nseeds, compact_seeds([r["seed"] for r in results]), args.runs,
                      minutes(args.max_ticks)))
     lines.append("game: %s" % exe)
     if not exact:
@@ -455,6 +468,8 @@ def main(argv=None):
     p.add_argument("--per-seed", action="store_true", help="list every seed's runs (always done up to 16 seeds)")
     p.add_argument("--taps", type=float, default=0,
                    help="taps per second by a player (nearest enemy and most hurt hero in turn); default 0: untouched")
+    p.add_argument("--gear", action="store_true",
+                   help="after each raid every hero puts on the best found item for each slot (level, then rarity)")
     p.add_argument("--json", metavar="FILE", help="also write the measured runs to FILE")
     args = p.parse_args(argv)
     if args.count:
@@ -467,7 +482,7 @@ def main(argv=None):
 
     delay = max(1, int(args.reenter_seconds * TICKS_PER_SECOND))
     tap_every = int(round(60 / args.taps)) if args.taps > 0 else 0
-    jobs = [(exe, s, args.runs, args.max_ticks, delay, tap_every) for s in args.seeds]
+    jobs = [(exe, s, args.runs, args.max_ticks, delay, tap_every, args.gear) for s in args.seeds]
     with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, min(args.jobs, len(jobs)))) as pool:
         results = list(pool.map(measure_seed, jobs))
     results.sort(key=lambda r: r["seed"])
