@@ -9,9 +9,11 @@
 #include "actors/Bullet.h"
 #include "actors/Hero.h"
 #include "flow/Player.h"
+#include "items/Combinator.h"
 #include "platform/system/InterstitialAds.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"
+#include "ui/HudControls.h"
 #include "ui/Message.h"
 #include "ui/Tooltip.h"
 #include "world/Feedback.h"
@@ -36,6 +38,8 @@ Director::Director(World& context, Confirm& question, platform::InterstitialAds*
   tileEntityManager = std::make_unique<TileEntityManager>(world, world::kMapWidth, world::kMapHeight);
   spriteEntityManager = std::make_unique<SpriteEntityManager>(world);
   world.attach(*this, juggler, *pathFinder, *levelManager, *tileEntityManager, *spriteEntityManager);
+  // The pause screen takes touches only while the game is paused.
+  if (world.layers().pause) world.layers().pause->touchable = false;
   player = std::make_unique<Player>(this);
   world.attachParty(*player);
   player->createHero("warrior");
@@ -177,6 +181,7 @@ void Director::enterDungeon(int index) {
   } else if (player->tutorialState == TutorialState::Reset) {
     player->tutorialState = TutorialState::Ended;
     MyUtils::showChilds(*world.layers().ui);
+    player->combinator->show = true;
   }
   if (index != world::kTheEnd && player->tutorialState != TutorialState::Dungeon0)
     showBanner(dungeonName(index) + "\n 1st floor");
@@ -225,6 +230,7 @@ void Director::nextLevel() {
       sy = levelManager->roomList.front()->centerY;
     }
     placeParty(sx, sy, false);
+    player->hud->showOnNextFloor();
     world.feedback().cameraFrame(world::cellCentre(sx), world::cellCentre(sy));
     if (levelManager->bossLevel) {
       showBanner("BEWARE\nEvil draws near...");
@@ -320,7 +326,7 @@ void Director::resume() {
   state = pausedState;
 }
 
-void Director::resize() {}
+void Director::resize() { player->resize(); }
 
 void Director::removeTooltips() {
   for (auto t : std::vector<std::shared_ptr<Tooltip>>(tooltipList)) t->remove();

@@ -1,22 +1,30 @@
 #include "flow/Player.h"
 
 #include <cmath>
+#include <optional>
 
 #include "actors/Hero.h"
 #include "flow/Confirm.h"
 #include "flow/Director.h"
+#include "items/Combinator.h"
 #include "items/InventoryGrid.h"
 #include "shell/MyUtils.h"
+#include "ui/CombinatorPanel.h"
 #include "ui/Cursor.h"
+#include "ui/HudControls.h"
 #include "ui/Wallet.h"
 #include "world/Feedback.h"
 #include "world/LevelManager.h"
+#include "world/Viewport.h"
 #include "world/World.h"
 
 Player::Player(Director* owner) : Party(owner->world), director(owner) {
   wallet = std::make_unique<Wallet>(world);
   cursor = std::make_unique<Cursor>(world);
+  hud = std::make_unique<HudControls>(world);
   setNextClickPower();
+  combinator = std::make_unique<Combinator>([this](const nlohmann::json& record) { returnToInventory(record); });
+  combinatorPanel = std::make_unique<CombinatorPanel>(world, *combinator, [this] { combine(); });
 }
 
 Player::~Player() = default;
@@ -35,11 +43,13 @@ void Player::getGold(double amount) {
 void Player::setNextClickPower() {
   clickPowerLevelText = std::to_string(clickPower);
   clickPowerPriceText = MyUtils::ezNum(clickPowerPrice()) + "$";
+  if (hud) hud->setClickPowerTexts(clickPowerLevelText, clickPowerPriceText);
 }
 
 void Player::upgradeClickPower() {
   double price = clickPowerPrice();
   if (gold() >= price) {
+    if (hud) hud->startPurchase();
     world.feedback().sound("sell", 1);
     getGold(-price);
     ++clickPower;
@@ -114,6 +124,32 @@ void Player::prestigeReset() {
   // Save hook: the game is saved here, before the question is answered.
 }
 
+void Player::returnToInventory(const nlohmann::json& record, bool sort) {
+  const InventoryGrid::AddResult stored = inventory->add(record, sort);
+  if (stored.outcome == InventoryGrid::Outcome::Sold) getGold(stored.gold);
+}
+
+void Player::combine() {
+  std::optional<Combinator::Combined> made = combinator->combine(gold(), lastItemUID);
+  if (!made) {
+    sayFirstHero("Not enough gold");
+    return;
+  }
+  getGold(-made->paid);
+  // The inventory opens to show the new item, where it lands without sorting.
+  returnToInventory(made->item, false);
+}
+
+void Player::leaveTitle() {
+  const bool done = tutorialState == TutorialState::Ended || tutorialState == TutorialState::Dead;
+  hud->showLeavingTitle(done, reset);
+  if (done && reset > 0) combinator->show = true;
+}
+
+void Player::resize() { hud->resize(world.viewport().width); }
+
 void Player::update() {
   if (cursor) cursor->update();
+  combinatorPanel->update();
+  hud->update();
 }

@@ -121,6 +121,7 @@ bool Game::init() {
 
   // Until the title screen exists the game starts in the base.
   director->goBase();
+  director->player->leaveTitle();
   return true;
 }
 

@@ -236,7 +236,9 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
 }
 
 const std::vector<std::string_view>& ScriptVerbs::controlNames() {
-  static const std::vector<std::string_view> names{};
+  static const std::vector<std::string_view> names{
+      "tapPower", "autoSellUp", "autoSellDown", "sound", "pause", "moreGames", "autoRaid", "combinator", "combinePrice",
+  };
   return names;
 }
 

@@ -7,11 +7,14 @@
 #include "flow/Confirm.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "items/Combinator.h"
 #include "items/InventoryGrid.h"
 #include "platform/app/Application.h"
 #include "services/SoundManager.h"
 #include "shell/Bg.h"
 #include "shell/Game.h"
+#include "ui/CombinatorPanel.h"
+#include "ui/HudControls.h"
 #include "ui/Tooltip.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
@@ -129,6 +132,25 @@ void addProgress(nlohmann::json& out, const Director& d) {
   out["dungeons"] = d.player->dungeons;
 }
 
+// The player's controls: the next tap-power price, auto-sell and auto-raid,
+// the combining slots with their price, and each control's alpha.
+void addControls(nlohmann::json& out, const Director& d) {
+  const Player& p = *d.player;
+  out["nextClickPowerPrice"] = p.clickPowerPrice();
+  out["autoSellLevel"] = p.autoSellLevel;
+  out["autoRaid"] = p.autoRaid;
+  out["combinator"] = p.combinator->toJson();
+  const HudControls& hud = *p.hud;
+  out["hud"] = {{"tapPower", hud.holderClickPower->alpha},
+                {"tapPowerScale", hud.holderClickPower->scaleX},
+                {"autoSell", hud.holderAutoSell->alpha},
+                {"sound", hud.soundBtn->alpha},
+                {"pause", hud.pauseBtn->alpha},
+                {"moreGames", hud.sponsor->alpha},
+                {"autoRaid", hud.autoBtn->alpha},
+                {"combinator", p.combinatorPanel->icon->alpha}};
+}
+
 // The root's settings and counters.
 void addSettings(nlohmann::json& out, const Game& game) {
   out["isMobile"] = game.isMobile;
@@ -180,6 +202,7 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
   if (d) {
     addWorld(out, *d);
     addProgress(out, *d);
+    addControls(out, *d);
   }
   out["inventory"] = d && d->player->inventory ? d->player->inventory->toJson() : nlohmann::json::array();
   if (!d) out["tutorialState"] = "";
