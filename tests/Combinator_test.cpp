@@ -161,7 +161,7 @@ TEST(CombinatorRecord, ChargesEffectsBulletAndSoulbound) {
 struct CombinatorSlots : ::testing::Test {
   std::vector<json> inventory;
   Combinator c{[this](const json& record) { inventory.push_back(record); }};
-  int32_t uid = 100;
+  int64_t uid = 100;
 
   // Every item in the panel's inputs and in the inventory, by UID.
   std::vector<int> everyUID() const {

@@ -68,6 +68,7 @@ TEST(StateNames, EveryStateRoundTripsThroughItsWrittenName) {
                                        {Kill0, "Kill0"},
                                        {Dungeon0_1, "Dungeon0_1"},
                                        {Reset, "Reset"},
+                                       {Equip0, "Equip0"},
                                        {Dead, "Dead"},
                                        {Ended, "Ended"}});
   }

@@ -147,15 +147,7 @@ void Hero::updateOverlay() {
 // ---------------------------------------------------------------- the inventory
 
 void Hero::storeItem(const json& record, bool sort) {
-  InventoryGrid* grid = inventory();
-  Party* p = party();
-  if (!grid || !p) return;
-  InventoryGrid::AddResult result = grid->add(record, sort);
-  if (result.outcome != InventoryGrid::Outcome::Sold) return;
-  world().feedback().trackEvent(ItemScaling::text(record, "name") + ". GOLD: " + MyUtils::numberText(p->gold()),
-                                "SELL - INVENTORY FULL");
-  if (Hero* first = p->firstHero()) first->say("Inventory full");
-  p->getGold(result.gold);
+  if (Party* p = party()) p->storeItem(record, sort);
 }
 
 void Hero::pickUpItemAt(int cx, int cy) {
@@ -163,8 +155,9 @@ void Hero::pickUpItemAt(int cx, int cy) {
   if (!context.tileGrid().tiles.get(cx, cy)) return;
   Party* p = party();
   if (!p) return;
-  // Drag hook: an item being dragged out of the inventory goes back to its
-  // place here (the pick-up may rearrange the cells) and resumes below.
+  // An item being dragged out of the inventory goes back to its place (the
+  // pick-up may rearrange the cells) and is picked up again at the end.
+  context.flow().holdDrag();
   const double r = p->reset;
   const double floor = context.level().currentLevel;
   const int dungeon = context.level().currentDungeonIndex;
@@ -188,6 +181,7 @@ void Hero::pickUpItemAt(int cx, int cy) {
     sleep = 20;
     tookAny = true;
   }
+  context.flow().resumeDrag();
   // Picking up the secret floor's treasure sends the party home. Going home
   // clears the floor, so it waits until every item here is taken.
   if (tookAny && dungeon == world::kSecretFloor) {
@@ -211,16 +205,18 @@ bool Hero::moveTo(int cx, int cy) {
 void Hero::drinkPotion() {
   InventoryGrid* grid = inventory();
   if (!grid) return;
-  // Drag hook: as in pickUpItemAt.
   std::optional<Cell> cell = grid->find("Healing Potion");
   if (!cell) cell = grid->find("Great Healing");
   if (!cell) return;
+  // As in pickUpItemAt: the drag is set aside while the potion leaves its cell.
+  world().flow().holdDrag();
   const json& list = ItemScaling::get(grid->at(cell->x, cell->y), "effects");
   if (list.is_array() && !list.empty()) {
     const json& entry = list[0];
     Effect::castOnce(*this, ItemScaling::text(entry, "type"), ItemScaling::number(entry, "amount"));
   }
   grid->takeOne(cell->x, cell->y);
+  world().flow().resumeDrag();
 }
 
 // ---------------------------------------------------------------- hits, healing and death

@@ -5,14 +5,28 @@
 #include "actors/AI.h"
 #include "actors/Hero.h"
 #include "items/InventoryGrid.h"
+#include "items/ItemScaling.h"
 #include "shell/MyUtils.h"
+#include "world/Feedback.h"
 #include "world/SpriteEntityManager.h"
 #include "world/World.h"
+#include "world/WorldFlow.h"
 
 Party::Party(World& owner) : world(owner) {
   const nlohmann::json& data = world.data();
   auto order = data.find("ItemOrder");
   inventory = std::make_unique<InventoryGrid>(order != data.end() ? &*order : nullptr);
+  inventory->uidCounter = &lastItemUID;
+}
+
+void Party::storeItem(const nlohmann::json& record, bool sort) {
+  const bool open = world.hasFlow() && world.flow().inventoryOpen();
+  InventoryGrid::AddResult result = inventory->add(record, sort && !open);
+  if (result.outcome != InventoryGrid::Outcome::Sold) return;
+  world.feedback().trackEvent(ItemScaling::text(record, "name") + ". GOLD: " + MyUtils::numberText(gold()),
+                              "SELL - INVENTORY FULL");
+  if (Hero* first = firstHero()) first->say("Inventory full");
+  getGold(result.gold);
 }
 
 Party::~Party() = default;

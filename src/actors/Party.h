@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "actors/TutorialState.h"
 #include "world/WorldConstants.h"
 
@@ -34,7 +36,8 @@ class Party {
   bool autoRaid = false;
   int32_t lastDungeonIndex = 0;
   bool goingNext = false;
-  int32_t lastItemUID = 0;
+  // The next item identity: every record gets one once, from here.
+  int64_t lastItemUID = 0;
   bool inventoryPause = false;
   bool screenshake = true;
   bool shader = false;
@@ -75,6 +78,10 @@ class Party {
   int32_t tapDamageAmount() const {
     return static_cast<int32_t>(clickDamage + clickDamage * (1 + 0.15 * clickPower * clickPower));
   }
+  // Stores a record in the inventory (sorting afterwards when asked and the
+  // panel is closed); when no cell takes it, it is sold for its price and the
+  // first hero of the party says "Inventory full".
+  void storeItem(const nlohmann::json& record, bool sort = true);
   // The first living hero (or the warrior when `warrior` is set) says the text.
   void sayFirstHero(const std::string& text, bool warrior = false);
 };

@@ -8,18 +8,23 @@
 #include "actors/AI.h"
 #include "actors/Bullet.h"
 #include "actors/Hero.h"
+#include "flow/Confirm.h"
 #include "flow/Player.h"
 #include "items/Combinator.h"
 #include "platform/system/InterstitialAds.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"
 #include "ui/HudControls.h"
+#include "ui/Inventory.h"
+#include "ui/ItemBoard.h"
+#include "ui/ItemUI.h"
 #include "ui/Message.h"
 #include "ui/Tooltip.h"
 #include "world/Feedback.h"
 #include "world/Layers.h"
 #include "world/LevelManager.h"
 #include "world/Pathfinder.h"
+#include "world/Pointer.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
@@ -363,6 +368,94 @@ void Director::update(double frameTime) {
     // The info box updates here, between the world and the delayed calls.
     if (sleep == 0) juggler.advanceTime(frameTime);
     updateTexts();
+    followPointer();
   }
   player->update();
+}
+
+// ---------------------------------------------------------------- item widgets and the root's touches
+
+void Director::followPointer() {
+  std::shared_ptr<ItemUI> widget = dragged.lock();
+  if (!widget || !widget->image) return;
+  const Pointer& pointer = world.pointer();
+  platform::Image& image = *widget->image;
+  image.x += (static_cast<float>(pointer.globalX) - image.x) * 0.8f;
+  image.y += (static_cast<float>(pointer.globalY) - image.y) * 0.8f;
+}
+
+void Director::select(const std::shared_ptr<ItemUI>& widget) {
+  if (auto previous = selected.lock(); previous && previous->image) previous->image->color = 0xFFFFFF;
+  selected = widget;
+}
+
+std::shared_ptr<ItemUI> Director::getItemByUID(int64_t uid) const {
+  if (uid < 0) return nullptr;
+  ItemBoard& board = *player->itemBoard;
+  if (board.inventory) {
+    if (auto widget = board.inventory->findByUID(uid)) return widget;
+  }
+  return board.findInSlots ? board.findInSlots(uid) : nullptr;
+}
+
+void Director::holdDrag() {
+  std::shared_ptr<ItemUI> widget = dragged.lock();
+  if (!widget || widget->type() != ItemPlace::Type::Inventory) {
+    prevDraggedUID = -1;
+    return;
+  }
+  if (widget->prevParent && widget->image) widget->prevParent->addChild(widget->image);
+  if (widget->image) widget->image->setPosition(widget->initX, widget->initY);
+  prevDraggedUID = widget->uid();
+  dragged.reset();
+}
+
+void Director::resumeDrag() {
+  if (prevDraggedUID < 0) return;
+  const int64_t uid = prevDraggedUID;
+  prevDraggedUID = -1;
+  if (auto widget = getItemByUID(uid)) widget->drag();
+}
+
+bool Director::inventoryOpen() const {
+  const Inventory* panel = player ? player->inventoryPanel.get() : nullptr;
+  return panel && panel->opened;
+}
+
+void Director::closeInventory() {
+  if (player && player->inventoryPanel) player->inventoryPanel->close();
+}
+
+void Director::touchBegan() {
+  // Tutorial hook: the tutorial steps on here in "startGame", and in a
+  // dungeon while its step's name holds "Dungeon".
+}
+
+void Director::startFromTitle() {
+  // Title hook: the title screen starts the game here.
+}
+
+void Director::closePanels() {
+  ItemBoard& board = *player->itemBoard;
+  if (board.hideDetails) board.hideDetails();
+  closeInventory();
+  if (board.closePortraits) board.closePortraits();
+  if (board.closeCombinator) board.closeCombinator();
+}
+
+void Director::touchInPause() {
+  if (state == DirectorState::Pause && world.layers().pause && world.layers().pause->alpha > 0.3f) resume();
+}
+
+void Director::askSellAll() {
+  world.feedback().sound("button", 1);
+  std::string question = "Sell ALL equipment";
+  if (player->reset > 0) question += " under level " + std::to_string(player->autoSellLevel);
+  confirm.show(question + "?", [this] {
+    if (player->inventoryPanel) player->inventoryPanel->sellAll(player->autoSellLevel);
+  });
+}
+
+void Director::toggleInventory() {
+  if (player->inventoryPanel) player->inventoryPanel->toggle();
 }

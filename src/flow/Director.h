@@ -24,6 +24,7 @@ class Message;
 class Tooltip;
 class Actor;
 class Bullet;
+class ItemUI;
 namespace platform {
 class InterstitialAds;
 }
@@ -90,7 +91,7 @@ class Director : public WorldFlow {
   double dungeonPrice(int index) const override;
   std::string dungeonName(int index) const;
   void unlockDungeon(TileEntity& door) override;
-  void closeInventory() override {}
+  void closeInventory() override;
   // Kept on the juggler; going home sets it aside and schedules it again.
   bool changeFloorSoon(std::function<void()> change) override;
   // Asks every tooltip to fade out (each leaves the list 30 frames later).
@@ -118,8 +119,32 @@ class Director : public WorldFlow {
   void heroFell(const std::shared_ptr<SpriteEntity>& hero) override { lastDeadHero = hero; }
   std::shared_ptr<SpriteEntity> lastFallenHero() const override { return lastDeadHero.lock(); }
 
+  // The item widget being dragged and the one last picked up from an
+  // equipment or combining slot; a widget that is gone counts as none.
+  std::weak_ptr<ItemUI> dragged, selected;
+  // The UID of an item whose drag a pick-up or a potion set aside; -1 when none.
+  int64_t prevDraggedUID = -1;
+  std::shared_ptr<ItemUI> draggedItem() const override { return dragged.lock(); }
+  void setDragged(const std::shared_ptr<ItemUI>& widget) override { dragged = widget; }
+  std::shared_ptr<ItemUI> selectedItem() const override { return selected.lock(); }
+  void select(const std::shared_ptr<ItemUI>& widget) override;
+  // The widget holding the item of that UID: the inventory cells in their
+  // order, then each hero's slots; null when none.
+  std::shared_ptr<ItemUI> getItemByUID(int64_t uid) const;
+  void holdDrag() override;
+  void resumeDrag() override;
+  bool inventoryOpen() const override;
+  void touchBegan() override;
+  void startFromTitle() override;
+  void closePanels() override;
+  void touchInPause() override;
+  void askSellAll() override;
+  void toggleInventory() override;
+
  private:
   void placeParty(int x, int y, bool revive);
+  // The dragged picture moves 0.8 of the way to the pointer.
+  void followPointer();
   // A random entry of a message list of the data file ("" when that entry is
   // no text); none, and no draw, when the list is missing or empty.
   std::optional<std::string> randomMessage(const std::string& list) const;

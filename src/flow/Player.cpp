@@ -12,6 +12,8 @@
 #include "ui/CombinatorPanel.h"
 #include "ui/Cursor.h"
 #include "ui/HudControls.h"
+#include "ui/Inventory.h"
+#include "ui/ItemBoard.h"
 #include "ui/Wallet.h"
 #include "world/Feedback.h"
 #include "world/LevelManager.h"
@@ -22,12 +24,20 @@ Player::Player(Director* owner) : Party(owner->world), director(owner) {
   wallet = std::make_unique<Wallet>(world);
   cursor = std::make_unique<Cursor>(world);
   hud = std::make_unique<HudControls>(world);
+  itemBoard = std::make_unique<ItemBoard>(world);
+  inventoryPanel = std::make_unique<Inventory>(*itemBoard, *this);
   setNextClickPower();
   combinator = std::make_unique<Combinator>([this](const nlohmann::json& record) { returnToInventory(record); });
-  combinatorPanel = std::make_unique<CombinatorPanel>(world, *combinator, [this] { combine(); });
+  combinatorPanel = std::make_unique<CombinatorPanel>(*itemBoard, *combinator, [this] { combine(); });
+  itemBoard->closeCombinator = [this] { combinatorPanel->close(); };
 }
 
-Player::~Player() = default;
+Player::~Player() {
+  // The widgets go before the board they were built for.
+  itemBoard->closeCombinator = nullptr;
+  combinatorPanel.reset();
+  inventoryPanel.reset();
+}
 
 double Player::gold() const { return wallet->gold; }
 
@@ -103,9 +113,7 @@ void Player::raiseResetLevel() {
 }
 
 void Player::prestigeReset() {
-  inventory->sellAll(0, [this](const InventoryGrid::Sale& sale) {
-    if (!sale.refused) getGold(sale.gold);
-  });
+  inventoryPanel->sellAll(0);
   while (gold() >= clickPowerPrice()) upgradeClickPower();
   const int32_t power = clickPower;
   resetData();
@@ -125,8 +133,11 @@ void Player::prestigeReset() {
 }
 
 void Player::returnToInventory(const nlohmann::json& record, bool sort) {
-  const InventoryGrid::AddResult stored = inventory->add(record, sort);
-  if (stored.outcome == InventoryGrid::Outcome::Sold) getGold(stored.gold);
+  if (inventoryPanel) {
+    inventoryPanel->add(record, sort);
+  } else {
+    storeItem(record, sort);
+  }
 }
 
 void Player::combine() {
@@ -137,6 +148,7 @@ void Player::combine() {
   }
   getGold(-made->paid);
   // The inventory opens to show the new item, where it lands without sorting.
+  if (inventoryPanel) inventoryPanel->open();
   returnToInventory(made->item, false);
 }
 
@@ -152,4 +164,5 @@ void Player::update() {
   if (cursor) cursor->update();
   combinatorPanel->update();
   hud->update();
+  if (inventoryPanel) inventoryPanel->update();
 }

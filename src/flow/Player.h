@@ -13,6 +13,8 @@ class Cursor;
 class HudControls;
 class Combinator;
 class CombinatorPanel;
+class Inventory;
+class ItemBoard;
 
 // Everything that belongs to the player rather than to a floor: the party
 // (heroes, inventory, unlock record, trophies, reset level, options and
@@ -31,6 +33,10 @@ class Player : public Party {
   // The combining slots and their panel.
   std::unique_ptr<Combinator> combinator;
   std::unique_ptr<CombinatorPanel> combinatorPanel;
+  // The panels the item widgets work with, and the inventory panel over the
+  // party's record grid.
+  std::unique_ptr<ItemBoard> itemBoard;
+  std::unique_ptr<Inventory> inventoryPanel;
   // The tap-power panel's two texts (level, price).
   std::string clickPowerLevelText, clickPowerPriceText;
 
@@ -45,7 +51,7 @@ class Player : public Party {
   // Pays for the combining panel's preview and stores the new item; without
   // the gold (or a preview) the first hero says so.
   void combine();
-  // A record back into the inventory; a full one sells it and the gold is credited.
+  // A record back into the inventory; a full one sells it and credits the gold.
   void returnToInventory(const nlohmann::json& record, bool sort = true);
   // Leaving the title screen: which HUD controls show, and the combining
   // panel made available once the player has reset.

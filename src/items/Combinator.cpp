@@ -129,7 +129,7 @@ std::string Combinator::priceText() const {
   return p ? MyUtils::ezNum(*p) + "$" : "-";
 }
 
-std::optional<Combinator::Combined> Combinator::combine(double gold, int32_t& uidCounter) {
+std::optional<Combinator::Combined> Combinator::combine(double gold, int64_t& uidCounter) {
   const std::optional<double> p = price();
   if (!p || !(gold > *p)) return std::nullopt;
   Combined made;

@@ -59,7 +59,7 @@ class Combinator {
   // leave the panel and the new item comes back, with the next UID of
   // `uidCounter`, for the caller to charge and store. Otherwise (no preview
   // or not enough gold) nothing changes and none comes back.
-  std::optional<Combined> combine(double gold, int32_t& uidCounter);
+  std::optional<Combined> combine(double gold, int64_t& uidCounter);
 
   // The combined record of two items, as the preview shows it (no UID change).
   static nlohmann::json combineRecords(const nlohmann::json& main, const nlohmann::json& add);

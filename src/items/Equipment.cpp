@@ -87,10 +87,7 @@ bool Equipment::equip(const json& record, Cell index) {
   // A record that is put on for the first time gets its identity, as it would
   // from the first widget built for it.
   if (hero && hero->world().hasParty()) {
-    Party& party = hero->world().party();
-    int64_t counter = party.lastItemUID;
-    ItemScaling::assignUID(put, counter);
-    party.lastItemUID = static_cast<int32_t>(counter);
+    ItemScaling::assignUID(put, hero->world().party().lastItemUID);
   }
   map[slot] = std::move(put);
   changed();

@@ -84,6 +84,7 @@ InventoryGrid::AddResult InventoryGrid::add(const json& record, bool sort) {
     result.outcome = Outcome::Stored;
   }
   result.cell = sort ? cellOf(reorderTracking(target)) : cell;
+  notify();
   return result;
 }
 
@@ -92,6 +93,7 @@ json InventoryGrid::remove(int column, int row, bool leaveUnfilled) {
   if (!place) return nullptr;
   json taken = std::move(*place);
   *place = leaveUnfilled ? json() : ItemScaling::emptyRecord();
+  notify();
   return taken;
 }
 
@@ -109,6 +111,7 @@ bool InventoryGrid::takeOne(int column, int row) {
   } else {
     (*place)["amount"] = units - 1;
   }
+  notify();
   return true;
 }
 
@@ -116,9 +119,17 @@ void InventoryGrid::fillEmpty(bool clearAll) {
   cells.walk([&](int, int, json& cell) {
     if (clearAll || cell.is_null() || !ItemScaling::isSoulbound(cell)) cell = ItemScaling::emptyRecord();
   });
+  notify();
 }
 
-void InventoryGrid::reorder() { reorderTracking(-1); }
+void InventoryGrid::reorder() {
+  reorderTracking(-1);
+  notify();
+}
+
+void InventoryGrid::notify() {
+  if (changed) changed();
+}
 
 int InventoryGrid::reorderTracking(int follow) {
   std::vector<json> records = cells.flat();

@@ -28,6 +28,8 @@ class InventoryGrid {
   // The player's next free item UID. When set, a record that lands in a cell
   // without a UID takes one from it.
   int64_t* uidCounter = nullptr;
+  // Heard after every change of the cells (the panel rebuilds its widgets).
+  std::function<void()> changed;
   // A cell that holds null has been left unfilled by `remove`; `fillEmpty`
   // and `reorder` put the empty record back.
   Grid2D<nlohmann::json> cells;
@@ -118,5 +120,6 @@ class InventoryGrid {
   // Sorts and returns the cell (flat index) where the record that lay at
   // `follow` ends up; -1 in, -1 out.
   int reorderTracking(int follow);
+  void notify();
   static Cell cellOf(int index) { return {index % world::kInventoryColumns, index / world::kInventoryColumns}; }
 };

@@ -1,8 +1,18 @@
 #include "services/InputManager.h"
 
+#include "actors/Party.h"
 #include "platform/display/Container.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/TouchEvent.h"
+#include "ui/ItemUI.h"
+#include "world/Viewport.h"
+#include "world/World.h"
+#include "world/WorldFlow.h"
+
+namespace {
+// The sell-all corner of the open inventory: right of this x, and this close to the bottom.
+constexpr float kSellAllLeft = 750, kSellAllFromBottom = 40;
+}  // namespace
 
 InputManager::InputManager(platform::Container& root, const std::function<void(KeyListener)>& listenToKeys,
                            std::shared_ptr<platform::Container> hudLayer)
@@ -10,25 +20,59 @@ InputManager::InputManager(platform::Container& root, const std::function<void(K
   for (const auto& b : buttons) pressed[b] = false;
   root.addEventListener(platform::TouchEvent::kType, [this](platform::Event& e) {
     auto& touch = static_cast<platform::TouchEvent&>(e);
-    if (!touch.target) return;
-    lastX = globalX;
-    lastY = globalY;
-    globalX = static_cast<int>(touch.globalX);
-    globalY = static_cast<int>(touch.globalY);
-    if (touch.phase == platform::TouchPhase::Began) mouseDown = true;
-    if (touch.phase == platform::TouchPhase::Ended) mouseDown = false;
+    onTouch(static_cast<int>(touch.phase), touch.globalX, touch.globalY, touch.target != nullptr,
+            touch.target && !touch.target->name.empty());
   });
-  auto onKey = [this](platform::Event& e) {
+  listenToKeys([this](platform::Event& e) {
     auto& key = static_cast<platform::KeyboardEvent&>(e);
-    bool down = key.type == platform::KeyboardEvent::kDown;
-    for (const auto& [name, code] : keycode) {
-      if (code != key.keyCode) continue;
-      if (name == "c") {
-        hideUI = down;
-        hud->touchable = !down;
-      }
-      pressed[name] = down;
+    onKey(key.keyCode, key.type == platform::KeyboardEvent::kDown, key.repeat);
+  });
+}
+
+void InputManager::onTouch(int phaseNumber, float x, float y, bool hasTarget, bool named) {
+  const auto phase = static_cast<platform::TouchPhase>(phaseNumber);
+  if (!hasTarget) return;
+  lastX = globalX;
+  lastY = globalY;
+  globalX = static_cast<int>(x);
+  globalY = static_cast<int>(y);
+  if (phase == platform::TouchPhase::Began) began(named);
+  if (phase == platform::TouchPhase::Ended) {
+    if (world_ && world_->hasFlow()) {
+      if (auto widget = world_->flow().draggedItem()) widget->drop();
     }
-  };
-  listenToKeys(onKey);
+    mouseDown = false;
+  }
+}
+
+void InputManager::began(bool named) {
+  mouseDown = true;
+  if (!world_ || !world_->hasFlow()) return;
+  WorldFlow& flow = world_->flow();
+  flow.touchBegan();
+  if (flow.onTitle()) {
+    flow.startFromTitle();
+  } else if (!named) {
+    flow.closePanels();
+  }
+  flow.touchInPause();
+  // The panels closed above only for a touch on nothing in particular; the
+  // corner lies on the panel's background, which has a name.
+  if (globalX > kSellAllLeft && globalY > world_->viewport().height - kSellAllFromBottom && flow.inventoryOpen())
+    flow.askSellAll();
+}
+
+void InputManager::onKey(int keyCode, bool down, bool repeat) {
+  for (const auto& [name, code] : keycode) {
+    if (code != keyCode) continue;
+    // A held Space opens or closes the panel once: its repeats would make it flicker.
+    if (name == "b" && down && !repeat && !pressed[name] && world_ && world_->hasFlow())
+      world_->flow().toggleInventory();
+    if (name == "c") {
+      hideUI = down;
+      if (hud) hud->touchable = !down;
+    }
+    if (name == "a") shiftHeld = down;
+    pressed[name] = down;
+  }
 }

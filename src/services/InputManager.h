@@ -11,6 +11,7 @@ namespace platform {
 class Container;
 class Event;
 }  // namespace platform
+class World;
 
 // Watches every touch that reaches the game's root and the keyboard. The
 // pointer it keeps is the one the world's widgets read.
@@ -31,4 +32,18 @@ class InputManager : public Pointer {
   std::map<std::string, bool> pressed;
 
   void resize() {}
+  // The world whose flow the root's touches and keys act on, once it exists.
+  void attach(World& world) { world_ = &world; }
+
+  // What a touch that reached the root does: the pointer fields, then by
+  // phase the tutorial, the title, the open panels, the pause, the sell-all
+  // corner (a touch beginning there while the inventory is open) and the drop
+  // of a dragged item. `named` tells whether the touched object has a name.
+  void onTouch(int phase, float x, float y, bool hasTarget, bool named);
+  // A key went down (`repeat` for the keyboard's repeats of a held key) or up.
+  void onKey(int keyCode, bool down, bool repeat);
+
+ private:
+  void began(bool named);
+  World* world_ = nullptr;
 };

@@ -170,6 +170,7 @@ void Game::makeServices() {
   soundManager = std::make_unique<SoundManager>(services.audio, services.timers, soundEnabled);
   confirm = std::make_unique<Confirm>();
   director = std::make_unique<Director>(*world, *confirm, services.ads);
+  input->attach(*world);
   bg = std::make_unique<Bg>(this);
 }
 

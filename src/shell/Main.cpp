@@ -252,7 +252,14 @@ void Main::frame(double dt) {
 
 ScriptVerbs::Context Main::scriptContext() {
   return {app_, *game_, [this](const std::filesystem::path& p) { screenshot(p, platform::OutputFile::Mode::Replace); },
-          [this](const std::filesystem::path& p) { dump(p); }};
+          [this](const std::filesystem::path& p) { dump(p); },
+          [this](uint64_t ticks, std::string_view verb, std::vector<std::string> args) {
+            ScriptRunner::Command c;
+            c.tick = tick_ + ticks;
+            c.verb = std::string(verb);
+            c.args = std::move(args);
+            script_.later(std::move(c));
+          }};
 }
 
 void Main::runScriptInput() {

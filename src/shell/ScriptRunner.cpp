@@ -126,3 +126,9 @@ void ScriptRunner::runDue(uint64_t tick, const std::function<void(const Command&
     run(c);
   }
 }
+
+void ScriptRunner::later(Command command) {
+  size_t at = next_;
+  while (at < commands.size() && commands[at].tick <= command.tick) ++at;
+  commands.insert(commands.begin() + static_cast<std::ptrdiff_t>(at), std::move(command));
+}

@@ -41,6 +41,9 @@ class ScriptRunner {
 
   // Runs every command due at `tick` through `run`, in file order.
   void runDue(uint64_t tick, const std::function<void(const Command&)>& run);
+  // Adds a command that a running one schedules: it runs at its tick after
+  // every command already due then.
+  void later(Command command);
   bool finished() const { return next_ >= commands.size(); }
   uint64_t lastTick() const { return commands.empty() ? 0 : commands.back().tick; }
 

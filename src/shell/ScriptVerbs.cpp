@@ -17,6 +17,8 @@
 #include "shell/Game.h"
 #include "shell/ScriptNumber.h"
 #include "shell/ScriptRunner.h"
+#include "ui/Inventory.h"
+#include "ui/ItemUI.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
@@ -33,6 +35,11 @@ constexpr ScriptNumber::Kind kCoordinate{"number", "stage coordinates", -100000,
 constexpr ScriptNumber::Kind kCell{"number", "cells", 0, world::kLastCell};
 constexpr ScriptNumber::Kind kDungeon{"number", "dungeons", 0, world::kDungeonCount - 1};
 constexpr ScriptNumber::Kind kLevel{"number", "levels", 1, ScriptVerbs::kMaxLevel};
+constexpr ScriptNumber::Kind kFrames{"number", "frames", 1, ScriptVerbs::kMaxFrames};
+constexpr ScriptNumber::Kind kColumn{"number", "inventory columns", 0, world::kInventoryColumns - 1};
+constexpr ScriptNumber::Kind kRow{"number", "inventory rows", 0, world::kInventoryRows - 1};
+// The frames a drag lasts when its script line does not say.
+constexpr int kDragFrames = 10;
 
 // Arguments were checked when the script was read.
 float coordinate(const Args& args, size_t i) { return ScriptNumber::decimal(args[i], kCoordinate).value_or(0); }
@@ -163,21 +170,64 @@ void press(ScriptVerbs::Context& c, const Args& args) {
   tapAt(c, {r.x + r.width / 2, r.y + r.height / 2});
 }
 
+// A finger put down at `from`, moved in a straight line over `frames` frames
+// and lifted at `to`: one move a frame, the last one on `to`, then the end.
+void dragBetween(ScriptVerbs::Context& c, platform::Point from, platform::Point to, int frames) {
+  c.app.stage().touch(TouchPhase::Began, from.x, from.y);
+  auto text = [](float v) { return std::to_string(v); };
+  for (int i = 1; i <= frames; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(frames);
+    const float x = from.x + (to.x - from.x) * t, y = from.y + (to.y - from.y) * t;
+    c.later(static_cast<uint64_t>(i), "move", {text(x), text(y)});
+  }
+  c.later(static_cast<uint64_t>(frames), "up", {text(to.x), text(to.y)});
+}
+
+int dragFrames(const Args& args, size_t i) {
+  return args.size() > i ? static_cast<int>(ScriptNumber::whole(args[i], kFrames).value_or(kDragFrames)) : kDragFrames;
+}
+
+void drag(ScriptVerbs::Context& c, const Args& args) {
+  dragBetween(c, {coordinate(args, 0), coordinate(args, 1)}, {coordinate(args, 2), coordinate(args, 3)},
+              dragFrames(args, 4));
+}
+
+// A drag that starts on the middle of an inventory cell's picture, wherever
+// the panel is now.
+void dragCell(ScriptVerbs::Context& c, const Args& args) {
+  const Director* d = c.game.director.get();
+  const Inventory* panel = d ? d->player->inventoryPanel.get() : nullptr;
+  const int column = static_cast<int>(ScriptNumber::whole(args[0], kColumn).value_or(0));
+  const int row = static_cast<int>(ScriptNumber::whole(args[1], kRow).value_or(0));
+  std::shared_ptr<ItemUI> widget = panel ? panel->at(column, row) : nullptr;
+  if (!widget) {
+    std::fprintf(stderr, "dragcell %d %d: that cell holds no widget\n", column, row);
+    return;
+  }
+  dragBetween(c, widget->screenCentre(), {coordinate(args, 2), coordinate(args, 3)}, dragFrames(args, 4));
+}
+
+// The range of an argument kind that is a whole number; null for the other kinds.
+const ScriptNumber::Kind* wholeKind(Arg kind) {
+  static const std::pair<Arg, const ScriptNumber::Kind*> kinds[] = {{Arg::Cell, &kCell},     {Arg::Dungeon, &kDungeon},
+                                                                    {Arg::Level, &kLevel},   {Arg::Frames, &kFrames},
+                                                                    {Arg::Column, &kColumn}, {Arg::Row, &kRow}};
+  for (const auto& [arg, range] : kinds) {
+    if (arg == kind) return range;
+  }
+  return nullptr;
+}
+
 // What is wrong with one argument, or an empty text.
 std::string argumentError(Arg kind, const std::string& a) {
   std::string why;
+  if (const ScriptNumber::Kind* whole = wholeKind(kind)) {
+    ScriptNumber::whole(a, *whole, &why);
+    return why;
+  }
   switch (kind) {
     case Arg::Coordinate:
       ScriptNumber::decimal(a, kCoordinate, &why);
-      return why;
-    case Arg::Cell:
-      ScriptNumber::whole(a, kCell, &why);
-      return why;
-    case Arg::Dungeon:
-      ScriptNumber::whole(a, kDungeon, &why);
-      return why;
-    case Arg::Level:
-      ScriptNumber::whole(a, kLevel, &why);
       return why;
     case Arg::Key:
       return ScriptRunner::keyError(a);
@@ -191,8 +241,9 @@ std::string argumentError(Arg kind, const std::string& a) {
                  ? ""
                  : platform::MessageText::quote(a) + " is not a control's name";
     }
+    default:
+      return "";
   }
-  return "";
 }
 
 }  // namespace
@@ -211,6 +262,8 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
       {"up", xy, kBefore, [](Context& c, const Args& a) { touch(c, TouchPhase::Ended, a); }},
       {"hover", xy, kBefore, [](Context& c, const Args& a) { touch(c, TouchPhase::Hover, a); }},
       {"tapcell", {Arg::Cell, Arg::Cell}, kBefore, tapCell},
+      {"drag", {Arg::Coordinate, Arg::Coordinate, Arg::Coordinate, Arg::Coordinate, Arg::Frames}, kBefore, drag, 1},
+      {"dragcell", {Arg::Column, Arg::Row, Arg::Coordinate, Arg::Coordinate, Arg::Frames}, kBefore, dragCell, 1},
       {"tapenemy", {}, kBefore, [](Context& c, const Args&) { tapActor(c, false); }},
       {"taphero", {}, kBefore, [](Context& c, const Args&) { tapActor(c, true); }},
       {"key", {Arg::Key}, kBefore, [](Context& c, const Args& a) { key(c, a, true, true); }},
@@ -237,7 +290,8 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
 
 const std::vector<std::string_view>& ScriptVerbs::controlNames() {
   static const std::vector<std::string_view> names{
-      "tapPower", "autoSellUp", "autoSellDown", "sound", "pause", "moreGames", "autoRaid", "combinator", "combinePrice",
+      "inventory", "tapPower",  "autoSellUp", "autoSellDown", "sound",
+      "pause",     "moreGames", "autoRaid",   "combinator",   "combinePrice",
   };
   return names;
 }
@@ -249,8 +303,12 @@ const ScriptVerbs::Verb* ScriptVerbs::find(std::string_view name) {
 }
 
 std::string ScriptVerbs::check(const Verb& verb, const std::vector<std::string>& args) {
-  if (args.size() != verb.args.size())
-    return "'" + std::string(verb.name) + "' takes " + std::to_string(verb.args.size()) + " argument(s)";
+  const size_t most = verb.args.size(), least = most - std::min(verb.optional, most);
+  if (args.size() < least || args.size() > most) {
+    const std::string count =
+        least == most ? std::to_string(most) : std::to_string(least) + " or " + std::to_string(most);
+    return "'" + std::string(verb.name) + "' takes " + count + " argument(s)";
+  }
   for (size_t i = 0; i < args.size(); ++i) {
     if (std::string why = argumentError(verb.args[i], args[i]); !why.empty()) return why;
   }

@@ -25,7 +25,12 @@ class ScriptVerbs {
     Switch,      // on or off
     Level,       // a whole number from 1 to kMaxLevel: a hero level
     Control,     // the name of a control the press verb can tap (controlNames)
+    Frames,      // a whole number from 1 to kMaxFrames: how many frames a touch lasts
+    Column,      // a whole number from 0 to 22: an inventory column
+    Row,         // a whole number from 0 to 2: an inventory row
   };
+  // The longest touch a drag verb makes.
+  static constexpr int kMaxFrames = 600;
   // The highest level the party verb raises heroes to.
   static constexpr int kMaxLevel = 999;
   // Input acts before the tick's update; what records or ends the run, after it.
@@ -37,6 +42,8 @@ class ScriptVerbs {
     Game& game;
     std::function<void(const std::filesystem::path&)> screenshot;
     std::function<void(const std::filesystem::path&)> dump;
+    // Runs another verb that many ticks from now (a drag's moves and its end).
+    std::function<void(uint64_t ticks, std::string_view verb, std::vector<std::string> args)> later;
   };
   using Handler = void (*)(Context&, const std::vector<std::string>& args);
 
@@ -45,6 +52,8 @@ class ScriptVerbs {
     std::vector<Arg> args;
     When when;
     Handler run;
+    // How many of the last arguments may be left out.
+    size_t optional = 0;
   };
 
   // The verb of that name, or null.

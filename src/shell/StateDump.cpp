@@ -15,6 +15,8 @@
 #include "shell/Game.h"
 #include "ui/CombinatorPanel.h"
 #include "ui/HudControls.h"
+#include "ui/Inventory.h"
+#include "ui/ItemUI.h"
 #include "ui/Tooltip.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
@@ -186,6 +188,26 @@ nlohmann::json layers(const Game& game) {
   return out;
 }
 
+// The inventory panel and its widgets, the drag and each hero's slots.
+void addItemWidgets(nlohmann::json& out, const Director* d) {
+  const Inventory* panel = d ? d->player->inventoryPanel.get() : nullptr;
+  out["inventoryOpen"] = panel && panel->opened;
+  out["inventoryWidgets"] = panel ? panel->toJson() : nlohmann::json::array();
+  std::shared_ptr<ItemUI> dragged = d ? d->draggedItem() : nullptr;
+  out["draggedUID"] = dragged ? dragged->uid() : -1;
+  out["heroSlots"] = nlohmann::json::array();
+  if (!d) return;
+  for (const auto& hero : d->player->heroes) {
+    nlohmann::json slots = nlohmann::json::object();
+    for (const Equipment::Slot& s : Equipment::slots()) {
+      const nlohmann::json* worn = hero->equipment.getItem(s.name);
+      slots[s.name] = worn ? nlohmann::json{{"UID", worn->value("UID", int64_t{-1})}, {"name", worn->value("name", "")}}
+                           : nlohmann::json();
+    }
+    out["heroSlots"].push_back({{"hero", hero->data.value("name", "")}, {"slots", slots}});
+  }
+}
+
 }  // namespace
 
 nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
@@ -205,6 +227,7 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
     addControls(out, *d);
   }
   out["inventory"] = d && d->player->inventory ? d->player->inventory->toJson() : nlohmann::json::array();
+  addItemWidgets(out, d);
   if (!d) out["tutorialState"] = "";
   out["speech"] = d ? speech(*d) : nlohmann::json::array();
   out["worldTick"] = d ? d->tick : 0;

@@ -6,25 +6,54 @@
 #include "items/ItemScaling.h"
 #include "platform/display/TouchEvent.h"
 #include "shell/ImagePool.h"
+#include "ui/ItemBoard.h"
+#include "ui/ItemPlace.h"
+#include "ui/ItemUI.h"
 #include "world/Layers.h"
 #include "world/Viewport.h"
 #include "world/World.h"
 
 using platform::TouchEvent;
 using platform::TouchPhase;
+using Slot = Combinator::Slot;
 
 namespace {
 
-std::string pictureOf(const nlohmann::json& record) {
-  if (!Combinator::holdsItem(record)) return "emptyItem";
-  return "items/" + ItemScaling::text(record, "family") + "/" + ItemScaling::text(record, "texture");
+Slot slotOf(int column) { return column == 0 ? Slot::Main : column == 1 ? Slot::Add : Slot::Result; }
+
+int64_t uidOf(const nlohmann::json& record) {
+  const nlohmann::json& id = ItemScaling::get(record, "UID");
+  return id.is_number() ? id.get<int64_t>() : -1;
 }
 
 }  // namespace
 
-CombinatorPanel::CombinatorPanel(World& context, Combinator& combinator, std::function<void()> combine)
-    : world(context), model(combinator), onCombine(std::move(combine)) {
+// One slot of the panel as a place for its widget.
+class CombinatorPanel::SlotPlace : public ItemPlace {
+ public:
+  SlotPlace(CombinatorPanel& panel, int column) : panel_(panel), column_(column) {}
+  Type type() const override { return Type::Combinator; }
+  nlohmann::json& record() override {
+    Combinator& m = panel_.model;
+    return column_ == 0 ? m.main : column_ == 1 ? m.add : m.result;
+  }
+  Cell index() const override { return {column_, 0}; }
+  void vacate() override {
+    panel_.vacatedSlot_ = column_;
+    panel_.vacatedUID_ = uidOf(record());
+    panel_.model.unset(slotOf(column_));
+  }
+
+ private:
+  CombinatorPanel& panel_;
+  int column_;
+};
+
+CombinatorPanel::CombinatorPanel(ItemBoard& itemBoard, Combinator& combinator, std::function<void()> combine)
+    : board(itemBoard), world(itemBoard.world), model(combinator), onCombine(std::move(combine)) {
   platform::Container& ui = *world.layers().ui;
+  board.combinator = this;
+  for (int i = 0; i < 3; ++i) places_[i] = std::make_unique<SlotPlace>(*this, i);
 
   holder = std::make_shared<platform::Container>();
   bg = world.images().getImage("combinator");
@@ -45,7 +74,6 @@ CombinatorPanel::CombinatorPanel(World& context, Combinator& combinator, std::fu
     if (touch.phase == TouchPhase::Began || touch.phase == TouchPhase::Ended) e.stopPropagation();
   });
   ui.addChild(holder);
-  showSlots();
 
   icon = world.images().getImage("combinatorIcon");
   icon->name = "combinator";
@@ -63,11 +91,40 @@ CombinatorPanel::CombinatorPanel(World& context, Combinator& combinator, std::fu
 }
 
 CombinatorPanel::~CombinatorPanel() {
+  if (board.combinator == this) board.combinator = nullptr;
+  for (auto& w : slots) {
+    if (w) w->remove();
+  }
   for (platform::DisplayObject* part :
        {static_cast<platform::DisplayObject*>(icon.get()), static_cast<platform::DisplayObject*>(holder.get())}) {
     part->removeEventListeners();
     part->removeFromParent();
   }
+}
+
+platform::Point CombinatorPanel::position() const { return {holder->x, holder->y}; }
+
+std::optional<int> CombinatorPanel::takenFrom(const nlohmann::json& record) {
+  std::optional<int> from = std::exchange(vacatedSlot_, std::nullopt);
+  if (from && uidOf(record) != vacatedUID_) from.reset();
+  return from;
+}
+
+void CombinatorPanel::setMain(const nlohmann::json& record) {
+  const std::optional<int> from = takenFrom(record);
+  model.setMain(record, from ? std::optional<Slot>(slotOf(*from)) : std::nullopt);
+  showSlots();
+}
+
+void CombinatorPanel::setAdd(const nlohmann::json& record) {
+  const std::optional<int> from = takenFrom(record);
+  model.setAdd(record, from ? std::optional<Slot>(slotOf(*from)) : std::nullopt);
+  showSlots();
+}
+
+void CombinatorPanel::unset(Cell index) {
+  model.unset(slotOf(index.x));
+  showSlots();
 }
 
 void CombinatorPanel::open() {
@@ -90,21 +147,13 @@ void CombinatorPanel::toggle() {
 }
 
 void CombinatorPanel::showSlots() {
-  const std::array<const nlohmann::json*, 3> records{&model.main, &model.add, &model.result};
   for (size_t i = 0; i < slots.size(); ++i) {
-    const std::string picture = pictureOf(*records[i]);
-    if (slots[i] && drawn_[i] == picture) continue;
-    if (slots[i]) slots[i]->removeFromParent();
-    slots[i] = world.images().getImage(picture);
-    slots[i]->setPosition(kSlotPositions[i][0], kSlotPositions[i][1]);
-    slots[i]->touchable = false;
-    // The combined item is drawn mirrored, as in the inventory.
-    if (i == 2 && Combinator::holdsItem(*records[i])) {
-      slots[i]->scaleX = -1;
-      slots[i]->x += slots[i]->region().width();
-    }
-    holder->addChildAt(slots[i], 1);
-    drawn_[i] = picture;
+    // The whole record: the preview keeps the main item's UID but changes with the add item.
+    const std::string shown = places_[i]->record().dump();
+    if (slots[i] && drawn_[i] == shown) continue;
+    if (slots[i]) slots[i]->remove();
+    slots[i] = ItemUI::create(board, holder, *places_[i], kSlotPositions[i][0], kSlotPositions[i][1]);
+    drawn_[i] = shown;
   }
   price->setText(model.priceText());
 }
@@ -119,4 +168,7 @@ void CombinatorPanel::update() {
   holder->alpha += (alpha - holder->alpha) * 0.3f;
   holder->touchable = model.opened;
   showSlots();
+  for (auto& w : slots) {
+    if (w) w->update();
+  }
 }

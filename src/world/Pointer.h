@@ -8,4 +8,6 @@ struct Pointer {
   int globalX = 0, globalY = 0;
   // The position before the last touch, and a spare pair for drags.
   int lastX = 0, lastY = 0, mouseX = 0, mouseY = 0;
+  // The sell key (Shift) is held: a dropped item is sold wherever it lands.
+  bool shiftHeld = false;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 class Bullet;
+class ItemUI;
 class Message;
 class SpriteEntity;
 class TileEntity;
@@ -80,4 +81,31 @@ class WorldFlow {
   // The hero who died last; the camera looks at it when the whole party is dead.
   virtual void heroFell(const std::shared_ptr<SpriteEntity>& hero) = 0;
   virtual std::shared_ptr<SpriteEntity> lastFallenHero() const = 0;
+
+  // The item widgets: the one being dragged and the one last picked up from
+  // an equipment or combining slot (none when null).
+  virtual std::shared_ptr<ItemUI> draggedItem() const { return nullptr; }
+  virtual void setDragged(const std::shared_ptr<ItemUI>&) {}
+  virtual std::shared_ptr<ItemUI> selectedItem() const { return nullptr; }
+  // The previously selected widget's picture gets its white tint back.
+  virtual void select(const std::shared_ptr<ItemUI>&) {}
+  // A pick-up or a potion may rearrange the inventory under a drag: the drag
+  // is set aside before and taken up again after, on the widget that then
+  // holds the item.
+  virtual void holdDrag() {}
+  virtual void resumeDrag() {}
+  virtual bool inventoryOpen() const { return false; }
+
+  // What the touches and keys that reach the root do (the input service).
+  // A touch began: the tutorial steps on when it waits for one.
+  virtual void touchBegan() {}
+  // The title screen starts the game.
+  virtual void startFromTitle() {}
+  // The info box, the inventory, the extended portraits and the combining panel close.
+  virtual void closePanels() {}
+  // A touch began in the pause screen: the game goes on once that screen shows.
+  virtual void touchInPause() {}
+  // The sell-all corner: asks whether to sell every item under the auto-sell level.
+  virtual void askSellAll() {}
+  virtual void toggleInventory() {}
 };

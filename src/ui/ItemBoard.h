@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class World;
+class Inventory;
+class CombineSlots;
+class ItemUI;
+class Hero;
+
+// The panels an item widget works with, gathered in one place the player
+// owns: the inventory, the combining panel (when there is one), and the
+// details box and the portraits, reached through hooks their panels set.
+// Every widget of every place holds the board it was built for.
+class ItemBoard {
+ public:
+  explicit ItemBoard(World& world) : world(world) {}
+
+  World& world;
+  Inventory* inventory = nullptr;
+  CombineSlots* combinator = nullptr;
+  // The details box shows a widget, or hides.
+  std::function<void(const ItemUI&)> showDetails;
+  std::function<void()> hideDetails;
+  // A hero's portrait goes back to its plain look (a slot of it was touched).
+  std::function<void(Hero&)> portraitBack;
+  // Every portrait opens (with its extended stats when asked), or closes.
+  std::function<void(bool extended)> openPortraits;
+  std::function<void()> closePortraits;
+  std::function<void()> closeCombinator;
+  // The equipment slot widget holding the item of that UID, if any.
+  std::function<std::shared_ptr<ItemUI>(int64_t uid)> findInSlots;
+};

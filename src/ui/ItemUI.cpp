@@ -1,0 +1,378 @@
+#include "ui/ItemUI.h"
+
+#include <array>
+#include <cmath>
+
+#include "actors/Effect.h"
+#include "actors/Hero.h"
+#include "actors/Party.h"
+#include "items/Equipment.h"
+#include "items/ItemScaling.h"
+#include "platform/display/TouchEvent.h"
+#include "shell/ImagePool.h"
+#include "shell/MyUtils.h"
+#include "ui/CombineSlots.h"
+#include "ui/Inventory.h"
+#include "ui/ItemBoard.h"
+#include "world/Feedback.h"
+#include "world/Layers.h"
+#include "world/LevelManager.h"
+#include "world/Pointer.h"
+#include "world/World.h"
+#include "world/WorldFlow.h"
+
+using nlohmann::json;
+
+namespace {
+// The left edges of the four hero columns, and the right edge of the last.
+constexpr std::array<float, 5> kColumns{0, 198, 394, 592, 790};
+// The combining panel's rectangle, from its top-left corner.
+constexpr float kCombinerWidth = 174, kCombinerHeight = 94;
+// The sell area: right of this x and this far below the inventory's top.
+constexpr float kSellLeft = 747, kSellBelowTop = 76;
+}  // namespace
+
+ItemUI::ItemUI(ItemBoard& itemBoard, std::shared_ptr<platform::Container> container, ItemPlace& itemPlace, float x,
+               float y)
+    : board(itemBoard), holder(std::move(container)), place(itemPlace) {
+  json& record = data();
+  const bool empty = ItemScaling::isEmpty(record);
+  if (!empty && !ItemScaling::has(record, "amount")) record["amount"] = 1;
+  if (!empty && board.world.hasParty()) ItemScaling::assignUID(record, board.world.party().lastItemUID);
+  const json& id = ItemScaling::get(record, "UID");
+  uid_ = !empty && id.is_number() ? id.get<int64_t>() : -1;
+
+  picture_ = pictureName();
+  image = board.world.images().getImage(picture_);
+  image->name = ItemScaling::text(record, "texture");
+  image->color = 0xFFFFFF;
+  image->alignPivotCenter();
+  const float w = image->width();
+  initX = x + w / 2;
+  initY = y + w / 2;
+  image->setPosition(initX, initY);
+}
+
+ItemUI::~ItemUI() { remove(); }
+
+std::shared_ptr<ItemUI> ItemUI::create(ItemBoard& board, std::shared_ptr<platform::Container> holder, ItemPlace& place,
+                                       float x, float y) {
+  auto widget = std::make_shared<ItemUI>(board, std::move(holder), place, x, y);
+  std::weak_ptr<ItemUI> weak = widget;
+  widget->listener_ = widget->image->addEventListener(platform::TouchEvent::kType, [weak](platform::Event& e) {
+    if (auto self = weak.lock()) self->touch(e);
+  });
+  if (widget->holder) widget->holder->addChild(widget->image);
+  return widget;
+}
+
+bool ItemUI::isEmpty() const { return ItemScaling::isEmpty(data()); }
+
+std::string ItemUI::pictureName() const {
+  const std::string texture = ItemScaling::text(data(), "texture");
+  if (texture == "emptyItem" || texture == "warrior" || texture.empty()) return texture.empty() ? "emptyItem" : texture;
+  return "items/" + ItemScaling::text(data(), "family") + "/" + texture;
+}
+
+// ---------------------------------------------------------------- touches
+
+void ItemUI::touch(platform::Event& event) {
+  auto self = shared_from_this();
+  auto& t = static_cast<platform::TouchEvent&>(event);
+  WorldFlow& flow = board.world.flow();
+  switch (t.phase) {
+    case platform::TouchPhase::Hover:
+      if (isEmpty()) return;
+      hovered = true;
+      if (board.showDetails) board.showDetails(*this);
+      return;
+    case platform::TouchPhase::Began:
+      if (!isEmpty() || flow.selectedItem()) {
+        began();
+      } else {
+        if (type() == ItemPlace::Type::Equipment && hero() && board.portraitBack) board.portraitBack(*hero());
+        if (board.hideDetails) board.hideDetails();
+      }
+      return;
+    case platform::TouchPhase::Ended:
+      if (!isEmpty() && flow.draggedItem() == self) drop();
+      return;
+    case platform::TouchPhase::Moved:
+      return;
+  }
+}
+
+void ItemUI::began() {
+  const bool resultSlot = type() == ItemPlace::Type::Combinator && index() == Cell{2, 0};
+  if (!isEmpty() && !resultSlot) {
+    board.world.feedback().sound("coger", 1);
+    drag();
+  }
+  if (auto* container = image->parent()) container->setChildIndex(image.get(), container->numChildren() - 1);
+  if (isEmpty()) return;
+  if (type() == ItemPlace::Type::Equipment && hero() && board.portraitBack) board.portraitBack(*hero());
+  if (type() != ItemPlace::Type::Inventory) board.world.flow().select(shared_from_this());
+  if (board.showDetails) board.showDetails(*this);
+}
+
+void ItemUI::drag() {
+  if (!image) return;
+  // The picture's own container; while dragged it hangs in the dragged layer.
+  prevParent = holder;
+  const Pointer& pointer = board.world.pointer();
+  const auto& layer = board.world.layers().dragged;
+  if (layer) layer->addChild(image);
+  // Centred on the pointer: its top-left corner at the pointer less half its size.
+  image->setPosition(static_cast<float>(pointer.globalX), static_cast<float>(pointer.globalY));
+  board.world.flow().setDragged(shared_from_this());
+}
+
+// ---------------------------------------------------------------- the drop
+
+platform::Point ItemUI::screenCentre() const {
+  if (!image) return {};
+  if (const platform::Container* container = image->parent()) return container->localToGlobal({image->x, image->y});
+  return {image->x, image->y};
+}
+
+Hero* ItemUI::heroAt(float x) const {
+  if (!board.world.hasParty()) return nullptr;
+  const auto& heroes = board.world.party().heroes;
+  if (heroes.empty()) return nullptr;
+  for (size_t h = 0; h < heroes.size() && h + 1 < kColumns.size(); ++h) {
+    if (kColumns[h] < x && x < kColumns[h + 1]) return heroes[h].get();
+  }
+  return heroes.front().get();
+}
+
+bool ItemUI::inCombiner(float x, float y) const {
+  if (!board.combinator) return false;
+  const platform::Point c = board.combinator->position();
+  return c.x < x && x < c.x + kCombinerWidth && c.y < y && y < c.y + kCombinerHeight;
+}
+
+bool ItemUI::inSellArea(float x, float y) const {
+  return board.inventory && y > board.inventory->top() + kSellBelowTop && x > kSellLeft;
+}
+
+bool ItemUI::combinable(const json& record) {
+  if (ItemScaling::text(record, "family") == "usable" || ItemScaling::hasSoulLink(record)) return false;
+  return ItemScaling::text(record, "rarity") != "combine" || ItemScaling::number(record, "charges") >= 1;
+}
+
+std::optional<Cell> ItemUI::targetSlot(Hero& h, const json& record) const {
+  const std::string family = ItemScaling::text(record, "family");
+  if (family == "ring") return h.equipment.getRingIndex();
+  if (ItemScaling::isWornFamily(family)) return Equipment::slotToIndex(family);
+  return std::nullopt;
+}
+
+void ItemUI::drop() {
+  const platform::Point c = screenCentre();
+  dropAt(c.x, c.y);
+}
+
+void ItemUI::dropAt(float x, float y) {
+  auto self = shared_from_this();
+  if (prevParent && image) prevParent->addChild(image);
+  applyDropRule(x, y);
+  // Only this widget's drag ends: a rule that started another leaves it be.
+  if (board.world.flow().draggedItem() == self) board.world.flow().setDragged(nullptr);
+  if (image) image->setPosition(initX, initY);
+}
+
+bool ItemUI::applyDropRule(float x, float y) {
+  const bool overCombiner = inCombiner(x, y);
+  const int reset = board.world.hasParty() ? board.world.party().reset : 0;
+  const bool canCombine = combinable(data());
+  if (overCombiner && reset > 0 && !canCombine) say("I can't combine that");
+  if (overCombiner && reset > 0 && canCombine) {
+    combinator(x);
+    return true;
+  }
+  const bool equip0 = board.world.hasParty() && board.world.party().tutorialState == TutorialState::Equip0;
+  if ((inSellArea(x, y) && !equip0) || board.world.pointer().shiftHeld) {
+    sell();
+    return true;
+  }
+  Inventory* inventory = board.inventory;
+  const float top = inventory ? inventory->top() : 0;
+  const float combinerTop = board.combinator ? board.combinator->position().y : 0;
+  if (inventory && inventory->opened && !isEmpty() &&
+      ((type() == ItemPlace::Type::Equipment && y > top) ||
+       (type() == ItemPlace::Type::Combinator && y > combinerTop + 100))) {
+    backToInventory();
+    return true;
+  }
+  Hero* target = heroAt(x);
+  if (!target || isEmpty()) return false;
+  if (type() == ItemPlace::Type::Inventory && y < top) {
+    equipFromInventory(*target, y);
+    return true;
+  }
+  if (type() == ItemPlace::Type::Equipment && hero() && target != hero()) {
+    moveToHero(*target);
+    return true;
+  }
+  return false;
+}
+
+void ItemUI::backToInventory() {
+  const json record = data();
+  place.vacate();
+  if (board.inventory) board.inventory->add(record);
+  clearSelection();
+}
+
+void ItemUI::equipFromInventory(Hero& h, float) {
+  if (ItemScaling::text(data(), "family") == "usable") {
+    useItem(h);
+    return;
+  }
+  // An item that fits no slot of the hero stays in its cell: emptying the
+  // cell first would lose it.
+  const std::optional<Cell> slot = targetSlot(h, data());
+  if (!slot) return;
+  const json record = data();
+  place.vacate();
+  h.equipment.equip(record, *slot);
+  clearSelection();
+}
+
+void ItemUI::moveToHero(Hero& h) {
+  Hero* owner = hero();
+  const json record = data();
+  const Cell from = index();
+  std::optional<Cell> slot = targetSlot(h, record);
+  if (!owner || !slot) return;
+  owner->equipment.unequip(from);
+  if (ItemScaling::text(record, "family") == "ring") slot = h.equipment.getRingIndex();
+  const std::string slotName = Equipment::indexToSlot(*slot);
+  json previous;
+  if (const json* worn = h.equipment.getItem(slotName)) previous = *worn;
+  h.equipment.unequip(*slot);
+  h.equipment.equip(record, *slot);
+  if (!previous.is_null()) {
+    const bool ring = ItemScaling::text(previous, "family") == "ring";
+    owner->equipment.equip(previous, ring ? from : *slot);
+  }
+  clearSelection();
+}
+
+void ItemUI::combinator(float x) {
+  CombineSlots* panel = board.combinator;
+  if (!panel) return;
+  const json record = data();
+  place.vacate();
+  if (x < panel->position().x + 53) {
+    panel->setMain(record);
+  } else {
+    panel->setAdd(record);
+  }
+}
+
+// ---------------------------------------------------------------- selling and using
+
+void ItemUI::sell(bool sound) {
+  auto self = shared_from_this();
+  const json record = data();
+  if (ItemScaling::isEmpty(record)) return;
+  if (ItemScaling::hasSoulLink(record)) {
+    say("I can't sell that");
+    return;
+  }
+  World& w = board.world;
+  if (w.hasParty()) {
+    Party& party = w.party();
+    w.feedback().trackEvent(ItemScaling::text(record, "name") + ". GOLD: " + MyUtils::numberText(party.gold()), "SELL");
+    if (sound) w.feedback().sound("sell", 0.7);
+    party.getGold(ItemScaling::number(record, "price"));
+  }
+  const int units = ItemScaling::amount(record);
+  if (type() == ItemPlace::Type::Inventory && units > 1) {
+    data()["amount"] = units - 1;
+  } else {
+    place.vacate();
+  }
+  clearSelection();
+}
+
+bool ItemUI::castEffects(Hero& target) const {
+  const json& effects = ItemScaling::get(data(), "effects");
+  if (!effects.is_array() || effects.empty()) return false;
+  const std::string first = ItemScaling::text(effects[0], "type");
+  const bool resurrect = first == "resurrect";
+  if (resurrect != target.dead) return false;
+  WorldFlow& flow = board.world.flow();
+  const bool homeOnly = first == "draco" || first == "reset";
+  if (flow.inBase() && !homeOnly) return false;
+  const int dungeon = board.world.level().currentDungeonIndex;
+  if (homeOnly && dungeon == world::kDragonNest) return false;
+  if (first == "nextLevel" && board.world.level().bossLevel) return false;
+  for (const json& entry : effects)
+    Effect::castOnce(target, ItemScaling::text(entry, "type"), ItemScaling::number(entry, "amount"));
+  return true;
+}
+
+void ItemUI::useItem(Hero& target) {
+  auto self = shared_from_this();
+  const bool cast = castEffects(target);
+  const json& modifiers = ItemScaling::get(data(), "modifiers");
+  const bool modified = modifiers.is_array() && !modifiers.empty();
+  if (modified) {
+    for (const json& m : modifiers) {
+      target.statModifier.add(ItemScaling::text(m, "key"), ItemScaling::number(m, "amount"),
+                              static_cast<int>(ItemScaling::number(m, "duration")));
+    }
+  }
+  if (!cast && !modified) return;
+  const int units = ItemScaling::amount(data());
+  if (units == 1 && ItemScaling::text(data(), "name") != "Mirror of the Past") {
+    place.vacate();
+  } else {
+    data()["amount"] = units - 1;
+  }
+  clearSelection();
+}
+
+void ItemUI::clearSelection() const { board.world.flow().select(nullptr); }
+
+void ItemUI::say(const std::string& text) const {
+  if (!board.world.hasParty()) return;
+  board.world.party().sayFirstHero(text);
+}
+
+// ---------------------------------------------------------------- life
+
+void ItemUI::remove() {
+  if (!image) return;
+  if (listener_) image->removeEventListener(platform::TouchEvent::kType, listener_);
+  listener_ = 0;
+  image->removeFromParent();
+  // Back under the name it was taken by: the place may hold another record by now.
+  board.world.images().add(image, picture_);
+  image.reset();
+}
+
+void ItemUI::update() {
+  if (!image) return;
+  if (hovered) {
+    const Pointer& p = board.world.pointer();
+    const platform::Rect r = image->bounds(nullptr);
+    if (p.globalX < r.x || p.globalX > r.x + r.width || p.globalY < r.y || p.globalY > r.y + r.height) hovered = false;
+  }
+  const json& record = data();
+  float base = 1;
+  if (!board.world.isMobile()) {
+    if (board.world.hasParty() && board.world.party().reset > 0) base = 0.8f;
+    const json& level = ItemScaling::get(record, "level");
+    if (level.is_number()) base = std::min(1.2f, base + level.get<float>() * 0.02f);
+  }
+  float target = hovered ? base + 0.1f : base;
+  if (ItemScaling::text(record, "rarity") == "combine") target = hovered ? -1.1f : -1.0f;
+  const float d = target - image->scaleX;
+  spring += d * 0.1f;
+  image->scaleX += d * 0.2f + spring;
+  image->scaleY = std::fabs(image->scaleX);
+  if (ItemScaling::isSoulbound(record)) image->rotation = 0.4f;
+}
