@@ -145,6 +145,15 @@ void party(ScriptVerbs::Context& c, const Args& args) {
   }
 }
 
+// The reset level raised to N, as after that many resets once the tutorial
+// that follows is over: the auto-sell control and the combining panel show.
+void resetLevel(ScriptVerbs::Context& c, const Args& args) {
+  Director* d = c.game.director.get();
+  if (!d) return;
+  d->player->reset = static_cast<int32_t>(ScriptNumber::whole(args[0], kLevel).value_or(1));
+  d->player->leaveTitle();
+}
+
 // The shown object of that name nearest the front: the last one drawn whose
 // every ancestor is visible. Null when none is shown.
 const platform::DisplayObject* shownControl(const platform::DisplayObject& node, std::string_view name) {
@@ -279,6 +288,7 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
       {"openrooms", {}, kBefore, openRooms},
       {"party", {Arg::Level}, kBefore, party},
       {"press", {Arg::Control}, kBefore, press},
+      {"resetlevel", {Arg::Level}, kBefore, resetLevel},
       {"screenshake", {Arg::Switch}, kBefore, screenshake},
       {"sound", {Arg::Switch}, kBefore, sound},
       {"screenshot", {Arg::File}, kAfter, [](Context& c, const Args& a) { c.screenshot(a[0]); }},
