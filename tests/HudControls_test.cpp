@@ -13,6 +13,8 @@
 #include "services/SoundManager.h"
 #include "shell/MyUtils.h"
 #include "ui/CombinatorPanel.h"
+#include "ui/Inventory.h"
+#include "ui/ItemUI.h"
 
 namespace {
 
@@ -348,6 +350,60 @@ TEST_F(Combining, ThePriceRowPaysAndStoresTheNewItemOrRefuses) {
   EXPECT_FALSE(Combinator::holdsItem(player->combinator->add));
   // A touch elsewhere on the panel combines nothing and goes no further.
   EXPECT_TRUE(touch(*panel->bg, TouchPhase::Ended, 400, 150));
+}
+
+}  // namespace
+
+namespace {
+
+// The item widgets in the panel: dropped where a player lets go of them.
+TEST_F(Combining, WidgetsDroppedOnThePanelFillItsSlotsAndSwapThem) {
+  touch(*panel->icon, TouchPhase::Began);
+  player->inventoryPanel->open();
+  for (int i = 0; i < 60; ++i) player->update();
+  player->inventoryPanel->add(item("Rusty Sword", 1, 10));
+  player->inventoryPanel->add(item("Iron Blade", 2, 10));
+  const platform::Point p = panel->position();
+  const float mainX = p.x + 30, addX = p.x + 80, y = p.y + 40;
+
+  player->inventoryPanel->findByUID(1)->dropAt(mainX, y);
+  player->inventoryPanel->findByUID(2)->dropAt(addX, y);
+  const Combinator& c = *player->combinator;
+  EXPECT_EQ(c.main["UID"], 1);
+  EXPECT_EQ(c.add["UID"], 2);
+  EXPECT_EQ(inventoryItems(), 0);
+  EXPECT_EQ(c.result["name"], "*Rusron Swoade*");
+
+  // The main item let go over the add side changes places with the add item.
+  panel->slots[0]->dropAt(addX, y);
+  EXPECT_EQ(c.main["UID"], 2);
+  EXPECT_EQ(c.add["UID"], 1);
+  EXPECT_EQ(c.result["name"], "*Irosty Blaord*");
+  // And the add item over the main side swaps them back.
+  panel->slots[1]->dropAt(mainX, y);
+  EXPECT_EQ(c.main["UID"], 1);
+  EXPECT_EQ(c.add["UID"], 2);
+  EXPECT_EQ(inventoryItems(), 0);
+
+  // A new item over a full slot sends the one there back to the inventory.
+  player->inventoryPanel->add(item("Oak Staff", 3, 10));
+  player->inventoryPanel->findByUID(3)->dropAt(mainX, y);
+  EXPECT_EQ(c.main["UID"], 3);
+  EXPECT_TRUE(player->inventory->findByUID(1));
+
+  // Let go below the panel with the inventory open, an item goes back there.
+  panel->slots[1]->dropAt(addX, p.y + 120);
+  EXPECT_FALSE(Combinator::holdsItem(c.add));
+  EXPECT_FALSE(Combinator::holdsItem(c.result));
+  EXPECT_TRUE(player->inventory->findByUID(2));
+  // The preview cannot be picked up.
+  panel->slots[0]->dropAt(addX, y);
+  EXPECT_EQ(c.add["UID"], 3);
+  player->inventoryPanel->findByUID(1)->dropAt(mainX, y);
+  ASSERT_TRUE(Combinator::holdsItem(c.result));
+  touch(*panel->slots[2]->image, TouchPhase::Began);
+  EXPECT_EQ(director->draggedItem(), nullptr);
+  EXPECT_EQ(inventoryItems(), 1);
 }
 
 }  // namespace
