@@ -22,6 +22,8 @@
 #include "world/LevelManager.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
+#include "world/TileEntity.h"
+#include "world/TileEntityManager.h"
 #include "world/WorldConstants.h"
 
 namespace {
@@ -143,6 +145,26 @@ void party(ScriptVerbs::Context& c, const Args& args) {
     if (hero->level < level) hero->levelUp(level - hero->level, false);
     hero->fullHeal();
   }
+}
+
+// A player's tap on the base door of a dungeon where it is drawn (entering it,
+// or buying it when the purse allows). Away from the base there is no door to
+// tap: the run goes on and says so.
+void door(ScriptVerbs::Context& c, const Args& args) {
+  Director* d = c.game.director.get();
+  const int index = static_cast<int>(ScriptNumber::whole(args[0], kDungeon).value_or(0));
+  const TileEntity* found = nullptr;
+  if (d && d->inBase()) {
+    for (const auto& tile : d->tileEntityManager->tiles.flat()) {
+      if (tile && tile->image && tile->image->parent() && tile->data.value("index", -1) == index) found = tile.get();
+    }
+  }
+  if (!found) {
+    std::fprintf(stderr, "door %d: no door of that dungeon is shown\n", index);
+    return;
+  }
+  const platform::Rect r = found->image->bounds(nullptr);
+  tapAt(c, {r.x + r.width / 2, r.y + r.height / 2});
 }
 
 // The reset level raised to N, as after that many resets once the tutorial
@@ -279,6 +301,7 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
       {"keydown", {Arg::Key}, kBefore, [](Context& c, const Args& a) { key(c, a, true, false); }},
       {"keyup", {Arg::Key}, kBefore, [](Context& c, const Args& a) { key(c, a, false, true); }},
       {"enter", {Arg::Dungeon}, kBefore, enter},
+      {"door", {Arg::Dungeon}, kBefore, door},
       {"nextfloor",
        {},
        kBefore,

@@ -449,7 +449,7 @@ def parse_seeds(text):
 # ------------------------------------------------------- the auto-raid player
 
 # The base doors, deepest dungeon first: King's Keep, Land of the Dead, The Void, Wildlands.
-DOORS = ((18, 7), (11, 7), (23, 14), (6, 14))
+DOORS = (3, 2, 1, 0)
 LAND_OF_THE_DEAD = 2
 KINGS_KEEP = 3
 # The usable item whose effect resets; it drops from the Land of the Dead on.
@@ -468,9 +468,10 @@ def autoraid_script(ticks, workdir, dump_every):
     lines = [(60, "press autoRaid")]
     for t in range(90, ticks, 30):
         lines.append((t, "press tapPower"))
+    # Door taps only land in the base: the deepest door first.
     for t in range(75, ticks, 60):
-        for i, (x, y) in enumerate(DOORS):
-            lines.append((t + i, "tapcell %d %d" % (x, y)))
+        for i, index in enumerate(DOORS):
+            lines.append((t + i, "door %d" % index))
     for t in range(dump_every, ticks, dump_every):
         lines.append((t, "dump " + os.path.join(workdir, "dump-%d.json" % t)))
     lines.sort(key=lambda x: x[0])
@@ -495,21 +496,36 @@ def measure_autoraid(job):
         script = os.path.join(workdir, "script.txt")
         with open(script, "w") as f:
             f.write(autoraid_script(ticks, workdir, dump_every))
-        cmd = [exe, "--headless", "--mute", "--seed", str(seed), "--ticks", str(ticks), "--progress", "60",
-               "--script", script, "--data-dir", os.path.join(workdir, "data")]
+        usage = os.path.join(workdir, "usage.jsonl")
+        cmd = [exe, "--headless", "--mute", "--seed", str(seed), "--ticks", str(ticks), "--progress", "10",
+               "--script", script, "--data-dir", os.path.join(workdir, "data"), "--usage-log", usage]
         proc = subprocess.run(cmd, capture_output=True, text=True)
         if proc.returncode != 0:
             raise RuntimeError("seed %d: exited %d: %s" % (seed, proc.returncode, proc.stderr.strip()[-400:]))
         rows, _ = parse_progress(proc.stdout)
+        # The mirror's first pick-up, placed by the floors entered before it:
+        # the usage log announces each floor, the progress lines show when.
+        mirror = None
+        if os.path.exists(usage):
+            floors_before = 0
+            with open(usage) as f:
+                for line in f:
+                    if "---- Entering floor" in line:
+                        floors_before += 1
+                    elif MIRROR in line and json.loads(line).get("category") == "LOOT":
+                        arrivals = [r["tick"] for i, r in enumerate(rows) if r["state"] == "dungeon" and (
+                            i == 0 or (rows[i - 1]["dungeon"], rows[i - 1]["floor"]) != (r["dungeon"], r["floor"]))]
+                        if 0 < floors_before <= len(arrivals):
+                            mirror = arrivals[floors_before - 1]
+                        break
         samples = []
         for t in range(dump_every, ticks, dump_every):
             path = os.path.join(workdir, "dump-%d.json" % t)
             if not os.path.exists(path):
                 continue
             with open(path) as f:
-                text = f.read()
-            d = json.loads(text)
-            samples.append({"tick": t, "mirror": MIRROR in text, "gold": d.get("gold", 0), "clickPower": d.get("clickPower", 1),
+                d = json.load(f)
+            samples.append({"tick": t, "gold": d.get("gold", 0), "clickPower": d.get("clickPower", 1),
                             "dungeons": d.get("dungeons", 100000), "earned": d.get("gold", 0) + spent_on(d, prices),
                             "levels": [h.get("level", 0) for h in d.get("heroes", [])]})
     # Runs: an entry is a base row followed by a dungeon row; the first boss
@@ -527,7 +543,6 @@ def measure_autoraid(job):
         last = r
     void_open = next((s["tick"] for s in samples if unlocked(s["dungeons"], 1)), None)
     lotd_open = next((s["tick"] for s in samples if unlocked(s["dungeons"], LAND_OF_THE_DEAD)), None)
-    mirror = next((s["tick"] for s in samples if s["mirror"]), None)
     keep_open = next((s["tick"] for s in samples if unlocked(s["dungeons"], KINGS_KEEP)), None)
     # Gold earned per window; a stall is half an hour without a new door and
     # without a window better than the best so far.
@@ -542,7 +557,8 @@ def measure_autoraid(job):
         elif lotd_open is not None and tick >= lotd_open and tick - since >= STALL_MINUTES * TICKS_PER_MINUTE:
             stall = since
             break
-    return {"seed": seed, "entries": entries, "firstBoss": first_boss, "firstBossDungeon": first_boss_dungeon, "voidOpen": void_open,
+    first_reset = max(mirror, stall) if mirror is not None and stall is not None else None
+    return {"seed": seed, "entries": entries, "firstReset": first_reset, "firstBoss": first_boss, "firstBossDungeon": first_boss_dungeon, "voidOpen": void_open,
             "lotdOpen": lotd_open, "keepOpen": keep_open, "mirror": mirror, "stall": stall, "rates": rates, "deepest": sorted(deepest), "end": samples[-1] if samples else {},
             "ticks": ticks}
 
@@ -563,8 +579,9 @@ def report_autoraid(results, hours):
     out.append("  The Void open:                " + col("voidOpen"))
     out.append("  Land of the Dead open (the first dungeon where the reset mirror can drop): " + col("lotdOpen"))
     out.append("  King's Keep open:             " + col("keepOpen"))
-    out.append("  the reset mirror first found: " + col("mirror"))
+    out.append("  the reset mirror first picked up: " + col("mirror"))
     out.append("  first reset worth it (progress stalls there for %d min): %s" % (STALL_MINUTES, col("stall")))
+    out.append("  first reset (the mirror in hand and progress stalled): " + col("firstReset"))
     out.append("")
     out.append("  seed  entries  boss   Void   LotD   reset  tap power  gold at the end  hero levels  dungeons entered")
     for r in results:
