@@ -161,8 +161,10 @@ void Player::leaveTitle() {
 void Player::resize() { hud->resize(world.viewport().width); }
 
 void Player::update() {
+  // The pointer, the inventory, the combining panel (the portraits join
+  // here), then the HUD's springs; the tutorial's per-frame work comes last.
   if (cursor) cursor->update();
+  if (inventoryPanel) inventoryPanel->update();
   combinatorPanel->update();
   hud->update();
-  if (inventoryPanel) inventoryPanel->update();
 }
