@@ -202,7 +202,7 @@ TEST_F(TileGrid, DoorTapsEnterUnlockOrRefuse) {
       {Ended, 0, 1, 110000, 0, Dungeon, 110000, 0, ""},
       {Ended, 0, 1, 100000, 5000, Base, 110000, 0, ""},  // gold equal to the price unlocks
       {Ended, 0, 2, 110000, 19999, Base, 110000, 19999, "Not enough gold"},
-      {Ended, 0, 3, 111000, 40000, Base, 111100, 0, ""},
+      {Ended, 0, 3, 111000, 120000, Base, 111100, 0, ""},
   };
   for (const Case& c : cases) {
     director->state = DirectorState::Base;

@@ -66,6 +66,8 @@ class Party {
   // heroes keep their levels and get their first equipment back, and the
   // reset level rises (the first time without asking).
   virtual void prestigeReset() = 0;
+  // Buys the next tap-power level when the gold allows, else the warrior refuses.
+  virtual void upgradeClickPower() = 0;
 
   std::shared_ptr<Hero> createHero(const std::string& key = "warrior");
   void deployHeroesAt(int x, int y, bool revive = false);

@@ -11,9 +11,11 @@
 #include "flow/Confirm.h"
 #include "flow/Player.h"
 #include "flow/SaveData.h"
+#include "items/Combinator.h"
 #include "platform/system/InterstitialAds.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"
+#include "ui/HudControls.h"
 #include "ui/InfoBox.h"
 #include "ui/IntroText.h"
 #include "ui/Inventory.h"
@@ -44,6 +46,8 @@ Director::Director(World& context, Confirm& question, platform::InterstitialAds*
   tileEntityManager = std::make_unique<TileEntityManager>(world, world::kMapWidth, world::kMapHeight);
   spriteEntityManager = std::make_unique<SpriteEntityManager>(world);
   world.attach(*this, juggler, *pathFinder, *levelManager, *tileEntityManager, *spriteEntityManager);
+  // The pause screen takes touches only while the game is paused.
+  if (world.layers().pause) world.layers().pause->touchable = false;
   player = std::make_unique<Player>(this);
   world.attachParty(*player);
   introText = std::make_unique<IntroText>(world);
@@ -194,6 +198,7 @@ void Director::enterDungeon(int index) {
   } else if (player->tutorialState == TutorialState::Reset) {
     player->tutorialState = TutorialState::Ended;
     MyUtils::showChilds(*world.layers().ui);
+    player->combinator->show = true;
   }
   if (index != world::kTheEnd && player->tutorialState != TutorialState::Dungeon0)
     showBanner(dungeonName(index) + "\n 1st floor");
@@ -242,6 +247,7 @@ void Director::nextLevel() {
       sy = levelManager->roomList.front()->centerY;
     }
     placeParty(sx, sy, false);
+    player->hud->showOnNextFloor();
     world.feedback().cameraFrame(world::cellCentre(sx), world::cellCentre(sy));
     if (levelManager->bossLevel) {
       showBanner("BEWARE\nEvil draws near...");
@@ -337,7 +343,7 @@ void Director::resume() {
   state = pausedState;
 }
 
-void Director::resize() {}
+void Director::resize() { player->resize(); }
 
 void Director::showBanner(const std::string& text) {
   bannerText = text;

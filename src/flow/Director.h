@@ -84,8 +84,8 @@ class Director : public WorldFlow {
   void enterDungeon(int index = world::kWildlands) override;
   void nextLevel() override;
   void goSecret() override;
-  void pause();
-  void resume();
+  void pause() override;
+  void resume() override;
   void adEnd() { resume(); }
   void resize();
   void reset();

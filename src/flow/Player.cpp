@@ -1,14 +1,18 @@
 #include "flow/Player.h"
 
 #include <cmath>
+#include <optional>
 
 #include "actors/Hero.h"
 #include "flow/Confirm.h"
 #include "flow/Director.h"
 #include "flow/SaveData.h"
+#include "items/Combinator.h"
 #include "items/InventoryGrid.h"
 #include "shell/MyUtils.h"
+#include "ui/CombinatorPanel.h"
 #include "ui/Cursor.h"
+#include "ui/HudControls.h"
 #include "ui/Inventory.h"
 #include "ui/ItemBoard.h"
 #include "ui/ItemUI.h"
@@ -16,20 +20,27 @@
 #include "ui/Wallet.h"
 #include "world/Feedback.h"
 #include "world/LevelManager.h"
+#include "world/Viewport.h"
 #include "world/World.h"
 
 Player::Player(Director* owner) : Party(owner->world), director(owner) {
   wallet = std::make_unique<Wallet>(world);
   cursor = std::make_unique<Cursor>(world);
+  hud = std::make_unique<HudControls>(world);
   itemBoard = std::make_unique<ItemBoard>(world);
   inventoryPanel = std::make_unique<Inventory>(*itemBoard, *this);
   connectPortraits();
   setNextClickPower();
+  combinator = std::make_unique<Combinator>([this](const nlohmann::json& record) { returnToInventory(record); });
+  combinatorPanel = std::make_unique<CombinatorPanel>(*itemBoard, *combinator, [this] { combine(); });
+  itemBoard->closeCombinator = [this] { combinatorPanel->close(); };
 }
 
 Player::~Player() {
   // The widgets go before the board they were built for.
   for (const auto& hero : heroes) hero->portrait.reset();
+  itemBoard->closeCombinator = nullptr;
+  combinatorPanel.reset();
   inventoryPanel.reset();
 }
 
@@ -47,11 +58,13 @@ void Player::getGold(double amount) {
 void Player::setNextClickPower() {
   clickPowerLevelText = std::to_string(clickPower);
   clickPowerPriceText = MyUtils::ezNum(clickPowerPrice()) + "$";
+  if (hud) hud->setClickPowerTexts(clickPowerLevelText, clickPowerPriceText);
 }
 
 void Player::upgradeClickPower() {
   double price = clickPowerPrice();
   if (gold() >= price) {
+    if (hud) hud->startPurchase();
     world.feedback().sound("sell", 1);
     getGold(-price);
     ++clickPower;
@@ -161,10 +174,42 @@ void Player::closeExtended() {
   }
 }
 
+void Player::returnToInventory(const nlohmann::json& record, bool sort) {
+  if (inventoryPanel) {
+    inventoryPanel->add(record, sort);
+  } else {
+    storeItem(record, sort);
+  }
+}
+
+void Player::combine() {
+  std::optional<Combinator::Combined> made = combinator->combine(gold(), lastItemUID);
+  if (!made) {
+    sayFirstHero("Not enough gold");
+    return;
+  }
+  getGold(-made->paid);
+  // The inventory opens to show the new item, where it lands without sorting.
+  if (inventoryPanel) inventoryPanel->open();
+  returnToInventory(made->item, false);
+}
+
+void Player::leaveTitle() {
+  const bool done = tutorialState == TutorialState::Ended || tutorialState == TutorialState::Dead;
+  hud->showLeavingTitle(done, reset);
+  if (done && reset > 0) combinator->show = true;
+}
+
+void Player::resize() { hud->resize(world.viewport().width); }
+
 void Player::update() {
+  // The pointer, the inventory, the portraits, the combining panel, then the
+  // HUD's springs; the tutorial's per-frame work comes last.
   if (cursor) cursor->update();
   if (inventoryPanel) inventoryPanel->update();
   for (const auto& hero : heroes) {
     if (hero->portrait) hero->portrait->update();
   }
+  combinatorPanel->update();
+  hud->update();
 }

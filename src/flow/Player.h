@@ -3,11 +3,16 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "actors/Party.h"
 
 class Director;
 class Wallet;
 class Cursor;
+class HudControls;
+class Combinator;
+class CombinatorPanel;
 class Inventory;
 class ItemBoard;
 
@@ -23,6 +28,11 @@ class Player : public Party {
   // The purse holds the gold.
   std::unique_ptr<Wallet> wallet;
   std::unique_ptr<Cursor> cursor;
+  // The tap-power panel, the auto-sell control and the button row.
+  std::unique_ptr<HudControls> hud;
+  // The combining slots and their panel.
+  std::unique_ptr<Combinator> combinator;
+  std::unique_ptr<CombinatorPanel> combinatorPanel;
   // The panels the item widgets work with, and the inventory panel over the
   // party's record grid.
   std::unique_ptr<ItemBoard> itemBoard;
@@ -37,7 +47,16 @@ class Player : public Party {
   void prestigeReset() override;
 
   void setNextClickPower();
-  void upgradeClickPower();
+  void upgradeClickPower() override;
+  // Pays for the combining panel's preview and stores the new item; without
+  // the gold (or a preview) the first hero says so.
+  void combine();
+  // A record back into the inventory; a full one sells it and credits the gold.
+  void returnToInventory(const nlohmann::json& record, bool sort = true);
+  // Leaving the title screen: which HUD controls show, and the combining
+  // panel made available once the player has reset.
+  void leaveTitle();
+  void resize();
   void resetData(bool clearAll = false);
   void raiseResetLevel();
   // The inventory's records were replaced as a whole (a saved game loaded or

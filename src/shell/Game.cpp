@@ -121,6 +121,7 @@ bool Game::init() {
 
   // Until the title screen exists the game starts in the base.
   director->goBase();
+  director->player->leaveTitle();
   return true;
 }
 
@@ -154,7 +155,8 @@ void Game::makeFloorLabel() {
   debugTxt->setVAlign(platform::VAlign::Top);
   debugTxt->touchable = false;
   debugTxt->x = 14;
-  debugTxt->y = 76;
+  // Under the tap-power panel and the auto-sell control.
+  debugTxt->y = 180;
   layers.ui->addChild(debugTxt);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/system/Juggler.h"
 #include "platform/system/UsageTracker.h"
+#include "platform/system/WebOpener.h"
 #include "services/Camera.h"
 #include "services/SoundManager.h"
 #include "shell/Bg.h"
@@ -33,6 +34,14 @@ void GameFeedback::stopMusic(bool keepPlaying) {
 
 void GameFeedback::resumeMusic() {
   if (game.soundManager) game.soundManager->resume();
+}
+
+bool GameFeedback::soundSwitch() const { return game.soundEnabled; }
+
+void GameFeedback::setSoundSwitch(bool on) { game.soundEnabled = on; }
+
+void GameFeedback::openWebPage(const std::string& url) {
+  if (game.services.web) game.services.web->open(url);
 }
 
 void GameFeedback::cameraShake(int duration, double strength) {

@@ -20,6 +20,8 @@ class GameFeedback : public Feedback {
   void playMusic(const std::string& track, bool fadeIn) override;
   void stopMusic(bool keepPlaying) override;
   void resumeMusic() override;
+  bool soundSwitch() const override;
+  void setSoundSwitch(bool on) override;
 
   void cameraShake(int duration, double strength) override;
   void cameraScale(double scale) override;
@@ -42,4 +44,5 @@ class GameFeedback : public Feedback {
   void trackEnd(double score, const std::string& text) override;
   void trackAlert(const std::string& text, double v1, double v2) override;
   void trackEvent(const std::string& text, const std::string& category) override;
+  void openWebPage(const std::string& url) override;
 };

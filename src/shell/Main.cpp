@@ -189,7 +189,8 @@ std::optional<int> Main::openWindow() {
 
 void Main::startServices() {
   audio_.init(!opt_.mute && !opt_.headless);
-  if (!app_.headless()) web_.launcher = platform::sdlOpenUrl;
+  // Scripted and headless runs open no browser: the address is only recorded.
+  if (!app_.headless() && !opt_.script) web_.launcher = platform::sdlOpenUrl;
   services_.app = &app_;
   services_.audio = &audio_;
   services_.timers = &timers_;

@@ -28,6 +28,8 @@
 #include "world/LevelManager.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
+#include "world/TileEntity.h"
+#include "world/TileEntityManager.h"
 #include "world/WorldConstants.h"
 
 namespace {
@@ -169,7 +171,7 @@ nlohmann::json madeItem(Player& player, const nlohmann::json& t, int level) {
   nlohmann::json item = ItemScaling::itemLevelUp(t, level, player.reset, !usable);
   int64_t counter = player.lastItemUID;
   ItemScaling::assignUID(item, counter);
-  player.lastItemUID = static_cast<int32_t>(counter);
+  player.lastItemUID = counter;
   return item;
 }
 
@@ -210,6 +212,35 @@ void stock(ScriptVerbs::Context& c, const Args&) {
   }
   grid.reorder();
   d->player->inventoryReloaded();
+}
+
+// A player's tap on the base door of a dungeon where it is drawn (entering it,
+// or buying it when the purse allows). Away from the base there is no door to
+// tap: the run goes on and says so.
+void door(ScriptVerbs::Context& c, const Args& args) {
+  Director* d = c.game.director.get();
+  const int index = static_cast<int>(ScriptNumber::whole(args[0], kDungeon).value_or(0));
+  const TileEntity* found = nullptr;
+  if (d && d->inBase()) {
+    for (const auto& tile : d->tileEntityManager->tiles.flat()) {
+      if (tile && tile->image && tile->image->parent() && tile->data.value("index", -1) == index) found = tile.get();
+    }
+  }
+  if (!found) {
+    std::fprintf(stderr, "door %d: no door of that dungeon is shown\n", index);
+    return;
+  }
+  const platform::Rect r = found->image->bounds(nullptr);
+  tapAt(c, {r.x + r.width / 2, r.y + r.height / 2});
+}
+
+// The reset level raised to N, as after that many resets once the tutorial
+// that follows is over: the auto-sell control and the combining panel show.
+void resetLevel(ScriptVerbs::Context& c, const Args& args) {
+  Director* d = c.game.director.get();
+  if (!d) return;
+  d->player->reset = static_cast<int32_t>(ScriptNumber::whole(args[0], kLevel).value_or(1));
+  d->player->leaveTitle();
 }
 
 // The shown object of that name nearest the front: the last one drawn whose
@@ -393,6 +424,7 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
       {"keydown", {Arg::Key}, kBefore, [](Context& c, const Args& a) { key(c, a, true, false); }},
       {"keyup", {Arg::Key}, kBefore, [](Context& c, const Args& a) { key(c, a, false, true); }},
       {"enter", {Arg::Dungeon}, kBefore, enter},
+      {"door", {Arg::Dungeon}, kBefore, door},
       {"nextfloor",
        {},
        kBefore,
@@ -404,6 +436,7 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
       {"press", {Arg::Control}, kBefore, press},
       {"wearbest", {}, kBefore, wearBest},
       {"dragslot", {Arg::Hero, Arg::Slot, Arg::Coordinate, Arg::Coordinate, Arg::Frames}, kBefore, dragSlot, 1},
+      {"resetlevel", {Arg::Level}, kBefore, resetLevel},
       {"screenshake", {Arg::Switch}, kBefore, screenshake},
       {"sound", {Arg::Switch}, kBefore, sound},
       {"screenshot", {Arg::File}, kAfter, [](Context& c, const Args& a) { c.screenshot(a[0]); }},
@@ -433,7 +466,8 @@ const std::vector<std::string_view>& ScriptVerbs::controlNames() {
       "portraitBg",  // a hero's portrait panel: folds it one step (the front-most hero's)
       "extendedBg",  // a hero's extended panel with the combat values
       "yes",         // the yes/no dialog's halves
-      "no",
+      "no",         "inventory", "tapPower", "autoSellUp", "autoSellDown", "sound",
+      "pause",      "moreGames", "autoRaid", "combinator", "combinePrice",
   };
   return names;
 }

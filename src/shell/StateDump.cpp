@@ -8,12 +8,15 @@
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "flow/SaveData.h"
+#include "items/Combinator.h"
 #include "items/Equipment.h"
 #include "items/InventoryGrid.h"
 #include "platform/app/Application.h"
 #include "services/SoundManager.h"
 #include "shell/Bg.h"
 #include "shell/Game.h"
+#include "ui/CombinatorPanel.h"
+#include "ui/HudControls.h"
 #include "ui/InfoBox.h"
 #include "ui/IntroText.h"
 #include "ui/Inventory.h"
@@ -186,6 +189,25 @@ void addSaved(nlohmann::json& out, const Director& d) {
                  {"notice", s.notice.shown()}};
 }
 
+// The player's controls: the next tap-power price, auto-sell and auto-raid,
+// the combining slots with their price, and each control's alpha.
+void addControls(nlohmann::json& out, const Director& d) {
+  const Player& p = *d.player;
+  out["nextClickPowerPrice"] = p.clickPowerPrice();
+  out["autoSellLevel"] = p.autoSellLevel;
+  out["autoRaid"] = p.autoRaid;
+  out["combinator"] = p.combinator->toJson();
+  const HudControls& hud = *p.hud;
+  out["hud"] = {{"tapPower", hud.holderClickPower->alpha},
+                {"tapPowerScale", hud.holderClickPower->scaleX},
+                {"autoSell", hud.holderAutoSell->alpha},
+                {"sound", hud.soundBtn->alpha},
+                {"pause", hud.pauseBtn->alpha},
+                {"moreGames", hud.sponsor->alpha},
+                {"autoRaid", hud.autoBtn->alpha},
+                {"combinator", p.combinatorPanel->icon->alpha}};
+}
+
 // The root's settings and counters.
 void addSettings(nlohmann::json& out, const Game& game) {
   out["isMobile"] = game.isMobile;
@@ -247,6 +269,7 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
     addWorld(out, *d);
     addProgress(out, *d);
     addSaved(out, *d);
+    addControls(out, *d);
   }
   out["inventory"] = d && d->player->inventory ? d->player->inventory->toJson() : nlohmann::json::array();
   addItemWidgets(out, d);

@@ -181,7 +181,7 @@ void InfoBox::showing() {
   visibleTimer = 0;
   visible = true;
   setContents();
-  if (holder->alpha < 0.5f) {
+  if (fade_ < 0.5f) {
     // From faded out it glides up into place.
     pos = getTargetPos();
     holder->x = pos.x;
@@ -317,8 +317,11 @@ void InfoBox::hide(int32_t delay) {
 
 void InfoBox::update() {
   if (visibleTimer > 0 && --visibleTimer == 0) visible = false;
-  holder->alpha += ((visible ? 1.0f : 0.0f) - holder->alpha) * 0.4f;
-  if (holder->alpha <= 0) return;
+  // The box keeps its own fade: the HUD's rules that show or hide every
+  // child of the layer at once never reveal a box that is not showing.
+  fade_ += ((visible ? 1.0f : 0.0f) - fade_) * 0.4f;
+  holder->alpha = fade_;
+  if (fade_ <= 0) return;
   if (auto shown = actor.lock()) {
     lifeBar->scaleX = shown->lifeMax > 0 ? std::max(0.0f, static_cast<float>(shown->life) / shown->lifeMax) : 0;
   }

@@ -68,4 +68,6 @@ class InfoBox {
   std::string details() const;
   void setPicture();
   uint64_t clickListener_ = 0;
+  // How far the box has faded in (0 hidden, 1 shown); its holder's alpha follows it.
+  float fade_ = 0;
 };

@@ -32,6 +32,9 @@ class Feedback {
   // With keepPlaying the track plays to its end but does not start again.
   virtual void stopMusic(bool keepPlaying) = 0;
   virtual void resumeMusic() = 0;
+  // The player's sound switch (music and effects).
+  virtual bool soundSwitch() const { return true; }
+  virtual void setSoundSwitch(bool /*on*/) {}
 
   // The camera.
   virtual void cameraShake(int duration, double strength) = 0;
@@ -74,4 +77,8 @@ class Feedback {
   virtual void trackEnd(double score, const std::string& text) = 0;
   virtual void trackAlert(const std::string& text, double v1, double v2) = 0;
   virtual void trackEvent(const std::string& text, const std::string& category) = 0;
+
+  // A web page in the player's browser, when the address is an http(s) one;
+  // never during scripted or headless runs.
+  virtual void openWebPage(const std::string& /*url*/) {}
 };

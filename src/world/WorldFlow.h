@@ -33,6 +33,9 @@ class WorldFlow {
   virtual void enterDungeon(int index) = 0;
   virtual void nextLevel() = 0;
   virtual void goSecret() = 0;
+  // The pause: the world holds still until the player resumes.
+  virtual void pause() = 0;
+  virtual void resume() = 0;
   // A change of floor, dungeon or run asked for by an effect (a floor skip, a
   // dungeon change, the prestige reset). It takes hold when the world next
   // moves: at the end of the entities' turn, or once a world held by the

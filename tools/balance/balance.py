@@ -19,6 +19,17 @@ every hero puts on the best found item for each slot (the `wearbest` verb).
     python3 tools/balance/balance.py build/marrowdeep
     python3 tools/balance/balance.py build/marrowdeep --gear --taps 1
     python3 tools/balance/balance.py /tmp/build/marrowdeep --seeds 1-32 --runs 5 --jobs 8
+
+With --auto-raid HOURS it plays instead one long run per seed as a player who
+switches auto-raid on, buys tap power whenever the gold allows, and in the
+base taps the dungeon doors deepest first (entering the deepest open one,
+buying a locked one the purse allows). It reports when the first boss falls,
+when The Void opens, and when a first reset becomes worth it: the mirror that
+resets can first drop in the Land of the Dead, and the reset is worth taking
+once progress stalls there (no new door and no better gold per ten minutes
+for half an hour).
+
+    python3 tools/balance/balance.py build/marrowdeep --auto-raid 3 --seeds 1-8
 """
 
 import argparse
@@ -448,6 +459,154 @@ def parse_seeds(text):
     return seeds
 
 
+# ------------------------------------------------------- the auto-raid player
+
+# The base doors, deepest dungeon first: King's Keep, Land of the Dead, The Void, Wildlands.
+DOORS = (3, 2, 1, 0)
+LAND_OF_THE_DEAD = 2
+KINGS_KEEP = 3
+# The usable item whose effect resets; it drops from the Land of the Dead on.
+MIRROR = "Mirror of the Past"
+STALL_MINUTES = 30
+WINDOW_MINUTES = 10
+
+
+def dungeon_prices(repo):
+    path = os.path.join(repo, "assets", "data", "dungeons.json")
+    with open(path) as f:
+        return [float(d.get("price", 0)) for d in json.load(f)["Dungeons"]]
+
+
+def autoraid_script(ticks, workdir, dump_every):
+    lines = [(60, "press autoRaid")]
+    for t in range(90, ticks, 30):
+        lines.append((t, "press tapPower"))
+    # Door taps only land in the base: the deepest door first.
+    for t in range(75, ticks, 60):
+        for i, index in enumerate(DOORS):
+            lines.append((t + i, "door %d" % index))
+    for t in range(dump_every, ticks, dump_every):
+        lines.append((t, "dump " + os.path.join(workdir, "dump-%d.json" % t)))
+    lines.sort(key=lambda x: x[0])
+    return "".join("at %d %s\n" % line for line in lines)
+
+
+def unlocked(dungeons, index):
+    digits = str(dungeons)
+    return index == 0 or (index < len(digits) and digits[index] == "1")
+
+
+def spent_on(dump, prices):
+    """Gold spent so far on tap power and doors, read back from a dump."""
+    taps = sum(tap_price(level) for level in range(1, dump.get("clickPower", 1)))
+    doors = sum(prices[i] for i in range(1, 4) if unlocked(dump.get("dungeons", 100000), i))
+    return taps + doors
+
+
+def measure_autoraid(job):
+    exe, seed, ticks, dump_every, prices = job
+    with tempfile.TemporaryDirectory(prefix="autoraid-%d-" % seed) as workdir:
+        script = os.path.join(workdir, "script.txt")
+        with open(script, "w") as f:
+            f.write(autoraid_script(ticks, workdir, dump_every))
+        usage = os.path.join(workdir, "usage.jsonl")
+        cmd = [exe, "--headless", "--mute", "--seed", str(seed), "--ticks", str(ticks), "--progress", "10",
+               "--script", script, "--data-dir", os.path.join(workdir, "data"), "--usage-log", usage]
+        proc = subprocess.run(cmd, capture_output=True, text=True)
+        if proc.returncode != 0:
+            raise RuntimeError("seed %d: exited %d: %s" % (seed, proc.returncode, proc.stderr.strip()[-400:]))
+        rows, _ = parse_progress(proc.stdout)
+        # The mirror's first pick-up, placed by the floors entered before it:
+        # the usage log announces each floor, the progress lines show when.
+        mirror = None
+        if os.path.exists(usage):
+            floors_before = 0
+            with open(usage) as f:
+                for line in f:
+                    if "---- Entering floor" in line:
+                        floors_before += 1
+                    elif MIRROR in line and json.loads(line).get("category") == "LOOT":
+                        arrivals = [r["tick"] for i, r in enumerate(rows) if r["state"] == "dungeon" and (
+                            i == 0 or (rows[i - 1]["dungeon"], rows[i - 1]["floor"]) != (r["dungeon"], r["floor"]))]
+                        if 0 < floors_before <= len(arrivals):
+                            mirror = arrivals[floors_before - 1]
+                        break
+        samples = []
+        for t in range(dump_every, ticks, dump_every):
+            path = os.path.join(workdir, "dump-%d.json" % t)
+            if not os.path.exists(path):
+                continue
+            with open(path) as f:
+                d = json.load(f)
+            samples.append({"tick": t, "gold": d.get("gold", 0), "clickPower": d.get("clickPower", 1),
+                            "dungeons": d.get("dungeons", 100000), "earned": d.get("gold", 0) + spent_on(d, prices),
+                            "levels": [h.get("level", 0) for h in d.get("heroes", [])]})
+    # Runs: an entry is a base row followed by a dungeon row; the first boss
+    # falls when the party comes home alive from a boss floor.
+    entries, first_boss, first_boss_dungeon, deepest, last = 0, None, None, {}, None
+    for r in rows:
+        if r["state"] == "dungeon":
+            if last is None or last["state"] != "dungeon":
+                entries += 1
+            deepest.setdefault(r["dungeon"], r["tick"])
+        elif r["state"] in BASE_STATES and last is not None and last["state"] == "dungeon":
+            if first_boss is None and last["alive"] > 0 and last["floor"] == 5:
+                first_boss = last["tick"]
+                first_boss_dungeon = last["dungeon"]
+        last = r
+    void_open = next((s["tick"] for s in samples if unlocked(s["dungeons"], 1)), None)
+    lotd_open = next((s["tick"] for s in samples if unlocked(s["dungeons"], LAND_OF_THE_DEAD)), None)
+    keep_open = next((s["tick"] for s in samples if unlocked(s["dungeons"], KINGS_KEEP)), None)
+    # Gold earned per window; a stall is half an hour without a new door and
+    # without a window better than the best so far.
+    window = int(WINDOW_MINUTES * TICKS_PER_MINUTE / dump_every)
+    rates = []
+    for i in range(window, len(samples)):
+        rates.append((samples[i]["tick"], samples[i]["earned"] - samples[i - window]["earned"], samples[i]["dungeons"]))
+    stall, best, since, doors = None, -1, None, None
+    for tick, rate, dungeons in rates:
+        if rate > best * 1.05 or dungeons != doors:
+            best, since, doors = max(best, rate), tick, dungeons
+        elif lotd_open is not None and tick >= lotd_open and tick - since >= STALL_MINUTES * TICKS_PER_MINUTE:
+            stall = since
+            break
+    first_reset = max(mirror, stall) if mirror is not None and stall is not None else None
+    return {"seed": seed, "entries": entries, "firstReset": first_reset, "firstBoss": first_boss, "firstBossDungeon": first_boss_dungeon, "voidOpen": void_open,
+            "lotdOpen": lotd_open, "keepOpen": keep_open, "mirror": mirror, "stall": stall, "rates": rates, "deepest": sorted(deepest), "end": samples[-1] if samples else {},
+            "ticks": ticks}
+
+
+def report_autoraid(results, hours):
+    def m(t):
+        return None if t is None else minutes(t)
+
+    def col(key):
+        vals = [m(r[key]) for r in results if r[key] is not None]
+        missing = sum(1 for r in results if r[key] is None)
+        text = spread(vals, "%.0f") + " min"
+        return text + (" (%d of %d seeds not within %g h)" % (missing, len(results), hours) if missing else "")
+
+    out = ["Marrowdeep pacing with auto-raid on and tap power bought whenever the gold allows: %d seeds, "
+           "%g simulated hours each" % (len(results), hours), ""]
+    out.append("  first boss beaten:           " + col("firstBoss"))
+    out.append("  The Void open:                " + col("voidOpen"))
+    out.append("  Land of the Dead open (the first dungeon where the reset mirror can drop): " + col("lotdOpen"))
+    out.append("  King's Keep open:             " + col("keepOpen"))
+    out.append("  the reset mirror first picked up: " + col("mirror"))
+    out.append("  first reset worth it (progress stalls there for %d min): %s" % (STALL_MINUTES, col("stall")))
+    out.append("  first reset (the mirror in hand and progress stalled): " + col("firstReset"))
+    out.append("")
+    out.append("  seed  entries  boss   Void   LotD   reset  tap power  gold at the end  hero levels  dungeons entered")
+    for r in results:
+        e = r["end"]
+        f = lambda t: "-" if t is None else "%.0f" % minutes(t)
+        out.append("  %-5d %-8d %-6s %-6s %-6s %-6s %-10s %-16.0f %-12s %s" % (
+            r["seed"], r["entries"], f(r["firstBoss"]) + ("" if r["firstBossDungeon"] is None else "@%d" % r["firstBossDungeon"]), f(r["voidOpen"]), f(r["lotdOpen"]), f(r["stall"]),
+            e.get("clickPower", "-"), e.get("gold", 0), ",".join(map(str, e.get("levels", []))),
+            ",".join(map(str, r["deepest"]))))
+    return "\n".join(out)
+
+
 def main(argv=None):
     p = argparse.ArgumentParser(description="Measure the Wildlands' pacing over seeded headless runs.")
     p.add_argument("exe", nargs="?", default=os.path.join(REPO, "build", "marrowdeep"),
@@ -471,6 +630,8 @@ def main(argv=None):
     p.add_argument("--gear", action="store_true",
                    help="after each raid every hero puts on the best found item for each slot (level, then rarity)")
     p.add_argument("--json", metavar="FILE", help="also write the measured runs to FILE")
+    p.add_argument("--auto-raid", type=float, metavar="HOURS",
+                   help="one long run per seed with auto-raid on and tap power bought whenever possible")
     args = p.parse_args(argv)
     if args.count:
         args.seeds = list(range(1, args.count + 1))
@@ -479,6 +640,17 @@ def main(argv=None):
     exe = os.path.abspath(args.exe)
     if not os.access(exe, os.X_OK):
         p.error("cannot run the game at '%s'" % exe)
+
+    if args.auto_raid:
+        ticks = int(args.auto_raid * 60 * TICKS_PER_MINUTE)
+        jobs = [(exe, s, ticks, 1800, dungeon_prices(REPO)) for s in args.seeds]
+        with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, min(args.jobs, len(jobs)))) as pool:
+            results = sorted(pool.map(measure_autoraid, jobs), key=lambda r: r["seed"])
+        print(report_autoraid(results, args.auto_raid))
+        if args.json:
+            with open(args.json, "w") as f:
+                json.dump(results, f, indent=1)
+        return 0
 
     delay = max(1, int(args.reenter_seconds * TICKS_PER_SECOND))
     tap_every = int(round(60 / args.taps)) if args.taps > 0 else 0

@@ -1,0 +1,269 @@
+#include "ui/HudControls.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "actors/Party.h"
+#include "platform/display/TouchEvent.h"
+#include "shell/ImagePool.h"
+#include "shell/MyUtils.h"
+#include "world/Feedback.h"
+#include "world/Layers.h"
+#include "world/Viewport.h"
+#include "world/World.h"
+#include "world/WorldConstants.h"
+#include "world/WorldFlow.h"
+
+using platform::TouchPhase;
+
+namespace {
+
+// Forwards the control's touches to its handler; a used touch goes no further.
+template <typename Handler>
+void listen(platform::DisplayObject& control, Handler handler) {
+  control.addEventListener(platform::TouchEvent::kType, [handler](platform::Event& e) {
+    auto& touch = static_cast<platform::TouchEvent&>(e);
+    if (handler(touch)) e.stopPropagation();
+  });
+}
+
+std::shared_ptr<platform::TextField> label(float w, float h, platform::HAlign align) {
+  auto t = platform::TextField::create(w, h, "", "AlwaysTogether16", 16, 0xFFFFFF);
+  t->setHAlign(align);
+  t->setWordWrap(false);
+  return t;
+}
+
+// The panels stand at the left under the wallet.
+constexpr float kLeft = 11;
+constexpr float kClickPowerTop = 78;
+constexpr float kAutoSellTop = 136;
+// The row at the top right: gaps between the buttons and from the edge.
+constexpr float kRowGap = 10;
+
+}  // namespace
+
+HudControls::HudControls(World& context) : world(context) {
+  platform::Container& ui = *world.layers().ui;
+
+  holderClickPower = std::make_shared<platform::Container>();
+  holderClickPower->name = "tapPower";
+  bgClickPower = world.images().getImage("tapPowerBg");
+  holderClickPower->addChild(bgClickPower);
+  const float w = bgClickPower->width(), h = bgClickPower->height();
+  lvlClickPowerTxt = label(44, 24, platform::HAlign::Center);
+  lvlClickPowerTxt->setPosition(4, h - 26);
+  nextClickPowerTxt = label(w - 52, 24, platform::HAlign::Right);
+  nextClickPowerTxt->setPosition(44, h - 26);
+  holderClickPower->addChild(lvlClickPowerTxt);
+  holderClickPower->addChild(nextClickPowerTxt);
+  holderClickPower->pivotX = w / 2;
+  holderClickPower->pivotY = h / 2;
+  holderClickPower->setPosition(kLeft + w / 2, kClickPowerTop + h / 2);
+  listen(*holderClickPower, [this](platform::TouchEvent& t) { return touchClickPower(t.phase); });
+  ui.addChild(holderClickPower);
+
+  holderAutoSell = std::make_shared<platform::Container>();
+  autoSellBg = world.images().getImage("autoSell");
+  holderAutoSell->addChild(autoSellBg);
+  const float aw = autoSellBg->width(), ah = autoSellBg->height();
+  autoSellTxt = label(aw, 20, platform::HAlign::Center);
+  autoSellTxt->setPosition(0, ah - 21);
+  autoSellTxt->touchable = false;
+  holderAutoSell->addChild(autoSellTxt);
+  autoSellDown = platform::TextField::create(kAutoSellSplit - kLeft, ah);
+  autoSellDown->name = "autoSellDown";
+  autoSellUp = platform::TextField::create(aw - (kAutoSellSplit - kLeft), ah);
+  autoSellUp->name = "autoSellUp";
+  autoSellUp->x = kAutoSellSplit - kLeft;
+  holderAutoSell->addChild(autoSellDown);
+  holderAutoSell->addChild(autoSellUp);
+  holderAutoSell->setPosition(kLeft, kAutoSellTop);
+  listen(*holderAutoSell, [this](platform::TouchEvent& t) { return touchAutoSell(t.phase, t.globalX); });
+  ui.addChild(holderAutoSell);
+  // The party is not registered yet: auto-sell starts at 0 and auto-raid off.
+  autoSellTxt->setText("0");
+
+  soundBtn = button("soundBtn", "sound");
+  listen(*soundBtn, [this](platform::TouchEvent& t) { return touchSound(t.phase); });
+  pauseBtn = button("pauseBtn", "pause");
+  listen(*pauseBtn, [this](platform::TouchEvent& t) { return touchPause(t.phase); });
+  sponsor = button("moreGames", "moreGames");
+  sponsor->alignPivotCenter();
+  listen(*sponsor, [this](platform::TouchEvent& t) { return touchSponsor(t.phase); });
+  autoBtn = button("autoBtn", "autoRaid");
+  listen(*autoBtn, [this](platform::TouchEvent& t) { return touchAutoRaid(t.phase); });
+  soundBtn->alpha = world.feedback().soundSwitch() ? 1 : 0.5f;
+  autoBtn->alpha = 0.5f;
+  resumeArea = platform::TextField::create(1, 1);
+  listen(*resumeArea, [this](platform::TouchEvent& t) {
+    if (t.phase != TouchPhase::Began) return false;
+    world.flow().resume();
+    return true;
+  });
+  if (const auto& pauseLayer = world.layers().pause) pauseLayer->addChild(resumeArea);
+  resize(world.viewport().width);
+}
+
+HudControls::~HudControls() {
+  for (platform::DisplayObject* control : std::initializer_list<platform::DisplayObject*>{
+           holderClickPower.get(), holderAutoSell.get(), soundBtn.get(), pauseBtn.get(), sponsor.get(), autoBtn.get(),
+           resumeArea.get()}) {
+    control->removeEventListeners();
+    control->removeFromParent();
+  }
+}
+
+std::shared_ptr<platform::Image> HudControls::button(const std::string& picture, const std::string& name) {
+  auto image = world.images().getImage(picture);
+  image->name = name;
+  world.layers().ui->addChild(image);
+  return image;
+}
+
+void HudControls::setClickPowerTexts(const std::string& level, const std::string& price) {
+  lvlClickPowerTxt->setText(level);
+  nextClickPowerTxt->setText(price);
+}
+
+void HudControls::startPurchase() {
+  clickPowerBuyed = kPurchaseFrames;
+  drClickPower = MyUtils::cosmeticRnd(-0.35, 0.35);
+}
+
+void HudControls::refreshAutoSell() { autoSellTxt->setText(std::to_string(world.party().autoSellLevel)); }
+
+void HudControls::resize(float stageWidth) {
+  // From the right edge inwards: sound, pause, more games, auto-raid.
+  float right = stageWidth - kRowGap;
+  for (platform::Image* b : {soundBtn.get(), pauseBtn.get(), sponsor.get(), autoBtn.get()}) {
+    const float bw = b->region().width();
+    b->x = right - bw + b->pivotX;
+    b->y = kRowGap + b->pivotY;
+    right -= bw + kRowGap;
+  }
+  resumeArea->scaleX = stageWidth;
+  resumeArea->scaleY = world.viewport().height;
+}
+
+void HudControls::spring(platform::DisplayObject& object, double target, double& velocity) {
+  const double d = target - object.scaleX;
+  velocity += 0.1 * d;
+  if (d != 0 || velocity != 0) object.setScale(static_cast<float>(object.scaleX + 0.35 * d + velocity));
+}
+
+void HudControls::update() {
+  platform::Container& panel = *holderClickPower;
+  double target = 1;
+  if (clickPowerBuyed > 0) {
+    target = 1.25;
+    panel.rotation += static_cast<float>((drClickPower - panel.rotation) * 0.35);
+    --clickPowerBuyed;
+  } else {
+    if (hoveredClickPower) target = 1.1;
+    panel.rotation += static_cast<float>((0 - panel.rotation) * 0.35);
+  }
+  spring(panel, target, springClickPower);
+  spring(*sponsor, sponsorHovered ? 1.1 : 1, sponsorSpring);
+}
+
+bool HudControls::touchClickPower(TouchPhase phase) {
+  hoveredClickPower = phase == TouchPhase::Hover;
+  if (phase != TouchPhase::Began || holderClickPower->alpha <= 0.5f) return false;
+  world.party().upgradeClickPower();
+  world.feedback().sound("button", 1);
+  return true;
+}
+
+bool HudControls::touchAutoSell(TouchPhase phase, float stageX) {
+  // The tap-power panel decides, not the control's own alpha.
+  if (phase != TouchPhase::Began || holderClickPower->alpha <= 0.5f) return false;
+  int32_t& level = world.party().autoSellLevel;
+  if (stageX > kAutoSellSplit) {
+    ++level;
+  } else if (level > 1) {
+    --level;
+  }
+  refreshAutoSell();
+  return true;
+}
+
+bool HudControls::touchSound(TouchPhase phase) {
+  if (phase != TouchPhase::Began) return false;
+  Feedback& feedback = world.feedback();
+  const bool on = !feedback.soundSwitch();
+  feedback.setSoundSwitch(on);
+  feedback.sound("button", 1);
+  soundBtn->alpha = on ? 1 : 0.5f;
+  if (!on) {
+    feedback.stopMusic(false);
+  } else if (world.flow().inBase()) {
+    feedback.playMusic("shop", false);
+  } else if (world.flow().inDungeon()) {
+    feedback.playMusic("game", false);
+  }
+  return true;
+}
+
+bool HudControls::touchPause(TouchPhase phase) {
+  if (phase != TouchPhase::Began) return false;
+  world.flow().pause();
+  world.feedback().sound("button", 1);
+  return true;
+}
+
+bool HudControls::touchSponsor(TouchPhase phase) {
+  sponsorHovered = phase == TouchPhase::Hover;
+  if (phase != TouchPhase::Began || sponsor->alpha <= 0.5f) return false;
+  const nlohmann::json& data = world.data();
+  auto url = data.find("SponsorUrl");
+  if (url != data.end() && url->is_string()) world.feedback().openWebPage(url->get<std::string>());
+  return true;
+}
+
+bool HudControls::touchAutoRaid(TouchPhase phase) {
+  if (phase != TouchPhase::Began || autoBtn->alpha < 0.5f) return false;
+  Party& party = world.party();
+  party.autoRaid = !party.autoRaid;
+  world.feedback().sound("button", 1);
+  autoBtn->alpha = party.autoRaid ? 1 : 0.5f;
+  // From the base the raid starts at once; during a run (or paused) it only
+  // marks the switch. Draco's Lair and the Dragon Nest are reached through
+  // effects, never re-entered.
+  const int last = party.lastDungeonIndex;
+  if (party.autoRaid && world.flow().inBase() && last != world::kDracosLair && last != world::kDragonNest)
+    world.flow().enterDungeon(last);
+  return true;
+}
+
+void HudControls::showSwitches() {
+  soundBtn->alpha = world.feedback().soundSwitch() ? 1 : 0.5f;
+  autoBtn->alpha = world.party().autoRaid ? 1 : 0.5f;
+}
+
+void HudControls::showForTitle() {
+  MyUtils::hideChilds(*world.layers().ui);
+  soundBtn->alpha = world.feedback().soundSwitch() ? 1 : 0.5f;
+}
+
+void HudControls::showLeavingTitle(bool tutorialDone, int32_t resetLevel) {
+  if (tutorialDone) {
+    MyUtils::showChilds(*world.layers().ui);
+    holderAutoSell->alpha = resetLevel > 0 ? 1 : 0;
+    showSwitches();
+  }
+  pauseBtn->alpha = 1;
+}
+
+void HudControls::showForTutorial() {
+  MyUtils::hideChilds(*world.layers().ui);
+  soundBtn->alpha = world.feedback().soundSwitch() ? 1 : 0.5f;
+  pauseBtn->alpha = 1;
+}
+
+void HudControls::showOnNextFloor() {
+  if (holderClickPower->alpha >= 0.5f) return;
+  MyUtils::showChilds(*world.layers().ui);
+  autoBtn->alpha = 0.5f;
+  holderAutoSell->alpha = 0;
+}
