@@ -424,8 +424,9 @@ TEST(EndToEnd, SoundAndScreenShakeNeverChangeASeededRun) {
     nlohmann::json state = nlohmann::json::parse(f, nullptr, false);
     ASSERT_TRUE(state.is_object()) << c.name;
     EXPECT_EQ(state["soundEnabled"], std::string(c.settings).find("sound off") == std::string::npos) << c.name;
-    state.erase("soundEnabled");  // the setting itself
-    state.erase("music");         // and the music it silences
+    state.erase("soundEnabled");                    // the setting itself
+    state.erase("music");                           // and the music it silences
+    state["menu"]["options"].erase("screenshake");  // the other setting
     if (reference.is_null()) {
       // Enough fighting that shakes, hit sounds and floating numbers came up many times.
       ASSERT_GT(state["heroes"][0]["experience"].get<double>() + state["heroes"][0]["level"].get<double>(), 2)

@@ -8,10 +8,12 @@
 #include "actors/AI.h"
 #include "actors/Bullet.h"
 #include "actors/Hero.h"
+#include "flow/Confirm.h"
 #include "flow/Player.h"
 #include "platform/system/InterstitialAds.h"
 #include "shell/ImagePool.h"
 #include "shell/MyUtils.h"
+#include "ui/Menu.h"
 #include "ui/Message.h"
 #include "ui/Tooltip.h"
 #include "world/Feedback.h"
@@ -39,6 +41,12 @@ Director::Director(World& context, Confirm& question, platform::InterstitialAds*
   player = std::make_unique<Player>(this);
   world.attachParty(*player);
   player->createHero("warrior");
+  // 6. Banner hook, info box hook, save hook: the floor banner, the info box
+  // and the saved game are made here, and the saved game is loaded at once.
+  // 7. The title and pause screens; the title's backdrop draws are taken back
+  // when it is left.
+  menu = std::make_unique<Menu>(world, player->cursor.get());
+  streamAtTitle_ = MyUtils::gameRandomStream();
   init();
 }
 
@@ -47,6 +55,7 @@ Director::~Director() {
     ads->onDismissed = nullptr;
     ads->onLeaveApplication = nullptr;
   }
+  menu.reset();
   // Entities and tiles hand their pictures back to the pool on the way out.
   juggler.purge();
   tooltipList.clear();
@@ -145,6 +154,11 @@ void Director::goBase() {
   // 10. Music.
   feedback.stopMusic(false);
   feedback.playMusic("shop", true);
+  // 11. The first tutorial begins in the base. Tutorial hook: advanceTutorial()
+  // runs here; when it leaves the tutorial at step 0 the floor fades in.
+  if (player->tutorialState == TutorialState::Intro || player->tutorialState == TutorialState::Reset) {
+    if (player->tutorial == 0) world.layers().sprite->alpha = world.layers().tile->alpha = 0;
+  }
   // 12. A word after a lost raid.
   if (player->tutorialState == TutorialState::Dead) {
     player->tutorialState = TutorialState::Ended;
@@ -231,6 +245,7 @@ void Director::nextLevel() {
     } else {
       showBanner(dungeonName(dungeon) + "\n " + MyUtils::ordinal(levelManager->currentLevel) + " floor");
     }
+    showHUDOnNextFloor();
     if (player->tutorialState == TutorialState::Dungeon0_1) {
       juggler.delayedCall([this] { player->sayFirstHero(message("Dungeon0_1Msg", 0)); }, 4);
       juggler.delayedCall(
@@ -309,7 +324,7 @@ void Director::pause() {
   if (state == DirectorState::Pause) return;
   world.feedback().stopMusic(false);
   world.layers().pause->touchable = true;
-  pausedState = state;
+  prevState = state;
   state = DirectorState::Pause;
 }
 
@@ -317,8 +332,52 @@ void Director::resume() {
   if (state != DirectorState::Pause) return;
   world.feedback().resumeMusic();
   world.layers().pause->touchable = false;
-  state = pausedState;
+  menu->disarmDelete();
+  state = prevState;
 }
+
+int32_t Director::titleTick() const { return menu ? menu->tick : 0; }
+
+void Director::startGame() {
+  if (state == DirectorState::Menu) menu->start();
+}
+
+void Director::leaveTitle() {
+  MyUtils::gameRandomStream() = streamAtTitle_;
+  tick = 0;
+  goBase();
+  state = DirectorState::StartGame;
+}
+
+void Director::ask(const std::string& question, std::function<void()> action) {
+  confirm.show(question, std::move(action));
+}
+
+void Director::deleteSavedGame() {
+  // Save hook: the saved game's clear() empties the stored record here; what
+  // follows is what it starts over in memory.
+  std::shared_ptr<Hero> first = player->heroes.empty() ? nullptr : player->heroes.front();
+  const int x = first ? first->posX : 14, y = first ? first->posY : 11;
+  for (auto& hero : std::vector<std::shared_ptr<Hero>>(player->heroes)) hero->removeAndLock();
+  player->heroes.clear();
+  player->resetData(true);
+  player->reset = 0;
+  player->autoRaid = false;
+  player->lastDungeonIndex = world::kWildlands;
+  std::shared_ptr<Hero> warrior = player->createHero("warrior");
+  if (!warrior) return;
+  warrior->addTo(x, y);
+  // The lone warrior falls: the wiped party goes home once the game moves.
+  warrior->die();
+}
+
+void Director::showHUDForStart() { player->showHUDForStart(); }
+
+void Director::hideHUDOnTitle() { player->hideHUDOnTitle(); }
+
+void Director::showHUDOnNextFloor() { player->showHUDOnNextFloor(); }
+
+void Director::switchAutoRaidOff() { player->switchAutoRaidOff(); }
 
 void Director::resize() {}
 
@@ -358,5 +417,7 @@ void Director::update(double frameTime) {
     if (sleep == 0) juggler.advanceTime(frameTime);
     updateTexts();
   }
+  menu->update();
   player->update();
+  // Save hook: the saved game's autosave countdown runs here.
 }

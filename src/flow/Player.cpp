@@ -10,6 +10,7 @@
 #include "ui/Cursor.h"
 #include "ui/Wallet.h"
 #include "world/Feedback.h"
+#include "world/Layers.h"
 #include "world/LevelManager.h"
 #include "world/World.h"
 
@@ -116,4 +117,30 @@ void Player::prestigeReset() {
 
 void Player::update() {
   if (cursor) cursor->update();
+}
+
+void Player::showHUDForStart() {
+  // HUD hook: the auto-sell control, the combinator, the sound, auto-raid and
+  // pause buttons are set one by one here.
+  if (tutorialState == TutorialState::Ended || tutorialState == TutorialState::Dead)
+    MyUtils::showChilds(*world.layers().ui);
+}
+
+void Player::hideHUDOnTitle() {
+  // HUD hook: the sound button stays shown at 1 or 0.5 by the sound switch.
+  MyUtils::hideChilds(*world.layers().ui);
+}
+
+void Player::showHUDOnNextFloor() {
+  // HUD hook: the test reads the tap-power panel's alpha (the purse stands in
+  // for it today); then the auto-raid button goes to half alpha and the
+  // auto-sell control is hidden.
+  if (wallet && wallet->holder->alpha < 0.5f) MyUtils::showChilds(*world.layers().ui);
+}
+
+void Player::switchAutoRaidOff() {
+  // HUD hook: the auto-raid button's handler (alpha 0.5, its sound).
+  if (!autoRaid) return;
+  autoRaid = false;
+  world.feedback().sound("button", 1);
 }

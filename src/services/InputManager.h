@@ -7,6 +7,8 @@
 
 #include "world/Pointer.h"
 
+class World;
+
 namespace platform {
 class Container;
 class Event;
@@ -23,6 +25,11 @@ class InputManager : public Pointer {
                std::shared_ptr<platform::Container> hud);
 
   std::shared_ptr<platform::Container> hud;
+  // The world whose flow the touches and keys steer (the title, the pause);
+  // set once the world exists.
+  World* world = nullptr;
+  // Esc opens and closes the pause screen.
+  static constexpr int kEscape = 27;
   // True while the interface is hidden (C held down).
   bool hideUI = false;
   std::array<std::string, 7> buttons{"left", "right", "up", "down", "a", "b", "c"};
@@ -31,4 +38,10 @@ class InputManager : public Pointer {
   std::map<std::string, bool> pressed;
 
   void resize() {}
+
+ private:
+  // A touch that begins on nothing that took it: the title screen starts
+  // the game, the pause screen (once faded in) resumes it.
+  void touchBegan();
+  void escape();
 };

@@ -119,8 +119,7 @@ bool Game::init() {
   // 7.
   noQualityCheck = 30;
 
-  // Until the title screen exists the game starts in the base.
-  director->goBase();
+  // The director has opened the title screen.
   return true;
 }
 
@@ -169,6 +168,7 @@ void Game::makeServices() {
   soundManager = std::make_unique<SoundManager>(services.audio, services.timers, soundEnabled);
   confirm = std::make_unique<Confirm>();
   director = std::make_unique<Director>(*world, *confirm, services.ads);
+  input->world = world.get();
   bg = std::make_unique<Bg>(this);
 }
 
@@ -264,7 +264,7 @@ void Game::qualityCheck(double frameTime) {
 void Game::updateFloorLabel() {
   if (!debug || !debugTxt) return;
   std::string text;
-  if (!director->inBase()) {
+  if (!director->inBase() && !director->onTitle()) {
     text = MyUtils::ordinal(director->levelManager->currentLevel) + " floor";
     if (director->player->reset > 0) text += " - " + MyUtils::ordinal(director->player->reset) + " reset";
   }

@@ -3,6 +3,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/system/Juggler.h"
 #include "platform/system/UsageTracker.h"
+#include "platform/system/WebOpener.h"
 #include "services/Camera.h"
 #include "services/SoundManager.h"
 #include "shell/Bg.h"
@@ -54,6 +55,19 @@ void GameFeedback::screenFlash() {
 
 void GameFeedback::criticalPulse() {
   if (game.bg) game.bg->critTimer = 6;
+}
+
+void GameFeedback::filterPulse(int32_t strength) {
+  if (game.bg) game.bg->critTimer = strength;
+}
+
+void GameFeedback::easeRedOverlay(double target, double share) {
+  if (game.bg && game.bg->bgRojo)
+    game.bg->bgRojo->alpha += static_cast<float>((target - game.bg->bgRojo->alpha) * share);
+}
+
+void GameFeedback::openPage(const std::string& url) {
+  if (game.services.web) game.services.web->open(url);
 }
 
 bool GameFeedback::lowQuality() const { return game.quality == Quality::Low; }

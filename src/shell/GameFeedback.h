@@ -27,6 +27,8 @@ class GameFeedback : public Feedback {
 
   void screenFlash() override;
   void criticalPulse() override;
+  void filterPulse(int32_t strength) override;
+  void easeRedOverlay(double target, double share) override;
   bool lowQuality() const override;
   void holdQualityCheck(int frames) override;
   void runParticles(const std::shared_ptr<platform::ParticleEmitter>& emitter) override;
@@ -35,6 +37,8 @@ class GameFeedback : public Feedback {
                  bool critical) override;
   std::shared_ptr<Tooltip> say(SpriteEntity& speaker, const std::string& text, bool autoRemove, double keep) override;
   void label(const std::string& text, const std::shared_ptr<TileEntity>& tile) override;
+
+  void openPage(const std::string& url) override;
 
   void trackBegin(double score, const std::string& text) override;
   void trackEnd(double score, const std::string& text) override;

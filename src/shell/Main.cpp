@@ -165,7 +165,8 @@ std::optional<int> Main::openWindow() {
 
 void Main::startServices() {
   audio_.init(!opt_.mute && !opt_.headless);
-  if (!app_.headless()) web_.launcher = platform::sdlOpenUrl;
+  // Scripted and windowless runs only record the pages asked for.
+  if (!app_.headless() && !opt_.script) web_.launcher = platform::sdlOpenUrl;
   services_.app = &app_;
   services_.audio = &audio_;
   services_.timers = &timers_;

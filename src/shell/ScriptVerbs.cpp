@@ -91,7 +91,9 @@ void tapCell(ScriptVerbs::Context& c, const Args& args) {
   tapAt(c, p);
 }
 
+// A run can begin on the title screen: the game is started first, as a tap would.
 void enter(ScriptVerbs::Context& c, const Args& args) {
+  if (c.game.director) c.game.director->startGame();
   if (c.game.director)
     c.game.director->enterDungeon(static_cast<int>(ScriptNumber::whole(args[0], kDungeon).value_or(0)));
 }
@@ -236,7 +238,9 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
 }
 
 const std::vector<std::string_view>& ScriptVerbs::controlNames() {
-  static const std::vector<std::string_view> names{};
+  static const std::vector<std::string_view> names{
+      // The title and pause screens.
+      "titleMoreGames", "storeAndroid", "storeIos", "exit", "shader", "screenshake", "inventoryPause", "delete"};
   return names;
 }
 

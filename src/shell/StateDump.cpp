@@ -12,6 +12,7 @@
 #include "services/SoundManager.h"
 #include "shell/Bg.h"
 #include "shell/Game.h"
+#include "ui/Menu.h"
 #include "ui/Tooltip.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
@@ -150,6 +151,21 @@ void addSettings(nlohmann::json& out, const Game& game) {
   out["frameMicros"] = app ? app->lastFrameMicros() : 0;
 }
 
+// The title and pause screens: which is up, the screens' tick, the options
+// and the delete button, and the question the dialog asks.
+nlohmann::json menu(const Director& d) {
+  const Menu& m = *d.menu;
+  const Player& p = *d.player;
+  const char* screen = d.state == DirectorState::Menu ? "title" : d.state == DirectorState::Pause ? "pause" : "";
+  return {{"screen", screen},
+          {"tick", m.tick},
+          {"backdrops", m.backdrops},
+          {"prevState", name(d.prevState)},
+          {"options", {{"shader", p.shader}, {"screenshake", p.screenshake}, {"inventoryPause", p.inventoryPause}}},
+          {"deleteArmed", m.deleteArmed()},
+          {"question", d.confirm.hidden ? "" : d.confirm.text}};
+}
+
 // Children per display layer.
 nlohmann::json layers(const Game& game) {
   nlohmann::json out = nlohmann::json::object();
@@ -189,5 +205,6 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
   addSettings(out, game);
   if (d) out["tiles"] = tiles(*d);
   out["layers"] = layers(game);
+  if (d) out["menu"] = menu(*d);
   return out;
 }

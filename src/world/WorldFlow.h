@@ -26,6 +26,8 @@ class WorldFlow {
   // The base after its first visit.
   virtual bool inBaseProper() const = 0;
   virtual bool inDungeon() const = 0;
+  // The pause screen is up.
+  virtual bool paused() const = 0;
 
   // The moves.
   virtual void goBase() = 0;
@@ -38,6 +40,26 @@ class WorldFlow {
   // freeze counter or the pause moves again; going home does not carry it out
   // early. One waits at a time: asked for again meanwhile, it is refused (false).
   virtual bool changeFloorSoon(std::function<void()> change) = 0;
+
+  // The title and pause screens.
+  // Leaves the title screen (a tap on it that no button took).
+  virtual void startGame() = 0;
+  // The title screen's last step: the base, its first visit's state.
+  virtual void leaveTitle() = 0;
+  virtual void pause() = 0;
+  virtual void resume() = 0;
+  // The yes/no question; a yes runs the action.
+  virtual void ask(const std::string& question, std::function<void()> action) = 0;
+  // Deletes the saved game and starts the player over: one fresh warrior
+  // who falls at once, so the wiped party goes home to the first tutorial.
+  virtual void deleteSavedGame() = 0;
+  // The HUD as the title screen leaves it, as the title screen keeps it, and
+  // as a new floor shows it again when the tutorial had hidden it.
+  virtual void showHUDForStart() = 0;
+  virtual void hideHUDOnTitle() = 0;
+  virtual void showHUDOnNextFloor() = 0;
+  // Switches automatic re-entry off as its HUD button would.
+  virtual void switchAutoRaidOff() = 0;
 
   // The dungeon doors of the base.
   virtual bool isUnlocked(int index) const = 0;
