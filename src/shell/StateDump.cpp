@@ -151,8 +151,8 @@ void addSettings(nlohmann::json& out, const Game& game) {
   out["frameMicros"] = app ? app->lastFrameMicros() : 0;
 }
 
-// The title and pause screens: which is up, the screens' tick, the options
-// and the delete button, and the question the dialog asks.
+// The title and pause screens: which is up, the screens' tick, the title's
+// backdrops, the state the pause returns to, the options and the delete button.
 nlohmann::json menu(const Director& d) {
   const Menu& m = *d.menu;
   const Player& p = *d.player;
@@ -162,8 +162,7 @@ nlohmann::json menu(const Director& d) {
           {"backdrops", m.backdrops},
           {"prevState", name(d.prevState)},
           {"options", {{"shader", p.shader}, {"screenshake", p.screenshake}, {"inventoryPause", p.inventoryPause}}},
-          {"deleteArmed", m.deleteArmed()},
-          {"question", d.confirm.hidden ? "" : d.confirm.text}};
+          {"deleteArmed", m.deleteArmed()}};
 }
 
 // Children per display layer.
