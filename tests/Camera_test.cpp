@@ -169,7 +169,7 @@ TEST_F(CameraTest, NobodyToLookAtLeavesTheGoalWhereItIs) {
 TEST_F(CameraTest, TitleScreenDriftsAndTheBaseSinks) {
   hero(14, 11);
   director->state = DirectorState::Menu;
-  director->menuTick = 157;
+  director->menu->tick = 157;
   camera->update();
   EXPECT_DOUBLE_EQ(camera->dx, std::sin(1.57) * 100);
   EXPECT_DOUBLE_EQ(camera->dy, -200 + std::sin(0.785) * 100);

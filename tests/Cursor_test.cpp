@@ -67,7 +67,7 @@ TEST_F(Glove, HoversByTheLogoEarlyOnTheTitleScreen) {
       {120, 30, 50},  // over
   };
   for (const Case& c0 : cases) {
-    director->menuTick = c0.menuTick;
+    director->menu->tick = c0.menuTick;
     run(c, 60);
     EXPECT_NEAR(c.image->x, c0.x, 0.01) << c0.menuTick;
     EXPECT_NEAR(c.image->y, c0.y, 0.01) << c0.menuTick;

@@ -409,7 +409,9 @@ TEST(EndToEnd, SoundAndScreenShakeNeverChangeASeededRun) {
     EXPECT_EQ(state["soundEnabled"], std::string(c.settings).find("sound off") == std::string::npos) << c.name;
     state.erase("soundEnabled");  // the settings themselves
     state["options"].erase("screenshake");
-    state.erase("music");  // and the music it silences
+    state.erase("music");                           // and the music it silences
+    state["menu"]["options"].erase("screenshake");  // the other setting
+    state["hud"].erase("sound");                    // and the sound button showing the first
     if (reference.is_null()) {
       // Enough fighting that shakes, hit sounds and floating numbers came up many times.
       ASSERT_GT(state["heroes"][0]["experience"].get<double>() + state["heroes"][0]["level"].get<double>(), 2)
@@ -420,4 +422,41 @@ TEST(EndToEnd, SoundAndScreenShakeNeverChangeASeededRun) {
     EXPECT_TRUE(state == reference) << c.name << " ends otherwise: "
                                     << nlohmann::json::diff(reference, state).dump().substr(0, 600);
   }
+}
+
+// A player's visit of the screens, by the controls' names: the title, a run,
+// the pause screen with an option changed, and the exit back to the base.
+TEST(EndToEnd, FromTheTitleThroughAPauseWithAnOptionChangedAndOutToTheBase) {
+  TempDir dir;
+  const fs::path paused = dir.path / "paused.json", home = dir.path / "home.json";
+  writeFile(dir.path / "s.txt", "at 5 dump " + (dir.path / "title.json").string() +
+                                    "\nat 6 tap 20 20\n"
+                                    "at 100 tapcell 6 14\n"
+                                    "at 400 key esc\n"
+                                    "at 440 press screenshake\n"
+                                    "at 441 dump " +
+                                    paused.string() +
+                                    "\n"
+                                    "at 450 key esc\n"
+                                    "at 500 key esc\n"
+                                    "at 540 press exit\n"
+                                    "at 600 dump " +
+                                    home.string() + "\nat 600 quit\n");
+  GameRun r = runGame("--headless --seed 2 --progress 0 --data-dir '" + dir.path.string() + "' --script '" +
+                      (dir.path / "s.txt").string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.output.substr(0, 4000);
+  EXPECT_EQ(r.output.find("is not shown"), std::string::npos) << r.output.substr(0, 4000);
+  auto read = [](const fs::path& p) {
+    std::ifstream f(p);
+    return nlohmann::json::parse(f, nullptr, false);
+  };
+  const nlohmann::json title = read(dir.path / "title.json"), pause = read(paused), base = read(home);
+  ASSERT_TRUE(title.is_object() && pause.is_object() && base.is_object());
+  EXPECT_EQ(title["state"], "menu");
+  EXPECT_EQ(title["menu"]["screen"], "title");
+  EXPECT_EQ(pause["state"], "pause");
+  EXPECT_EQ(pause["menu"]["prevState"], "dungeon");
+  EXPECT_EQ(pause["menu"]["options"]["screenshake"], false);
+  EXPECT_EQ(base["state"], "base");
+  EXPECT_EQ(base["menu"]["options"]["screenshake"], false) << "the option stays as it was set";
 }

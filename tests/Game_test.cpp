@@ -47,6 +47,8 @@ struct GameFixture : ::testing::Test {
   void frames(int n, double dt = 1.0 / 60) {
     for (int i = 0; i < n; ++i) game->update(dt);
   }
+  // Leaves the title screen for the base, as a tap on it does.
+  void start() { game->director->startGame(); }
 };
 
 TEST_F(GameFixture, DesktopBuildsAtOnceWithLayersInOrder) {
@@ -114,6 +116,7 @@ TEST_F(GameFixture, TappingTheFadingSplashOpensTheSponsorPage) {
 TEST_F(GameFixture, QualityStepDownOnlyForModeratelySlowFramesAfterTheGrace) {
   make(true);
   pastSplash();
+  start();
   // The grace frames after the build are never tested.
   frames(29, 0.08);
   EXPECT_EQ(game->quality, Quality::Medium);
@@ -178,6 +181,7 @@ TEST_F(GameFixture, SleepFreezesTheWorldForOneFrameLessThanItsValue) {
 
 TEST_F(GameFixture, FloorLabel) {
   make(false);
+  start();
   frames(1);
   EXPECT_EQ(game->debugTxt->text(), "") << "empty in the base";
   struct Case {

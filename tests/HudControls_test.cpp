@@ -10,6 +10,7 @@
 #include "items/Combinator.h"
 #include "items/InventoryGrid.h"
 #include "platform/display/TouchEvent.h"
+#include "services/InputManager.h"
 #include "services/SoundManager.h"
 #include "shell/MyUtils.h"
 #include "ui/CombinatorPanel.h"
@@ -188,7 +189,8 @@ TEST_F(Hud, PauseHoldsTheWorldUntilATapResumesIt) {
   for (int i = 0; i < 5; ++i) director->update(1.0 / 60);
   EXPECT_EQ(director->juggler.size(), 1u);
   ASSERT_TRUE(game->layers.pause->touchable);
-  touch(*hud->resumeArea, TouchPhase::Began);
+  // A tap on nothing in particular, once the pause screen has faded in.
+  game->input->onTouch(static_cast<int>(TouchPhase::Began), 10, 10, true, false);
   EXPECT_EQ(director->state, DirectorState::Dungeon);
   EXPECT_FALSE(game->layers.pause->touchable);
   director->juggler.purge();
@@ -249,12 +251,12 @@ TEST_F(Hud, WhichControlsShowOnTheTitleInTheTutorialAndAfter) {
   hud->showForTitle();
   player->tutorialState = TutorialState::Ended;
   player->reset = 0;
-  player->leaveTitle();
+  player->showHUDForStart();
   EXPECT_EQ(alphas(), (std::vector<float>{1, 0, 1, 1, 1, 1}));
   EXPECT_FALSE(player->combinator->show);
   player->reset = 1;
   player->autoRaid = false;
-  player->leaveTitle();
+  player->showHUDForStart();
   EXPECT_EQ(alphas(), (std::vector<float>{1, 1, 1, 1, 1, 0.5f}));
   EXPECT_TRUE(player->combinator->show);
   player->update();
@@ -262,7 +264,7 @@ TEST_F(Hud, WhichControlsShowOnTheTitleInTheTutorialAndAfter) {
   // With the tutorial still running only the pause button is added.
   hud->showForTitle();
   player->tutorialState = TutorialState::Intro;
-  player->leaveTitle();
+  player->showHUDForStart();
   EXPECT_EQ(alphas(), (std::vector<float>{0, 0, 1, 1, 0, 0}));
 }
 

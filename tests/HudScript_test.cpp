@@ -23,7 +23,8 @@ TEST(HudScript, PressedControlsActAndShowInTheDump) {
   auto dump = [&](int tick, const char* name) {
     return "at " + std::to_string(tick) + " dump " + (dir.path / name).string() + "\n";
   };
-  const std::string script = "at 20 press sound\n" + dump(21, "muted.json") + "at 22 press sound\n" +
+  // A tap on the title starts the game in the base.
+  const std::string script = "at 2 tap 20 20\nat 20 press sound\n" + dump(21, "muted.json") + "at 22 press sound\n" +
                              "at 24 press autoSellUp\n" + "at 26 press pause\n" + dump(27, "paused.json") +
                              "at 30 tap 400 300\n" + dump(31, "resumed.json") + "at 32 press moreGames\n" +
                              "at 34 resetlevel 1\n" + "at 36 press autoSellUp\n" + "at 37 press autoSellUp\n" +

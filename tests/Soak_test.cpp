@@ -21,7 +21,9 @@ constexpr int kLongestStill = 20000;
 
 // A player who taps the doors of the base, deepest dungeon first (entering the
 // first open one, buying a locked one the purse allows), the nearest enemy
-// often and the most hurt hero now and then.
+// often and the most hurt hero now and then, and who taps the top of the
+// screen after the doors: that starts the game from the title and goes on
+// from the pause screen a stray tap on its button opened.
 std::string playerScript() {
   static constexpr std::pair<int, int> kDoors[] = {{18, 7}, {11, 7}, {23, 14}, {6, 14}};
   std::ostringstream out;
@@ -31,6 +33,7 @@ std::string playerScript() {
     if (t % 900 == 0) {
       int step = 0;
       for (auto [x, y] : kDoors) out << "at " << t + step++ << " tapcell " << x << ' ' << y << '\n';
+      out << "at " << t + step << " tap 400 20\n";
     }
   }
   out << "at " << kTicks << " quit\n";

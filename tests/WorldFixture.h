@@ -12,6 +12,7 @@
 #include "platform/system/WebOpener.h"
 #include "services/Camera.h"
 #include "shell/Game.h"
+#include "ui/Menu.h"
 #include "ui/Tooltip.h"
 #include "world/LevelManager.h"
 #include "world/SpriteEntityManager.h"
@@ -51,6 +52,9 @@ struct WorldFixture : ::testing::Test {
     // An empty floor to build on, with known records, no party and the
     // camera at rest.
     director->state = DirectorState::Dungeon;
+    // Past the title screen: its pictures are gone.
+    director->menu->holder->touchable = false;
+    game->layers.menu->visible = false;
     director->levelManager->clear();
     director->juggler.purge();
     for (auto t : std::vector<std::shared_ptr<Tooltip>>(director->tooltipList)) t->doRemove();

@@ -21,6 +21,7 @@
 #include "ui/Inventory.h"
 #include "ui/ItemBoard.h"
 #include "ui/ItemUI.h"
+#include "ui/Menu.h"
 #include "ui/Message.h"
 #include "ui/Tooltip.h"
 #include "world/Feedback.h"
@@ -58,6 +59,10 @@ Director::Director(World& context, Confirm& question, platform::InterstitialAds*
   player->createHero("warrior");
   saveData = std::make_unique<SaveData>(*this, saveFolder);
   saveData->load();
+  // The title and pause screens; the title's backdrop draws are taken back
+  // when it is left.
+  menu = std::make_unique<Menu>(world, player->cursor.get());
+  streamAtTitle_ = MyUtils::gameRandomStream();
   init();
 }
 
@@ -66,6 +71,7 @@ Director::~Director() {
     ads->onDismissed = nullptr;
     ads->onLeaveApplication = nullptr;
   }
+  menu.reset();
   // Entities and tiles hand their pictures back to the pool on the way out.
   saveData.reset();
   juggler.purge();
@@ -165,6 +171,11 @@ void Director::goBase() {
   // 10. Music.
   feedback.stopMusic(false);
   feedback.playMusic("shop", true);
+  // 11. The first tutorial begins in the base. Tutorial hook: advanceTutorial()
+  // runs here; when it leaves the tutorial at step 0 the floor fades in.
+  if (player->tutorialState == TutorialState::Intro || player->tutorialState == TutorialState::Reset) {
+    if (player->tutorial == 0) world.layers().sprite->alpha = world.layers().tile->alpha = 0;
+  }
   // 12. A word after a lost raid.
   if (player->tutorialState == TutorialState::Dead) {
     player->tutorialState = TutorialState::Ended;
@@ -247,13 +258,13 @@ void Director::nextLevel() {
       sy = levelManager->roomList.front()->centerY;
     }
     placeParty(sx, sy, false);
-    player->hud->showOnNextFloor();
     world.feedback().cameraFrame(world::cellCentre(sx), world::cellCentre(sy));
     if (levelManager->bossLevel) {
       showBanner("BEWARE\nEvil draws near...");
     } else {
       showBanner(dungeonName(dungeon) + "\n " + MyUtils::ordinal(levelManager->currentLevel) + " floor");
     }
+    showHUDOnNextFloor();
     if (player->tutorialState == TutorialState::Dungeon0_1) {
       juggler.delayedCall([this] { player->sayFirstHero(message("Dungeon0_1Msg", 0)); }, 4);
       juggler.delayedCall(
@@ -332,7 +343,7 @@ void Director::pause() {
   if (state == DirectorState::Pause) return;
   world.feedback().stopMusic(false);
   world.layers().pause->touchable = true;
-  pausedState = state;
+  prevState = state;
   state = DirectorState::Pause;
 }
 
@@ -340,7 +351,8 @@ void Director::resume() {
   if (state != DirectorState::Pause) return;
   world.feedback().resumeMusic();
   world.layers().pause->touchable = false;
-  state = pausedState;
+  menu->disarmDelete();
+  state = prevState;
 }
 
 void Director::resize() { player->resize(); }
@@ -348,6 +360,19 @@ void Director::resize() { player->resize(); }
 void Director::showBanner(const std::string& text) {
   bannerText = text;
   introText->show(text);
+}
+
+int32_t Director::titleTick() const { return menu ? menu->tick : 0; }
+
+void Director::startGame() {
+  if (state == DirectorState::Menu) menu->start();
+}
+
+void Director::leaveTitle() {
+  MyUtils::gameRandomStream() = streamAtTitle_;
+  tick = 0;
+  goBase();
+  state = DirectorState::StartGame;
 }
 
 void Director::ask(const std::string& question, std::function<void()> action) {
@@ -359,6 +384,22 @@ void Director::ask(const std::string& question, std::function<void(double)> acti
 }
 
 void Director::hideInfoBox() { infoBox->hide(); }
+
+// The pause screen's delete: the saved game starts over, the lone warrior
+// falls, and the wiped party goes home once the game moves again.
+void Director::deleteSavedGame() {
+  saveData->clear();
+  player->switchAutoRaidOff();
+  if (Hero* warrior = player->firstHero()) warrior->die();
+}
+
+void Director::showHUDForStart() { player->showHUDForStart(); }
+
+void Director::hideHUDOnTitle() { player->hideHUDOnTitle(); }
+
+void Director::showHUDOnNextFloor() { player->showHUDOnNextFloor(); }
+
+void Director::switchAutoRaidOff() { player->switchAutoRaidOff(); }
 
 void Director::removeTooltips() {
   for (auto t : std::vector<std::shared_ptr<Tooltip>>(tooltipList)) t->remove();
@@ -398,6 +439,7 @@ void Director::update(double frameTime) {
     updateTexts();
     followPointer();
   }
+  menu->update();
   player->update();
   saveData->update();
 }
@@ -458,10 +500,6 @@ void Director::closeInventory() {
 void Director::touchBegan() {
   // Tutorial hook: the tutorial steps on here in "startGame", and in a
   // dungeon while its step's name holds "Dungeon".
-}
-
-void Director::startFromTitle() {
-  // Title hook: the title screen starts the game here.
 }
 
 void Director::closePanels() {

@@ -8,6 +8,7 @@
 
 #include "flow/DirectorState.h"
 #include "platform/system/Juggler.h"
+#include "platform/system/RandomStream.h"
 #include "world/WorldConstants.h"
 #include "world/WorldFlow.h"
 
@@ -28,6 +29,7 @@ class Tooltip;
 class Actor;
 class Bullet;
 class ItemUI;
+class Menu;
 namespace platform {
 class InterstitialAds;
 }
@@ -48,8 +50,8 @@ class Director : public WorldFlow {
   Confirm& confirm;
   platform::InterstitialAds* ads;
   DirectorState state = DirectorState::Menu;
-  // The state to come back to from the pause screen.
-  DirectorState pausedState = DirectorState::Base;
+  // The state to come back to from the pause screen (set by pause()).
+  DirectorState prevState = DirectorState::Base;
   int32_t tick = 0;
   // The frames the world stands still (a hit's weight, a hero joining).
   int32_t sleep = 0;
@@ -62,8 +64,8 @@ class Director : public WorldFlow {
   std::unique_ptr<SaveData> saveData;
   // The hero who died last; the camera looks at it when the whole party is dead.
   std::weak_ptr<SpriteEntity> lastDeadHero;
-  // The title screen's update counter (its backdrop drift follows it).
-  int32_t menuTick = 0;
+  // The title and pause screens.
+  std::unique_ptr<Menu> menu;
   // Live floating texts and tooltips; each adds itself when made and leaves
   // when it ends.
   std::vector<std::shared_ptr<Bullet>> bulletList;
@@ -93,6 +95,15 @@ class Director : public WorldFlow {
   bool inBase() const override { return state == DirectorState::Base || state == DirectorState::StartGame; }
   bool inBaseProper() const override { return state == DirectorState::Base; }
   bool inDungeon() const override { return state == DirectorState::Dungeon; }
+  bool paused() const override { return state == DirectorState::Pause; }
+  // The title and pause screens' requests.
+  void startGame() override;
+  void leaveTitle() override;
+  void deleteSavedGame() override;
+  void showHUDForStart() override;
+  void hideHUDOnTitle() override;
+  void showHUDOnNextFloor() override;
+  void switchAutoRaidOff() override;
   // The unlock record: dungeon i is open when digit i of the player's
   // six-digit `dungeons` number is 1 (dungeon 0 always).
   bool isUnlocked(int index) const override;
@@ -121,7 +132,7 @@ class Director : public WorldFlow {
   void update(double frameTime);
 
   int32_t worldTick() const override { return tick; }
-  int32_t titleTick() const override { return menuTick; }
+  int32_t titleTick() const override;
   void freeze(int32_t frames) override { sleep = frames; }
   bool frozen() const override { return sleep != 0; }
   std::vector<std::shared_ptr<Bullet>>& bullets() override { return bulletList; }
@@ -146,7 +157,6 @@ class Director : public WorldFlow {
   void resumeDrag() override;
   bool inventoryOpen() const override;
   void touchBegan() override;
-  void startFromTitle() override;
   void closePanels() override;
   void touchInPause() override;
   void askSellAll() override;
@@ -161,6 +171,11 @@ class Director : public WorldFlow {
   std::optional<std::string> randomMessage(const std::string& list) const;
   // Takes the waiting floor change off the scheduler (empty when none waits).
   std::function<void()> takeFloorChange();
+
+  // The game's stream as the title screen found it: the title's backdrop
+  // floors draw from it, and leaving the title puts it back, so a seeded game
+  // goes the same however long the title was up.
+  platform::RandomStream streamAtTitle_;
 
   std::function<void()> floorChange_;
   uint64_t floorChangeCall_ = 0;  // its call on the juggler; 0 when none waits

@@ -19,6 +19,7 @@
 #include "ui/Portrait.h"
 #include "ui/Wallet.h"
 #include "world/Feedback.h"
+#include "world/Layers.h"
 #include "world/LevelManager.h"
 #include "world/Viewport.h"
 #include "world/World.h"
@@ -194,12 +195,6 @@ void Player::combine() {
   returnToInventory(made->item, false);
 }
 
-void Player::leaveTitle() {
-  const bool done = tutorialState == TutorialState::Ended || tutorialState == TutorialState::Dead;
-  hud->showLeavingTitle(done, reset);
-  if (done && reset > 0) combinator->show = true;
-}
-
 void Player::resize() { hud->resize(world.viewport().width); }
 
 void Player::update() {
@@ -213,3 +208,15 @@ void Player::update() {
   combinatorPanel->update();
   hud->update();
 }
+
+void Player::showHUDForStart() {
+  const bool done = tutorialState == TutorialState::Ended || tutorialState == TutorialState::Dead;
+  hud->showLeavingTitle(done, reset);
+  if (done && reset > 0) combinator->show = true;
+}
+
+void Player::hideHUDOnTitle() { hud->showForTitle(); }
+
+void Player::showHUDOnNextFloor() { hud->showOnNextFloor(); }
+
+void Player::switchAutoRaidOff() { hud->switchAutoRaidOff(); }

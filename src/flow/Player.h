@@ -55,7 +55,6 @@ class Player : public Party {
   void returnToInventory(const nlohmann::json& record, bool sort = true);
   // Leaving the title screen: which HUD controls show, and the combining
   // panel made available once the player has reset.
-  void leaveTitle();
   void resize();
   void resetData(bool clearAll = false);
   void raiseResetLevel();
@@ -69,4 +68,16 @@ class Player : public Party {
   // The new heroes' portraits and the item widgets' hooks into them.
   void connectPortraits();
   void update();
+
+  // The HUD's visibility rules. HUD hook: the tap-power panel, the auto-sell
+  // control, the sound, pause and auto-raid buttons take their alphas here;
+  // today they act on the HUD layer's children as a whole.
+  // Leaving the title: with the tutorial done every control is shown.
+  void showHUDForStart();
+  // The title screen keeps the HUD hidden.
+  void hideHUDOnTitle();
+  // A new floor shows the HUD again when the tutorial had hidden it.
+  void showHUDOnNextFloor();
+  // Automatic re-entry off, as its button does it (with its sound).
+  void switchAutoRaidOff();
 };

@@ -67,7 +67,7 @@ void InputManager::began(bool named) {
   WorldFlow& flow = world_->flow();
   flow.touchBegan();
   if (flow.onTitle()) {
-    flow.startFromTitle();
+    flow.startGame();
   } else if (!named) {
     flow.closePanels();
   }
@@ -79,6 +79,7 @@ void InputManager::began(bool named) {
 }
 
 void InputManager::onKey(int keyCode, bool down, bool repeat) {
+  if (down && !repeat && keyCode == kEscape) escape();
   for (const auto& [name, code] : keycode) {
     if (code != keyCode) continue;
     // A held Space opens or closes the panel once: its repeats would make it flicker.
@@ -90,5 +91,16 @@ void InputManager::onKey(int keyCode, bool down, bool repeat) {
     }
     if (name == "a") shiftHeld = down;
     pressed[name] = down;
+  }
+}
+
+// Esc opens the pause screen, and closes it again; the title has none.
+void InputManager::escape() {
+  if (!world_ || !world_->hasFlow()) return;
+  WorldFlow& flow = world_->flow();
+  if (flow.paused()) {
+    flow.resume();
+  } else if (!flow.onTitle()) {
+    flow.pause();
   }
 }

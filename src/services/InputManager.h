@@ -45,5 +45,7 @@ class InputManager : public Pointer {
 
  private:
   void began(bool named);
+  void escape();
+  static constexpr int kEscape = 27;
   World* world_ = nullptr;
 };

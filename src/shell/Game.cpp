@@ -119,9 +119,7 @@ bool Game::init() {
   // 7.
   noQualityCheck = 30;
 
-  // Until the title screen exists the game starts in the base.
-  director->goBase();
-  director->player->leaveTitle();
+  // The director has opened the title screen.
   return true;
 }
 
@@ -267,7 +265,7 @@ void Game::qualityCheck(double frameTime) {
 void Game::updateFloorLabel() {
   if (!debug || !debugTxt) return;
   std::string text;
-  if (!director->inBase()) {
+  if (!director->inBase() && !director->onTitle()) {
     text = MyUtils::ordinal(director->levelManager->currentLevel) + " floor";
     if (director->player->reset > 0) text += " - " + MyUtils::ordinal(director->player->reset) + " reset";
   }

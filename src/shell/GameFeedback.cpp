@@ -40,10 +40,6 @@ bool GameFeedback::soundSwitch() const { return game.soundEnabled; }
 
 void GameFeedback::setSoundSwitch(bool on) { game.soundEnabled = on; }
 
-void GameFeedback::openWebPage(const std::string& url) {
-  if (game.services.web) game.services.web->open(url);
-}
-
 void GameFeedback::cameraShake(int duration, double strength) {
   if (game.camera) game.camera->shake(duration, strength);
 }
@@ -70,6 +66,19 @@ void GameFeedback::screenFlash() {
 
 void GameFeedback::criticalPulse() {
   if (game.bg) game.bg->critTimer = 6;
+}
+
+void GameFeedback::filterPulse(int32_t strength) {
+  if (game.bg) game.bg->critTimer = strength;
+}
+
+void GameFeedback::easeRedOverlay(double target, double share) {
+  if (game.bg && game.bg->bgRojo)
+    game.bg->bgRojo->alpha += static_cast<float>((target - game.bg->bgRojo->alpha) * share);
+}
+
+void GameFeedback::openPage(const std::string& url) {
+  if (game.services.web) game.services.web->open(url);
 }
 
 bool GameFeedback::lowQuality() const { return game.quality == Quality::Low; }

@@ -31,6 +31,8 @@ class GameFeedback : public Feedback {
 
   void screenFlash() override;
   void criticalPulse() override;
+  void filterPulse(int32_t strength) override;
+  void easeRedOverlay(double target, double share) override;
   bool lowQuality() const override;
   void holdQualityCheck(int frames) override;
   void runParticles(const std::shared_ptr<platform::ParticleEmitter>& emitter) override;
@@ -40,9 +42,10 @@ class GameFeedback : public Feedback {
   std::shared_ptr<Tooltip> say(SpriteEntity& speaker, const std::string& text, bool autoRemove, double keep) override;
   void label(const std::string& text, const std::shared_ptr<TileEntity>& tile) override;
 
+  void openPage(const std::string& url) override;
+
   void trackBegin(double score, const std::string& text) override;
   void trackEnd(double score, const std::string& text) override;
   void trackAlert(const std::string& text, double v1, double v2) override;
   void trackEvent(const std::string& text, const std::string& category) override;
-  void openWebPage(const std::string& url) override;
 };

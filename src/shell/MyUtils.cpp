@@ -147,4 +147,6 @@ void MyUtils::seed(uint64_t value) { gameStream().seed(value); }
 
 void MyUtils::setRandomSource(std::function<double()> source) { gameStream().setSource(std::move(source)); }
 
+platform::RandomStream& MyUtils::gameRandomStream() { return gameStream(); }
+
 void MyUtils::resetRandomSource() { gameStream().setSource(nullptr); }

@@ -8,6 +8,7 @@
 namespace platform {
 class Container;
 class DisplayObject;
+class RandomStream;
 }  // namespace platform
 
 // Small helpers used all over the game: copying data records, the compact
@@ -76,4 +77,7 @@ class MyUtils {
   // empty function restores the stream, as does resetRandomSource().
   static void setRandomSource(std::function<double()> source);
   static void resetRandomSource();
+  // The game's stream itself, to set aside and put back (the title screen's
+  // backdrop draws from it without changing the game that follows).
+  static platform::RandomStream& gameRandomStream();
 };

@@ -107,7 +107,9 @@ void tapCell(ScriptVerbs::Context& c, const Args& args) {
   tapAt(c, p);
 }
 
+// A run can begin on the title screen: the game is started first, as a tap would.
 void enter(ScriptVerbs::Context& c, const Args& args) {
+  if (c.game.director) c.game.director->startGame();
   if (c.game.director)
     c.game.director->enterDungeon(static_cast<int>(ScriptNumber::whole(args[0], kDungeon).value_or(0)));
 }
@@ -240,7 +242,7 @@ void resetLevel(ScriptVerbs::Context& c, const Args& args) {
   Director* d = c.game.director.get();
   if (!d) return;
   d->player->reset = static_cast<int32_t>(ScriptNumber::whole(args[0], kLevel).value_or(1));
-  d->player->leaveTitle();
+  d->player->showHUDForStart();
 }
 
 // The shown object of that name nearest the front: the last one drawn whose
@@ -466,8 +468,26 @@ const std::vector<std::string_view>& ScriptVerbs::controlNames() {
       "portraitBg",  // a hero's portrait panel: folds it one step (the front-most hero's)
       "extendedBg",  // a hero's extended panel with the combat values
       "yes",         // the yes/no dialog's halves
-      "no",         "inventory", "tapPower", "autoSellUp", "autoSellDown", "sound",
-      "pause",      "moreGames", "autoRaid", "combinator", "combinePrice",
+      "no",
+      // The HUD.
+      "tapPower",
+      "autoSellUp",
+      "autoSellDown",
+      "sound",
+      "pause",
+      "moreGames",
+      "autoRaid",
+      "combinator",
+      "combinePrice",
+      // The title and pause screens.
+      "titleMoreGames",
+      "storeAndroid",
+      "storeIos",
+      "exit",
+      "shader",
+      "screenshake",
+      "inventoryPause",
+      "delete",
   };
   return names;
 }

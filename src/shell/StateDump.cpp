@@ -22,6 +22,7 @@
 #include "ui/Inventory.h"
 #include "ui/ItemUI.h"
 #include "ui/Portrait.h"
+#include "ui/Menu.h"
 #include "ui/Tooltip.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
@@ -229,6 +230,20 @@ void addSettings(nlohmann::json& out, const Game& game) {
   out["frameMicros"] = app ? app->lastFrameMicros() : 0;
 }
 
+// The title and pause screens: which is up, the screens' tick, the title's
+// backdrops, the state the pause returns to, the options and the delete button.
+nlohmann::json menu(const Director& d) {
+  const Menu& m = *d.menu;
+  const Player& p = *d.player;
+  const char* screen = d.state == DirectorState::Menu ? "title" : d.state == DirectorState::Pause ? "pause" : "";
+  return {{"screen", screen},
+          {"tick", m.tick},
+          {"backdrops", m.backdrops},
+          {"prevState", name(d.prevState)},
+          {"options", {{"shader", p.shader}, {"screenshake", p.screenshake}, {"inventoryPause", p.inventoryPause}}},
+          {"deleteArmed", m.deleteArmed()}};
+}
+
 // Children per display layer.
 nlohmann::json layers(const Game& game) {
   nlohmann::json out = nlohmann::json::object();
@@ -280,5 +295,6 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
   addSettings(out, game);
   if (d) out["tiles"] = tiles(*d);
   out["layers"] = layers(game);
+  if (d) out["menu"] = menu(*d);
   return out;
 }

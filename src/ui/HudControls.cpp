@@ -95,20 +95,13 @@ HudControls::HudControls(World& context) : world(context) {
   listen(*autoBtn, [this](platform::TouchEvent& t) { return touchAutoRaid(t.phase); });
   soundBtn->alpha = world.feedback().soundSwitch() ? 1 : 0.5f;
   autoBtn->alpha = 0.5f;
-  resumeArea = platform::TextField::create(1, 1);
-  listen(*resumeArea, [this](platform::TouchEvent& t) {
-    if (t.phase != TouchPhase::Began) return false;
-    world.flow().resume();
-    return true;
-  });
-  if (const auto& pauseLayer = world.layers().pause) pauseLayer->addChild(resumeArea);
   resize(world.viewport().width);
 }
 
 HudControls::~HudControls() {
-  for (platform::DisplayObject* control : std::initializer_list<platform::DisplayObject*>{
-           holderClickPower.get(), holderAutoSell.get(), soundBtn.get(), pauseBtn.get(), sponsor.get(), autoBtn.get(),
-           resumeArea.get()}) {
+  for (platform::DisplayObject* control :
+       std::initializer_list<platform::DisplayObject*>{holderClickPower.get(), holderAutoSell.get(), soundBtn.get(),
+                                                       pauseBtn.get(), sponsor.get(), autoBtn.get()}) {
     control->removeEventListeners();
     control->removeFromParent();
   }
@@ -142,8 +135,6 @@ void HudControls::resize(float stageWidth) {
     b->y = kRowGap + b->pivotY;
     right -= bw + kRowGap;
   }
-  resumeArea->scaleX = stageWidth;
-  resumeArea->scaleY = world.viewport().height;
 }
 
 void HudControls::spring(platform::DisplayObject& object, double target, double& velocity) {
@@ -217,8 +208,15 @@ bool HudControls::touchSponsor(TouchPhase phase) {
   if (phase != TouchPhase::Began || sponsor->alpha <= 0.5f) return false;
   const nlohmann::json& data = world.data();
   auto url = data.find("SponsorUrl");
-  if (url != data.end() && url->is_string()) world.feedback().openWebPage(url->get<std::string>());
+  if (url != data.end() && url->is_string()) world.feedback().openPage(url->get<std::string>());
   return true;
+}
+
+void HudControls::switchAutoRaidOff() {
+  if (!world.party().autoRaid) return;
+  world.party().autoRaid = false;
+  world.feedback().sound("button", 1);
+  autoBtn->alpha = 0.5f;
 }
 
 bool HudControls::touchAutoRaid(TouchPhase phase) {

@@ -42,9 +42,6 @@ class HudControls {
   std::shared_ptr<platform::TextField> autoSellDown, autoSellUp;
 
   std::shared_ptr<platform::Image> soundBtn, pauseBtn, sponsor, autoBtn;
-  // Until the pause screen has its buttons, a tap anywhere on the (touchable)
-  // pause layer resumes the game.
-  std::shared_ptr<platform::TextField> resumeArea;
   double sponsorSpring = 0;
   bool sponsorHovered = false;
 
@@ -70,6 +67,8 @@ class HudControls {
   bool touchPause(platform::TouchPhase phase);
   bool touchSponsor(platform::TouchPhase phase);
   bool touchAutoRaid(platform::TouchPhase phase);
+  // Auto-raid goes off as by a tap on its button (the pause screen's exit and delete).
+  void switchAutoRaidOff();
 
   // Which controls show when.
   // On the title screen, every frame: the HUD is hidden but the sound button.

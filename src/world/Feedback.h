@@ -51,6 +51,11 @@ class Feedback {
   virtual void screenFlash() = 0;
   // The screen filter's pulse after a critical hit.
   virtual void criticalPulse() = 0;
+  // The red overlay's alpha eases a share of the way to `target` (the title
+  // screen's slow pulse).
+  virtual void easeRedOverlay(double target, double share) { (void)target, (void)share; }
+  // The screen filter's pulse at a given strength (switching the filter on).
+  virtual void filterPulse(int32_t strength) { (void)strength; }
   // In the low quality setting tiles are drawn opaque.
   virtual bool lowQuality() const = 0;
   // The frame-time quality check waits that many frames (a new floor's first
@@ -71,14 +76,14 @@ class Feedback {
   // A label over a tile (a door of the base); taps on it go to the tile.
   virtual void label(const std::string& text, const std::shared_ptr<TileEntity>& tile) = 0;
 
+  // Opens a web page of the game's own (http and https only, and never in
+  // scripted or windowless runs).
+  virtual void openPage(const std::string& url) { (void)url; }
+
   // Usage tracking: a raid begins and ends, a notable moment, an event of a
   // category (kills, loot, equipment, level-ups ...).
   virtual void trackBegin(double score, const std::string& text) = 0;
   virtual void trackEnd(double score, const std::string& text) = 0;
   virtual void trackAlert(const std::string& text, double v1, double v2) = 0;
   virtual void trackEvent(const std::string& text, const std::string& category) = 0;
-
-  // A web page in the player's browser, when the address is an http(s) one;
-  // never during scripted or headless runs.
-  virtual void openWebPage(const std::string& /*url*/) {}
 };

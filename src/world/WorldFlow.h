@@ -27,6 +27,8 @@ class WorldFlow {
   // The base after its first visit.
   virtual bool inBaseProper() const = 0;
   virtual bool inDungeon() const = 0;
+  // The pause screen is up.
+  virtual bool paused() const = 0;
 
   // The moves.
   virtual void goBase() = 0;
@@ -42,6 +44,22 @@ class WorldFlow {
   // freeze counter or the pause moves again; going home does not carry it out
   // early. One waits at a time: asked for again meanwhile, it is refused (false).
   virtual bool changeFloorSoon(std::function<void()> change) = 0;
+
+  // The title and pause screens.
+  // Leaves the title screen (a tap on it that no button took).
+  virtual void startGame() = 0;
+  // The title screen's last step: the base, its first visit's state.
+  virtual void leaveTitle() = 0;
+  // Deletes the saved game and starts the player over: one fresh warrior
+  // who falls at once, so the wiped party goes home to the first tutorial.
+  virtual void deleteSavedGame() = 0;
+  // The HUD as the title screen leaves it, as the title screen keeps it, and
+  // as a new floor shows it again when the tutorial had hidden it.
+  virtual void showHUDForStart() = 0;
+  virtual void hideHUDOnTitle() = 0;
+  virtual void showHUDOnNextFloor() = 0;
+  // Switches automatic re-entry off as its HUD button would.
+  virtual void switchAutoRaidOff() = 0;
 
   // The dungeon doors of the base.
   virtual bool isUnlocked(int index) const = 0;
@@ -106,8 +124,6 @@ class WorldFlow {
   // What the touches and keys that reach the root do (the input service).
   // A touch began: the tutorial steps on when it waits for one.
   virtual void touchBegan() {}
-  // The title screen starts the game.
-  virtual void startFromTitle() {}
   // The info box, the inventory, the extended portraits and the combining panel close.
   virtual void closePanels() {}
   // A touch began in the pause screen: the game goes on once that screen shows.

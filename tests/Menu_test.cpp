@@ -1,0 +1,290 @@
+#include "ui/Menu.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "actors/Hero.h"
+#include "flow/Confirm.h"
+#include "flow/Director.h"
+#include "flow/Player.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/display/Image.h"
+#include "platform/display/KeyboardEvent.h"
+#include "platform/display/Stage.h"
+#include "platform/system/TimerQueue.h"
+#include "platform/system/WebOpener.h"
+#include "services/Camera.h"
+#include "services/SoundManager.h"
+#include "shell/Bg.h"
+#include "shell/Game.h"
+#include "shell/MyUtils.h"
+#include "ui/Wallet.h"
+#include "world/LevelManager.h"
+
+namespace {
+
+// A desktop game on a stage, as the program opens it: on the title screen.
+struct Screens : ::testing::Test {
+  platform::AudioSystem audio;
+  platform::TimerQueue timers{[] { return uint64_t{0}; }};
+  platform::WebOpener web;
+  std::shared_ptr<platform::Stage> stage = std::make_shared<platform::Stage>();
+  std::shared_ptr<Game> game;
+  Director* director = nullptr;
+  Menu* menu = nullptr;
+
+  void SetUp() override {
+    GameServices s;
+    s.audio = &audio;
+    s.timers = &timers;
+    s.web = &web;
+    game = Game::create(s, false, true, 800, 450);
+    ASSERT_EQ(game->state, GameState::Init);
+    stage->addChild(game);
+    director = game->director.get();
+    menu = director->menu.get();
+  }
+  void TearDown() override { stage->removeChildren(); }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) game->update(1.0 / 60);
+  }
+  void tapAt(float x, float y) {
+    stage->touch(platform::TouchPhase::Began, x, y);
+    stage->touch(platform::TouchPhase::Ended, x, y);
+  }
+  // A tap in the middle of a picture, where it is drawn.
+  void tap(const platform::DisplayObject& picture) {
+    const platform::Rect r = picture.bounds(nullptr);
+    tapAt(r.x + r.width / 2, r.y + r.height / 2);
+  }
+  void key(int code) {
+    platform::KeyboardEvent down(platform::KeyboardEvent::kDown, code);
+    game->dispatchEvent(down);
+    platform::KeyboardEvent up(platform::KeyboardEvent::kUp, code);
+    game->dispatchEvent(up);
+  }
+  // Started, in the base, and paused with the pause screen faded in.
+  void pausedInBase() {
+    tapAt(20, 20);
+    frames(60);
+    director->pause();
+    frames(30);
+    ASSERT_GT(game->layers.pause->alpha, 0.3f);
+  }
+};
+
+TEST_F(Screens, TheGameOpensOnTheTitleAndATapOnNoButtonStartsIt) {
+  for (int before : {0, 10, 400}) {
+    TearDown();
+    SetUp();
+    EXPECT_EQ(director->state, DirectorState::Menu);
+    frames(before);
+    tapAt(20, 20);
+    EXPECT_EQ(director->state, DirectorState::StartGame) << "after " << before << " frames";
+    EXPECT_EQ(menu->tick, 0);
+    EXPECT_TRUE(web.opened.empty());
+  }
+}
+
+TEST_F(Screens, BadgesLogoAndMoreGamesOpenTheirPagesAndDoNotStart) {
+  frames(5);
+  const nlohmann::json& data = *game->json;
+  const struct {
+    const char* what;
+    platform::Image* button;
+    const char* urlKey;
+  } cases[] = {{"logo", menu->sponsor.get(), "SponsorUrl"},
+               {"more games", menu->moreGames.get(), "SponsorUrl"},
+               {"android badge", menu->storeAndroid.get(), "androidUrl"},
+               {"ios badge", menu->storeIos.get(), "iosUrl"}};
+  for (const auto& c : cases) {
+    web.opened.clear();
+    tap(*c.button);
+    EXPECT_EQ(director->state, DirectorState::Menu) << c.what;
+    ASSERT_EQ(web.opened.size(), 1u) << c.what;
+    EXPECT_EQ(web.opened[0], data[c.urlKey].get<std::string>()) << c.what;
+  }
+}
+
+TEST_F(Screens, TitleRebuildsItsBackdropAndPlaysItsMusicThenFadesToTheBase) {
+  frames(29);
+  EXPECT_EQ(menu->backdrops, 0);
+  EXPECT_EQ(game->layers.main->alpha, 0);
+  frames(1);
+  EXPECT_EQ(menu->backdrops, 1);
+  EXPECT_EQ(game->soundManager->lastTrack, "title");
+  EXPECT_FALSE(director->levelManager->roomList.empty()) << "a dungeon floor behind the title";
+  frames(270);
+  EXPECT_EQ(menu->backdrops, 2);
+  frames(300);
+  EXPECT_EQ(menu->backdrops, 3);
+  EXPECT_NEAR(game->layers.menu->alpha, 1, 1e-3);
+
+  tapAt(20, 20);
+  EXPECT_EQ(game->layers.main->alpha, 0);
+  frames(50);
+  EXPECT_TRUE(game->layers.menu->visible);
+  frames(30);
+  EXPECT_FALSE(game->layers.menu->visible);
+  EXPECT_GT(game->layers.main->alpha, 0.9f);
+  EXPECT_EQ(game->soundManager->lastTrack, "shop");
+}
+
+// What the title shows never changes the game that follows it.
+TEST_F(Screens, HowLongTheTitleStaysUpNeverChangesASeededGame) {
+  std::vector<double> draws;
+  for (int before : {1, 650}) {
+    MyUtils::seed(77);
+    TearDown();
+    SetUp();
+    frames(before);
+    tapAt(20, 20);
+    draws.push_back(MyUtils::random());
+  }
+  EXPECT_EQ(draws[0], draws[1]);
+}
+
+TEST_F(Screens, EscOpensAndClosesThePauseScreenButNotOnTheTitle) {
+  key(27);
+  EXPECT_EQ(director->state, DirectorState::Menu);
+  tapAt(20, 20);
+  key(27);
+  EXPECT_EQ(director->state, DirectorState::Pause);
+  EXPECT_EQ(director->prevState, DirectorState::StartGame);
+  frames(30);
+  EXPECT_TRUE(game->layers.pause->visible);
+  EXPECT_NEAR(game->layers.main->alpha, 0.1, 0.05);
+  key(27);
+  EXPECT_EQ(director->state, DirectorState::StartGame);
+  // A held key's repeats do not flip it back and forth.
+  platform::KeyboardEvent repeat(platform::KeyboardEvent::kDown, 27, true);
+  game->dispatchEvent(repeat);
+  EXPECT_EQ(director->state, DirectorState::StartGame);
+}
+
+TEST_F(Screens, ATapOnNoButtonResumesOnceThePauseScreenShowsAndTheLogoOpensNothing) {
+  tapAt(20, 20);
+  frames(60);
+  director->pause();
+  tapAt(20, 20);
+  EXPECT_EQ(director->state, DirectorState::Pause) << "still fading in";
+  frames(30);
+  tap(*menu->sponsorPause);
+  EXPECT_EQ(director->state, DirectorState::StartGame);
+  EXPECT_TRUE(web.opened.empty());
+}
+
+TEST_F(Screens, OptionButtonsFlipTheirOptionAndSwitchingShakeOnShakesOnce) {
+  pausedInBase();
+  Player& p = *director->player;
+  const struct {
+    platform::Image* button;
+    bool* option;
+  } cases[] = {{menu->shaderBtn.get(), &p.shader},
+               {menu->screenshakeBtn.get(), &p.screenshake},
+               {menu->inventoryPauseBtn.get(), &p.inventoryPause}};
+  for (const auto& c : cases) {
+    const bool was = *c.option;
+    tap(*c.button);
+    EXPECT_NE(*c.option, was) << c.button->name;
+    tap(*c.button);
+    EXPECT_EQ(*c.option, was) << c.button->name;
+    EXPECT_EQ(director->state, DirectorState::Pause) << "the option buttons keep the pause screen";
+  }
+  frames(10);
+  EXPECT_NEAR(menu->screenshakeBtn->alpha, p.screenshake ? 1 : 0.5, 0.01) << "alpha shows the option";
+
+  ASSERT_TRUE(p.screenshake);
+  game->camera->shakeTime = 0;
+  tap(*menu->screenshakeBtn);
+  EXPECT_EQ(game->camera->shakeTime, 0) << "switched off: no shake";
+  tap(*menu->screenshakeBtn);
+  EXPECT_EQ(game->camera->shakeTime, 10) << "switched on: one sample shake";
+
+  p.shader = false;
+  game->bg->critTimer = 0;
+  tap(*menu->shaderBtn);
+  EXPECT_EQ(game->bg->critTimer, 5);
+}
+
+TEST_F(Screens, DeleteAsksOnTheSecondTapAndResumingDisarmsIt) {
+  pausedInBase();
+  tap(*menu->deleteBtn);
+  EXPECT_TRUE(menu->deleteArmed());
+  EXPECT_TRUE(director->confirm.hidden);
+  director->resume();
+  EXPECT_FALSE(menu->deleteArmed());
+  director->pause();
+  frames(30);
+  tap(*menu->deleteBtn);
+  EXPECT_TRUE(director->confirm.hidden) << "one tap after a resume only arms it";
+  tap(*menu->deleteBtn);
+  EXPECT_FALSE(menu->deleteArmed());
+  EXPECT_FALSE(director->confirm.hidden);
+  EXPECT_EQ(director->confirm.text, "Delete saved data?");
+  EXPECT_EQ(director->state, DirectorState::Pause);
+}
+
+TEST_F(Screens, DeletingStartsOverWithOneFreshWarriorAndNoKeepsEverything) {
+  for (bool yes : {false, true}) {
+    TearDown();
+    SetUp();
+    tapAt(20, 20);
+    frames(60);
+    Player& p = *director->player;
+    director->player->tutorialState = TutorialState::Ended;
+    p.createHero("healer");
+    p.heroes.front()->levelUp(4, false);
+    p.getGold(500);
+    p.reset = 2;
+    director->enterDungeon(0);
+    frames(10);
+    director->pause();
+    frames(30);
+    tap(*menu->deleteBtn);
+    tap(*menu->deleteBtn);
+    if (yes) {
+      director->confirm.yes();
+    } else {
+      director->confirm.no();
+    }
+    director->resume();
+    frames(3 * 60 + 5);
+    if (!yes) {
+      EXPECT_EQ(director->state, DirectorState::Dungeon);
+      EXPECT_EQ(p.heroes.size(), 2u);
+      EXPECT_EQ(p.reset, 2);
+      EXPECT_GE(p.gold(), 500);
+    } else {
+      EXPECT_EQ(director->state, DirectorState::StartGame) << "home to the first tutorial";
+      ASSERT_EQ(p.heroes.size(), 1u);
+      EXPECT_EQ(p.heroes[0]->data.value("texture", ""), "warrior");
+      EXPECT_EQ(p.heroes[0]->level, 1);
+      EXPECT_TRUE(p.heroes[0]->alive());
+      EXPECT_EQ(p.gold(), 0);
+      EXPECT_EQ(p.reset, 0);
+      EXPECT_EQ(p.tutorialState, TutorialState::Intro);
+    }
+  }
+}
+
+TEST_F(Screens, ExitLeavesTheRunForTheBaseWithAutoRaidOff) {
+  tapAt(20, 20);
+  frames(60);
+  director->player->autoRaid = true;
+  director->enterDungeon(0);
+  frames(5);
+  director->pause();
+  frames(30);
+  tap(*menu->exitBtn);
+  EXPECT_FALSE(director->player->autoRaid);
+  EXPECT_TRUE(director->inBase());
+  frames(200);
+  EXPECT_TRUE(director->inBase()) << "no re-entry";
+}
+
+}  // namespace
