@@ -215,6 +215,8 @@ void Main::listenToSystem() {
 }
 
 int Main::finish() {
+  // Nothing sounds after the last frame; the device is left for the process's end to close.
+  audio_.shutdownForExit();
   showcase_.reset();
   tracker_.setLogFile({});
   app_.stage().removeChildren();

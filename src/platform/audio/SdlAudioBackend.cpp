@@ -119,13 +119,20 @@ SdlAudioBackend::~SdlAudioBackend() { close(); }
 
 bool SdlAudioBackend::open() {
   if (state_->open) return true;
+  if (!prepare()) return false;
+  if (openDevice()) return true;
+  abandon();
+  return false;
+}
+
+bool SdlAudioBackend::prepare() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   Mix_Init(MIX_INIT_OGG);  // WAV needs no decoder; without Ogg support those loads fail
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
+  return true;
+}
+
+bool SdlAudioBackend::openDevice() {
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return false;
   int frequency = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&frequency, &format, &channels);
@@ -134,14 +141,17 @@ bool SdlAudioBackend::open() {
   state_->frameBytes = channels * int(SDL_AUDIO_BITSIZE(format) / 8);
   if (state_->frequency <= 0 || state_->frameBytes <= 0) {
     Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   state_->slots.assign(size_t(Mix_AllocateChannels(kFirstChannelCount)), Slot{});
   state_->searchFrom = 0;
   state_->open = true;
   return true;
+}
+
+void SdlAudioBackend::abandon() {
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudioBackend::close() {
@@ -152,6 +162,16 @@ void SdlAudioBackend::close() {
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   // The mixer has let go of every chunk; the views can go now.
+  state_->slots.clear();
+  state_->open = false;
+}
+
+void SdlAudioBackend::stopForExit() {
+  if (!state_->open) return;
+  // Both halts wait for the mixer's thread to be out of its mixing, so
+  // nothing it reads afterwards belongs to us.
+  state_->endStream();
+  Mix_HaltChannel(-1);
   state_->slots.clear();
   state_->open = false;
 }
