@@ -33,3 +33,20 @@ TEST(Resources, AReleasedPictureStillDecodes) {
   ASSERT_TRUE(second.has_value());
   EXPECT_EQ(first->rgba, second->rgba);
 }
+
+TEST(Resources, TellsItsOwnBytesFromOthers) {
+  auto bytes = Resources::get("atlas.xml");
+  ASSERT_GT(bytes.size(), 10u);
+  const std::vector<unsigned char> copy(bytes.begin(), bytes.end());
+  struct Case {
+    const char* what;
+    std::span<const unsigned char> span;
+    bool embedded;
+  };
+  for (const Case& c : {Case{"the whole file", bytes, true}, Case{"a part of it", bytes.subspan(3, 5), true},
+                        Case{"a copy", std::span<const unsigned char>(copy), false}, Case{"nothing", {}, false},
+                        Case{"past its end", std::span<const unsigned char>(bytes.data() + 1, bytes.size()), false}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Resources::embeds(c.span), c.embedded);
+  }
+}

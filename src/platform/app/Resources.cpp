@@ -31,6 +31,16 @@ std::string_view Resources::text(std::string_view name) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+bool Resources::embeds(std::span<const unsigned char> bytes) {
+  if (bytes.empty()) return false;
+  const auto at = reinterpret_cast<uintptr_t>(bytes.data());
+  for (const EmbeddedFile* f = kEmbeddedFiles; f->name; ++f) {
+    const auto begin = reinterpret_cast<uintptr_t>(f->begin), end = reinterpret_cast<uintptr_t>(f->end);
+    if (at >= begin && at <= end && bytes.size() <= end - at) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> Resources::names() {
   std::vector<std::string> out;
   for (const EmbeddedFile* f = kEmbeddedFiles; f->name; ++f) out.emplace_back(f->name);

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "platform/app/Resources.h"
 #include "platform/audio/AudioProbe.h"
 
 namespace platform {
@@ -21,10 +22,12 @@ constexpr double kStreamFromMs = 5000;
 
 // A recording as loaded: the file's bytes, and for a short one the samples in
 // the device's format, decoded when it first plays and kept from then on.
-// Owned by us rather than the mixer so they can outlive the device.
+// Owned by us rather than the mixer so they can outlive the device. A file
+// built into the program is read where it lies; any other is copied.
 struct SdlSamples : Sound::Samples {
   bool streamed = false;
-  mutable std::vector<Uint8> file;
+  mutable std::vector<Uint8> copy;
+  mutable std::span<const Uint8> file;  // the embedded bytes, or `copy`
   mutable std::vector<Uint8> data;
   mutable bool decoded = false;
 
@@ -39,7 +42,8 @@ struct SdlSamples : Sound::Samples {
       data.assign(chunk->abuf, chunk->abuf + chunk->alen / frameBytes * frameBytes);
       Mix_FreeChunk(chunk);
     }
-    std::vector<Uint8>().swap(file);
+    std::vector<Uint8>().swap(copy);
+    file = {};
     return !data.empty();
   }
 };
@@ -185,7 +189,12 @@ std::shared_ptr<Sound> SdlAudioBackend::load(std::string name, std::span<const u
   if (!length) return nullptr;
   auto samples = std::make_shared<SdlSamples>();
   samples->streamed = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0 && *length > kStreamFromMs;
-  samples->file.assign(bytes.begin(), bytes.end());
+  if (Resources::embeds(bytes)) {
+    samples->file = bytes;
+  } else {
+    samples->copy.assign(bytes.begin(), bytes.end());
+    samples->file = samples->copy;
+  }
 
   auto sound = std::make_shared<Sound>();
   sound->name = std::move(name);
