@@ -403,3 +403,33 @@ TEST(AudioSystemDevice, NoDeviceFallsBackToSilence) {
   now = 100;
   EXPECT_FALSE(channel->playing());
 }
+
+TEST(AudioSystemDevice, TheExitShutdownSilencesEverything) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  AudioSystem audio;
+  ASSERT_TRUE(audio.init(true));
+  // The device opens on its own thread; the first use waits for it.
+  auto title = audio.load("title", platform::Resources::get("music/title.ogg"));
+  auto door = audio.load("door", platform::Resources::get("sfx/door.ogg"));
+  ASSERT_TRUE(audio.hasDevice());
+  auto music = audio.play(title);
+  auto effect = audio.play(door);
+  ASSERT_TRUE(music->playing() && effect->playing());
+
+  audio.shutdownForExit();
+  EXPECT_FALSE(audio.hasDevice());
+  EXPECT_FALSE(music->playing());
+  EXPECT_FALSE(effect->playing());
+  EXPECT_EQ(audio.activePlaybacks(), 0);
+  // The sounds can go with their samples while the device is still open; the system goes on silently.
+  title.reset();
+  door.reset();
+  music.reset();
+  effect.reset();
+  double now = 0;
+  audio.setClock([&now] { return now; });
+  auto beep = audio.play(audio.load("beep", wav({})));
+  EXPECT_TRUE(beep->playing());
+  now = 100;
+  EXPECT_FALSE(beep->playing());
+}

@@ -58,6 +58,8 @@ platform::TextureRegion Embed::loadPicture(const std::string& name, float densit
   } else {
     decoded = decode(bytes);
   }
+  // The file's bytes are needed again only if the picture must be decoded once more.
+  Resources::release(bytes);
   auto& pixels = decoded.pixels;
   const std::string& why = decoded.why;
   if (!pixels) {

@@ -34,6 +34,10 @@ class Embed {
   std::vector<std::string> errors;
 
   bool ok() const { return errors.empty(); }
+  // The pictures loaded here that were decoded whole (the atlas and the two backgrounds).
+  std::vector<std::shared_ptr<platform::Texture>> pictures() const {
+    return {atlasTexture, bgTexture.texture, bgrTexture.texture};
+  }
 
   static constexpr const char* kFonts[] = {"AlwaysTogether24", "AlwaysTogether16", "AlwaysTogether50"};
   // Pixels per unit of the full-screen pictures.

@@ -217,6 +217,12 @@ std::optional<int> Main::startGame() {
     for (const auto& e : game_->initErrors) printError(e);
     return 1;
   }
+  // The window's renderer takes the big pictures now (on the desktop; the phone loads
+  // them after its splash), the red backdrop too while it is still hidden, so that no
+  // decoded copy of them stays in memory until they are first drawn.
+  if (game_->embed) {
+    for (const auto& picture : game_->embed->pictures()) app_.preload(picture);
+  }
   // The showcase is shown instead of the game, which then neither draws nor runs.
   stage.addChild(showcase_ ? showcase_->scene : game_);
   if (!mobile && !showcase_) app_.setSystemCursorVisible(false);
@@ -257,6 +263,8 @@ void Main::rememberWindow() {
 }
 
 int Main::finish() {
+  // Nothing sounds after the last frame; the device is left for the process's end to close.
+  audio_.shutdownForExit();
   // However the run ends (the window closed, a signal, a script's quit, the
   // last tick), the game is saved and the save is on disk before the exit.
   saveNow(true);

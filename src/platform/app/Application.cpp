@@ -123,6 +123,10 @@ void Application::setSystemCursorVisible(bool visible) {
   if (window_) window_->setSystemCursorVisible(visible);
 }
 
+void Application::preload(const std::shared_ptr<Texture>& texture) {
+  if (window_ && texture) window_->backend().prepare(*texture);
+}
+
 void Application::setScreenFilter(bool enabled, float strength, float split) {
   filterOn_ = enabled;
   filterStrength_ = strength;

@@ -16,6 +16,7 @@
 namespace platform {
 
 class SdlWindow;
+class Texture;
 
 struct AppConfig {
   std::string title = "Marrowdeep";
@@ -76,6 +77,8 @@ class Application : public WindowListener {
   void setSystemCursorVisible(bool visible);
   // The desktop screen filter applied to the whole frame.
   void setScreenFilter(bool enabled, float strength, float split);
+  // Hands a picture to the window's renderer now rather than at its first draw.
+  void preload(const std::shared_ptr<Texture>& texture);
 
   // WindowListener
   void onQuit() override { quit_ = true; }

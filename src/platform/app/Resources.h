@@ -22,6 +22,12 @@ class Resources {
   static bool has(std::string_view name);
   static std::string_view text(std::string_view name);
   static std::vector<std::string> names();
+  // Whether the bytes lie within one embedded file (so they last as long as the program).
+  static bool embeds(std::span<const unsigned char> bytes);
+  // Tells the system that these bytes are not needed for a while (a picture now
+  // decoded): their memory pages are dropped, and read again from the executable
+  // if the bytes are used later. The bytes stay valid.
+  static void release(std::span<const unsigned char> bytes);
 };
 
 }  // namespace platform

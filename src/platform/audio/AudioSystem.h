@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -10,13 +11,16 @@
 
 namespace platform {
 
+class SdlAudioBackend;
+
 // Sound playback for the game: load recordings, start them at an offset, and
 // steer each playback through its SoundChannel. Any number of playbacks may
 // sound at once.
 //
 // The system is usable from construction on: until init(true) finds a sound
 // device it plays silently, keeping time on its clock so playbacks still end
-// when their recording would have.
+// when their recording would have. The device opens on a thread of its own
+// while the program goes on starting; the first call that needs it waits for it.
 class AudioSystem {
  public:
   AudioSystem();
@@ -30,6 +34,9 @@ class AudioSystem {
   bool init(bool wantDevice);
   // Stops everything and closes the device; the system goes on silently.
   void shutdown();
+  // The same at the end of the program, without waiting for the device to
+  // drain and close: the process ending closes it.
+  void shutdownForExit();
   bool hasDevice() const;
 
   // Reads a WAV or Ogg Vorbis recording's length from its headers; the sound
@@ -49,9 +56,14 @@ class AudioSystem {
 
  private:
   std::shared_ptr<AudioBackend> makeSilentBackend() const;
+  // Waits for a device still opening, then uses it, or goes on silently if it failed.
+  AudioBackend& backend() const;
 
-  std::shared_ptr<AudioBackend> backend_;
+  mutable std::shared_ptr<AudioBackend> backend_;
   std::function<double()> clock_;
+  // A device being opened, and whether it opened.
+  mutable std::shared_ptr<SdlAudioBackend> opening_;
+  mutable std::future<bool> opened_;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "platform/app/Resources.h"
 #include "platform/audio/AudioProbe.h"
 
 namespace platform {
@@ -21,10 +22,12 @@ constexpr double kStreamFromMs = 5000;
 
 // A recording as loaded: the file's bytes, and for a short one the samples in
 // the device's format, decoded when it first plays and kept from then on.
-// Owned by us rather than the mixer so they can outlive the device.
+// Owned by us rather than the mixer so they can outlive the device. A file
+// built into the program is read where it lies; any other is copied.
 struct SdlSamples : Sound::Samples {
   bool streamed = false;
-  mutable std::vector<Uint8> file;
+  mutable std::vector<Uint8> copy;
+  mutable std::span<const Uint8> file;  // the embedded bytes, or `copy`
   mutable std::vector<Uint8> data;
   mutable bool decoded = false;
 
@@ -39,7 +42,8 @@ struct SdlSamples : Sound::Samples {
       data.assign(chunk->abuf, chunk->abuf + chunk->alen / frameBytes * frameBytes);
       Mix_FreeChunk(chunk);
     }
-    std::vector<Uint8>().swap(file);
+    std::vector<Uint8>().swap(copy);
+    file = {};
     return !data.empty();
   }
 };
@@ -119,13 +123,20 @@ SdlAudioBackend::~SdlAudioBackend() { close(); }
 
 bool SdlAudioBackend::open() {
   if (state_->open) return true;
+  if (!prepare()) return false;
+  if (openDevice()) return true;
+  abandon();
+  return false;
+}
+
+bool SdlAudioBackend::prepare() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   Mix_Init(MIX_INIT_OGG);  // WAV needs no decoder; without Ogg support those loads fail
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
+  return true;
+}
+
+bool SdlAudioBackend::openDevice() {
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return false;
   int frequency = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&frequency, &format, &channels);
@@ -134,14 +145,17 @@ bool SdlAudioBackend::open() {
   state_->frameBytes = channels * int(SDL_AUDIO_BITSIZE(format) / 8);
   if (state_->frequency <= 0 || state_->frameBytes <= 0) {
     Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   state_->slots.assign(size_t(Mix_AllocateChannels(kFirstChannelCount)), Slot{});
   state_->searchFrom = 0;
   state_->open = true;
   return true;
+}
+
+void SdlAudioBackend::abandon() {
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudioBackend::close() {
@@ -156,6 +170,16 @@ void SdlAudioBackend::close() {
   state_->open = false;
 }
 
+void SdlAudioBackend::stopForExit() {
+  if (!state_->open) return;
+  // Both halts wait for the mixer's thread to be out of its mixing, so
+  // nothing it reads afterwards belongs to us.
+  state_->endStream();
+  Mix_HaltChannel(-1);
+  state_->slots.clear();
+  state_->open = false;
+}
+
 bool SdlAudioBackend::hasDevice() const { return state_->open; }
 
 std::shared_ptr<Sound> SdlAudioBackend::load(std::string name, std::span<const unsigned char> bytes) {
@@ -165,7 +189,12 @@ std::shared_ptr<Sound> SdlAudioBackend::load(std::string name, std::span<const u
   if (!length) return nullptr;
   auto samples = std::make_shared<SdlSamples>();
   samples->streamed = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0 && *length > kStreamFromMs;
-  samples->file.assign(bytes.begin(), bytes.end());
+  if (Resources::embeds(bytes)) {
+    samples->file = bytes;
+  } else {
+    samples->copy.assign(bytes.begin(), bytes.end());
+    samples->file = samples->copy;
+  }
 
   auto sound = std::make_shared<Sound>();
   sound->name = std::move(name);

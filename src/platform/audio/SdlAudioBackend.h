@@ -24,8 +24,20 @@ class SdlAudioBackend : public AudioBackend {
   // Opens the audio device; false, with everything closed again, when there is
   // none to open.
   bool open();
+  // open() in two steps, so the device can open on another thread: prepare()
+  // starts SDL's sound system (on the thread that uses SDL); openDevice() opens
+  // the device and may run on any thread while nothing else uses this back end.
+  // When either fails, abandon() (on SDL's thread) closes what prepare() began.
+  bool prepare();
+  bool openDevice();
+  void abandon();
   // Stops every playback and closes the device. Done by the destructor too.
   void close();
+  // For the end of the program: stops every playback, so the mixer reads no
+  // sample of ours any more, but leaves the device itself open for the system
+  // to close as the process ends; closing it costs twice the device's buffer
+  // of waiting (about 50 ms). The back end then reads as having no device.
+  void stopForExit();
 
   bool hasDevice() const override;
   std::shared_ptr<Sound> load(std::string name, std::span<const unsigned char> bytes) override;

@@ -16,6 +16,9 @@ class RenderBackend {
   // Draws vertices in groups of four (quads 0-1-2 and 1-3-2).
   virtual void drawQuads(const Texture& texture, BlendMode blend, const Vertex* vertices, int vertexCount) = 0;
   virtual void endFrame() = 0;
+  // Takes the texture in ahead of its first draw (a picture that starts hidden), so
+  // that its pixels can be let go now; back ends that read pixels as they draw do nothing.
+  virtual void prepare(const Texture& texture) { (void)texture; }
   // Draw calls the back end issued by itself in the last endFrame (the screen filter).
   virtual int lastFrameOwnDrawCalls() const { return 0; }
   // The last finished frame's pixels; false when this back end keeps none.

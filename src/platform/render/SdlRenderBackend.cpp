@@ -49,10 +49,11 @@ SDL_Texture* SdlRenderBackend::upload(const Texture& texture) {
   auto it = textures_.find(texture.serial());
   if (it != textures_.end()) return it->second;
   const PixelBuffer& px = texture.pixels();
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, texture.smooth() ? "linear" : "nearest");
   SDL_Texture* t =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, px.width, px.height);
   if (!t) return nullptr;
+  // Set on the texture rather than through SDL's hints, which the sound device may read from its thread.
+  SDL_SetTextureScaleMode(t, texture.smooth() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   SDL_UpdateTexture(t, nullptr, px.rgba.data(), px.width * 4);
   texture.releasePixels();  // the renderer has its own copy now
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -67,9 +68,9 @@ void SdlRenderBackend::beginFrame(int pixelWidth, int pixelHeight) {
   if (filter_) {
     if (!target_ || targetW_ != pixelWidth || targetH_ != pixelHeight) {
       if (target_) SDL_DestroyTexture(target_);
-      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
       target_ =
           SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, pixelWidth, pixelHeight);
+      if (target_) SDL_SetTextureScaleMode(target_, SDL_ScaleModeNearest);
       targetW_ = pixelWidth;
       targetH_ = pixelHeight;
     }

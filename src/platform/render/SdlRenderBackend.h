@@ -22,6 +22,7 @@ class SdlRenderBackend : public RenderBackend {
   void beginFrame(int pixelWidth, int pixelHeight) override;
   void drawQuads(const Texture& texture, BlendMode blend, const Vertex* vertices, int vertexCount) override;
   void endFrame() override;
+  void prepare(const Texture& texture) override { upload(texture); }
   bool readPixels(PixelBuffer& out) override;
   void setScreenFilter(bool enabled, float strength, float split) override;
   int lastFrameOwnDrawCalls() const override { return filterDraws_; }
