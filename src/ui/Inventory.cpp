@@ -34,6 +34,8 @@ class Inventory::CellPlace : public ItemPlace {
 
 namespace {
 constexpr int kColumns = world::kInventoryColumns;
+// The button's centre: right of the purse (11 to 132 across, 8 to 72 down), 10 units clear.
+constexpr float kButtonX = 168, kButtonY = 40;
 int flatIndex(int column, int row) { return row * kColumns + column; }
 }  // namespace
 
@@ -196,8 +198,10 @@ void Inventory::sync() {
 
 void Inventory::update() {
   holder->y += (restingY() - holder->y) * 0.3f;
-  icon->x = kLeft + 26;
-  icon->y = holder->y - 30;
+  // The button stands at the top left beside the purse, where the portraits
+  // along the bottom never cover it.
+  icon->x = kButtonX;
+  icon->y = kButtonY;
 
   if (hovered) {
     const Pointer& p = board.world.pointer();
