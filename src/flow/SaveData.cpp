@@ -7,6 +7,7 @@
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "flow/SaveRecord.h"
+#include "flow/Tutorial.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
 #include "platform/render/TextureAtlas.h"
@@ -78,6 +79,7 @@ void SaveData::loadRecord(const json& raw) {
   if (r.contains("tutorial")) player.tutorial = r["tutorial"].get<int32_t>();
   if (r.contains("tutorialState"))
     player.tutorialState = fromName<TutorialState>(r["tutorialState"].get<std::string>()).value();
+  Tutorial::resumeAfterLoad(player);
   // The next identity is above every identity the record holds, so that no
   // two items ever share one.
   const double next = std::max(r.value("lastItemUID", 0.0), SaveRecord::highestUID(r) + 1);
