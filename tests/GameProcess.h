@@ -60,7 +60,8 @@ inline void writeFinishedTutorialSave(const TempDir& dir) {
   std::ifstream in(file);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::string fresh = "\"tutorialState\":\"Intro\"";
-  if (auto at = text.find(fresh); at != std::string::npos) text.replace(at, fresh.size(), "\"tutorialState\":\"Ended\"");
+  if (auto at = text.find(fresh); at != std::string::npos)
+    text.replace(at, fresh.size(), "\"tutorialState\":\"Ended\"");
   writeFile(file, text);
   std::filesystem::remove(script);
 }
