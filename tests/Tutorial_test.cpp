@@ -38,6 +38,12 @@ struct Lessons : WorldFixture {
   void seconds(double s) {
     for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) game->update(1.0 / 60);
   }
+  // The world's clock moves on by that much, and the player has one frame
+  // (the lessons' frame work), away from the chance of the floor's fights.
+  void later(double s) {
+    director->juggler.advanceTime(s);
+    player().update();
+  }
   // A touch that reaches the root: no button took it.
   void tapScreen() { director->touchBegan(); }
   // A tap on the door; it goes on to the root as every touch does.
@@ -119,16 +125,16 @@ TEST_F(Lessons, FromTheFirstLootThroughTheInventoryAndTheFirstItemToTheEnd) {
   EXPECT_EQ(player().tutorial, 0);
   EXPECT_EQ(player().lastSpeech, line("Kill0Msg", 0));
   EXPECT_EQ(heroAI(), AIState::Wait);
-  seconds(3.05);
+  later(3.05);
   EXPECT_EQ(player().tutorial, 1);
   EXPECT_EQ(player().lastSpeech, line("Kill0Msg", 1));
-  seconds(3.0);
+  later(3.0);
   // Entry 2 is kept, the HUD hid again but for sound and pause; a second
   // later the inventory button pops up.
   EXPECT_EQ(bubble(), line("Kill0Msg", 2));
   EXPECT_EQ(player().tutorial, 4);
   EXPECT_EQ(player().inventoryPanel->icon->alpha, 0);
-  seconds(1.05);
+  later(1.05);
   EXPECT_EQ(player().tutorial, 3);
   EXPECT_EQ(player().inventoryPanel->icon->alpha, 1);
 
@@ -141,20 +147,25 @@ TEST_F(Lessons, FromTheFirstLootThroughTheInventoryAndTheFirstItemToTheEnd) {
   hero->equipment.equip(club(), {0, 0});
   EXPECT_EQ(player().tutorial, 1);
   EXPECT_EQ(bubble(), "");
-  seconds(4.1);
+  later(4.05);
   EXPECT_EQ(player().lastSpeech, line("Equip0Msg", 2));
   EXPECT_EQ(player().tutorialState, TutorialState::Equip0);
-  seconds(3.2);
+  later(3.0);
   EXPECT_EQ(player().lastSpeech, line("Equip0Msg", 3));
   EXPECT_EQ(player().tutorialState, TutorialState::Dungeon0_1);
   EXPECT_EQ(heroAI(), AIState::Attack);
 
   director->levelManager->bossLevel = false;
   director->nextLevel();
-  seconds(4.1);
+  later(3.95);
+  EXPECT_EQ(player().lastSpeech, line("Equip0Msg", 3));
+  later(0.1);
   EXPECT_EQ(player().lastSpeech, line("Dungeon0_1Msg", 0));
-  seconds(4.5);
+  later(3.9);
+  EXPECT_EQ(player().tutorialState, TutorialState::Dungeon0_1);
+  later(0.1);
   EXPECT_EQ(player().tutorialState, TutorialState::Ended);
+  EXPECT_EQ(player().lastSpeech, line("Dungeon0_1Msg", 1));
 }
 
 // A moment that counts only at its own step leaves every other step alone.
