@@ -236,6 +236,7 @@ TEST(EndToEnd, TheDumpShowsTheLastFramesDrawCallsAndTime) {
 // a wipe. Under the sanitizers this is the raid that must stay silent.
 TEST(EndToEnd, AnUntouchedPartyRaidsTheWildlandsAndComesHome) {
   TempDir dir;
+  writeFinishedTutorialSave(dir);
   writeFile(dir.path / "s.txt", "at 10 enter 0\nat 8999 dump " + (dir.path / "end.json").string() + "\n");
   GameRun r = runGame("--headless --mute --seed 4 --ticks 9000 --progress 60 --data-dir '" + dir.path.string() +
                       "' --script '" + (dir.path / "s.txt").string() + "'");
@@ -288,6 +289,7 @@ TEST(EndToEnd, AnUntouchedPartyRaidsTheWildlandsAndComesHome) {
 // base. The state is dumped every half second and read in order.
 TEST(EndToEnd, AStrongPartyKillsTheFinalBossSeesTheEndingAndGoesHome) {
   TempDir dir;
+  writeFinishedTutorialSave(dir);
   constexpr int kEvery = 30, kLast = 2400;
   std::vector<int> ticks{10};  // the first right after the end map is built
   for (int t = kEvery; t <= kLast; t += kEvery) ticks.push_back(t);
@@ -428,6 +430,7 @@ TEST(EndToEnd, SoundAndScreenShakeNeverChangeASeededRun) {
 // the pause screen with an option changed, and the exit back to the base.
 TEST(EndToEnd, FromTheTitleThroughAPauseWithAnOptionChangedAndOutToTheBase) {
   TempDir dir;
+  writeFinishedTutorialSave(dir);
   const fs::path paused = dir.path / "paused.json", home = dir.path / "home.json";
   writeFile(dir.path / "s.txt", "at 5 dump " + (dir.path / "title.json").string() +
                                     "\nat 6 tap 20 20\n"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <sys/wait.h>
@@ -48,3 +49,19 @@ struct TempDir {
 };
 
 inline void writeFile(const std::filesystem::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+// A returning player's saved game in the folder: a new game's record, but
+// with the tutorial finished, as a player has it after the first floors.
+inline void writeFinishedTutorialSave(const TempDir& dir) {
+  const std::filesystem::path script = dir.path / "save-once.txt", file = dir.path / "marrowdeep.json";
+  writeFile(script, "at 1 save\nat 2 quit\n");
+  runGame("--headless --mute --seed 1 --progress 0 --data-dir '" + dir.path.string() + "' --script '" +
+          script.string() + "'");
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string fresh = "\"tutorialState\":\"Intro\"";
+  if (auto at = text.find(fresh); at != std::string::npos)
+    text.replace(at, fresh.size(), "\"tutorialState\":\"Ended\"");
+  writeFile(file, text);
+  std::filesystem::remove(script);
+}

@@ -20,6 +20,7 @@ nlohmann::json readDump(const fs::path& p) {
 
 TEST(HudScript, PressedControlsActAndShowInTheDump) {
   TempDir dir;
+  writeFinishedTutorialSave(dir);
   auto dump = [&](int tick, const char* name) {
     return "at " + std::to_string(tick) + " dump " + (dir.path / name).string() + "\n";
   };

@@ -54,6 +54,7 @@ class Soak : public ::testing::TestWithParam<int> {};
 
 TEST_P(Soak, AGameUnderAPlayersTapsNeverStandsStill) {
   TempDir dir;
+  writeFinishedTutorialSave(dir);
   writeFile(dir.path / "player.txt", playerScript());
   GameRun r =
       runGame("--headless --seed " + std::to_string(GetParam()) + " --progress " + std::to_string(kProgressEvery) +

@@ -59,6 +59,8 @@ struct WorldFixture : ::testing::Test {
     director->juggler.purge();
     for (auto t : std::vector<std::shared_ptr<Tooltip>>(director->tooltipList)) t->doRemove();
     director->player->heroes.clear();
+    // A player past the tutorial; the tutorial's own tests start it again.
+    director->player->tutorialState = TutorialState::Ended;
     sprites->heroes.clear();
     game->layers.main->x = game->layers.main->y = 0;
     game->layers.main->setScale(1);

@@ -40,43 +40,7 @@ void Item::pickUp() {
 }
 
 void Item::tutorialPickUp() {
-  World* context = &world();
-  Party& party = context->party();
-  if (party.tutorialState != TutorialState::Dungeon0) return;
-  const nlohmann::json& all = context->data();
-  const std::string d = std::to_string(context->level().currentDungeonIndex);
-  auto list = [&all](const std::string& key) -> const nlohmann::json* {
-    auto it = all.find(key);
-    return it != all.end() && it->is_array() ? &*it : nullptr;
-  };
-  const nlohmann::json* walk = list("Dungeon" + d + "Msg");
-  if (!walk || party.tutorial != static_cast<int>(walk->size()) - 1) return;
-  party.tutorialState = TutorialState::Kill0;
-  party.tutorial = 0;
-  context->flow().hideInfoBox();
-  const nlohmann::json* kill = list("Kill" + d + "Msg");
-  auto line = [kill](size_t i) -> std::string {
-    return kill && i < kill->size() && (*kill)[i].is_string() ? (*kill)[i].get<std::string>() : "";
-  };
-  auto speaker = [context]() -> std::shared_ptr<Hero> {
-    auto h = context->party().firstLivingHero();
-    if (h && h->ai) h->ai->state = AIState::Wait;
-    return h;
-  };
-  if (auto h = speaker(); h && !line(1).empty()) h->say(line(1));
-  context->juggler().delayedCall(
-      [context, speaker, text = line(2)] {
-        context->party().tutorial = 1;
-        if (auto h = speaker(); h && !text.empty()) h->say(text);
-      },
-      3);
-  context->juggler().delayedCall(
-      [context, text = line(3)] {
-        context->party().tutorial = 2;
-        if (auto h = context->party().firstLivingHero(); h && !text.empty()) h->say(text, false);
-        if (const auto& ui = context->layers().ui) MyUtils::showChilds(*ui);
-      },
-      6);
+  if (world().hasFlow()) world().flow().tutorialItemPickedUp();
 }
 
 void Item::update() {

@@ -44,7 +44,7 @@ class Party {
   bool screenshake = true;
   bool shader = false;
   int32_t tutorial = -1;
-  TutorialState tutorialState = TutorialState::Ended;
+  TutorialState tutorialState = TutorialState::Intro;
   // The last refusal spoken by the party ("Not enough gold"), for the dump.
   std::string lastSpeech;
   // The player's taps so far, on hurt heroes and on enemies (for the tracker).

@@ -11,6 +11,7 @@
 #include "flow/Confirm.h"
 #include "flow/Player.h"
 #include "flow/SaveData.h"
+#include "flow/Tutorial.h"
 #include "items/Combinator.h"
 #include "platform/system/InterstitialAds.h"
 #include "shell/ImagePool.h"
@@ -42,6 +43,7 @@ Director::Director(World& context, Confirm& question, platform::InterstitialAds*
     ads->onDismissed = [this] { adEnd(); };
     ads->onLeaveApplication = [this] { adEnd(); };
   }
+  tutorial = std::make_unique<Tutorial>(*this);
   pathFinder = std::make_unique<Pathfinder>();
   levelManager = std::make_unique<LevelManager>(world);
   tileEntityManager = std::make_unique<TileEntityManager>(world, world::kMapWidth, world::kMapHeight);
@@ -171,9 +173,10 @@ void Director::goBase() {
   // 10. Music.
   feedback.stopMusic(false);
   feedback.playMusic("shop", true);
-  // 11. The first tutorial begins in the base. Tutorial hook: advanceTutorial()
-  // runs here; when it leaves the tutorial at step 0 the floor fades in.
+  // 11. The base tutorials step on as the party arrives; at their first
+  // entry the floor is hidden, and fades in from the next.
   if (player->tutorialState == TutorialState::Intro || player->tutorialState == TutorialState::Reset) {
+    tutorial->arrivedInBase();
     if (player->tutorial == 0) world.layers().sprite->alpha = world.layers().tile->alpha = 0;
   }
   // 12. A word after a lost raid.
@@ -498,9 +501,20 @@ void Director::closeInventory() {
 }
 
 void Director::touchBegan() {
-  // Tutorial hook: the tutorial steps on here in "startGame", and in a
-  // dungeon while its step's name holds "Dungeon".
+  // The tutorial steps on in "startGame", and in a dungeon while its step's
+  // name holds "Dungeon".
+  const TutorialState t = player->tutorialState;
+  const bool dungeonStep = t == TutorialState::Dungeon0 || t == TutorialState::Dungeon0_1;
+  if (state == DirectorState::StartGame || (state == DirectorState::Dungeon && dungeonStep)) advanceTutorial();
 }
+
+void Director::advanceTutorial() { tutorial->advance(); }
+
+void Director::tutorialItemPickedUp() { tutorial->itemPickedUp(); }
+
+void Director::tutorialInventoryToggled(bool opened) { tutorial->inventoryToggled(opened); }
+
+void Director::tutorialEquipped() { tutorial->equipped(); }
 
 void Director::closePanels() {
   ItemBoard& board = *player->itemBoard;

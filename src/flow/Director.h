@@ -30,6 +30,7 @@ class Actor;
 class Bullet;
 class ItemUI;
 class Menu;
+class Tutorial;
 namespace platform {
 class InterstitialAds;
 }
@@ -66,6 +67,8 @@ class Director : public WorldFlow {
   std::weak_ptr<SpriteEntity> lastDeadHero;
   // The title and pause screens.
   std::unique_ptr<Menu> menu;
+  // The heroes' lessons: steps, the kept bubble, the timed remarks.
+  std::unique_ptr<Tutorial> tutorial;
   // Live floating texts and tooltips; each adds itself when made and leaves
   // when it ends.
   std::vector<std::shared_ptr<Bullet>> bulletList;
@@ -161,6 +164,11 @@ class Director : public WorldFlow {
   void touchInPause() override;
   void askSellAll() override;
   void toggleInventory() override;
+  // The tutorial's next step (its next entry said by the first hero).
+  void advanceTutorial();
+  void tutorialItemPickedUp() override;
+  void tutorialInventoryToggled(bool opened) override;
+  void tutorialEquipped() override;
 
  private:
   void placeParty(int x, int y, bool revive);

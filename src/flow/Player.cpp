@@ -7,6 +7,7 @@
 #include "flow/Confirm.h"
 #include "flow/Director.h"
 #include "flow/SaveData.h"
+#include "flow/Tutorial.h"
 #include "items/Combinator.h"
 #include "items/InventoryGrid.h"
 #include "shell/MyUtils.h"
@@ -207,6 +208,7 @@ void Player::update() {
   }
   combinatorPanel->update();
   hud->update();
+  if (director->tutorial) director->tutorial->update();
 }
 
 void Player::showHUDForStart() {

@@ -7,6 +7,7 @@
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "flow/SaveRecord.h"
+#include "flow/Tutorial.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
 #include "platform/render/TextureAtlas.h"
@@ -75,9 +76,6 @@ void SaveData::loadRecord(const json& raw) {
   }
   if (r.contains("dungeons")) player.dungeons = r["dungeons"].get<int32_t>();
   if (r.contains("clickPower")) player.clickPower = r["clickPower"].get<int32_t>();
-  if (r.contains("tutorial")) player.tutorial = r["tutorial"].get<int32_t>();
-  if (r.contains("tutorialState"))
-    player.tutorialState = fromName<TutorialState>(r["tutorialState"].get<std::string>()).value();
   // The next identity is above every identity the record holds, so that no
   // two items ever share one.
   const double next = std::max(r.value("lastItemUID", 0.0), SaveRecord::highestUID(r) + 1);
@@ -95,6 +93,11 @@ void SaveData::loadRecord(const json& raw) {
     player.createHero(SaveRecord::heroKeys()[static_cast<size_t>(i)].first);
   if (r.contains("inventory")) loadInventory(r["inventory"]);
   loadHeroes(r);
+  // The lesson after the gear: putting the saved gear on is no first equipping.
+  if (r.contains("tutorial")) player.tutorial = r["tutorial"].get<int32_t>();
+  if (r.contains("tutorialState"))
+    player.tutorialState = fromName<TutorialState>(r["tutorialState"].get<std::string>()).value();
+  Tutorial::resumeAfterLoad(player);
   // The starting equipment of the heroes who joined took identities of their
   // own on the way; it is gone again, so the saved counter stands.
   player.lastItemUID =

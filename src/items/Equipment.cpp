@@ -7,6 +7,7 @@
 #include "shell/MyUtils.h"
 #include "world/Feedback.h"
 #include "world/World.h"
+#include "world/WorldFlow.h"
 
 using nlohmann::json;
 
@@ -100,7 +101,7 @@ bool Equipment::equip(const json& record, Cell index) {
     hero->world().feedback().trackEvent(
         ItemScaling::text(hero->data, "name") + " EQUIP " + ItemScaling::text(record, "name"), "EQUIP");
   }
-  // Tutorial hook: the "Equip0" step moves on here once the tutorial exists.
+  if (hero && hero->world().hasFlow()) hero->world().flow().tutorialEquipped();
   return true;
 }
 

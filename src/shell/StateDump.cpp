@@ -8,6 +8,7 @@
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "flow/SaveData.h"
+#include "flow/Tutorial.h"
 #include "items/Combinator.h"
 #include "items/Equipment.h"
 #include "items/InventoryGrid.h"
@@ -21,8 +22,8 @@
 #include "ui/IntroText.h"
 #include "ui/Inventory.h"
 #include "ui/ItemUI.h"
-#include "ui/Portrait.h"
 #include "ui/Menu.h"
+#include "ui/Portrait.h"
 #include "ui/Tooltip.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
@@ -177,6 +178,9 @@ void addSaved(nlohmann::json& out, const Director& d) {
                     {"autoRaid", p.autoRaid},
                     {"autoSellLevel", p.autoSellLevel}};
   out["tutorial"] = p.tutorial;
+  // The lesson's kept bubble ("" when none stands).
+  const auto& kept = d.tutorial ? d.tutorial->tooltip : nullptr;
+  out["tutorialBubble"] = kept && !kept->removed() ? kept->text : "";
   out["lastItemUID"] = p.lastItemUID;
   out["equipment"] = nlohmann::json::array();
   for (const auto& h : p.heroes)

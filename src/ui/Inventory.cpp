@@ -126,7 +126,7 @@ void Inventory::toggle() {
     setPause(false);
     if (board.openPortraits) board.openPortraits(true);
   }
-  // Tutorial hook: the step from "Kill0" to "Equip0" hangs on this toggle.
+  if (board.world.hasFlow()) board.world.flow().tutorialInventoryToggled(opened);
 }
 
 void Inventory::open() {

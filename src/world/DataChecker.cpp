@@ -1072,6 +1072,26 @@ void DataChecker::checkBossDrops(const json& drops, const json* items) {
 }
 
 void DataChecker::checkMessages() {
+  // Every list the game looks up, with the fewest entries it reads (and, for
+  // the first base's lines, the most: its doors open at step 5).
+  struct Need {
+    const char* key;
+    size_t least, most;
+  };
+  static constexpr Need kNeeded[] = {{"IntroMsg", 1, 6},        {"ResetMsg", 1, 1000},     {"Dungeon0Msg", 3, 1000},
+                                     {"Kill0Msg", 3, 1000},     {"Equip0Msg", 4, 1000},    {"Dungeon0_1Msg", 2, 1000},
+                                     {"AfterDeadMsg", 1, 1000}, {"NextLevelMsg", 1, 1000}, {"EndMsg", 3, 1000},
+                                     {"GameOverMsg", 4, 1000},  {"FleeMsg", 1, 1000},      {"DieMsg", 1, 1000},
+                                     {"TauntMsg", 1, 1000}};
+  for (const Need& need : kNeeded) {
+    if (!data.contains(need.key)) {
+      fail(need.key, "is missing (the game speaks its lines)");
+    } else if (data[need.key].is_array() && data[need.key].size() < need.least) {
+      fail(need.key, "must hold at least " + std::to_string(need.least) + " lines");
+    } else if (data[need.key].is_array() && data[need.key].size() > need.most) {
+      fail(need.key, "must hold at most " + std::to_string(need.most) + " lines");
+    }
+  }
   for (const auto& [key, value] : data.items()) {
     if (key.size() < 3 || key.compare(key.size() - 3, 3, "Msg") != 0) continue;
     if (!value.is_array()) {

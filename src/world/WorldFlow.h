@@ -131,4 +131,12 @@ class WorldFlow {
   // The sell-all corner: asks whether to sell every item under the auto-sell level.
   virtual void askSellAll() {}
   virtual void toggleInventory() {}
+
+  // The tutorial hears of the moments it waits for.
+  // An item was picked up off the floor.
+  virtual void tutorialItemPickedUp() {}
+  // The inventory panel was toggled open or shut by its button or key.
+  virtual void tutorialInventoryToggled(bool /*opened*/) {}
+  // An item went onto a hero.
+  virtual void tutorialEquipped() {}
 };

@@ -135,6 +135,27 @@ TAP_EVERY = 0  # ticks between a player's taps; 0 leaves the party untouched
 WEAR_GEAR = False  # after each raid the heroes put on the best items found
 
 
+def finished_tutorial_save(exe, data):
+    """A returning player's saved game in `data`: a new game past the tutorial,
+    so the pacing measured is the game's own, not the first lesson's."""
+    os.makedirs(data, exist_ok=True)
+    path = os.path.join(data, "marrowdeep.json")
+    for old in (path, path + ".bak"):  # the last replay's game and its spare copy
+        if os.path.exists(old):
+            os.remove(old)
+    script = os.path.join(data, "save-once.txt")
+    with open(script, "w") as f:
+        f.write("at 1 save\nat 2 quit\n")
+    subprocess.run([exe, "--headless", "--mute", "--seed", "1", "--progress", "0", "--script", script,
+                    "--data-dir", data], capture_output=True, text=True)
+    os.remove(script)
+    with open(path) as f:
+        store = json.load(f)
+    store["game"]["tutorialState"] = "Ended"
+    with open(path, "w") as f:
+        json.dump(store, f)
+
+
 def play(exe, seed, entries, dumps, ticks, workdir):
     """Plays one seed; returns the progress lines and the dumps by tick."""
     script = os.path.join(workdir, "script.txt")
@@ -151,8 +172,10 @@ def play(exe, seed, entries, dumps, ticks, workdir):
     with open(script, "w") as f:
         for t, what in lines:
             f.write("at %d %s\n" % (t, what))
+    data = os.path.join(workdir, "data")
+    finished_tutorial_save(exe, data)
     cmd = [exe, "--headless", "--mute", "--seed", str(seed), "--ticks", str(ticks), "--progress", "1",
-           "--script", script, "--data-dir", os.path.join(workdir, "data")]
+           "--script", script, "--data-dir", data]
     proc = subprocess.run(cmd, capture_output=True, text=True)
     if proc.returncode != 0:
         raise RuntimeError("seed %d: %s exited %d: %s" % (seed, exe, proc.returncode, proc.stderr.strip()[-400:]))
