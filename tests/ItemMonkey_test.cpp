@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 
+#include "Gates.h"
 #include "ItemDesk.h"
 #include "actors/Item.h"
 #include "flow/Confirm.h"
@@ -19,11 +20,8 @@ namespace {
 
 using nlohmann::json;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kFrames = 10000;  // the sanitizers' build runs several times slower
-#else
-constexpr int kFrames = 100000;
-#endif
+// The sanitizers' build runs several times slower; MD_GATES=long plays ten times as long.
+const int kFrames = gates::pick(gates::kSanitized ? 10000 : 100000, gates::kSanitized ? 100000 : 1000000);
 
 struct ItemMonkey : ItemDesk {
   platform::Application window;
