@@ -6,6 +6,7 @@
 // Nothing may throw, crash or upset the sanitizers. Every case draws from its
 // own seed, so a failing case can be run again by its number; the run stops
 // after a time budget (ten minutes with MD_GATES=long).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -45,6 +47,24 @@ constexpr auto kBudget = std::chrono::seconds(3);
 // written as the save file and a game started on it.
 constexpr int kLoadEvery = 4;
 constexpr int kFileEvery = 40;
+
+// The deepest nesting the save store reads; a file nested deeper is set aside
+// as damaged, so no deeper record ever reaches the loader.
+constexpr size_t kStoreNesting = 256;
+
+// How deep the arrays and objects of a value nest, counted without recursion.
+size_t depthOf(const json& v) {
+  size_t deepest = 0;
+  std::vector<std::pair<const json*, size_t>> open{{&v, 0}};
+  while (!open.empty()) {
+    auto [value, depth] = open.back();
+    open.pop_back();
+    if (!value->is_structured()) continue;
+    deepest = std::max(deepest, depth + 1);
+    for (const json& child : *value) open.push_back({&child, depth + 1});
+  }
+  return deepest;
+}
 
 struct SaveFuzz : ::testing::Test {
   platform::AudioSystem audio;
@@ -107,6 +127,8 @@ TEST_F(SaveFuzz, MutatedSavesLoadWhatIsSoundAndNeverBreakTheGame) {
       doc = json::parse(m.mutateText(good.dump()), nullptr, false);
       if (doc.is_discarded()) continue;
     }
+    // Those the store would refuse to read (the file cases above show it does).
+    if (depthOf(doc) > kStoreNesting) continue;
     SaveRecord::Checked checked;
     ASSERT_NO_THROW(checked = SaveRecord::check(doc));
     clean += checked.faults.empty();

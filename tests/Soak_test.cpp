@@ -29,7 +29,8 @@ namespace {
 
 using nlohmann::json;
 
-const int kTicks = gates::pick(150000, 1000000);
+// A third as many ticks in the sanitizers' build, which runs several times slower.
+const int kTicks = gates::pick(gates::kSanitized ? 50000 : 150000, 1000000);
 constexpr int kProgressEvery = 1000;
 constexpr int kDumps = 10;
 // Over five minutes of play without a new floor, a coin or a change in the
