@@ -3,6 +3,7 @@
 #   make test   installs what is missing, builds and runs every test, also under the sanitizers
 # and for a release:
 #   make install [PREFIX=/usr/local] [DESTDIR=...]   make uninstall   make deb   make screenshots
+# and the long runs of the reliability gates: make soak   make soak-asan   make fuzz
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
@@ -10,7 +11,7 @@ ARGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run test deps build build-asan bench clean install uninstall deb screenshots
+.PHONY: run test deps build build-asan bench clean install uninstall deb screenshots soak soak-asan fuzz
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -44,6 +45,23 @@ bench: build
 	else ./$(BUILD)/bench/marrowdeep_bench; fi
 	python3 tools/bench/startup.py ./$(BUILD)/marrowdeep
 	bash tools/bench/frames.sh ./$(BUILD)/marrowdeep
+
+# The reliability gates in their long modes (`make test` runs them briefly): the soak of a million
+# ticks a seed, the item monkey and a thousand kills of a saving game; ten minutes of each fuzzer
+# (MD_FUZZ_SECONDS=N for another time). soak-asan runs the soak in the sanitizers' build.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+SOAK_TESTS = Seeds/Soak.*:ItemMonkey*:SaveKill.*
+FUZZ_TESTS = DataFuzz.*:ScriptFuzz.*:SaveFuzz.*
+
+soak: build
+	MD_GATES=long ./$(BUILD)/tests/marrowdeep_tests --gtest_filter='$(SOAK_TESTS)'
+
+soak-asan: build-asan
+	$(SANITIZER_ENV) MD_GATES=long ./$(ASAN_BUILD)/tests/marrowdeep_tests --gtest_filter='$(SOAK_TESTS)'
+
+fuzz: build
+	MD_GATES=long ./$(BUILD)/tests/marrowdeep_tests --gtest_filter='$(FUZZ_TESTS)'
 
 # The executable, menu entry, icons, metainfo, manual page and licence under PREFIX;
 # uninstall takes away exactly what the last install of this build put there.

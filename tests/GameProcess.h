@@ -52,11 +52,12 @@ inline void writeFile(const std::filesystem::path& p, const std::string& text) {
 
 // A returning player's saved game in the folder: a new game's record, but
 // with the tutorial finished, as a player has it after the first floors.
-inline void writeFinishedTutorialSave(const TempDir& dir) {
-  const std::filesystem::path script = dir.path / "save-once.txt", file = dir.path / "marrowdeep.json";
+inline void writeFinishedTutorialSave(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path script = folder / "save-once.txt", file = folder / "marrowdeep.json";
   writeFile(script, "at 1 save\nat 2 quit\n");
-  runGame("--headless --mute --seed 1 --progress 0 --data-dir '" + dir.path.string() + "' --script '" +
-          script.string() + "'");
+  runGame("--headless --mute --seed 1 --progress 0 --data-dir '" + folder.string() + "' --script '" + script.string() +
+          "'");
   std::ifstream in(file);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::string fresh = "\"tutorialState\":\"Intro\"";
@@ -65,3 +66,4 @@ inline void writeFinishedTutorialSave(const TempDir& dir) {
   writeFile(file, text);
   std::filesystem::remove(script);
 }
+inline void writeFinishedTutorialSave(const TempDir& dir) { writeFinishedTutorialSave(dir.path); }

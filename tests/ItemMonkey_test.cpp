@@ -8,9 +8,11 @@
 #include <random>
 #include <set>
 
+#include "Gates.h"
 #include "ItemDesk.h"
 #include "actors/Item.h"
 #include "flow/Confirm.h"
+#include "items/Combinator.h"
 #include "platform/app/Application.h"
 #include "services/InputManager.h"
 #include "world/LevelManager.h"
@@ -19,11 +21,8 @@ namespace {
 
 using nlohmann::json;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kFrames = 10000;  // the sanitizers' build runs several times slower
-#else
-constexpr int kFrames = 100000;
-#endif
+// The sanitizers' build runs several times slower; MD_GATES=long plays ten times as long.
+const int kFrames = gates::pick(gates::kSanitized ? 10000 : 100000, gates::kSanitized ? 100000 : 1000000);
 
 struct ItemMonkey : ItemDesk {
   platform::Application window;
@@ -84,6 +83,11 @@ struct ItemMonkey : ItemDesk {
       for (const auto& [slot, record] : player->heroes[h]->equipment.map)
         note(record, "hero " + std::to_string(h) + " " + slot);
     }
+    // Items put into the combining panel are still the player's (its result
+    // is only the preview of the main item combined).
+    const Combinator& combining = *player->combinator;
+    note(combining.main, "combining main");
+    note(combining.add, "combining add");
     return where;
   }
 
@@ -95,10 +99,23 @@ struct ItemMonkey : ItemDesk {
       resetLevel = player->reset;
       seen.clear();
     }
+    // A combination uses up the two items in the combining panel and makes a
+    // new one: the panel empties as a new UID is handed out.
+    const Combinator& combining = *player->combinator;
+    if (ItemScaling::isEmpty(combining.main) && ItemScaling::isEmpty(combining.add) &&
+        player->lastItemUID > uidsHandedOut) {
+      combined.insert(inCombining.begin(), inCombining.end());
+    }
+    inCombining.clear();
+    for (const json* record : {&combining.main, &combining.add}) {
+      if (!ItemScaling::isEmpty(*record)) inCombining.push_back(ItemScaling::number(*record, "UID", -1));
+    }
+    uidsHandedOut = player->lastItemUID;
     for (const auto& [uid, family] : seen) {
       if (now.count(uid)) continue;
       if (!gone.count(uid)) {
-        EXPECT_TRUE(sales.count(uid) || family == "usable") << "UID " << uid << " (" << family << ") vanished";
+        EXPECT_TRUE(sales.count(uid) || combined.count(uid) || family == "usable")
+            << "UID " << uid << " (" << family << ") vanished";
         gone.insert(uid);
       }
     }
@@ -122,6 +139,9 @@ struct ItemMonkey : ItemDesk {
   std::map<int64_t, std::string> seen;  // UID to family
   std::set<int64_t> gone;
   std::map<int64_t, int> sales;
+  std::set<int64_t> combined;        // used up by a combination
+  std::vector<int64_t> inCombining;  // in the combining panel after the last frame
+  int64_t uidsHandedOut = 0;
   int resetLevel = 0;
 };
 

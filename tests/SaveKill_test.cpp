@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Gates.h"
 #include "actors/Hero.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
@@ -35,17 +36,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kKills = 100;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int kKills = 100;
-#else
-constexpr int kKills = 1000;
-#endif
-#else
-constexpr int kKills = 1000;
-#endif
+// A few hundred kills on every build (fewer under the sanitizers, which run
+// several times slower), a thousand with MD_GATES=long.
+const int kKills = gates::pick(gates::kSanitized ? 100 : 200, 1000);
 
 // Each child's saves carry gold = run × kRun + the save's number, so the gold
 // of a loaded save tells which save it was.

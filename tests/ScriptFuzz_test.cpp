@@ -4,7 +4,9 @@
 // not be.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -14,6 +16,7 @@
 #include <sys/stat.h>
 
 #include "GameProcess.h"
+#include "Gates.h"
 #include "shell/ScriptRunner.h"
 #include "shell/ScriptVerbs.h"
 
@@ -221,9 +224,11 @@ struct Arena {
 
 TEST(ScriptFuzz, RandomScriptsAreReadOrRefusedWithOneLine) {
   ScriptMaker maker(20240612);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  // Ten minutes and no cap on the scripts with MD_GATES=long.
+  const auto deadline = std::chrono::steady_clock::now() + gates::fuzzBudget(std::chrono::seconds(3));
+  const int cap = gates::pick(20000, std::numeric_limits<int>::max());
   int scripts = 0, read = 0;
-  for (; scripts < 20000 && std::chrono::steady_clock::now() < deadline; ++scripts) {
+  for (; scripts < cap && std::chrono::steady_clock::now() < deadline; ++scripts) {
     const std::string text = maker.script(scripts % 2 ? 0.95 : 0.6, scripts % 3 ? 0.1 : 0.4);
     ScriptRunner s;
     std::string error;
@@ -236,6 +241,7 @@ TEST(ScriptFuzz, RandomScriptsAreReadOrRefusedWithOneLine) {
   // Both outcomes happen often enough to mean something.
   EXPECT_GT(read, scripts / 20);
   EXPECT_LT(read, scripts - scripts / 20);
+  std::printf("%d random scripts: %d read\n", scripts, read);
 }
 
 // A few fuzzed scripts played by the real game, each in a folder of its own.

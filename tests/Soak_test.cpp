@@ -1,43 +1,92 @@
-// Long seeded runs of the real game under a player's taps: whatever becomes of
-// the party (heroes cursed to their last point of life, a party wiped out on
-// its way down, a hero left waiting on a floor, archers before closed rooms),
-// the game never stands still.
+// Long seeded runs of the real game under a player's taps, doors, drags,
+// purchases and auto-raid: whatever becomes of the party (heroes cursed to
+// their last point of life, a party wiped out on its way down, a hero left
+// waiting on a floor, archers before closed rooms), the game never stands
+// still, no item is ever in two places or shown where its record is not, and
+// the memory stays flat. MD_GATES=long plays a million ticks a seed.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "GameProcess.h"
+#include "Gates.h"
 
 namespace {
 
-constexpr int kTicks = 150000;
+using nlohmann::json;
+
+// A third as many ticks in the sanitizers' build, which runs several times slower.
+const int kTicks = gates::pick(gates::kSanitized ? 50000 : 150000, 1000000);
 constexpr int kProgressEvery = 1000;
+constexpr int kDumps = 10;
 // Over five minutes of play without a new floor, a coin or a change in the
 // party is a game that has stopped.
 constexpr int kLongestStill = 20000;
+// What the memory may grow by between the second quarter of a run and the last.
+constexpr int64_t kGrowthKiB = 24 * 1024;
 
-// A player who taps the doors of the base, deepest dungeon first (entering the
-// first open one, buying a locked one the purse allows), the nearest enemy
-// often and the most hurt hero now and then, and who taps the top of the
-// screen after the doors: that starts the game from the title and goes on
-// from the pause screen a stray tap on its button opened.
-std::string playerScript() {
+// A player who taps the top-left corner first (the title goes on to the
+// game), then the doors of the base, deepest dungeon first (entering the first
+// open one, buying a locked one the purse allows), the nearest enemy often and
+// the most hurt hero now and then (which also taps their speech away), who
+// taps the top of the screen after the doors (going on from the pause screen
+// a stray tap on its button opened), buys tap power, switches auto-raid, and
+// drags items from the inventory and across the screen at random.
+std::string playerScript(int seed, const std::string& dumps) {
   static constexpr std::pair<int, int> kDoors[] = {{18, 7}, {11, 7}, {23, 14}, {6, 14}};
+  std::mt19937 rng(static_cast<uint32_t>(seed));
+  auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
   std::ostringstream out;
+  out << "at 1 tap 20 20\n";
   for (int t = 100; t < kTicks; t += 10) {
     if (t % 40 == 0) out << "at " << t << " tapenemy\n";
     if (t % 60 == 30) out << "at " << t << " taphero\n";
     if (t % 900 == 0) {
       int step = 0;
       for (auto [x, y] : kDoors) out << "at " << t + step++ << " tapcell " << x << ' ' << y << '\n';
+      out << "at " << t + step++ << " door " << below(4) << '\n';
       out << "at " << t + step << " tap 400 20\n";
     }
+    if (t % 1500 == 700) out << "at " << t << " press tapPower\n";
+    if (t % 4000 == 1210) out << "at " << t << " press autoRaid\n";
+    if (t % 2000 == 1350) {
+      // Open the bag, drag a cell somewhere (onto a portrait, another cell,
+      // the floor), close it again.
+      out << "at " << t << " press inventory\n";
+      out << "at " << t + 2 << " dragcell " << below(10) << ' ' << below(3) << ' ' << below(1280) << ' ' << below(720)
+          << ' ' << 1 + below(8) << '\n';
+      out << "at " << t + 20 << " press inventory\n";
+    }
+    if (t % 2500 == 1720) {
+      out << "at " << t << " drag " << below(1280) << ' ' << below(720) << ' ' << below(1280) << ' ' << below(720)
+          << ' ' << 1 + below(20) << '\n';
+    }
   }
+  for (int i = 1; i <= kDumps; ++i) out << "at " << i * (kTicks / kDumps) << " dump " << dumps << i << ".json\n";
   out << "at " << kTicks << " quit\n";
-  return out.str();
+  std::string text = out.str();
+  // The script reader wants its lines in tick order.
+  std::vector<std::pair<long, std::string>> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back({std::stol(line.substr(3)), line});
+  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  text.clear();
+  for (const auto& [tick, line] : lines) text += line + "\n";
+  return text;
 }
 
 // The progress lines without their tick: what the game shows of itself.
@@ -50,16 +99,93 @@ std::vector<std::string> progress(const std::string& output) {
   return lines;
 }
 
+// Every item of a dump by UID with where it is: the inventory's cells, the
+// heroes' slots and the combining panel's. No UID may be in two places, each
+// inventory widget shows its cell's record, and no item has a UID the game has
+// not handed out yet.
+void expectEveryItemOnce(const json& dump, const std::string& which) {
+  SCOPED_TRACE(which);
+  std::map<int64_t, std::string> where;
+  const int64_t last = dump.value("lastItemUID", int64_t{0});
+  auto note = [&](const json& item, const std::string& place) {
+    if (!item.is_object() || item.empty() || item.value("texture", "") == "emptyItem") return;  // an empty slot
+    ASSERT_TRUE(item.contains("UID") && item["UID"].is_number_integer()) << place << " holds " << item.dump();
+    const int64_t uid = item["UID"].get<int64_t>();
+    EXPECT_LE(uid, last) << place;
+    auto [it, fresh] = where.emplace(uid, place);
+    EXPECT_TRUE(fresh) << "UID " << uid << " in " << it->second << " and in " << place;
+  };
+  std::map<std::string, int64_t> cells;
+  for (const json& c : dump["inventory"]) {
+    const std::string cell = c["cell"].dump();
+    note(c["item"], "cell " + cell);
+    cells[cell] = c["item"].value("UID", int64_t{-1});
+  }
+  for (const json& h : dump["heroes"]) {
+    for (const auto& [slot, item] : h["slots"].items()) note(item, h.value("name", "") + "'s " + slot);
+  }
+  const json& combinator = dump["combinator"];
+  for (const char* slot : {"main", "add", "result"}) {
+    if (combinator.contains(slot)) note(combinator[slot], std::string("combining ") + slot);
+  }
+  std::map<std::string, int64_t> shown;
+  for (const json& w : dump["inventoryWidgets"]) shown[w["cell"].dump()] = w["UID"].get<int64_t>();
+  EXPECT_EQ(shown, cells) << "the inventory's widgets differ from its records";
+}
+
+// The resident memory of a running process in KiB, 0 once it is gone.
+int64_t residentKiB(const std::string& pid) {
+  std::ifstream statm("/proc/" + pid + "/statm");
+  long long size = 0, resident = 0;
+  if (!(statm >> size >> resident)) return 0;
+  return static_cast<int64_t>(resident) * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Runs the game as runGame does while sampling its resident memory every few
+// milliseconds, in the order taken.
+GameRun runSampled(const std::string& args, const std::filesystem::path& pidFile, std::vector<int64_t>& samples) {
+  std::atomic<bool> done{false};
+  std::thread sampler([&] {
+    std::string pid;
+    while (!done && pid.empty()) {
+      std::ifstream(pidFile) >> pid;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    while (!done) {
+      if (const int64_t kib = residentKiB(pid)) samples.push_back(kib);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  GameRun r = runCommand("{ '" + std::string(MD_TEST_EXE) + "' " + args + " & echo $! > '" + pidFile.string() +
+                         "'; wait $!; }");
+  done = true;
+  sampler.join();
+  return r;
+}
+
+// The middle of the samples between the fractions `from` and `to` of the run.
+int64_t medianOf(std::vector<int64_t> samples, double from, double to) {
+  const auto first = samples.begin() + static_cast<long>(samples.size() * from);
+  std::vector<int64_t> part(first, samples.begin() + static_cast<long>(samples.size() * to));
+  if (part.empty()) return 0;
+  std::nth_element(part.begin(), part.begin() + static_cast<long>(part.size() / 2), part.end());
+  return part[part.size() / 2];
+}
+
 class Soak : public ::testing::TestWithParam<int> {};
 
-TEST_P(Soak, AGameUnderAPlayersTapsNeverStandsStill) {
+TEST_P(Soak, AGameUnderAPlayersHandsNeverStandsStillNorLosesTrackOfItsItems) {
   TempDir dir;
-  writeFinishedTutorialSave(dir);
-  writeFile(dir.path / "player.txt", playerScript());
-  GameRun r =
-      runGame("--headless --seed " + std::to_string(GetParam()) + " --progress " + std::to_string(kProgressEvery) +
-              " --data-dir '" + dir.path.string() + "' --script '" + (dir.path / "player.txt").string() + "'");
+  writeFinishedTutorialSave(dir.path / "data");
+  const std::string dumps = (dir.path / "dump").string();
+  writeFile(dir.path / "player.txt", playerScript(GetParam(), dumps));
+  std::vector<int64_t> memory;
+  GameRun r = runSampled("--headless --mute --seed " + std::to_string(GetParam()) + " --progress " +
+                             std::to_string(kProgressEvery) + " --data-dir '" + (dir.path / "data").string() +
+                             "' --script '" + (dir.path / "player.txt").string() + "'",
+                         dir.path / "pid", memory);
   ASSERT_EQ(r.exitCode, 0) << r.output.substr(0, 2000);
+  EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << r.output.substr(0, 2000);
   const std::vector<std::string> lines = progress(r.output);
   ASSERT_EQ(lines.size(), static_cast<size_t>(kTicks / kProgressEvery));
   size_t still = 0, longest = 0, longestEnd = 0;
@@ -70,6 +196,29 @@ TEST_P(Soak, AGameUnderAPlayersTapsNeverStandsStill) {
   EXPECT_LT(static_cast<int>(longest) * kProgressEvery, kLongestStill)
       << "unchanged from tick " << (longestEnd - longest + 1) * kProgressEvery << " to "
       << (longestEnd + 1) * kProgressEvery << ": " << lines[longestEnd];
+
+  std::vector<json> taken;
+  for (int i = 1; i <= kDumps; ++i) {
+    std::ifstream in(dumps + std::to_string(i) + ".json");
+    ASSERT_TRUE(in) << "dump " << i << " missing";
+    taken.push_back(json::parse(in, nullptr, false));
+    ASSERT_FALSE(taken.back().is_discarded()) << "dump " << i;
+    expectEveryItemOnce(taken.back(), "dump at tick " + std::to_string(taken.back().value("tick", 0)));
+  }
+  const std::string tutorial = taken.back().value("tutorialState", "");
+  // The memory over the second quarter of the run against the last: what
+  // start-up fills is in place by then, and a leak of a few bytes a tick shows.
+  const int64_t early = medianOf(memory, 0.25, 0.5), late = medianOf(memory, 0.75, 1);
+  std::printf(
+      "seed %d: %d ticks, gold %.0f, floor %d, tutorial %s, items %zu, resident %lld -> %lld KiB (%zu samples)\n",
+      GetParam(), kTicks, taken.back().value("gold", 0.0), taken.back().value("floor", 0), tutorial.c_str(),
+      taken.back()["inventory"].size(), static_cast<long long>(early), static_cast<long long>(late), memory.size());
+  // The sanitizers keep freed memory aside on purpose: only the plain build measures.
+  if (!gates::kSanitized) {
+    ASSERT_GE(memory.size(), 8u) << "too few samples of the memory";
+    ASSERT_GT(early, 0);
+    EXPECT_LT(late - early, kGrowthKiB) << "the memory grew from " << early << " KiB to " << late << " KiB";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Soak, ::testing::Range(1, 7),

@@ -160,10 +160,12 @@ TEST_F(KeyValueStoreTest, LeftoverTemporaryIsDiscardedAndReported) {
 }
 
 TEST_F(KeyValueStoreTest, DamagedMainFileIsSetAsideAndThePreviousSaveIsRead) {
-  const std::vector<std::string> damages = {"{\"game\": {\"gold\": 2", "", "[1, 2]", "\"text\"",
-                                            std::string("\x00\x01garbage", 9)};
+  const std::vector<std::string> damages = {
+      "{\"game\": {\"gold\": 2", "", "[1, 2]", "\"text\"", std::string("\x00\x01garbage", 9),
+      // Nested so deep that a copy of it would overflow the stack.
+      "{\"game\": {\"gold\": 2, \"deep\": " + std::string(100000, '[') + "1" + std::string(100000, ']') + "}}"};
   for (const std::string& damage : damages) {
-    SCOPED_TRACE(damage);
+    SCOPED_TRACE(damage.substr(0, 80));
     for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
     saveGold(1);
     saveGold(2);

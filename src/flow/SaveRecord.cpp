@@ -40,12 +40,23 @@ bool soundUnlocks(double d) {
   return true;
 }
 
+// Whether a value nests no more than `levels` arrays or objects: an entry
+// nested far deeper is junk, and copying it could overflow the stack.
+bool shallow(const json& v, int levels = 4) {
+  if (!v.is_structured()) return true;
+  if (levels == 0) return false;
+  for (const json& child : v) {
+    if (!shallow(child, levels - 1)) return false;
+  }
+  return true;
+}
+
 // A list of entries with a text key and numbers, as effects and modifiers are.
 json checkEntries(const json& list, const char* textKey, const char* timeKey, std::vector<std::string>& faults,
                   const std::string& where) {
   json out = json::array();
   for (const json& e : list) {
-    const bool ok = e.is_object() && e.contains(textKey) && shortText(e[textKey]) &&
+    const bool ok = e.is_object() && shallow(e) && e.contains(textKey) && shortText(e[textKey]) &&
                     (!e.contains("amount") || real(e["amount"], -1e12, 1e12)) &&
                     (!e.contains(timeKey) || real(e[timeKey], 0, 1e9));
     if (ok) {

@@ -16,6 +16,34 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kMaxNameLength = 64;
+// Saves are a few levels deep. A file nested far deeper is damage, and a
+// document that deep would overflow the stack when it is copied.
+constexpr int kMaxNesting = 256;
+
+// Whether the arrays and objects of a JSON text nest deeper than kMaxNesting
+// (brackets inside strings do not count).
+bool nestsTooDeep(const std::string& text) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxNesting) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
 
 std::string errnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
 
@@ -121,6 +149,7 @@ KeyValueStore::Load KeyValueStore::loadFile(const fs::path& path, nlohmann::json
     messages.push_back("Cannot read " + path.filename().string() + ": " + errnoText(err) + ".");
     return Load::Damaged;
   }
+  if (nestsTooDeep(bytes)) return Load::Damaged;
   try {
     nlohmann::json parsed = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_object()) {
