@@ -94,8 +94,11 @@ struct ItemMonkey : ItemDesk {
   void check(int frame) {
     SCOPED_TRACE("frame " + std::to_string(frame));
     const std::map<int64_t, std::string> now = census();
-    if (player->reset != resetLevel) {
-      // A reset gives up the heroes' equipment: the ledger starts over.
+    // A reset gives up the heroes' equipment, whether or not its question
+    // raises the reset level afterwards: the ledger starts over.
+    const bool resetNow = player->tutorialState == TutorialState::Reset && !inResetTutorial;
+    inResetTutorial = player->tutorialState == TutorialState::Reset;
+    if (player->reset != resetLevel || resetNow) {
       resetLevel = player->reset;
       seen.clear();
     }
@@ -143,6 +146,7 @@ struct ItemMonkey : ItemDesk {
   std::vector<int64_t> inCombining;  // in the combining panel after the last frame
   int64_t uidsHandedOut = 0;
   int resetLevel = 0;
+  bool inResetTutorial = false;
 };
 
 TEST_F(ItemMonkey, NothingIsLostOrDuplicatedUnderRandomTouchesDragsAndKeys) {
