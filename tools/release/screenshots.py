@@ -14,6 +14,10 @@ import subprocess
 import sys
 import tempfile
 
+# The fight is a returning player's: the saved game of a new game past the first lessons.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "balance"))
+from balance import finished_tutorial_save  # noqa: E402
+
 SEED = 7
 BASE_TICK = 120
 ENTER_TICK = 130
@@ -21,6 +25,7 @@ PROBE_FIRST, PROBE_LAST, PROBE_STEP = 200, 1800, 10
 
 
 def run(exe, data_dir, lines):
+    finished_tutorial_save(exe, data_dir)
     script = os.path.join(data_dir, "s.txt")
     with open(script, "w") as f:
         f.write("\n".join(lines) + "\n")
