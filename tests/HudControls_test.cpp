@@ -232,7 +232,9 @@ TEST_F(Hud, WhichControlsShowOnTheTitleInTheTutorialAndAfter) {
   hud->showForTitle();
   EXPECT_EQ(alphas(), (std::vector<float>{0, 0, 0.5f, 0, 0, 0}));
   for (const auto& child : ui.children()) {
-    if (child != hud->soundBtn) EXPECT_EQ(child->alpha, 0) << child->name;
+    if (child != hud->soundBtn) {
+      EXPECT_EQ(child->alpha, 0) << child->name;
+    }
   }
   game->soundEnabled = true;
   hud->showForTutorial();

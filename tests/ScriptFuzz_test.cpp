@@ -156,6 +156,17 @@ class ScriptMaker {
         return oneOf(files_);
       case ScriptVerbs::Arg::Switch:
         return odd ? oneOf<std::string>({"On", "1", "yes"}) : oneOf<std::string>({"on", "off"});
+      case ScriptVerbs::Arg::Frames:
+        return odd ? number() : std::to_string(pick(1, 60));
+      case ScriptVerbs::Arg::Column:
+        return odd ? number() : std::to_string(pick(0, 22));
+      case ScriptVerbs::Arg::Row:
+        return odd ? number() : std::to_string(pick(0, 2));
+      case ScriptVerbs::Arg::Hero:
+        return odd ? number() : std::to_string(pick(0, 3));
+      case ScriptVerbs::Arg::Slot:
+        return odd ? oneOf<std::string>({"Weapon", "ring0", "ring6", "hands"})
+                   : oneOf<std::string>({"weapon", "chest", "head", "shield", "boots", "ring1", "ring5"});
       case ScriptVerbs::Arg::Control: {
         const auto& names = ScriptVerbs::controlNames();
         if (odd || names.empty()) return oneOf<std::string>({"Inventory", "tap power", ""});
