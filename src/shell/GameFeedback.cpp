@@ -36,10 +36,6 @@ void GameFeedback::resumeMusic() {
   if (game.soundManager) game.soundManager->resume();
 }
 
-bool GameFeedback::soundSwitch() const { return game.soundEnabled; }
-
-void GameFeedback::setSoundSwitch(bool on) { game.soundEnabled = on; }
-
 void GameFeedback::cameraShake(int duration, double strength) {
   if (game.camera) game.camera->shake(duration, strength);
 }

@@ -20,8 +20,6 @@ class GameFeedback : public Feedback {
   void playMusic(const std::string& track, bool fadeIn) override;
   void stopMusic(bool keepPlaying) override;
   void resumeMusic() override;
-  bool soundSwitch() const override;
-  void setSoundSwitch(bool on) override;
 
   void cameraShake(int duration, double strength) override;
   void cameraScale(double scale) override;

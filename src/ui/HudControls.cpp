@@ -93,7 +93,7 @@ HudControls::HudControls(World& context) : world(context) {
   listen(*sponsor, [this](platform::TouchEvent& t) { return touchSponsor(t.phase); });
   autoBtn = button("autoBtn", "autoRaid");
   listen(*autoBtn, [this](platform::TouchEvent& t) { return touchAutoRaid(t.phase); });
-  soundBtn->alpha = world.feedback().soundSwitch() ? 1 : 0.5f;
+  soundBtn->alpha = world.feedback().soundEnabled() ? 1 : 0.5f;
   autoBtn->alpha = 0.5f;
   resize(world.viewport().width);
 }
@@ -182,8 +182,8 @@ bool HudControls::touchAutoSell(TouchPhase phase, float stageX) {
 bool HudControls::touchSound(TouchPhase phase) {
   if (phase != TouchPhase::Began) return false;
   Feedback& feedback = world.feedback();
-  const bool on = !feedback.soundSwitch();
-  feedback.setSoundSwitch(on);
+  const bool on = !feedback.soundEnabled();
+  feedback.setSoundEnabled(on);
   feedback.sound("button", 1);
   soundBtn->alpha = on ? 1 : 0.5f;
   if (!on) {
@@ -235,13 +235,13 @@ bool HudControls::touchAutoRaid(TouchPhase phase) {
 }
 
 void HudControls::showSwitches() {
-  soundBtn->alpha = world.feedback().soundSwitch() ? 1 : 0.5f;
+  soundBtn->alpha = world.feedback().soundEnabled() ? 1 : 0.5f;
   autoBtn->alpha = world.party().autoRaid ? 1 : 0.5f;
 }
 
 void HudControls::showForTitle() {
   MyUtils::hideChilds(*world.layers().ui);
-  soundBtn->alpha = world.feedback().soundSwitch() ? 1 : 0.5f;
+  soundBtn->alpha = world.feedback().soundEnabled() ? 1 : 0.5f;
 }
 
 void HudControls::showLeavingTitle(bool tutorialDone, int32_t resetLevel) {
@@ -255,7 +255,7 @@ void HudControls::showLeavingTitle(bool tutorialDone, int32_t resetLevel) {
 
 void HudControls::showForTutorial() {
   MyUtils::hideChilds(*world.layers().ui);
-  soundBtn->alpha = world.feedback().soundSwitch() ? 1 : 0.5f;
+  soundBtn->alpha = world.feedback().soundEnabled() ? 1 : 0.5f;
   pauseBtn->alpha = 1;
 }
 

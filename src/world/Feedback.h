@@ -24,7 +24,7 @@ class Feedback {
   virtual ~Feedback() = default;
 
   // Sound. "hit", "die" and "heal" pick one of their variants.
-  // The player's sound switch (saved with the game).
+  // The player's sound switch (music and effects; saved with the game).
   virtual bool soundEnabled() const = 0;
   virtual void setSoundEnabled(bool on) = 0;
   virtual void sound(const std::string& effect, double volume) = 0;
@@ -32,9 +32,6 @@ class Feedback {
   // With keepPlaying the track plays to its end but does not start again.
   virtual void stopMusic(bool keepPlaying) = 0;
   virtual void resumeMusic() = 0;
-  // The player's sound switch (music and effects).
-  virtual bool soundSwitch() const { return true; }
-  virtual void setSoundSwitch(bool /*on*/) {}
 
   // The camera.
   virtual void cameraShake(int duration, double strength) = 0;
