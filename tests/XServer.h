@@ -60,14 +60,15 @@ class XServer {
 // (xvfb-run picks its number from lock files and can miss the server's
 // ready signal, which leaves it waiting for ever). A game that does hang is
 // stopped after two minutes, so the test fails instead of the whole run.
-inline GameRun runInWindow(const std::string& args) {
+// `env` adds variables to the game's environment ("NAME=value ...").
+inline GameRun runInWindow(const std::string& args, const std::string& env = "") {
   XServer x;
   if (x.display().empty()) return GameRun{-1, "the X server did not start"};
   // The GL driver that X loads and unloads leaves allocations the leak
   // checker can no longer attribute; the headless runs check our own code.
   GameRun r = runGame(args, "DISPLAY=" + x.display() +
-                                " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" "
-                                "timeout -k 5 120 ");
+                                " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + env +
+                                " timeout -k 5 120 ");
   if (r.exitCode == 124) r.output += "\n(the game was stopped after 120 s)";
   return r;
 }

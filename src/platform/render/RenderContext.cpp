@@ -51,14 +51,7 @@ void RenderContext::flush() {
 
 bool RenderContext::onTarget(const Vertex (&v)[4]) const {
   if (capture_ || targetWidth_ < 0) return true;
-  float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
-  for (const Vertex& p : v) {
-    minX = std::min(minX, p.x);
-    maxX = std::max(maxX, p.x);
-    minY = std::min(minY, p.y);
-    maxY = std::max(maxY, p.y);
-  }
-  return maxX > 0 && maxY > 0 && minX < targetWidth_ && minY < targetHeight_;
+  return quadReaches(v, targetWidth_, targetHeight_);
 }
 
 void RenderContext::pushQuad(const std::shared_ptr<Texture>& texture, BlendMode blend, const Vertex (&v)[4]) {

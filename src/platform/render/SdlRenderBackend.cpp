@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include <SDL.h>
 
 #include "platform/display/DisplayObject.h"
+#include "platform/render/QuadSplitter.h"
+#include "platform/render/SdlXErrorTrap.h"
 #include "platform/render/Texture.h"
 
 namespace platform {
@@ -16,12 +19,46 @@ static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord), "Vertex mu
 
 std::unique_ptr<SdlRenderBackend> SdlRenderBackend::forWindow(SDL_Window* window, std::string* error) {
   std::unique_ptr<SdlRenderBackend> b(new SdlRenderBackend());
-  b->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const std::string asked = hint ? hint : "";
+  {
+    SdlXErrorTrap trap(window);
+    b->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    std::string why = b->renderer_ ? "" : SDL_GetError();
+    if (trap.failed()) {
+      // The driver refused its GL context: whatever SDL made of it cannot be trusted.
+      if (b->renderer_) SDL_DestroyRenderer(b->renderer_);
+      b->renderer_ = nullptr;
+      why = "X " + trap.what();
+    }
+    if (!b->renderer_)
+      std::fprintf(stderr, "marrowdeep: no GPU renderer (%s); drawing with SDL's software renderer, more slowly\n",
+                   why.c_str());
+  }
+  if (!b->renderer_) {
+    // SDL's software renderer draws into the window's own buffer, which SDL
+    // would otherwise try to make with the GPU renderers again, as it would
+    // try a renderer asked for by name first.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    SdlXErrorTrap trap(window);
+    b->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (trap.failed()) {
+      if (b->renderer_) SDL_DestroyRenderer(b->renderer_);
+      b->renderer_ = nullptr;
+      SDL_SetError("the display refused the window's pictures (X %s)", trap.what().c_str());
+    }
+  }
   if (!b->renderer_) {
     if (error) *error = SDL_GetError();
     return nullptr;
   }
+  SDL_RendererInfo info;
+  b->software_ = SDL_GetRendererInfo(b->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  // A renderer asked for by name that SDL does not have here: SDL takes another and says nothing.
+  if (!asked.empty() && SDL_strcasecmp(asked.c_str(), b->rendererName()) != 0)
+    std::fprintf(stderr, "marrowdeep: SDL_RENDER_DRIVER=%s is not available here; drawing with %s\n", asked.c_str(),
+                 b->rendererName());
   b->releaseListener_ = Texture::addReleaseListener([raw = b.get()](uint64_t serial) {
     auto it = raw->textures_.find(serial);
     if (it != raw->textures_.end()) {
@@ -83,13 +120,25 @@ void SdlRenderBackend::beginFrame(int pixelWidth, int pixelHeight) {
 void SdlRenderBackend::drawQuads(const Texture& texture, BlendMode blend, const Vertex* vertices, int vertexCount) {
   SDL_Texture* t = upload(texture);
   if (!t || vertexCount < 4) return;
-  const int quads = vertexCount / 4;
-  const int* indices = quadIndices(quads);
   SDL_BlendMode mode = blend == BlendMode::None  ? SDL_BLENDMODE_NONE
                        : blend == BlendMode::Add ? SDL_BLENDMODE_ADD
                                                  : SDL_BLENDMODE_BLEND;
   SDL_SetTextureBlendMode(t, mode);
-  SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(vertices), quads * 4, indices, quads * 6);
+  geometry(t, std::max(texture.width(), texture.height()), vertices, vertexCount);
+}
+
+void SdlRenderBackend::geometry(SDL_Texture* texture, int textureSide, const Vertex* vertices, int vertexCount) {
+  if (software_) {
+    pieces_.clear();
+    QuadSplitter::split(vertices, vertexCount, QuadSplitter::safeArea(textureSide), static_cast<float>(width_),
+                        static_cast<float>(height_), pieces_);
+    vertices = pieces_.data();
+    vertexCount = static_cast<int>(pieces_.size());
+  }
+  const int quads = vertexCount / 4;
+  if (quads == 0) return;
+  SDL_RenderGeometry(renderer_, texture, reinterpret_cast<const SDL_Vertex*>(vertices), quads * 4, quadIndices(quads),
+                     quads * 6);
 }
 
 const int* SdlRenderBackend::quadIndices(int quads) {
@@ -147,10 +196,7 @@ void SdlRenderBackend::drawFiltered() {
 void SdlRenderBackend::drawTarget(int blendMode) {
   SDL_SetTextureBlendMode(target_, static_cast<SDL_BlendMode>(blendMode));
   SDL_SetTextureColorMod(target_, 255, 255, 255);
-  const int quads = static_cast<int>(filterQuads_.size() / 4);
-  const int* indices = quadIndices(quads);
-  SDL_RenderGeometry(renderer_, target_, reinterpret_cast<const SDL_Vertex*>(filterQuads_.data()), quads * 4, indices,
-                     quads * 6);
+  geometry(target_, std::max(targetW_, targetH_), filterQuads_.data(), static_cast<int>(filterQuads_.size()));
   ++filterDraws_;
 }
 

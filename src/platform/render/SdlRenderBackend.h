@@ -37,9 +37,14 @@ class SdlRenderBackend : public RenderBackend {
   void drawFiltered();
   // Draws filterQuads_ from the filter's target in one call (an SDL_BlendMode).
   void drawTarget(int blendMode);
+  // Draws quads of four vertices with SDL; on SDL's software renderer big
+  // ones go in pieces its triangle filler can take (see QuadSplitter).
+  void geometry(SDL_Texture* texture, int textureSide, const Vertex* vertices, int vertexCount);
   // Indices for `quads` quads of four vertices each (0-1-2, 1-3-2).
   const int* quadIndices(int quads);
   SDL_Renderer* renderer_ = nullptr;
+  bool software_ = false;  // SDL's own software renderer
+  std::vector<Vertex> pieces_;
   SDL_Texture* target_ = nullptr;  // screen filter
   int targetW_ = 0, targetH_ = 0;
   int width_ = 0, height_ = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 namespace platform {
@@ -11,5 +12,17 @@ struct Vertex {
   uint8_t r, g, b, a;
   float u, v;
 };
+
+// Whether the box around a quad's four corners overlaps a target of width x height pixels.
+inline bool quadReaches(const Vertex* q, float width, float height) {
+  float minX = q[0].x, maxX = q[0].x, minY = q[0].y, maxY = q[0].y;
+  for (int i = 1; i < 4; ++i) {
+    minX = std::min(minX, q[i].x);
+    maxX = std::max(maxX, q[i].x);
+    minY = std::min(minY, q[i].y);
+    maxY = std::max(maxY, q[i].y);
+  }
+  return maxX > 0 && maxY > 0 && minX < width && minY < height;
+}
 
 }  // namespace platform
