@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -414,6 +415,7 @@ TEST(EndToEnd, SoundAndScreenShakeNeverChangeASeededRun) {
     state.erase("music");                           // and the music it silences
     state["menu"]["options"].erase("screenshake");  // the other setting
     state["hud"].erase("sound");                    // and the sound button showing the first
+    state.erase("camera");                          // and the shake in where the world is shown
     if (reference.is_null()) {
       // Enough fighting that shakes, hit sounds and floating numbers came up many times.
       ASSERT_GT(state["heroes"][0]["experience"].get<double>() + state["heroes"][0]["level"].get<double>(), 2)
@@ -462,4 +464,53 @@ TEST(EndToEnd, FromTheTitleThroughAPauseWithAnOptionChangedAndOutToTheBase) {
   EXPECT_EQ(pause["menu"]["options"]["screenshake"], false);
   EXPECT_EQ(base["state"], "base");
   EXPECT_EQ(base["menu"]["options"]["screenshake"], false) << "the option stays as it was set";
+}
+
+// --seed makes a run repeatable, touches at screen positions included: what a
+// tap there hits depends on where the shaken world is shown, so the stream of
+// what is only seen is seeded too. Two runs of a busy raid dump the same state
+// every 1500 ticks, apart from what the frames cost.
+TEST(EndToEnd, ASeededRunRepeatsTapForTapAtScreenPositions) {
+  constexpr int kEvery = 1500, kLast = 9000;
+  auto dumpFile = [](const TempDir& dir, int t) { return dir.path / (std::to_string(t) + ".json"); };
+  auto script = [&](const TempDir& dir) {
+    std::mt19937 rng(11);
+    auto below = [&](int n) { return std::to_string(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+    std::string text = "at 10 enter 0\n";
+    for (int t = 100; t <= kLast; t += 10) {
+      const std::string at = "at " + std::to_string(t) + " ";
+      if (t % 30 == 0) text += at + "tap " + below(1280) + " " + below(720) + "\n";
+      if (t % 40 == 0) text += at + "tapenemy\n";
+      if (t % 60 == 0) text += at + "taphero\n";
+      if (t % 1000 == 500) text += at + "press inventory\n";
+      if (t % 1000 == 510) text += at + "dragcell " + below(10) + " " + below(3) + " " + below(1280) + " 600 4\n";
+      if (t % 1000 == 530) text += at + "press inventory\n";
+      if (t % 700 == 350) text += at + "drag " + below(1280) + " " + below(720) + " " + below(1280) + " 700 6\n";
+      if (t % kEvery == 0) text += at + "dump " + dumpFile(dir, t).string() + "\n";
+    }
+    return text + "at " + std::to_string(kLast) + " quit\n";
+  };
+  std::vector<nlohmann::json> runs[2];
+  for (auto& dumps : runs) {
+    TempDir dir;
+    writeFinishedTutorialSave(dir);
+    writeFile(dir.path / "s.txt", script(dir));
+    GameRun r = runGame("--headless --mute --seed 5 --progress 0 --data-dir '" + dir.path.string() + "' --script '" +
+                        (dir.path / "s.txt").string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output.substr(0, 4000);
+    for (int t = kEvery; t <= kLast; t += kEvery) {
+      std::ifstream f(dumpFile(dir, t));
+      nlohmann::json state = nlohmann::json::parse(f, nullptr, false);
+      ASSERT_TRUE(state.is_object()) << "tick " << t;
+      state.erase("frameMicros");
+      state.erase("drawCalls");
+      dumps.push_back(state);
+    }
+  }
+  EXPECT_GT(runs[0].back()["gold"].get<double>() + runs[0].back()["lastItemUID"].get<double>(), 0) << "a busy raid";
+  ASSERT_TRUE(runs[0].back().contains("camera")) << "where the world is shown is compared too";
+  for (size_t i = 0; i < runs[0].size(); ++i) {
+    ASSERT_TRUE(runs[0][i] == runs[1][i])
+        << "tick " << runs[0][i]["tick"] << ": " << nlohmann::json::diff(runs[0][i], runs[1][i]).dump().substr(0, 600);
+  }
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 
 #include "Gates.h"
 #include "ItemDesk.h"
@@ -14,6 +15,7 @@
 #include "flow/Confirm.h"
 #include "items/Combinator.h"
 #include "platform/app/Application.h"
+#include "platform/system/RandomStream.h"
 #include "services/InputManager.h"
 #include "world/LevelManager.h"
 
@@ -31,6 +33,11 @@ struct ItemMonkey : ItemDesk {
     ASSERT_TRUE(window.init({.width = 1280, .height = 720, .headless = true}, nullptr));
     app = &window;
     MyUtils::seed(77);
+    // Shakes move the world under the monkey's touches, so what is only seen
+    // is seeded too (as the game seeds both streams from --seed), or the same
+    // touches land elsewhere in every run.
+    platform::RandomStream::cosmetic().seed(78);
+    forgetTheLedger();
     WorldFixture::SetUp();
     window.stage().addChild(game);
     setUpDesk();
@@ -44,6 +51,17 @@ struct ItemMonkey : ItemDesk {
     game->removeFromParent();
     game.reset();
     app = nullptr;
+  }
+
+  void forgetTheLedger() {
+    seen.clear();
+    gone.clear();
+    sales.clear();
+    combined.clear();
+    inCombining.clear();
+    uidsHandedOut = 0;
+    resetLevel = 0;
+    inResetTutorial = false;
   }
 
   // The sale ledger: one unit of the record went for `credited` gold.
@@ -133,6 +151,90 @@ struct ItemMonkey : ItemDesk {
     for (int64_t uid : gone) seen.erase(uid);
   }
 
+  // Plays `frames` frames, checking after each; gives the number of drags that
+  // picked an item up. `course`, when given, gets a line every 100 frames:
+  // where the world is shown, the purse, the items handed out, the floor, the
+  // state and the heroes' cells.
+  int play(int frames, std::vector<std::string>* course = nullptr) {
+    std::mt19937 rnd(2026);
+    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rnd) < p; };
+    auto coord = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rnd); };
+    std::vector<std::string> loot;
+    for (const auto& [key, record] : items().items()) {
+      // Not the items that start the progression over: a reset gives up the heroes' equipment.
+      if (ItemScaling::text(record, "family") != "gold" && record.dump().find("\"reset\"") == std::string::npos)
+        loot.push_back(key);
+    }
+    platform::Stage& stage = window.stage();
+    const float w = game->viewport.width, h = game->viewport.height;
+    // The touch under way: its frames left and where it is heading.
+    int touchLeft = -1;
+    int drags = 0;
+    float tx = 0, ty = 0, px = 0, py = 0;
+    bool shift = false;
+
+    for (int frame = 0; frame < frames; ++frame) {
+      if (touchLeft > 0) {
+        px += (tx - px) / static_cast<float>(touchLeft);
+        py += (ty - py) / static_cast<float>(touchLeft);
+        stage.touch(platform::TouchPhase::Moved, px, py);
+        --touchLeft;
+      } else if (touchLeft == 0) {
+        stage.touch(platform::TouchPhase::Ended, tx, ty);
+        touchLeft = -1;
+      } else if (chance(0.08)) {
+        // A drag: from a cell of the open panel most of the time, else from anywhere.
+        auto from = panel->opened && chance(0.7) ? panel->at(static_cast<int>(rnd() % world::kInventoryColumns),
+                                                             static_cast<int>(rnd() % world::kInventoryRows))
+                                                 : nullptr;
+        const platform::Point start = from ? from->screenCentre() : platform::Point{coord(0, w), coord(0, h)};
+        px = start.x, py = start.y;
+        tx = coord(0, w), ty = chance(0.3) ? coord(h - 60, h) : coord(0, h);
+        touchLeft = static_cast<int>(rnd() % 12);
+        stage.touch(platform::TouchPhase::Began, px, py);
+        if (director->draggedItem()) ++drags;
+      } else if (chance(0.02)) {
+        stage.touch(platform::TouchPhase::Hover, coord(0, w), coord(0, h));
+      }
+      if (chance(0.01)) {
+        game->input->onKey(32, true, false);
+        game->input->onKey(32, false, false);
+      }
+      if (chance(0.01)) game->input->onKey(16, shift = !shift, false);
+      if (chance(0.003)) game->input->onKey(17, chance(0.5), false);
+      if (chance(0.002) && panel->opened) stage.touch(platform::TouchPhase::Began, 780, h - 10);
+      if (!director->confirm.hidden && chance(0.05)) chance(0.5) ? director->confirm.yes() : director->confirm.no();
+      if (chance(0.004)) player->inventoryPause = !player->inventoryPause;
+      // Loot at the feet of a hero, to be picked up on its next step.
+      if (chance(0.01) && director->inDungeon()) {
+        if (auto first = player->firstLivingHero()) {
+          auto item =
+              SpriteEntity::make<Item>(sprites,
+                                       ItemScaling::itemLevelUp(this->item(loot[rnd() % loot.size()]),
+                                                                1 + static_cast<int>(rnd() % 20), player->reset),
+                                       first->posX, first->posY);
+          item->data["UID"] = player->lastItemUID++;
+          if (std::find(sprites->items.begin(), sprites->items.end(), item) == sprites->items.end())
+            sprites->items.push_back(item);
+          first->pickUpItemAt(first->posX, first->posY);
+        }
+      }
+      if (director->inBase() && chance(0.01)) director->enterDungeon(static_cast<int>(rnd() % 2));
+      game->update(1.0 / 60);
+      check(frame);
+      if (HasFailure()) break;
+      if (course && frame % 100 == 0) {
+        std::ostringstream line;
+        line << "frame " << frame << " world at " << game->layers.main->x << "," << game->layers.main->y << " gold "
+             << player->gold() << " UID " << player->lastItemUID << " floor " << director->levelManager->currentLevel
+             << " state " << static_cast<int>(director->state) << " heroes";
+        for (const auto& hero : player->heroes) line << " " << hero->posX << "," << hero->posY;
+        course->push_back(line.str());
+      }
+    }
+    return drags;
+  }
+
   std::string family(const std::string& place) {
     int c = 0, r = 0;
     if (std::sscanf(place.c_str(), "cell %d,%d", &c, &r) == 2) return ItemScaling::text(grid->at(c, r), "family");
@@ -150,76 +252,23 @@ struct ItemMonkey : ItemDesk {
 };
 
 TEST_F(ItemMonkey, NothingIsLostOrDuplicatedUnderRandomTouchesDragsAndKeys) {
-  std::mt19937 rnd(2026);
-  auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rnd) < p; };
-  auto coord = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rnd); };
-  std::vector<std::string> loot;
-  for (const auto& [key, record] : items().items()) {
-    // Not the items that start the progression over: a reset gives up the heroes' equipment.
-    if (ItemScaling::text(record, "family") != "gold" && record.dump().find("\"reset\"") == std::string::npos)
-      loot.push_back(key);
-  }
-  platform::Stage& stage = window.stage();
-  const float w = game->viewport.width, h = game->viewport.height;
-  // The touch under way: its frames left and where it is heading.
-  int touchLeft = -1;
-  int drags = 0;
-  float tx = 0, ty = 0, px = 0, py = 0;
-  bool shift = false;
-
-  for (int frame = 0; frame < kFrames; ++frame) {
-    if (touchLeft > 0) {
-      px += (tx - px) / static_cast<float>(touchLeft);
-      py += (ty - py) / static_cast<float>(touchLeft);
-      stage.touch(platform::TouchPhase::Moved, px, py);
-      --touchLeft;
-    } else if (touchLeft == 0) {
-      stage.touch(platform::TouchPhase::Ended, tx, ty);
-      touchLeft = -1;
-    } else if (chance(0.08)) {
-      // A drag: from a cell of the open panel most of the time, else from anywhere.
-      auto from = panel->opened && chance(0.7) ? panel->at(static_cast<int>(rnd() % world::kInventoryColumns),
-                                                           static_cast<int>(rnd() % world::kInventoryRows))
-                                               : nullptr;
-      const platform::Point start = from ? from->screenCentre() : platform::Point{coord(0, w), coord(0, h)};
-      px = start.x, py = start.y;
-      tx = coord(0, w), ty = chance(0.3) ? coord(h - 60, h) : coord(0, h);
-      touchLeft = static_cast<int>(rnd() % 12);
-      stage.touch(platform::TouchPhase::Began, px, py);
-      if (director->draggedItem()) ++drags;
-    } else if (chance(0.02)) {
-      stage.touch(platform::TouchPhase::Hover, coord(0, w), coord(0, h));
-    }
-    if (chance(0.01)) {
-      game->input->onKey(32, true, false);
-      game->input->onKey(32, false, false);
-    }
-    if (chance(0.01)) game->input->onKey(16, shift = !shift, false);
-    if (chance(0.003)) game->input->onKey(17, chance(0.5), false);
-    if (chance(0.002) && panel->opened) stage.touch(platform::TouchPhase::Began, 780, h - 10);
-    if (!director->confirm.hidden && chance(0.05)) chance(0.5) ? director->confirm.yes() : director->confirm.no();
-    if (chance(0.004)) player->inventoryPause = !player->inventoryPause;
-    // Loot at the feet of a hero, to be picked up on its next step.
-    if (chance(0.01) && director->inDungeon()) {
-      if (auto first = player->firstLivingHero()) {
-        auto item = SpriteEntity::make<Item>(sprites,
-                                             ItemScaling::itemLevelUp(this->item(loot[rnd() % loot.size()]),
-                                                                      1 + static_cast<int>(rnd() % 20), player->reset),
-                                             first->posX, first->posY);
-        item->data["UID"] = player->lastItemUID++;
-        if (std::find(sprites->items.begin(), sprites->items.end(), item) == sprites->items.end())
-          sprites->items.push_back(item);
-        first->pickUpItemAt(first->posX, first->posY);
-      }
-    }
-    if (director->inBase() && chance(0.01)) director->enterDungeon(static_cast<int>(rnd() % 2));
-    game->update(1.0 / 60);
-    check(frame);
-    if (HasFailure()) break;
-  }
+  const int drags = play(kFrames);
   EXPECT_GT(seen.size() + gone.size(), 50u) << "the monkey saw enough items";
   EXPECT_FALSE(sales.empty());
   EXPECT_GT(drags, kFrames / 1000) << "the monkey picked items up";
+}
+
+// The same seeds play the same course: a second game in the same process,
+// after the first, is shown, touched and played exactly as the first was.
+TEST_F(ItemMonkey, TheSameSeedsPlayTheSameCourseAgain) {
+  const int frames = gates::kSanitized ? 5000 : 20000;
+  std::vector<std::string> first, second;
+  play(frames, &first);
+  TearDown();
+  SetUp();
+  play(frames, &second);
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "the courses part";
 }
 
 }  // namespace

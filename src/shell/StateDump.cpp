@@ -13,6 +13,7 @@
 #include "items/Equipment.h"
 #include "items/InventoryGrid.h"
 #include "platform/app/Application.h"
+#include "services/Camera.h"
 #include "services/SoundManager.h"
 #include "shell/Bg.h"
 #include "shell/Game.h"
@@ -228,6 +229,12 @@ void addSettings(nlohmann::json& out, const Game& game) {
   out["floorLabel"] = game.debugTxt ? game.debugTxt->text() : "";
   out["screenFilter"] = game.appliedFilter;
   out["splash"] = game.splash != nullptr;
+  // Where the world is shown, the shake included: what a tap at a screen position lands on.
+  if (game.camera && game.layers.main)
+    out["camera"] = {{"x", game.layers.main->x},
+                     {"y", game.layers.main->y},
+                     {"scale", game.layers.main->scaleX},
+                     {"shakeTicks", game.camera->shakeTime}};
   // The last drawn frame (0 in headless runs, which draw nothing).
   const platform::Application* app = game.services.app;
   out["drawCalls"] = app ? app->lastDrawCalls() : 0;
