@@ -124,21 +124,70 @@ void SdlRenderBackend::drawQuads(const Texture& texture, BlendMode blend, const 
                        : blend == BlendMode::Add ? SDL_BLENDMODE_ADD
                                                  : SDL_BLENDMODE_BLEND;
   SDL_SetTextureBlendMode(t, mode);
-  geometry(t, std::max(texture.width(), texture.height()), vertices, vertexCount);
+  geometry(t, vertices, vertexCount);
 }
 
-void SdlRenderBackend::geometry(SDL_Texture* texture, int textureSide, const Vertex* vertices, int vertexCount) {
-  if (software_) {
-    pieces_.clear();
-    QuadSplitter::split(vertices, vertexCount, QuadSplitter::safeArea(textureSide), static_cast<float>(width_),
-                        static_cast<float>(height_), pieces_);
-    vertices = pieces_.data();
-    vertexCount = static_cast<int>(pieces_.size());
+void SdlRenderBackend::geometry(SDL_Texture* texture, const Vertex* vertices, int vertexCount) {
+  if (!software_) {
+    triangles(texture, vertices, vertexCount);
+    return;
   }
+  int tw = 0, th = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  const float safe = QuadSplitter::safeArea(std::max(tw, th));
+  pieces_.clear();
+  for (int i = 0; i + 3 < vertexCount; i += 4) {
+    if (!copiesAsRect(vertices + i, tw, th)) {
+      QuadSplitter::split(vertices + i, 4, safe, static_cast<float>(width_), static_cast<float>(height_), pieces_);
+      continue;
+    }
+    // What came before is drawn first, in order.
+    triangles(texture, pieces_.data(), static_cast<int>(pieces_.size()));
+    pieces_.clear();
+    copyRect(texture, vertices + i, tw, th);
+  }
+  triangles(texture, pieces_.data(), static_cast<int>(pieces_.size()));
+}
+
+void SdlRenderBackend::triangles(SDL_Texture* texture, const Vertex* vertices, int vertexCount) {
   const int quads = vertexCount / 4;
   if (quads == 0) return;
   SDL_RenderGeometry(renderer_, texture, reinterpret_cast<const SDL_Vertex*>(vertices), quads * 4, quadIndices(quads),
                      quads * 6);
+}
+
+namespace {
+
+bool whole(float texels) { return std::fabs(texels - std::round(texels)) < 0.01f; }
+
+}  // namespace
+
+bool SdlRenderBackend::copiesAsRect(const Vertex* q, int tw, int th) {
+  const bool upright = q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[2].x && q[1].x == q[3].x;
+  const bool texUpright = q[0].v == q[1].v && q[2].v == q[3].v && q[0].u == q[2].u && q[1].u == q[3].u;
+  if (!upright || !texUpright) return false;
+  for (int k = 1; k < 4; ++k) {
+    if (q[k].r != q[0].r || q[k].g != q[0].g || q[k].b != q[0].b || q[k].a != q[0].a) return false;
+  }
+  return whole(q[0].u * tw) && whole(q[1].u * tw) && whole(q[0].v * th) && whole(q[2].v * th);
+}
+
+void SdlRenderBackend::copyRect(SDL_Texture* texture, const Vertex* q, int tw, int th) {
+  const float u0 = std::min(q[0].u, q[1].u), u1 = std::max(q[0].u, q[1].u);
+  const float v0 = std::min(q[0].v, q[2].v), v1 = std::max(q[0].v, q[2].v);
+  const SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
+                     static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((v1 - v0) * th))};
+  const SDL_FRect dst{std::min(q[0].x, q[1].x), std::min(q[0].y, q[2].y), std::fabs(q[1].x - q[0].x),
+                      std::fabs(q[2].y - q[0].y)};
+  if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
+  int flip = SDL_FLIP_NONE;
+  if ((q[1].x < q[0].x) != (q[1].u < q[0].u)) flip |= SDL_FLIP_HORIZONTAL;
+  if ((q[2].y < q[0].y) != (q[2].v < q[0].v)) flip |= SDL_FLIP_VERTICAL;
+  SDL_SetTextureColorMod(texture, q[0].r, q[0].g, q[0].b);
+  SDL_SetTextureAlphaMod(texture, q[0].a);
+  SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
 }
 
 const int* SdlRenderBackend::quadIndices(int quads) {
@@ -196,7 +245,7 @@ void SdlRenderBackend::drawFiltered() {
 void SdlRenderBackend::drawTarget(int blendMode) {
   SDL_SetTextureBlendMode(target_, static_cast<SDL_BlendMode>(blendMode));
   SDL_SetTextureColorMod(target_, 255, 255, 255);
-  geometry(target_, std::max(targetW_, targetH_), filterQuads_.data(), static_cast<int>(filterQuads_.size()));
+  geometry(target_, filterQuads_.data(), static_cast<int>(filterQuads_.size()));
   ++filterDraws_;
 }
 

@@ -37,9 +37,14 @@ class SdlRenderBackend : public RenderBackend {
   void drawFiltered();
   // Draws filterQuads_ from the filter's target in one call (an SDL_BlendMode).
   void drawTarget(int blendMode);
-  // Draws quads of four vertices with SDL; on SDL's software renderer big
-  // ones go in pieces its triangle filler can take (see QuadSplitter).
-  void geometry(SDL_Texture* texture, int textureSide, const Vertex* vertices, int vertexCount);
+  // Draws quads of four vertices with SDL. SDL's software renderer copies the
+  // upright ones as rectangles, its fastest way, and fills the others in
+  // pieces its triangle filler can take (see QuadSplitter).
+  void geometry(SDL_Texture* texture, const Vertex* vertices, int vertexCount);
+  void triangles(SDL_Texture* texture, const Vertex* vertices, int vertexCount);
+  // Whether a quad is an upright rectangle of whole texels in one colour (of a tw x th texture).
+  static bool copiesAsRect(const Vertex* quad, int tw, int th);
+  void copyRect(SDL_Texture* texture, const Vertex* quad, int tw, int th);
   // Indices for `quads` quads of four vertices each (0-1-2, 1-3-2).
   const int* quadIndices(int quads);
   SDL_Renderer* renderer_ = nullptr;
