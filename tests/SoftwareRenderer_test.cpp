@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -65,20 +66,41 @@ std::optional<platform::PixelBuffer> floorShot(const std::string& size, const st
 
 }  // namespace
 
-TEST(SoftwareRenderer, DrawsTheSamePictureAsTheGpuWithAndWithoutTheScreenFilter) {
+TEST(SoftwareRenderer, DrawsTheSamePictureAsTheGpuAndSaysWhenItStandsIn) {
   if (!XServer::available()) GTEST_SKIP() << "Xvfb is not installed";
-  // 1000 x 600 has the desktop screen filter on: the whole frame drawn again from a target.
-  for (const char* size : {"1280x720", "1000x600"}) {
-    GameRun gpu;
-    const auto reference = floorShot(size, "", gpu);
-    ASSERT_EQ(gpu.exitCode, 0) << size << "\n" << gpu.output;
-    ASSERT_TRUE(reference) << size;
-    for (const char* env : {"SDL_RENDER_DRIVER=software", "LIBGL_DRIVERS_PATH=/nonexistent"}) {
+  struct Case {
+    const char* size;  // 1000 x 600 has the desktop screen filter on: the frame drawn again from a target
+    const char* env;
+    const char* said;  // the line on standard error, if any
+  };
+  const Case cases[] = {
+      {"1280x720", "SDL_RENDER_DRIVER=software", nullptr},
+      {"1000x600", "SDL_RENDER_DRIVER=software", nullptr},
+      // No GL driver to load: the X server refuses the GL context.
+      {"1000x600", "LIBGL_DRIVERS_PATH=/nonexistent", "marrowdeep: no GPU renderer (X request"},
+      {"1280x720", "SDL_RENDER_DRIVER=nonesuch", "marrowdeep: SDL_RENDER_DRIVER=nonesuch is not available here"},
+  };
+  std::map<std::string, platform::PixelBuffer> gpu;  // by size
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.size) + " " + c.env);
+    if (!gpu.count(c.size)) {
       GameRun run;
-      const auto picture = floorShot(size, env, run);
-      ASSERT_EQ(run.exitCode, 0) << size << " " << env << "\n" << run.output;
-      ASSERT_TRUE(picture) << size << " " << env;
-      EXPECT_LT(unmatchedShare(*reference, *picture), 0.03) << size << " " << env;
+      const auto reference = floorShot(c.size, "", run);
+      ASSERT_EQ(run.exitCode, 0) << run.output;
+      ASSERT_TRUE(reference);
+      if (run.output.find("marrowdeep: no GPU renderer") != std::string::npos)
+        GTEST_SKIP() << "this machine has no GPU renderer to compare with";
+      gpu[c.size] = *reference;
+    }
+    GameRun run;
+    const auto picture = floorShot(c.size, c.env, run);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(picture);
+    EXPECT_LT(unmatchedShare(gpu[c.size], *picture), 0.03);
+    if (c.said) {
+      EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    } else {
+      EXPECT_EQ(run.output.find("marrowdeep: "), std::string::npos) << run.output;
     }
   }
 }
