@@ -178,6 +178,18 @@ TEST_F(LedgerAtSource, EveryWayAnItemLeavesIsNotedWithItsReason) {
          rage->useItem(t.hero(0));
          return std::vector<Departure>{{uid, Exit::Used}};
        }},
+      {"the last healing potion drunk by a hurt hero, the one before as a unit",
+       [](LedgerAtSource& t) {
+         t.panel->add(t.item("usable_healing_potion"));
+         t.panel->add(t.item("usable_healing_potion"));
+         const int64_t uid = ItemScaling::number(t.grid->at(0, 0), "UID");
+         for (int sip = 0; sip < 2; ++sip) {
+           t.hero(0).life = 1;
+           t.hero(0).drinkPotion();
+         }
+         EXPECT_EQ(t.ledger().unitsLeft(Exit::Drunk), 1);
+         return std::vector<Departure>{{uid, Exit::Drunk}};
+       }},
       {"a reset: unlevelled items sold, everything else but the soulbound given up",
        [](LedgerAtSource& t) {
          const int64_t ring = t.onHero(2, t.item("ring_copper"))->uid();

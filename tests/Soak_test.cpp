@@ -48,14 +48,19 @@ constexpr int64_t kGrowthKiB = 24 * 1024;
 // open one, buying a locked one the purse allows), the nearest enemy often and
 // the most hurt hero now and then (which also taps their speech away), who
 // taps the top of the screen after the doors (going on from the pause screen
-// a stray tap on its button opened), buys tap power, switches auto-raid, and
-// drags items from the inventory and across the screen at random.
+// a stray tap on its button opened), buys tap power, switches auto-raid,
+// drags items from the inventory and across the screen at random, and sells
+// everything now and then from the bag's corner. On even seeds the player is
+// past a reset: auto-sell is raised and two items of the bag are put into
+// the combining panel and combined (when the purse allows) now and then.
 std::string playerScript(int seed, const std::string& dumps) {
   static constexpr std::pair<int, int> kDoors[] = {{18, 7}, {11, 7}, {23, 14}, {6, 14}};
   std::mt19937 rng(static_cast<uint32_t>(seed));
   auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
   std::ostringstream out;
   out << "at 1 tap 20 20\n";
+  const bool pastReset = seed % 2 == 0;
+  if (pastReset) out << "at 50 resetlevel 1\nat 51 press autoSellUp\nat 52 press autoSellUp\n";
   for (int t = 100; t < kTicks; t += 10) {
     if (t % 40 == 0) out << "at " << t << " tapenemy\n";
     if (t % 60 == 30) out << "at " << t << " taphero\n";
@@ -65,7 +70,7 @@ std::string playerScript(int seed, const std::string& dumps) {
       out << "at " << t + step++ << " door " << below(4) << '\n';
       out << "at " << t + step << " tap 400 20\n";
     }
-    if (t % 1500 == 700) out << "at " << t << " press tapPower\n";
+    if (t % (pastReset ? 6000 : 1500) == 700) out << "at " << t << " press tapPower\n";
     if (t % 4000 == 1210) out << "at " << t << " press autoRaid\n";
     if (t % 2000 == 1350) {
       // Open the bag, drag a cell somewhere (onto a portrait, another cell,
@@ -74,6 +79,22 @@ std::string playerScript(int seed, const std::string& dumps) {
       out << "at " << t + 2 << " dragcell " << below(10) << ' ' << below(3) << ' ' << below(1280) << ' ' << below(720)
           << ' ' << 1 + below(8) << '\n';
       out << "at " << t + 20 << " press inventory\n";
+    }
+    if (t % 7000 == 3100) {
+      out << "at " << t << " press inventory\n";
+      out << "at " << t + 15 << " tap 790 445\n";
+      out << "at " << t + 17 << " press yes\n";
+      out << "at " << t + 30 << " press inventory\n";
+    }
+    if (pastReset && t % 3000 == 2420) {
+      // The slow drags land where they aim: the main slot, then the add slot.
+      out << "at " << t << " press combinator\n";
+      out << "at " << t + 1 << " press inventory\n";
+      out << "at " << t + 3 << " dragcell " << below(10) << ' ' << below(3) << " 330 147 20\n";
+      out << "at " << t + 30 << " dragcell " << below(10) << ' ' << below(3) << " 400 147 20\n";
+      out << "at " << t + 60 << " press combinePrice\n";
+      out << "at " << t + 62 << " press combinator\n";
+      out << "at " << t + 64 << " press inventory\n";
     }
     if (t % 2500 == 1720) {
       out << "at " << t << " drag " << below(1280) << ' ' << below(720) << ' ' << below(1280) << ' ' << below(720)

@@ -25,6 +25,7 @@ class ItemLedger {
     Stacked,         // merged into a stack of its name, which keeps its own UID
     Combined,        // an input of a combination
     Used,            // the last unit of a usable item
+    Drunk,           // the last healing potion a hurt hero drank by itself
     GivenUpAtReset,  // dropped by a reset (all but the soulbound items)
     HeroLeft,        // worn by a hero who stayed behind on a floor
     SaveDeleted,     // dropped when the saved game was deleted
