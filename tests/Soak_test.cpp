@@ -82,7 +82,7 @@ std::string playerScript(int seed, const std::string& dumps) {
     }
     if (t % 7000 == 3100) {
       out << "at " << t << " press inventory\n";
-      out << "at " << t + 15 << " tap 790 445\n";
+      out << "at " << t + 15 << " tap 770 440\n";
       out << "at " << t + 17 << " press yes\n";
       out << "at " << t + 30 << " press inventory\n";
     }
