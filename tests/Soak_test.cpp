@@ -127,8 +127,8 @@ std::vector<std::string> progress(const std::string& output) {
 // Every item of a dump by UID with where it is: the inventory's cells, the
 // heroes' slots and the combining panel's. No UID may be in two places, each
 // inventory widget shows its cell's record, and no item has a UID the game has
-// not handed out yet. Returns the UIDs held.
-std::set<int64_t> expectEveryItemOnce(const json& dump, const std::string& which) {
+// not handed out yet. Returns the UIDs held; counts the UIDs found twice.
+std::set<int64_t> expectEveryItemOnce(const json& dump, const std::string& which, int& duplicated) {
   SCOPED_TRACE(which);
   std::map<int64_t, std::string> where;
   const int64_t last = dump.value("lastItemUID", int64_t{0});
@@ -139,6 +139,7 @@ std::set<int64_t> expectEveryItemOnce(const json& dump, const std::string& which
     EXPECT_LE(uid, last) << place;
     auto [it, fresh] = where.emplace(uid, place);
     EXPECT_TRUE(fresh) << "UID " << uid << " in " << it->second << " and in " << place;
+    duplicated += fresh ? 0 : 1;
   };
   std::map<std::string, int64_t> cells;
   for (const json& c : dump["inventory"]) {
@@ -303,6 +304,7 @@ TEST_P(Soak, AGameUnderAPlayersHandsNeverStandsStillNorLosesTrackOfItsItems) {
       << (longestEnd + 1) * kProgressEvery << ": " << lines[longestEnd];
 
   ItemAccount account;
+  int duplicated = 0;
   json last;
   for (int i = 1; i * kDumpEvery <= kTicks; ++i) {
     const std::string file = dumps + std::to_string(i) + ".json";
@@ -310,7 +312,7 @@ TEST_P(Soak, AGameUnderAPlayersHandsNeverStandsStillNorLosesTrackOfItsItems) {
     ASSERT_TRUE(in) << "dump " << i << " missing";
     last = json::parse(in, nullptr, false);
     ASSERT_FALSE(last.is_discarded()) << "dump " << i;
-    account.take(last, expectEveryItemOnce(last, "dump at tick " + std::to_string(last.value("tick", 0))));
+    account.take(last, expectEveryItemOnce(last, "dump at tick " + std::to_string(last.value("tick", 0)), duplicated));
     if (HasFatalFailure()) return;
     std::filesystem::remove(file);
   }
@@ -325,11 +327,11 @@ TEST_P(Soak, AGameUnderAPlayersHandsNeverStandsStillNorLosesTrackOfItsItems) {
   const json& ledger = account.totals;
   std::printf(
       "seed %d items: %zu held at the dumps, %lld came in (%s), %lld left (%s), units from stacks (%s); lost %d, "
-      "from nowhere %d, back after leaving %d\n",
+      "from nowhere %d, back after leaving %d, duplicated %d\n",
       GetParam(), account.seen.size(), static_cast<long long>(ledger.value("arrivedTotal", int64_t{0})),
       counts(ledger["arrived"]).c_str(), static_cast<long long>(ledger.value("leftTotal", int64_t{0})),
       counts(ledger["left"]).c_str(), counts(ledger["unitsLeft"]).c_str(), account.lost, account.fromNowhere,
-      account.cameBack);
+      account.cameBack, duplicated);
   // The sanitizers keep freed memory aside on purpose: only the plain build measures.
   if (!gates::kSanitized) {
     ASSERT_GE(memory.size(), 8u) << "too few samples of the memory";
