@@ -155,8 +155,9 @@ void SaveData::loadHeroes(const json& record) {
     const int level = entry.value("level", 1);
     if (level > hero->level) hero->levelUp(level - hero->level, false);
     for (const std::string& slot : SaveRecord::slotNames()) {
+      // A ring goes to the first free ring slot, which need not be its saved one.
       if (entry["equipment"].contains(slot) && hero->equipment.autoEquip(entry["equipment"][slot]))
-        director_.player->ledger.arrived(hero->equipment.map[slot], ItemLedger::Entry::Loaded);
+        director_.player->ledger.arrived(entry["equipment"][slot], ItemLedger::Entry::Loaded);
     }
     hero->updateStats();
     hero->fullHeal();
