@@ -48,7 +48,8 @@ constexpr int64_t kGrowthKiB = 24 * 1024;
 // open one, buying a locked one the purse allows), the nearest enemy often and
 // the most hurt hero now and then (which also taps their speech away), who
 // taps the top of the screen after the doors (going on from the pause screen
-// a stray tap on its button opened), buys tap power, switches auto-raid,
+// a stray tap on its button opened), buys tap power, switches auto-raid, has
+// every hero put on the best piece of the bag for each slot now and then,
 // drags items from the inventory and across the screen at random, and sells
 // everything now and then from the bag's corner. On even seeds the player is
 // past a reset: auto-sell is raised and two items of the bag are put into
@@ -72,6 +73,7 @@ std::string playerScript(int seed, const std::string& dumps) {
     }
     if (t % (pastReset ? 6000 : 1500) == 700) out << "at " << t << " press tapPower\n";
     if (t % 4000 == 1210) out << "at " << t << " press autoRaid\n";
+    if (t % 1800 == 450) out << "at " << t << " wearbest\n";
     if (t % 2000 == 1350) {
       // Open the bag, drag a cell somewhere (onto a portrait, another cell,
       // the floor), close it again.
