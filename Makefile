@@ -51,14 +51,18 @@ bench: build
 # (MD_FUZZ_SECONDS=N for another time). soak-asan runs the soak in the sanitizers' build.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-SOAK_TESTS = Seeds/Soak.*:ItemMonkey*:SaveKill.*
+# The soak runs one process a seed beside the item monkey and the kill test, $(JOBS) at a time.
+SOAK_SEEDS = 1 2 3 4 5 6
+SOAK_TESTS = $(foreach seed,$(SOAK_SEEDS),Seeds/Soak.*/seed$(seed)) ItemMonkey* SaveKill.*
+SOAK_FILTERS = $(foreach test,$(SOAK_TESTS),'$(test)')
 FUZZ_TESTS = DataFuzz.*:ScriptFuzz.*:SaveFuzz.*
 
 soak: build
-	MD_GATES=long ./$(BUILD)/tests/marrowdeep_tests --gtest_filter='$(SOAK_TESTS)'
+	MD_GATES=long bash scripts/parallel-tests.sh ./$(BUILD)/tests/marrowdeep_tests $(JOBS) $(SOAK_FILTERS)
 
 soak-asan: build-asan
-	$(SANITIZER_ENV) MD_GATES=long ./$(ASAN_BUILD)/tests/marrowdeep_tests --gtest_filter='$(SOAK_TESTS)'
+	$(SANITIZER_ENV) MD_GATES=long bash scripts/parallel-tests.sh ./$(ASAN_BUILD)/tests/marrowdeep_tests $(JOBS) \
+	  $(SOAK_FILTERS)
 
 fuzz: build
 	MD_GATES=long ./$(BUILD)/tests/marrowdeep_tests --gtest_filter='$(FUZZ_TESTS)'

@@ -81,7 +81,8 @@ void Hero::getInitialEquipment() {
   for (const StartingItem& start : kStartingItems) {
     if (heroName != start.hero || !items.contains(start.item)) continue;
     json item = ItemScaling::itemLevelUp(items.at(start.item), floor, resetLevel);
-    equipment.equip(item, *Equipment::slotToIndex(start.slot));
+    if (!equipment.equip(item, *Equipment::slotToIndex(start.slot))) continue;
+    if (Party* p = party()) p->ledger.arrived(equipment.map[start.slot], ItemLedger::Entry::StartingGear);
   }
 }
 
@@ -175,7 +176,9 @@ void Hero::pickUpItemAt(int cx, int cy) {
       p->getGold(500 + 1500 * r * r + 16 * floor * floor * std::pow(dungeon + 1, 3));
     } else if (r > 0 && autoSold(record, p->autoSellLevel)) {
       p->sellRecord(record, "");
+      p->ledger.left(record, ItemLedger::Exit::AutoSold);
     } else {
+      p->ledger.arrived(record, ItemLedger::Entry::PickedUp);
       storeItem(record);
       if (ItemScaling::isSoulbound(record) && dungeon >= 0 && dungeon < static_cast<int>(p->bosses.size()))
         p->bosses[dungeon] = true;
@@ -217,6 +220,14 @@ void Hero::drinkPotion() {
   if (list.is_array() && !list.empty()) {
     const json& entry = list[0];
     Effect::castOnce(*this, ItemScaling::text(entry, "type"), ItemScaling::number(entry, "amount"));
+  }
+  if (Party* p = party()) {
+    const json& potion = grid->at(cell->x, cell->y);
+    if (ItemScaling::amount(potion) > 1) {
+      p->ledger.leftUnit(ItemLedger::Exit::Drunk);
+    } else {
+      p->ledger.left(potion, ItemLedger::Exit::Drunk);
+    }
   }
   grid->takeOne(cell->x, cell->y);
   world().flow().resumeDrag();
@@ -344,8 +355,11 @@ void Hero::onBodyTapped() {
   }
 }
 
-void Hero::removeAndLock() {
+void Hero::removeAndLock(ItemLedger::Exit why) {
   auto self = shared_from_this();  // the lists below may hold the last references
+  if (Party* p = party()) {
+    for (const auto& [slot, record] : equipment.map) p->ledger.left(record, why);
+  }
   remove();
   if (portrait) portrait->remove();
   auto& list = manager->heroes;

@@ -70,8 +70,9 @@ class Hero : public Actor {
   void updateStats();
   // Redraws the pictures of the worn items (rings have none) over the body.
   void updateOverlay();
-  // Out of the world, the sprite manager's hero list and the party, for good.
-  void removeAndLock();
+  // Out of the world, the sprite manager's hero list and the party, for good;
+  // what the hero wore goes with them (noted in the ledger under `why`).
+  void removeAndLock(ItemLedger::Exit why = ItemLedger::Exit::HeroLeft);
 
   // The portrait's life bar and health text follow the life.
   void refreshHealth();

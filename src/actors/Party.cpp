@@ -17,6 +17,7 @@ Party::Party(World& owner) : world(owner) {
   auto order = data.find("ItemOrder");
   inventory = std::make_unique<InventoryGrid>(order != data.end() ? &*order : nullptr);
   inventory->uidCounter = &lastItemUID;
+  inventory->ledger = &ledger;
 }
 
 void Party::storeItem(const nlohmann::json& record, bool sort) {
@@ -25,6 +26,7 @@ void Party::storeItem(const nlohmann::json& record, bool sort) {
   if (result.outcome != InventoryGrid::Outcome::Sold) return;
   if (Hero* first = firstHero()) first->say("Inventory full");
   sellRecord(record, "SELL - INVENTORY FULL");
+  ledger.left(record, ItemLedger::Exit::SoldBagFull);
 }
 
 void Party::sellRecord(const nlohmann::json& record, const std::string& category) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "actors/TutorialState.h"
+#include "items/ItemLedger.h"
 #include "world/WorldConstants.h"
 
 class Hero;
@@ -49,6 +50,8 @@ class Party {
   std::string lastSpeech;
   // The player's taps so far, on hurt heroes and on enemies (for the tracker).
   int32_t numHealTaps = 0, numDamageTaps = 0;
+  // Where the items went since start-up (and where they came from).
+  ItemLedger ledger;
 
   // Builds a new hero's portrait panel (set by the player, who has the interface); none when unset.
   std::function<std::unique_ptr<HeroPanel>(Hero&)> makePanel;

@@ -104,7 +104,8 @@ void Player::nextFloor() {
 }
 
 void Player::resetData(bool clearAll) {
-  inventory->fillEmpty(clearAll);
+  // Only the deletion of the saved game empties every cell.
+  inventory->fillEmpty(clearAll, clearAll ? ItemLedger::Exit::SaveDeleted : ItemLedger::Exit::GivenUpAtReset);
   dungeons = 100000;
   resetBosses();
   clickPower = 1;
@@ -126,7 +127,7 @@ void Player::raiseResetLevel() {
 }
 
 void Player::prestigeReset() {
-  inventoryPanel->sellAll(0);
+  inventoryPanel->sellAll(0, ItemLedger::Exit::SoldAtReset);
   while (gold() >= clickPowerPrice()) upgradeClickPower();
   const int32_t power = clickPower;
   resetData();
@@ -185,11 +186,15 @@ void Player::returnToInventory(const nlohmann::json& record, bool sort) {
 }
 
 void Player::combine() {
+  const nlohmann::json main = combinator->main, add = combinator->add;
   std::optional<Combinator::Combined> made = combinator->combine(gold(), lastItemUID);
   if (!made) {
     sayFirstHero("Not enough gold");
     return;
   }
+  ledger.left(main, ItemLedger::Exit::Combined);
+  ledger.left(add, ItemLedger::Exit::Combined);
+  ledger.arrived(made->item, ItemLedger::Entry::Combined);
   getGold(-made->paid);
   // The inventory opens to show the new item, where it lands without sorting.
   if (inventoryPanel) inventoryPanel->open();
@@ -201,6 +206,7 @@ void Player::resize() { hud->resize(world.viewport().width); }
 void Player::update() {
   // The pointer, the inventory, the portraits, the combining panel, then the
   // HUD's springs; the tutorial's per-frame work comes last.
+  ledger.nextTick();
   if (cursor) cursor->update();
   if (inventoryPanel) inventoryPanel->update();
   for (const auto& hero : heroes) {

@@ -113,6 +113,7 @@ void SaveData::loadRecord(const json& raw) {
 
 void SaveData::loadInventory(const json& cells) {
   InventoryGrid& grid = *director_.player->inventory;
+  ItemLedger& ledger = director_.player->ledger;
   // Each item goes back into its own cell, in row order: a stack keeps its
   // every unit, and two stacks of one potion stay two. What has no cell (a
   // record of more than 69) takes the first free one, or is lost when none is.
@@ -126,6 +127,7 @@ void SaveData::loadInventory(const json& cells) {
     if (place && ItemScaling::isEmpty(*place)) {
       *place = item;
       if (!place->contains("amount")) (*place)["amount"] = 1;
+      ledger.arrived(*place, ItemLedger::Entry::Loaded);
     } else {
       extra.push_back(item);
     }
@@ -135,6 +137,7 @@ void SaveData::loadInventory(const json& cells) {
     for (int i = 0; i < SaveRecord::kCells && !placed; ++i) {
       json* place = grid.slot(i % world::kInventoryColumns, i / world::kInventoryColumns);
       if (place && ItemScaling::isEmpty(*place)) *place = item, placed = true;
+      if (placed) ledger.arrived(item, ItemLedger::Entry::Loaded);
     }
     if (!placed) lastFaults.push_back("inventory: no free cell for \"" + ItemScaling::text(item, "name") + "\"");
   }
@@ -147,12 +150,14 @@ void SaveData::loadHeroes(const json& record) {
     const std::string heroName = ItemScaling::text(hero->data, "name");
     if (!record.contains(heroName)) continue;
     const json& entry = record[heroName];
-    hero->equipment.remove();
+    hero->equipment.remove(false, ItemLedger::Exit::ReplacedAtLoad);
     hero->experience = 0;
     const int level = entry.value("level", 1);
     if (level > hero->level) hero->levelUp(level - hero->level, false);
     for (const std::string& slot : SaveRecord::slotNames()) {
-      if (entry["equipment"].contains(slot)) hero->equipment.autoEquip(entry["equipment"][slot]);
+      // A ring goes to the first free ring slot, which need not be its saved one.
+      if (entry["equipment"].contains(slot) && hero->equipment.autoEquip(entry["equipment"][slot]))
+        director_.player->ledger.arrived(entry["equipment"][slot], ItemLedger::Entry::Loaded);
     }
     hero->updateStats();
     hero->fullHeal();
@@ -200,13 +205,13 @@ void SaveData::save() {
 
 void SaveData::clear() {
   Player& player = *director_.player;
-  while (player.partySize() > 1) player.heroes.back()->removeAndLock();
+  while (player.partySize() > 1) player.heroes.back()->removeAndLock(ItemLedger::Exit::SaveDeleted);
   player.reset = 0;
   if (Hero* warrior = player.firstHero()) {
     warrior->experience = 0;
     warrior->level = 0;
     warrior->levelUp(1, false);
-    warrior->equipment.remove(true);
+    warrior->equipment.remove(true, ItemLedger::Exit::SaveDeleted);
     warrior->getInitialEquipment();
   }
   // Combinator hook: the combining panel is made unavailable here once it exists.

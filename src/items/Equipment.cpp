@@ -139,11 +139,15 @@ bool Equipment::moveTo(Cell index, Hero& other) {
   return true;
 }
 
-void Equipment::remove(bool discardAll) {
-  if (!discardAll) {
-    for (const Slot& s : slots()) {
-      const json* worn = getItem(s.name);
-      if (worn && ItemScaling::isSoulbound(*worn)) store(*worn, false);
+void Equipment::remove(bool discardAll, ItemLedger::Exit why) {
+  ItemLedger* ledger = hero && hero->world().hasParty() ? &hero->world().party().ledger : nullptr;
+  for (const Slot& s : slots()) {
+    const json* worn = getItem(s.name);
+    if (!worn) continue;
+    if (!discardAll && ItemScaling::isSoulbound(*worn)) {
+      store(*worn, false);
+    } else if (ledger) {
+      ledger->left(*worn, why);
     }
   }
   sortInventory();

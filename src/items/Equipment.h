@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "items/ItemLedger.h"
 #include "world/Cell.h"
 
 class Hero;
@@ -70,8 +71,8 @@ class Equipment {
   // the other has no such slot.
   bool moveTo(Cell index, Hero& other);
   // Takes off everything. Unless `discardAll`, the soulbound items go to the
-  // inventory first.
-  void remove(bool discardAll = false);
+  // inventory first; the rest is given up, noted in the party's ledger under `why`.
+  void remove(bool discardAll = false, ItemLedger::Exit why = ItemLedger::Exit::GivenUpAtReset);
   // The slot name of an index, "null" for an index outside the block.
   static std::string indexToSlot(Cell index);
   static std::optional<Cell> slotToIndex(const std::string& slot);

@@ -75,6 +75,10 @@ InventoryGrid::AddResult InventoryGrid::add(const json& record, bool sort) {
   const Cell cell = cellOf(target);
   json& place = *slot(cell.x, cell.y);
   if (stack) {
+    // An item of its own until now: its identity ends in the stack's.
+    const json& id = ItemScaling::get(record, "UID");
+    if (ledger && id.is_number() && id != ItemScaling::get(place, "UID"))
+      ledger->left(record, ItemLedger::Exit::Stacked);
     place["amount"] = ItemScaling::amount(place) + 1;
     result.outcome = Outcome::Stacked;
   } else {
@@ -115,9 +119,12 @@ bool InventoryGrid::takeOne(int column, int row) {
   return true;
 }
 
-void InventoryGrid::fillEmpty(bool clearAll) {
+void InventoryGrid::fillEmpty(bool clearAll, ItemLedger::Exit why) {
   cells.walk([&](int, int, json& cell) {
-    if (clearAll || cell.is_null() || !ItemScaling::isSoulbound(cell)) cell = ItemScaling::emptyRecord();
+    if (clearAll || cell.is_null() || !ItemScaling::isSoulbound(cell)) {
+      if (ledger && !cell.is_null()) ledger->left(cell, why);
+      cell = ItemScaling::emptyRecord();
+    }
   });
   notify();
 }

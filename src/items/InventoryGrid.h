@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "items/ItemLedger.h"
 #include "world/Cell.h"
 #include "world/Grid2D.h"
 #include "world/WorldConstants.h"
@@ -28,6 +29,9 @@ class InventoryGrid {
   // The player's next free item UID. When set, a record that lands in a cell
   // without a UID takes one from it.
   int64_t* uidCounter = nullptr;
+  // When set, hears of the items that stop being items here: those merged
+  // into a stack and those the cells are emptied of.
+  ItemLedger* ledger = nullptr;
   // Heard after every change of the cells (the panel rebuilds its widgets).
   std::function<void()> changed;
   // A cell that holds null has been left unfilled by `remove`; `fillEmpty`
@@ -62,8 +66,8 @@ class InventoryGrid {
   bool takeOne(int column, int row);
 
   // Empties every cell except those holding soulbound items, or every cell
-  // when `clearAll` is set.
-  void fillEmpty(bool clearAll = false);
+  // when `clearAll` is set. What goes is noted in the ledger under `why`.
+  void fillEmpty(bool clearAll = false, ItemLedger::Exit why = ItemLedger::Exit::GivenUpAtReset);
 
   // Sorts the items by family rank, then name (ignoring case, by character
   // codes, so combined "*..." names come first), then level, and lays them

@@ -174,6 +174,7 @@ nlohmann::json madeItem(Player& player, const nlohmann::json& t, int level) {
   int64_t counter = player.lastItemUID;
   ItemScaling::assignUID(item, counter);
   player.lastItemUID = counter;
+  player.ledger.arrived(item, ItemLedger::Entry::Given);
   return item;
 }
 

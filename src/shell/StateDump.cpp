@@ -183,6 +183,7 @@ void addSaved(nlohmann::json& out, const Director& d) {
   const auto& kept = d.tutorial ? d.tutorial->tooltip : nullptr;
   out["tutorialBubble"] = kept && !kept->removed() ? kept->text : "";
   out["lastItemUID"] = p.lastItemUID;
+  out["itemLedger"] = p.ledger.toJson();
   out["equipment"] = nlohmann::json::array();
   for (const auto& h : p.heroes)
     out["equipment"].push_back({{"name", h->data.value("name", h->texture)}, {"slots", h->equipment.toJson()}});

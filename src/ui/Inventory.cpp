@@ -152,13 +152,19 @@ void Inventory::remove(int column, int row, bool leaveUnfilled) { grid.remove(co
 
 void Inventory::fillEmpty(bool clearAll) { grid.fillEmpty(clearAll); }
 
-void Inventory::sellAll(int level) {
+void Inventory::sellAll(int level, ItemLedger::Exit why) {
   grid.sellAll(level, [&](const InventoryGrid::Sale& sale) {
     if (sale.refused) {
       party.sayFirstHero("I can't sell that");
       return;
     }
     party.sellRecord(sale.record, "SELL");
+    // The sale took one unit: the last one takes the item.
+    if (ItemScaling::amount(sale.record) > 1) {
+      party.ledger.leftUnit(why);
+    } else {
+      party.ledger.left(sale.record, why);
+    }
   });
 }
 

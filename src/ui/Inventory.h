@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "items/ItemLedger.h"
 #include "platform/display/Container.h"
 #include "platform/display/Image.h"
 #include "ui/ItemPlace.h"
@@ -61,8 +62,9 @@ class Inventory {
   void add(const nlohmann::json& record, bool sort = true);
   void remove(int column, int row, bool leaveUnfilled = false);
   void fillEmpty(bool clearAll = false);
-  // The bulk sale; every sale credits its price and is reported.
-  void sellAll(int level = 0);
+  // The bulk sale; every sale credits its price, is reported and is noted in
+  // the ledger under `why`.
+  void sellAll(int level = 0, ItemLedger::Exit why = ItemLedger::Exit::SoldAll);
   std::shared_ptr<ItemUI> find(const std::string& text) const;
   std::shared_ptr<ItemUI> findByUID(int64_t uid) const;
   void reorder();

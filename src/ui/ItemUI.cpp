@@ -276,16 +276,19 @@ void ItemUI::sell(bool sound) {
     return;
   }
   World& w = board.world;
-  if (w.hasParty()) {
-    Party& party = w.party();
+  Party* party = w.hasParty() ? &w.party() : nullptr;
+  if (party) {
     if (sound) w.feedback().sound("sell", 0.7);
-    party.sellRecord(record, "SELL");
+    party->sellRecord(record, "SELL");
   }
   const int units = ItemScaling::amount(record);
-  if (type() == ItemPlace::Type::Inventory && units > 1) {
-    data()["amount"] = units - 1;
-  } else {
+  const bool wholeItem = type() != ItemPlace::Type::Inventory || units <= 1;
+  if (wholeItem) {
     place.vacate();
+    if (party) party->ledger.left(record, ItemLedger::Exit::Sold);
+  } else {
+    data()["amount"] = units - 1;
+    if (party) party->ledger.leftUnit(ItemLedger::Exit::Sold);
   }
   clearSelection();
 }
@@ -320,9 +323,13 @@ void ItemUI::useItem(Hero& target) {
   }
   if (!cast && !modified) return;
   const int units = ItemScaling::amount(data());
+  ItemLedger* ledger = board.world.hasParty() ? &board.world.party().ledger : nullptr;
   if (units == 1 && ItemScaling::text(data(), "name") != "Mirror of the Past") {
+    if (ledger) ledger->left(data(), ItemLedger::Exit::Used);
     place.vacate();
   } else {
+    // The mirror is never used up.
+    if (ledger && units > 1) ledger->leftUnit(ItemLedger::Exit::Used);
     data()["amount"] = units - 1;
   }
   clearSelection();

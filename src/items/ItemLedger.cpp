@@ -1,0 +1,59 @@
+#include "items/ItemLedger.h"
+
+#include "items/ItemScaling.h"
+
+using nlohmann::json;
+
+namespace {
+constexpr std::string_view kExitNames[] = {"sold",     "soldAll",     "soldAtReset",   "soldBagFull", "autoSold",
+                                           "stacked",  "combined",    "used",          "drunk",       "givenUpAtReset",
+                                           "heroLeft", "saveDeleted", "replacedAtLoad"};
+constexpr std::string_view kEntryNames[] = {"pickedUp", "combined", "startingGear", "loaded", "given"};
+static_assert(std::size(kExitNames) == ItemLedger::kExits);
+static_assert(std::size(kEntryNames) == ItemLedger::kEntries);
+}  // namespace
+
+std::string_view ItemLedger::name(Exit why) { return kExitNames[static_cast<size_t>(why)]; }
+std::string_view ItemLedger::name(Entry from) { return kEntryNames[static_cast<size_t>(from)]; }
+
+void ItemLedger::note(std::deque<Note>& list, const json& record, int reason) {
+  const json& id = ItemScaling::get(record, "UID");
+  list.push_back({id.is_number() ? id.get<int64_t>() : -1, reason, tick_});
+  if (list.size() > kRecent) list.pop_front();
+}
+
+void ItemLedger::left(const json& record, Exit why) {
+  if (ItemScaling::isEmpty(record)) return;
+  ++exits_[static_cast<size_t>(why)];
+  ++totalExits_;
+  note(recentExits_, record, static_cast<int>(why));
+}
+
+void ItemLedger::leftUnit(Exit why) { ++units_[static_cast<size_t>(why)]; }
+
+void ItemLedger::arrived(const json& record, Entry from) {
+  if (ItemScaling::isEmpty(record)) return;
+  ++entries_[static_cast<size_t>(from)];
+  ++totalEntries_;
+  note(recentEntries_, record, static_cast<int>(from));
+}
+
+json ItemLedger::toJson() const {
+  json out = {{"tick", tick_}, {"leftTotal", totalExits_}, {"arrivedTotal", totalEntries_}};
+  json& leftBy = out["left"] = json::object();
+  json& unitsBy = out["unitsLeft"] = json::object();
+  for (size_t i = 0; i < kExits; ++i) {
+    leftBy[std::string(kExitNames[i])] = exits_[i];
+    unitsBy[std::string(kExitNames[i])] = units_[i];
+  }
+  json& arrivedBy = out["arrived"] = json::object();
+  for (size_t i = 0; i < kEntries; ++i) arrivedBy[std::string(kEntryNames[i])] = entries_[i];
+  auto list = [](const std::deque<Note>& notes, auto reasonName) {
+    json a = json::array();
+    for (const Note& n : notes) a.push_back({{"UID", n.uid}, {"why", reasonName(n.reason)}, {"tick", n.tick}});
+    return a;
+  };
+  out["recentLeft"] = list(recentExits_, [](int r) { return std::string(kExitNames[r]); });
+  out["recentArrived"] = list(recentEntries_, [](int r) { return std::string(kEntryNames[r]); });
+  return out;
+}
