@@ -5,9 +5,11 @@
 #
 # A minimal bookworm (minbase) is bootstrapped once into DIR/base (default /var/tmp/marrowdeep-fresh,
 # outside the source tree) and kept; --clean bootstraps it anew. Each run copies it twice:
-#   build/  a developer's machine: gets what the README says to install first, a clean export of
-#           this repository's HEAD, `make deb`, and later `make install` + `make uninstall` into
-#           /usr/local, compared with a listing of /usr/local from before;
+#   build/  a developer's machine: a user "dev" who may use sudo, what the README says to install
+#           first, a clean export of this repository's HEAD in dev's home, `make deb` as dev (the
+#           build's packages come through sudo), the package checked again with lintian, and later
+#           `sudo make install` + `sudo make uninstall` into /usr/local, compared with a listing of
+#           /usr/local from before, and dev's `make` again in the same tree;
 #   play/   a player's machine: gets only the package (`apt-get install ./marrowdeep_*.deb`, so the
 #           declared dependencies are all it has to run on), then an X server, a user "player"
 #           with a home folder, a scripted game started with the menu entry's Exec command, the
@@ -158,6 +160,11 @@ as_root() {
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -c "$*"
 }
 
+# Runs a login shell of the developer on the build machine, in the source tree.
+as_dev() {
+  chroot "$BUILD_ROOT" /usr/bin/env -i TERM=dumb su - dev -c "cd ~/marrowdeep && $*"
+}
+
 # Runs a login shell of the player on the play machine, without a network, on its X display.
 as_player() {
   nsenter --net="/proc/$NETNS_PID/ns/net" chroot "$PLAY_ROOT" /usr/bin/env -i TERM=dumb \
@@ -207,23 +214,34 @@ bootstrap_base() {
 export_source() {
   new_machine "$BUILD_ROOT" || return 1
   git -C "$SRC" log -1 --format='exporting %H %s' HEAD
-  mkdir -p "$BUILD_ROOT/root/marrowdeep"
-  git -C "$SRC" archive --format=tar HEAD | tar -x -C "$BUILD_ROOT/root/marrowdeep"
+  # The machine's administrator: sudo without a password stands in for typing one.
+  as_root "$BUILD_ROOT" 'apt-get update -q && apt-get install -y -q sudo &&
+    useradd --create-home --shell /bin/bash --groups sudo dev &&
+    echo "dev ALL=(ALL) NOPASSWD: ALL" > /etc/sudoers.d/dev && chmod 440 /etc/sudoers.d/dev' || return 1
+  mkdir -p "$BUILD_ROOT/home/dev/marrowdeep"
+  git -C "$SRC" archive --format=tar HEAD | tar -x -C "$BUILD_ROOT/home/dev/marrowdeep" || return 1
+  as_root "$BUILD_ROOT" 'chown -R dev: /home/dev/marrowdeep'
 }
 
 # What the README asks a user to install before its first command.
 first_packages() {
-  as_root "$BUILD_ROOT" 'apt-get update -q && apt-get install -y -q make git && make --version | head -n 1'
+  as_root "$BUILD_ROOT" 'apt-get install -y -q make git && make --version | head -n 1'
 }
 
 make_deb() {
-  as_root "$BUILD_ROOT" "cd /root/marrowdeep && make deb JOBS=$JOBS" || return 1
+  as_dev "make deb JOBS=$JOBS" || return 1
   local deb
-  deb=$(ls -t "$BUILD_ROOT"/root/marrowdeep/build/marrowdeep_*.deb 2> /dev/null | head -n 1)
+  deb=$(ls -t "$BUILD_ROOT"/home/dev/marrowdeep/build/marrowdeep_*.deb 2> /dev/null | head -n 1)
   [ -n "$deb" ] || { echo "no package in build/"; return 1; }
   mkdir -p "$DIR/out" && rm -f "$DIR"/out/marrowdeep_*.deb && cp "$deb" "$DIR/out/"
   echo "package: $deb"
   dpkg-deb -f "$deb" Package Version Depends Recommends
+}
+
+# The package check of `make deb` again, now with lintian on the machine.
+lintian_check() {
+  as_root "$BUILD_ROOT" 'apt-get install -y -q lintian' > /dev/null || return 1
+  as_dev 'lintian --version && python3 tools/release/check_deb.py "$(ls -t build/marrowdeep_*.deb | head -n 1)"'
 }
 
 install_package() {
@@ -387,18 +405,24 @@ remove_package() {
 list_usr_local() { as_root "$BUILD_ROOT" 'find /usr/local -xdev -printf "%y %m %p\n" | sort'; }
 install_uninstall() {
   list_usr_local > "$LOGS/usr-local-before.txt"
-  as_root "$BUILD_ROOT" "cd /root/marrowdeep && make install PREFIX=/usr/local JOBS=$JOBS" || return 1
+  as_dev "sudo make install PREFIX=/usr/local JOBS=$JOBS" || return 1
   list_usr_local > "$LOGS/usr-local-installed.txt"
   diff "$LOGS/usr-local-before.txt" "$LOGS/usr-local-installed.txt" | grep '^>' | tee "$LOGS/usr-local-added.txt"
   grep -q ' /usr/local/bin/marrowdeep$' "$LOGS/usr-local-added.txt" || { echo "no /usr/local/bin/marrowdeep"; return 1; }
   as_root "$BUILD_ROOT" 'su -c "/usr/local/bin/marrowdeep --version" nobody -s /bin/sh' || return 1
-  as_root "$BUILD_ROOT" 'cd /root/marrowdeep && make uninstall' || return 1
+  as_dev 'sudo make uninstall' || return 1
   list_usr_local > "$LOGS/usr-local-after.txt"
   if ! diff -u "$LOGS/usr-local-before.txt" "$LOGS/usr-local-after.txt"; then
     echo "make uninstall left /usr/local different from before the install"
     return 1
   fi
   echo "installed $(wc -l < "$LOGS/usr-local-added.txt") paths; after uninstall /usr/local is as before"
+}
+
+# The tree stays the developer's after the installs through sudo: the next `make` works.
+build_after_install() {
+  as_dev 'find . -not -user dev -printf "owned by %u: %p\n" | head -n 20'
+  as_dev "make build JOBS=$JOBS"
 }
 
 # ---- the run ------------------------------------------------------------------------------------
@@ -411,6 +435,7 @@ echo "fresh Debian 12 machines in $DIR (logs in $LOGS), source $SRC at $(git -C 
 
 if step bootstrap bootstrap_base && step export-source export_source && step first-packages first_packages &&
   step make-deb make_deb; then
+  step lintian lintian_check
   if step install-package install_package && step runs-on-its-deps runs_on_its_dependencies &&
     step harness-tools harness_tools && step scripted-play scripted_play; then
     step menu-entry-start menu_start
@@ -419,7 +444,7 @@ if step bootstrap bootstrap_base && step export-source export_source && step fir
     skip play "the package could not be installed or started"
   fi
   step remove-package remove_package
-  step install-uninstall install_uninstall
+  step install-uninstall install_uninstall && step build-after-install build_after_install
 else
   skip package "no package was built"
 fi
