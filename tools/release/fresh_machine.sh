@@ -62,8 +62,9 @@ case "$DIR/" in "$SRC"/*) die "the scratch folder must be outside the source tre
 # Everything below runs in a mount namespace of its own: whatever happens to this script, no
 # machine's /proc, /dev or /sys stays mounted on the host.
 if [ -z "${MD_FRESH_NAMESPACE:-}" ]; then
-  exec unshare --mount --propagation private env MD_FRESH_NAMESPACE=1 bash "$0" --dir "$DIR" --jobs "$JOBS" \
-    $([ "$CLEAN" -eq 1 ] && echo --clean)
+  again=(--dir "$DIR" --jobs "$JOBS")
+  [ "$CLEAN" -eq 1 ] && again+=(--clean)
+  exec unshare --mount --propagation private env MD_FRESH_NAMESPACE=1 bash "$0" "${again[@]}"
 fi
 
 BASE=$DIR/base
@@ -148,7 +149,8 @@ EOF
   cp /etc/resolv.conf "$r/etc/resolv.conf"
   # No daemon a package brings starts inside the machine.
   printf '#!/bin/sh\nexit 101\n' > "$r/usr/sbin/policy-rc.d" && chmod 755 "$r/usr/sbin/policy-rc.d"
-  echo "fresh-$(basename "$r")" > "$r/etc/hostname"
+  # A chroot keeps this machine's host name; an installed Debian names itself in /etc/hosts.
+  printf '127.0.0.1\tlocalhost\n127.0.1.1\t%s\n::1\tlocalhost ip6-localhost ip6-loopback\n' "$(hostname)" > "$r/etc/hosts"
   mount_machine "$r"
 }
 
@@ -329,7 +331,7 @@ EOF
 # The menu entry exactly as a desktop starts it: a window shows and the game runs until it is ended.
 menu_start() {
   as_player "gio launch /usr/share/applications/$APP_ID.desktop" || return 1
-  local pid= p
+  local pid='' p
   for _ in $(seq 50); do
     for p in /proc/[0-9]*; do
       [ "$(readlink "$p/root" 2> /dev/null)" = "$PLAY_ROOT" ] && [ "$(cat "$p/comm" 2> /dev/null)" = marrowdeep ] &&
