@@ -405,8 +405,14 @@ remove_package() {
 }
 
 list_usr_local() { as_root "$BUILD_ROOT" 'find /usr/local -xdev -printf "%y %m %p\n" | sort'; }
+# The whole machine but the developer's tree and sudo's own notes (the mounts are left out by -xdev).
+list_machine() {
+  as_root "$BUILD_ROOT" 'find / -xdev \( -path /home/dev -o -path /run/sudo -o -path /var/lib/sudo \) -prune \
+    -o -printf "%y %m %u %s %p\n" | sort'
+}
 install_uninstall() {
   list_usr_local > "$LOGS/usr-local-before.txt"
+  list_machine > "$LOGS/machine-before.txt"
   as_dev "sudo make install PREFIX=/usr/local JOBS=$JOBS" || return 1
   list_usr_local > "$LOGS/usr-local-installed.txt"
   diff "$LOGS/usr-local-before.txt" "$LOGS/usr-local-installed.txt" | grep '^>' | tee "$LOGS/usr-local-added.txt"
@@ -418,7 +424,12 @@ install_uninstall() {
     echo "make uninstall left /usr/local different from before the install"
     return 1
   fi
-  echo "installed $(wc -l < "$LOGS/usr-local-added.txt") paths; after uninstall /usr/local is as before"
+  list_machine > "$LOGS/machine-after.txt"
+  if ! diff -u "$LOGS/machine-before.txt" "$LOGS/machine-after.txt"; then
+    echo "the install and uninstall changed the machine outside /usr/local"
+    return 1
+  fi
+  echo "installed $(wc -l < "$LOGS/usr-local-added.txt") paths; after uninstall /usr/local and the rest of the machine are as before"
 }
 
 # The tree stays the developer's after the installs through sudo: the next `make` works.
