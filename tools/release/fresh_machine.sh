@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Proves a release on fresh Debian 12 machines, made with debootstrap and entered with chroot:
 #
-#   sudo tools/release/fresh_machine.sh [--clean] [--dir DIR] [--jobs N]
+#   sudo tools/release/fresh_machine.sh [--clean] [--test] [--dir DIR] [--jobs N]
 #
 # A minimal bookworm (minbase) is bootstrapped once into DIR/base (default /var/tmp/marrowdeep-fresh,
 # outside the source tree) and kept; --clean bootstraps it anew. Each run copies it twice:
 #   build/  a developer's machine: a user "dev" who may use sudo, what the README says to install
 #           first, a clean export of this repository's HEAD in dev's home, `make deb` as dev (the
-#           build's packages come through sudo), the package checked again with lintian, and later
-#           `sudo make install` + `sudo make uninstall` into /usr/local, compared with a listing of
-#           /usr/local from before, and dev's `make` again in the same tree;
+#           build's packages come through sudo), with --test `make test` (every test, also under the
+#           sanitizers: what the tests need must come from the same setup), the package checked
+#           again with lintian, and later `sudo make install` + `sudo make uninstall` into
+#           /usr/local, compared with listings of /usr/local and of the whole machine from before,
+#           and dev's `make` again in the same tree;
 #   play/   a player's machine: gets only the package (`apt-get install ./marrowdeep_*.deb`, so the
 #           declared dependencies are all it has to run on), then an X server, a user "player"
 #           with a home folder, a scripted game started with the menu entry's Exec command, the
@@ -24,6 +26,7 @@ set -uo pipefail
 
 DIR=/var/tmp/marrowdeep-fresh
 CLEAN=0
+TEST=0
 JOBS=5
 SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 MIRROR=http://deb.debian.org/debian
@@ -40,6 +43,7 @@ usage() {
 while [ $# -gt 0 ]; do
   case "$1" in
     --clean) CLEAN=1 ;;
+    --test) TEST=1 ;;
     --dir) DIR=$2; shift ;;
     --jobs) JOBS=$2; shift ;;
     -h | --help) usage ;;
@@ -64,6 +68,7 @@ case "$DIR/" in "$SRC"/*) die "the scratch folder must be outside the source tre
 if [ -z "${MD_FRESH_NAMESPACE:-}" ]; then
   again=(--dir "$DIR" --jobs "$JOBS")
   [ "$CLEAN" -eq 1 ] && again+=(--clean)
+  [ "$TEST" -eq 1 ] && again+=(--test)
   exec unshare --mount --propagation private env MD_FRESH_NAMESPACE=1 bash "$0" "${again[@]}"
 fi
 
@@ -239,6 +244,8 @@ make_deb() {
   echo "package: $deb"
   dpkg-deb -f "$deb" Package Version Depends Recommends
 }
+
+make_test() { as_dev "make test JOBS=$JOBS"; }
 
 # The package check of `make deb` again, now with lintian on the machine.
 lintian_check() {
@@ -448,6 +455,7 @@ echo "fresh Debian 12 machines in $DIR (logs in $LOGS), source $SRC at $(git -C 
 
 if step bootstrap bootstrap_base && step export-source export_source && step first-packages first_packages &&
   step make-deb make_deb; then
+  if [ "$TEST" -eq 1 ]; then step make-test make_test; fi
   step lintian lintian_check
   if step install-package install_package && step runs-on-its-deps runs_on_its_dependencies &&
     step harness-tools harness_tools && step scripted-play scripted_play; then
