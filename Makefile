@@ -3,6 +3,7 @@
 #   make test   installs what is missing, builds and runs every test, also under the sanitizers
 # and for a release:
 #   make install [PREFIX=/usr/local] [DESTDIR=...]   make uninstall   make deb   make screenshots
+#   make fresh-check   (as root) the package and the install proved on fresh Debian 12 machines
 # and the long runs of the reliability gates: make soak   make soak-asan   make fuzz
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -11,7 +12,7 @@ ARGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run test deps build build-asan bench clean install uninstall deb screenshots soak soak-asan fuzz
+.PHONY: run test deps build build-asan bench clean install uninstall deb screenshots soak soak-asan fuzz fresh-check
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -79,6 +80,13 @@ uninstall:
 deb: build
 	cd $(BUILD) && cpack -G DEB
 	python3 tools/release/check_deb.py "$$(ls -t $(BUILD)/marrowdeep_*.deb | head -n 1)"
+
+# Fresh Debian 12 machines (debootstrap, chroot; as root, about ten minutes): `make deb` from a clean
+# export of HEAD, the package installed, played from its menu entry and removed, `make install` and
+# `make uninstall`. FRESH_ARGS=--clean bootstraps the base machine anew; see the script's head.
+FRESH_ARGS ?=
+fresh-check:
+	bash tools/release/fresh_machine.sh --jobs $(JOBS) $(FRESH_ARGS)
 
 # The README's pictures, played from a script so that they show the game as it is now.
 screenshots: build

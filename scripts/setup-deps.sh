@@ -2,14 +2,16 @@
 # Installs the Debian packages the build, the game and the tests need, when missing.
 set -euo pipefail
 
+# python3 runs the build's manual page writer and release checks; file is what CPack's
+# dependency finder (dpkg-shlibdeps) needs to tell the executable from the other files.
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config python3
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   nlohmann-json3-dev libpugixml-dev libfreetype-dev libpng-dev libvorbis-dev libogg-dev
   libgtest-dev libbenchmark-dev
   crawl-tiles-data fonts-comic-neue
   xvfb xauth
-  appstream desktop-file-utils dpkg-dev
+  appstream desktop-file-utils dpkg-dev file
 )
 
 missing=()

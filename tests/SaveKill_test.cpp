@@ -67,7 +67,9 @@ constexpr double kRun = 1e6;
 }
 
 TEST(SaveKill, AKilledGameAlwaysRestartsFromItsLastFinishedSave) {
-  std::string pattern = (fs::temp_directory_path() / "md-kill-XXXXXX").string();
+  // The saves go to a disk, beside the built game, not to the temporary folder: where that is a
+  // memory file system (a tmpfs /tmp) a write is over before a kill can land in it.
+  std::string pattern = (fs::path(MD_TEST_EXE).parent_path() / "md-kill-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path dir = pattern;
 
