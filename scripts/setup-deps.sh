@@ -10,6 +10,7 @@ packages=(
   crawl-tiles-data fonts-comic-neue
   xvfb xauth
   appstream desktop-file-utils dpkg-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()
