@@ -12,7 +12,7 @@ ARGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run test deps build build-asan build-fuzz fuzz-short bench clean install uninstall deb screenshots soak soak-asan fuzz
+.PHONY: run test deps build build-asan build-fuzz fuzz-targets bench clean install uninstall deb screenshots soak soak-asan fuzz
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -37,8 +37,9 @@ $(FUZZ_BUILD)/build.ninja:
 build-fuzz: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
-# A short run of each fuzzer (15 s, side by side) with its figures, when clang and libFuzzer are there.
-fuzz-short:
+# A run of each fuzzer side by side with its figures, when clang and libFuzzer are there: 15 s each,
+# ten minutes with MD_GATES=long, or MD_FUZZ_SECONDS.
+fuzz-targets:
 	@if bash tools/fuzz/have_libfuzzer.sh; then \
 	  $(MAKE) --no-print-directory build-fuzz && python3 tools/fuzz/run_fuzzers.py --build $(FUZZ_BUILD) --seconds 15; \
 	else echo "libFuzzer is not available (clang, libclang-rt-14-dev): the fuzz targets are skipped"; fi
@@ -51,7 +52,7 @@ test: build build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory fuzz-short
+	@$(MAKE) --no-print-directory fuzz-targets
 
 # The benchmark binary, then the whole-process start-up figure when its script is there.
 # The empty-window floor needs a display: without one the binary runs under xvfb-run when it is there.
@@ -78,9 +79,9 @@ soak: build
 soak-asan: build-asan
 	$(SANITIZER_ENV) MD_GATES=long ./$(ASAN_BUILD)/tests/marrowdeep_tests --gtest_filter='$(SOAK_TESTS)'
 
-fuzz: build build-fuzz
+fuzz: build
 	MD_GATES=long ./$(BUILD)/tests/marrowdeep_tests --gtest_filter='$(FUZZ_TESTS)'
-	MD_GATES=long python3 tools/fuzz/run_fuzzers.py --build $(FUZZ_BUILD)
+	@MD_GATES=long $(MAKE) --no-print-directory fuzz-targets
 
 # The executable, menu entry, icons, metainfo, manual page and licence under PREFIX;
 # uninstall takes away exactly what the last install of this build put there.
