@@ -7,12 +7,13 @@
 # and the long runs of the reliability gates: make soak   make soak-asan   make fuzz
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 ARGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run test deps build build-asan bench clean install uninstall deb screenshots soak soak-asan fuzz fresh-check
+.PHONY: run test deps build build-asan build-fuzz fuzz-targets bench clean install uninstall deb screenshots soak soak-asan fuzz fresh-check
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -29,6 +30,21 @@ build: deps $(BUILD)/build.ninja
 build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# The libFuzzer targets (fuzz/), built with clang and its sanitizers.
+$(FUZZ_BUILD)/build.ninja:
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DMD_LIBFUZZER=ON
+
+build-fuzz: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# A run of each fuzzer side by side with its figures, when clang and libFuzzer are there: 15 s each,
+# ten minutes with MD_GATES=long, or MD_FUZZ_SECONDS.
+fuzz-targets:
+	@if bash tools/fuzz/have_libfuzzer.sh; then \
+	  $(MAKE) --no-print-directory build-fuzz && python3 tools/fuzz/run_fuzzers.py --build $(FUZZ_BUILD) --seconds 15; \
+	else echo "libFuzzer is not available (clang, libclang-rt-14-dev): the fuzz targets are skipped"; fi
+
 run: build
 	./$(BUILD)/marrowdeep $(ARGS)
 
@@ -37,6 +53,7 @@ test: build build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory fuzz-targets
 
 # The benchmark binary, then the whole-process start-up figure when its script is there.
 # The empty-window floor needs a display: without one the binary runs under xvfb-run when it is there.
@@ -49,7 +66,9 @@ bench: build
 
 # The reliability gates in their long modes (`make test` runs them briefly): the soak of a million
 # ticks a seed, the item monkey and a thousand kills of a saving game; ten minutes of each fuzzer
-# (MD_FUZZ_SECONDS=N for another time). soak-asan runs the soak in the sanitizers' build.
+# (MD_FUZZ_SECONDS=N for another time): the seeded mutation loops, then the three libFuzzer targets
+# side by side. What they find is kept in $(FUZZ_BUILD)/fuzz-crashes (MD_FUZZ_ARTIFACTS=DIR for
+# another folder). soak-asan runs the soak in the sanitizers' build.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The soak runs one process a seed beside the item monkey and the kill test, $(JOBS) at a time.
@@ -67,6 +86,7 @@ soak-asan: build-asan
 
 fuzz: build
 	MD_GATES=long ./$(BUILD)/tests/marrowdeep_tests --gtest_filter='$(FUZZ_TESTS)'
+	@MD_GATES=long $(MAKE) --no-print-directory fuzz-targets
 
 # The executable, menu entry, icons, metainfo, manual page and licence under PREFIX;
 # uninstall takes away exactly what the last install of this build put there.
@@ -93,4 +113,4 @@ screenshots: build
 	python3 tools/release/screenshots.py ./$(BUILD)/marrowdeep docs/screenshots
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

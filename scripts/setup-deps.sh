@@ -12,6 +12,7 @@ packages=(
   crawl-tiles-data fonts-comic-neue
   xvfb xauth
   appstream desktop-file-utils dpkg-dev file
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -104,6 +104,20 @@ TEST(ScriptRunner, ErrorsNameTheLine) {
 // A drag's last argument may be left out; its frames, columns and rows are
 // checked against their ranges. A running drag schedules its moves and its
 // end after every command already due at those ticks.
+// A word of control bytes is quoted no longer than a word of letters: the
+// refusal stays one short line.
+TEST(ScriptRunner, ARefusalOfControlBytesStaysShort) {
+  const std::string junk = "1a" + std::string(100, '\x13') + std::string(20, '\x1C');
+  for (const std::string& text : {"at " + junk + " tap 1 1\n", "at 1 " + junk + "\n", "at 1 key " + junk + "\n"}) {
+    ScriptRunner s;
+    std::string error;
+    ASSERT_FALSE(s.parse(text, "fuzz.txt", error));
+    EXPECT_EQ(error.rfind("fuzz.txt:1: ", 0), 0u) << error;
+    EXPECT_NE(error.find("(122 bytes)"), std::string::npos) << error;
+    EXPECT_LE(error.size(), 150u) << error;
+  }
+}
+
 TEST(ScriptRunner, DragsTakeAnOptionalFrameCountAndScheduleTheirMoves) {
   struct Case {
     std::string line, error;

@@ -103,7 +103,7 @@ void TileEntityManager::setBlendNone() {
 
 void TileEntityManager::hideAll() {
   if (world.isMobile()) return;
-  tiles.walk([this](int x, int y, std::shared_ptr<TileEntity>& cell) {
+  tiles.walk([](int x, int y, std::shared_ptr<TileEntity>& cell) {
     if (!cell) return;
     cell->image->alpha = 0;
     cell->image->x = static_cast<float>(world::kTileSize * x);

@@ -149,17 +149,21 @@ KeyValueStore::Load KeyValueStore::loadFile(const fs::path& path, nlohmann::json
     messages.push_back("Cannot read " + path.filename().string() + ": " + errnoText(err) + ".");
     return Load::Damaged;
   }
-  if (nestsTooDeep(bytes)) return Load::Damaged;
+  std::optional<nlohmann::json> records = decode(bytes);
+  if (!records) return Load::Damaged;
+  out = std::move(*records);
+  return Load::Ok;
+}
+
+std::optional<nlohmann::json> KeyValueStore::decode(const std::string& bytes) {
+  if (nestsTooDeep(bytes)) return std::nullopt;
   try {
     nlohmann::json parsed = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_object()) {
-      out = std::move(parsed);
-      return Load::Ok;
-    }
+    if (parsed.is_object()) return parsed;
   } catch (const std::exception&) {
-    // Treated as damaged below.
+    // Damaged.
   }
-  return Load::Damaged;
+  return std::nullopt;
 }
 
 bool KeyValueStore::setAside(const fs::path& path) {

@@ -30,6 +30,9 @@ class KeyValueStore {
   static std::unique_ptr<KeyValueStore> open(const std::string& name, const std::filesystem::path& dir,
                                              std::string* error = nullptr);
   static bool isValidName(const std::string& name);
+  // The records of a store file's bytes, or nothing when the file is damaged
+  // (not JSON, not one object, or nested far deeper than a save ever is).
+  static std::optional<nlohmann::json> decode(const std::string& bytes);
 
   // The record under key, if any.
   std::optional<nlohmann::json> get(const std::string& key) const;

@@ -1,41 +1,60 @@
 #include "platform/system/MessageText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace platform {
 
-std::string MessageText::cut(std::string_view text, size_t max) {
-  size_t n = text.size();
-  const bool shortened = n > max;
-  if (shortened) {
-    n = max;
-    // Back off to the start of a UTF-8 character.
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  }
+namespace {
+
+bool continues(char ch) { return (static_cast<unsigned char>(ch) & 0xC0) == 0x80; }
+
+// The text as cut() shows it, and whether it had to be shortened.
+std::string shown(std::string_view text, size_t max, bool& shortened) {
   std::string out;
-  out.reserve(n);
-  for (char ch : text.substr(0, n)) {
-    const auto c = static_cast<unsigned char>(ch);
+  out.reserve(std::min(text.size(), max) + 3);
+  size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    char buf[8];
+    std::string_view piece;
     if (c >= 0x20 && c != 0x7F) {
-      out += ch;
+      piece = text.substr(i, 1);
     } else if (c == '\n') {
-      out += "\\n";
+      piece = "\\n";
     } else if (c == '\t') {
-      out += "\\t";
+      piece = "\\t";
     } else if (c == '\r') {
-      out += "\\r";
+      piece = "\\r";
     } else {
-      char buf[8];
       std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
+      piece = buf;
     }
+    // The limit counts what is shown: a control byte takes up to four.
+    if (out.size() + piece.size() > max) break;
+    out += piece;
   }
-  return shortened ? out + "..." : out;
+  shortened = i < text.size();
+  if (!shortened) return out;
+  // Back off to the start of a UTF-8 character; its bytes taken so far were copied as they are.
+  while (i > 0 && continues(text[i]) && static_cast<unsigned char>(text[i - 1]) >= 0x80) {
+    --i;
+    out.pop_back();
+  }
+  return out + "...";
+}
+
+}  // namespace
+
+std::string MessageText::cut(std::string_view text, size_t max) {
+  bool shortened = false;
+  return shown(text, max, shortened);
 }
 
 std::string MessageText::quote(std::string_view value) {
-  std::string out = "'" + cut(value) + "'";
-  if (value.size() > kMaxQuoted) out += " (" + std::to_string(value.size()) + " bytes)";
+  bool shortened = false;
+  std::string out = "'" + shown(value, kMaxQuoted, shortened) + "'";
+  if (shortened) out += " (" + std::to_string(value.size()) + " bytes)";
   return out;
 }
 

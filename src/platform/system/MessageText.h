@@ -14,8 +14,9 @@ class MessageText {
   static constexpr size_t kMaxLine = 300;   // bytes of a whole message
 
   // The text on one line, control characters written as \n, \t, \r or \xNN;
-  // a longer text is cut after `max` bytes (never inside a UTF-8 character)
-  // and ends in "...".
+  // a text that shows longer is cut after `max` bytes of what is shown, the
+  // escapes counted (never inside an escape or a UTF-8 character), and ends
+  // in "...".
   static std::string cut(std::string_view text, size_t max = kMaxQuoted);
   // The value cut as above in single quotes, followed by its length when it
   // was cut: 'aaaa...' (100000 bytes).
