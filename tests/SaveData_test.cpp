@@ -18,6 +18,7 @@
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "flow/SaveRecord.h"
+#include "items/Combinator.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
 #include "platform/app/Application.h"
@@ -168,9 +169,21 @@ TEST_F(SavedGame, AfterADeletionTheStoreHoldsAFreshGameOnceTheWarriorFalls) {
   verb("stock");
   player().getGold(5000);
   player().createHero("healer");
+  // A player past a reset with two items waiting in the open combining panel.
+  Combinator& combining = *player().combinator;
+  combining.show = true;
+  combining.open();
+  combining.setMain(potion());
+  combining.setAdd(potion());
+  ASSERT_TRUE(Combinator::holdsItem(combining.main));
   save().save();
   save().clear();
   EXPECT_EQ(onDisk(), json::object());  // the empty record first
+  EXPECT_FALSE(combining.show) << "the panel's button stays until the next reset";
+  EXPECT_FALSE(combining.opened);
+  EXPECT_FALSE(Combinator::holdsItem(combining.main) || Combinator::holdsItem(combining.add) ||
+               Combinator::holdsItem(combining.result))
+      << "items kept through a deleted game";
 
   EXPECT_EQ(player().partySize(), 1);
   EXPECT_EQ(hero(0).level, 1);

@@ -8,6 +8,7 @@
 #include "flow/Player.h"
 #include "flow/SaveRecord.h"
 #include "flow/Tutorial.h"
+#include "items/Combinator.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
 #include "platform/render/TextureAtlas.h"
@@ -214,7 +215,10 @@ void SaveData::clear() {
     warrior->equipment.remove(true, ItemLedger::Exit::SaveDeleted);
     warrior->getInitialEquipment();
   }
-  // Combinator hook: the combining panel is made unavailable here once it exists.
+  // The combining panel goes with the progress: its button hides until the next reset, and
+  // whatever waited in its slots goes back to the bag, which is emptied next.
+  player.combinator->close();
+  player.combinator->show = false;
   player.resetData(true);
   player.inventoryReloaded();
   if (writer_) writer_->submit(kKey, json::object());
