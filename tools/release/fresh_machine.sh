@@ -289,7 +289,7 @@ harness_tools() {
   return 1
 }
 
-# The command of the menu entry, as the desktop entry specification reads Exec: field codes
+# The command of the menu entry, as desktop launchers read its Exec line: field codes
 # dropped, then split on blanks (no quoting in ours).
 menu_exec() {
   local desktop="$PLAY_ROOT/usr/share/applications/$APP_ID.desktop"
