@@ -18,18 +18,14 @@ uint8_t lerpChannel(uint8_t a, uint8_t b, float t) {
   return static_cast<uint8_t>(std::lround(lerp(static_cast<float>(a), static_cast<float>(b), t)));
 }
 
-// The point at (s, t) of the quad: s along corners 0-1, t along 0-2.
-Vertex at(const Vertex* q, float s, float t) {
-  auto edge = [s](const Vertex& a, const Vertex& b) {
-    return Vertex{lerp(a.x, b.x, s),        lerp(a.y, b.y, s),        lerpChannel(a.r, b.r, s),
-                  lerpChannel(a.g, b.g, s), lerpChannel(a.b, b.b, s), lerpChannel(a.a, b.a, s),
-                  lerp(a.u, b.u, s),        lerp(a.v, b.v, s)};
-  };
-  const Vertex top = edge(q[0], q[1]), bottom = edge(q[2], q[3]);
-  return Vertex{lerp(top.x, bottom.x, t),        lerp(top.y, bottom.y, t),        lerpChannel(top.r, bottom.r, t),
-                lerpChannel(top.g, bottom.g, t), lerpChannel(top.b, bottom.b, t), lerpChannel(top.a, bottom.a, t),
-                lerp(top.u, bottom.u, t),        lerp(top.v, bottom.v, t)};
+// The vertex a share t of the way from a to b, every field blended alike.
+Vertex mix(const Vertex& a, const Vertex& b, float t) {
+  return Vertex{lerp(a.x, b.x, t),        lerp(a.y, b.y, t),        lerpChannel(a.r, b.r, t), lerpChannel(a.g, b.g, t),
+                lerpChannel(a.b, b.b, t), lerpChannel(a.a, b.a, t), lerp(a.u, b.u, t),        lerp(a.v, b.v, t)};
 }
+
+// The point at (s, t) of the quad: s along corners 0-1, t along 0-2.
+Vertex at(const Vertex* q, float s, float t) { return mix(mix(q[0], q[1], s), mix(q[2], q[3], s), t); }
 
 float length(const Vertex& a, const Vertex& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
