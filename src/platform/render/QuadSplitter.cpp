@@ -34,6 +34,10 @@ float doubleArea(const Vertex& a, const Vertex& b, const Vertex& c) {
   return std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
 }
 
+// Twice the area of the larger of the quad's triangles (0-1-2, 1-3-2): either may
+// be the larger one in a quad that is no parallelogram.
+float largestTriangle(const Vertex* q) { return std::max(doubleArea(q[0], q[1], q[2]), doubleArea(q[1], q[3], q[2])); }
+
 // The part of the quad's (s, t) square that can reach the target: the target's
 // corners taken back through the quad's own axes (exact for a parallelogram,
 // which every quad of the display tree is), widened a little, within [0, 1].
@@ -73,9 +77,7 @@ void QuadSplitter::split(const Vertex* vertices, int vertexCount, float maxArea,
                          std::vector<Vertex>& out) {
   for (int i = 0; i + 3 < vertexCount; i += 4) {
     const Vertex* q = vertices + i;
-    // Either triangle may be the larger one in a quad that is no parallelogram.
-    const float biggest = std::max(doubleArea(q[0], q[1], q[2]), doubleArea(q[1], q[3], q[2]));
-    if (!(biggest > maxArea)) {  // small enough, or degenerate
+    if (!(largestTriangle(q) > maxArea)) {  // small enough, or degenerate
       out.insert(out.end(), q, q + 4);
       continue;
     }
@@ -95,8 +97,7 @@ void QuadSplitter::split(const Vertex* vertices, int vertexCount, float maxArea,
         const Vertex piece[4] = {at(q, s(col), t(row)), at(q, s(col + 1), t(row)), at(q, s(col), t(row + 1)),
                                  at(q, s(col + 1), t(row + 1))};
         if (!quadReaches(piece, targetWidth, targetHeight)) continue;
-        if (std::max(doubleArea(piece[0], piece[1], piece[2]), doubleArea(piece[1], piece[3], piece[2])) > maxArea)
-          continue;  // still too big to draw safely
+        if (largestTriangle(piece) > maxArea) continue;  // still too big to draw safely
         out.insert(out.end(), piece, piece + 4);
       }
     }
