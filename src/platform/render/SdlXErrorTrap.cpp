@@ -33,9 +33,9 @@ SdlXErrorTrap::SdlXErrorTrap(SDL_Window* window) {
   // Xlib is already loaded by SDL; asked for by name, so the game does not link it itself.
   library_ = SDL_LoadObject("libX11.so.6");
   if (!library_) return;
-  auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(library_, "XSetErrorHandler"));
+  setHandler_ = SDL_LoadFunction(library_, "XSetErrorHandler");
   sync_ = reinterpret_cast<int (*)(void*, int)>(SDL_LoadFunction(library_, "XSync"));
-  if (!set || !sync_) {
+  if (!setHandler_ || !sync_) {
     SDL_UnloadObject(library_);
     library_ = nullptr;
     return;
@@ -43,14 +43,13 @@ SdlXErrorTrap::SdlXErrorTrap(SDL_Window* window) {
   display_ = info.info.x11.display;
   sync_(display_, 0);  // earlier errors are not this trap's
   noted = &first_;
-  previous_ = reinterpret_cast<void*>(set(note));
+  previous_ = reinterpret_cast<void*>(reinterpret_cast<SetHandler>(setHandler_)(note));
 }
 
 SdlXErrorTrap::~SdlXErrorTrap() {
   if (!library_) return;
   sync_(display_, 0);
-  auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(library_, "XSetErrorHandler"));
-  set(reinterpret_cast<Handler>(previous_));
+  reinterpret_cast<SetHandler>(setHandler_)(reinterpret_cast<Handler>(previous_));
   noted = nullptr;
   SDL_UnloadObject(library_);
 }

@@ -25,7 +25,8 @@ class SdlXErrorTrap {
  private:
   void* library_ = nullptr;
   void* display_ = nullptr;
-  void* previous_ = nullptr;  // the handler to put back
+  void* previous_ = nullptr;    // the handler to put back
+  void* setHandler_ = nullptr;  // Xlib's XSetErrorHandler, looked up once
   int (*sync_)(void*, int) = nullptr;
   std::string first_;
 };
