@@ -64,8 +64,8 @@ class ItemLedger {
   int64_t exits(Exit why) const { return exits_[static_cast<size_t>(why)]; }
   int64_t unitsLeft(Exit why) const { return units_[static_cast<size_t>(why)]; }
   int64_t entries(Entry from) const { return entries_[static_cast<size_t>(from)]; }
-  int64_t totalExits() const { return totalExits_; }
-  int64_t totalEntries() const { return totalEntries_; }
+  int64_t totalExits() const;
+  int64_t totalEntries() const;
   // The latest notes, oldest first.
   const std::deque<Note>& recentExits() const { return recentExits_; }
   const std::deque<Note>& recentEntries() const { return recentEntries_; }
@@ -84,7 +84,6 @@ class ItemLedger {
   std::array<int64_t, kExits> exits_{};
   std::array<int64_t, kExits> units_{};
   std::array<int64_t, kEntries> entries_{};
-  int64_t totalExits_ = 0, totalEntries_ = 0;
   std::deque<Note> recentExits_, recentEntries_;
   int64_t tick_ = 0;
 };
