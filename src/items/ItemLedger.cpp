@@ -32,6 +32,14 @@ void ItemLedger::left(const json& record, Exit why) {
 
 void ItemLedger::leftUnit(Exit why) { ++units_[static_cast<size_t>(why)]; }
 
+void ItemLedger::leftOne(const json& record, Exit why) {
+  if (ItemScaling::amount(record) > 1) {
+    leftUnit(why);
+  } else {
+    left(record, why);
+  }
+}
+
 void ItemLedger::arrived(const json& record, Entry from) {
   if (ItemScaling::isEmpty(record)) return;
   ++entries_[static_cast<size_t>(from)];

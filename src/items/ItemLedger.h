@@ -56,6 +56,9 @@ class ItemLedger {
   void left(const nlohmann::json& record, Exit why);
   // One unit of a stack left; the stack keeps its cell and its UID.
   void leftUnit(Exit why);
+  // One unit of `record` left: a unit of its stack, or the whole item when it
+  // was the last.
+  void leftOne(const nlohmann::json& record, Exit why);
   void arrived(const nlohmann::json& record, Entry from);
   // One frame went by (the notes carry the frames since start-up).
   void nextTick() { ++tick_; }
