@@ -221,14 +221,7 @@ void Hero::drinkPotion() {
     const json& entry = list[0];
     Effect::castOnce(*this, ItemScaling::text(entry, "type"), ItemScaling::number(entry, "amount"));
   }
-  if (Party* p = party()) {
-    const json& potion = grid->at(cell->x, cell->y);
-    if (ItemScaling::amount(potion) > 1) {
-      p->ledger.leftUnit(ItemLedger::Exit::Drunk);
-    } else {
-      p->ledger.left(potion, ItemLedger::Exit::Drunk);
-    }
-  }
+  if (Party* p = party()) p->ledger.leftOne(grid->at(cell->x, cell->y), ItemLedger::Exit::Drunk);
   grid->takeOne(cell->x, cell->y);
   world().flow().resumeDrag();
 }

@@ -1,5 +1,7 @@
 #include "items/ItemLedger.h"
 
+#include <numeric>
+
 #include "items/ItemScaling.h"
 
 using nlohmann::json;
@@ -25,21 +27,30 @@ void ItemLedger::note(std::deque<Note>& list, const json& record, int reason) {
 void ItemLedger::left(const json& record, Exit why) {
   if (ItemScaling::isEmpty(record)) return;
   ++exits_[static_cast<size_t>(why)];
-  ++totalExits_;
   note(recentExits_, record, static_cast<int>(why));
 }
 
 void ItemLedger::leftUnit(Exit why) { ++units_[static_cast<size_t>(why)]; }
 
+void ItemLedger::leftOne(const json& record, Exit why) {
+  if (ItemScaling::amount(record) > 1) {
+    leftUnit(why);
+  } else {
+    left(record, why);
+  }
+}
+
 void ItemLedger::arrived(const json& record, Entry from) {
   if (ItemScaling::isEmpty(record)) return;
   ++entries_[static_cast<size_t>(from)];
-  ++totalEntries_;
   note(recentEntries_, record, static_cast<int>(from));
 }
 
+int64_t ItemLedger::totalExits() const { return std::accumulate(exits_.begin(), exits_.end(), int64_t{0}); }
+int64_t ItemLedger::totalEntries() const { return std::accumulate(entries_.begin(), entries_.end(), int64_t{0}); }
+
 json ItemLedger::toJson() const {
-  json out = {{"tick", tick_}, {"leftTotal", totalExits_}, {"arrivedTotal", totalEntries_}};
+  json out = {{"tick", tick_}, {"leftTotal", totalExits()}, {"arrivedTotal", totalEntries()}};
   json& leftBy = out["left"] = json::object();
   json& unitsBy = out["unitsLeft"] = json::object();
   for (size_t i = 0; i < kExits; ++i) {

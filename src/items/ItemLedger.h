@@ -56,6 +56,9 @@ class ItemLedger {
   void left(const nlohmann::json& record, Exit why);
   // One unit of a stack left; the stack keeps its cell and its UID.
   void leftUnit(Exit why);
+  // One unit of `record` left: a unit of its stack, or the whole item when it
+  // was the last.
+  void leftOne(const nlohmann::json& record, Exit why);
   void arrived(const nlohmann::json& record, Entry from);
   // One frame went by (the notes carry the frames since start-up).
   void nextTick() { ++tick_; }
@@ -64,8 +67,8 @@ class ItemLedger {
   int64_t exits(Exit why) const { return exits_[static_cast<size_t>(why)]; }
   int64_t unitsLeft(Exit why) const { return units_[static_cast<size_t>(why)]; }
   int64_t entries(Entry from) const { return entries_[static_cast<size_t>(from)]; }
-  int64_t totalExits() const { return totalExits_; }
-  int64_t totalEntries() const { return totalEntries_; }
+  int64_t totalExits() const;
+  int64_t totalEntries() const;
   // The latest notes, oldest first.
   const std::deque<Note>& recentExits() const { return recentExits_; }
   const std::deque<Note>& recentEntries() const { return recentEntries_; }
@@ -84,7 +87,6 @@ class ItemLedger {
   std::array<int64_t, kExits> exits_{};
   std::array<int64_t, kExits> units_{};
   std::array<int64_t, kEntries> entries_{};
-  int64_t totalExits_ = 0, totalEntries_ = 0;
   std::deque<Note> recentExits_, recentEntries_;
   int64_t tick_ = 0;
 };

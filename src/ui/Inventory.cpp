@@ -159,12 +159,7 @@ void Inventory::sellAll(int level, ItemLedger::Exit why) {
       return;
     }
     party.sellRecord(sale.record, "SELL");
-    // The sale took one unit: the last one takes the item.
-    if (ItemScaling::amount(sale.record) > 1) {
-      party.ledger.leftUnit(why);
-    } else {
-      party.ledger.left(sale.record, why);
-    }
+    party.ledger.leftOne(sale.record, why);
   });
 }
 
