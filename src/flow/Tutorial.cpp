@@ -87,20 +87,25 @@ void Tutorial::advance() {
   if (baseTutorial(p.tutorialState)) {
     if (step == 1) p.hud->showForTutorial();
     if (step == static_cast<int>(l->size()) - 1) {
-      const TutorialState state = p.tutorialState;
-      director.juggler.delayedCall(
-          [this, state] {
-            Player& p = *director.player;
-            if (p.tutorialState != state || !director.inBase()) return;
-            labelFirstDoor();
-            p.tutorial = kDoorsOpen;
-          },
-          2);
+      later(p.tutorialState, 2, [this](Player& p) {
+        if (!director.inBase()) return;
+        labelFirstDoor();
+        p.tutorial = kDoorsOpen;
+      });
     }
   } else if (p.tutorialState == TutorialState::Dungeon0 && director.inDungeon()) {
     if (step == 0) heroAI(false);
     if (step == 2) heroAI(true);
   }
+}
+
+void Tutorial::later(TutorialState state, double seconds, std::function<void(Player&)> step) {
+  director.juggler.delayedCall(
+      [this, state, step = std::move(step)] {
+        Player& p = *director.player;
+        if (p.tutorialState == state) step(p);
+      },
+      seconds);
 }
 
 void Tutorial::labelFirstDoor() {
@@ -120,24 +125,16 @@ void Tutorial::itemPickedUp() {
   heroAI(false);
   const std::string kill = "Kill" + std::to_string(world::kWildlands) + "Msg";
   p.sayFirstHero(entry(kill, 0));
-  director.juggler.delayedCall(
-      [this, text = entry(kill, 1)] {
-        Player& p = *director.player;
-        if (p.tutorialState != TutorialState::Kill0) return;
-        p.tutorial = 1;
-        heroAI(false);
-        p.sayFirstHero(text);
-      },
-      3);
-  director.juggler.delayedCall(
-      [this, text = entry(kill, 2)] {
-        Player& p = *director.player;
-        if (p.tutorialState != TutorialState::Kill0) return;
-        p.tutorial = 2;
-        keep(text);
-        MyUtils::showChilds(*director.world.layers().ui);
-      },
-      6);
+  later(TutorialState::Kill0, 3, [this, text = entry(kill, 1)](Player& p) {
+    p.tutorial = 1;
+    heroAI(false);
+    p.sayFirstHero(text);
+  });
+  later(TutorialState::Kill0, 6, [this, text = entry(kill, 2)](Player& p) {
+    p.tutorial = 2;
+    keep(text);
+    MyUtils::showChilds(*director.world.layers().ui);
+  });
 }
 
 void Tutorial::update() {
@@ -152,18 +149,15 @@ void Tutorial::update() {
   if (p.tutorial == 2) {
     p.tutorial = kKillWaiting;
     p.hud->showForTutorial();
-    director.juggler.delayedCall(
-        [this] {
-          Player& p = *director.player;
-          if (p.tutorialState != TutorialState::Kill0 || p.tutorial != kKillWaiting) return;
-          p.tutorial = kKillInventory;
-          if (Inventory* inv = p.inventoryPanel.get()) {
-            inv->icon->alpha = 1;
-            inv->holder->alpha = 1;
-            inv->icon->setScale(0.6f);
-          }
-        },
-        1);
+    later(TutorialState::Kill0, 1, [](Player& p) {
+      if (p.tutorial != kKillWaiting) return;
+      p.tutorial = kKillInventory;
+      if (Inventory* inv = p.inventoryPanel.get()) {
+        inv->icon->alpha = 1;
+        inv->holder->alpha = 1;
+        inv->icon->setScale(0.6f);
+      }
+    });
   }
   if (p.tutorial == kKillInventory) fadeIn(layers.ui.get());
 }
@@ -183,17 +177,13 @@ void Tutorial::equipped() {
   p.tutorial = 1;
   removeTooltip();
   for (int i = 1; i <= 3; ++i) {
-    director.juggler.delayedCall(
-        [this, i, text = entry("Equip0Msg", i)] {
-          Player& p = *director.player;
-          if (p.tutorialState != TutorialState::Equip0) return;
-          p.sayFirstHero(text);
-          if (i < 3) return;
-          p.tutorial = 1;
-          heroAI(true);
-          p.tutorialState = TutorialState::Dungeon0_1;
-        },
-        1 + 3 * (i - 1));
+    later(TutorialState::Equip0, 1 + 3 * (i - 1), [this, i, text = entry("Equip0Msg", i)](Player& p) {
+      p.sayFirstHero(text);
+      if (i < 3) return;
+      p.tutorial = 1;
+      heroAI(true);
+      p.tutorialState = TutorialState::Dungeon0_1;
+    });
   }
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "actors/TutorialState.h"
+
 class Director;
 class Party;
+class Player;
 class Tooltip;
 
 // The tutorial spoken by the heroes: the step through each message list, the
@@ -51,4 +55,6 @@ class Tutorial {
   std::string entry(const std::string& key, int i) const;
   void heroAI(bool attack);
   void labelFirstDoor();
+  // After `seconds`, runs `step` if the tutorial is still in `state`.
+  void later(TutorialState state, double seconds, std::function<void(Player&)> step);
 };

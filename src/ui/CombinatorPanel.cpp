@@ -149,11 +149,11 @@ void CombinatorPanel::toggle() {
 void CombinatorPanel::showSlots() {
   for (size_t i = 0; i < slots.size(); ++i) {
     // The whole record: the preview keeps the main item's UID but changes with the add item.
-    const std::string shown = places_[i]->record().dump();
+    const nlohmann::json& shown = places_[i]->record();
     if (slots[i] && drawn_[i] == shown) continue;
+    drawn_[i] = shown;
     if (slots[i]) slots[i]->remove();
     slots[i] = ItemUI::create(board, holder, *places_[i], kSlotPositions[i][0], kSlotPositions[i][1]);
-    drawn_[i] = shown;
   }
   price->setText(model.priceText());
 }

@@ -72,7 +72,8 @@ class CombinatorPanel : public CombineSlots {
   // The slot a drop's record was just taken from, when it was one of ours.
   std::optional<int> takenFrom(const nlohmann::json& record);
   std::array<std::unique_ptr<SlotPlace>, 3> places_;
-  std::array<std::string, 3> drawn_;
+  // The records the slots' widgets were built from, compared each frame without serialising them.
+  std::array<nlohmann::json, 3> drawn_;
   // The slot emptied last by its widget leaving, and the UID of the item it held.
   std::optional<int> vacatedSlot_;
   int64_t vacatedUID_ = -1;
