@@ -62,7 +62,6 @@ class SaveWriter {
   bool stop_ = false;
   bool busy_ = false;
   std::optional<std::pair<std::string, nlohmann::json>> pending_;
-  uint64_t pendingNumber_ = 0;
   uint64_t submitted_ = 0, written_ = 0, dropped_ = 0;
   bool lastOk_ = true;
   std::vector<std::string> messages_;
