@@ -64,25 +64,13 @@ void SaveWriter::run() {
   done_.notify_all();
 }
 
-uint64_t SaveWriter::lastWritten() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return written_;
-}
+uint64_t SaveWriter::lastWritten() const { return locked(written_); }
 
-bool SaveWriter::lastWriteOk() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return lastOk_;
-}
+bool SaveWriter::lastWriteOk() const { return locked(lastOk_); }
 
-uint64_t SaveWriter::submitted() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return submitted_;
-}
+uint64_t SaveWriter::submitted() const { return locked(submitted_); }
 
-uint64_t SaveWriter::dropped() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return dropped_;
-}
+uint64_t SaveWriter::dropped() const { return locked(dropped_); }
 
 std::vector<std::string> SaveWriter::takeMessages() {
   std::lock_guard<std::mutex> lock(mutex_);

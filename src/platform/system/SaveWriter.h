@@ -54,6 +54,12 @@ class SaveWriter {
 
  private:
   void run();
+  // A copy of a field the thread writes, read under the lock.
+  template <class T>
+  T locked(const T& field) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return field;
+  }
 
   std::unique_ptr<KeyValueStore> store_;
   mutable std::mutex mutex_;
