@@ -11,18 +11,18 @@ using nlohmann::json;
 
 namespace {
 
-// A whole number within [lo, hi]; nothing for anything else (NaN, 1e308, 2.5, "3", true).
-std::optional<double> whole(const json& v, double lo, double hi) {
-  if (!v.is_number()) return std::nullopt;
-  const double d = v.get<double>();
-  if (!std::isfinite(d) || d != std::trunc(d) || d < lo || d > hi) return std::nullopt;
-  return d;
-}
-
+// A number within [lo, hi]; nothing for anything else (NaN, 1e308, "3", true).
 std::optional<double> real(const json& v, double lo, double hi) {
   if (!v.is_number()) return std::nullopt;
   const double d = v.get<double>();
   if (!std::isfinite(d) || d < lo || d > hi) return std::nullopt;
+  return d;
+}
+
+// As real(), and whole (not 2.5).
+std::optional<double> whole(const json& v, double lo, double hi) {
+  const std::optional<double> d = real(v, lo, hi);
+  if (!d || *d != std::trunc(*d)) return std::nullopt;
   return d;
 }
 
