@@ -103,40 +103,29 @@ std::optional<json> SaveRecord::checkItem(const json& item, const PictureTest& h
 
   json out = json::object();
   auto drop = [&](const std::string& key) { faults.push_back(where + ": unsound \"" + key + "\" left out"); };
+  // The value as it is when it passes, or left out with a fault.
+  auto keepIf = [&](const std::string& key, const json& value, bool passes) {
+    if (passes)
+      out[key] = value;
+    else
+      drop(key);
+  };
   for (const auto& [key, value] : item.items()) {
     if (key == "price") {
-      if (real(value, 0, kMaxGold))
-        out[key] = value;
-      else
-        drop(key);
+      keepIf(key, value, bool(real(value, 0, kMaxGold)));
     } else if (key == "level") {
-      if (whole(value, 0, 1e6))
-        out[key] = value;
-      else
-        drop(key);
+      keepIf(key, value, bool(whole(value, 0, 1e6)));
     } else if (key == "amount") {
       out[key] = whole(value, 1, kMaxAmount) ? value : json(1);
       if (!whole(value, 1, kMaxAmount)) drop(key);
     } else if (key == "charges") {
-      if (whole(value, 0, kMaxAmount))
-        out[key] = value;
-      else
-        drop(key);
+      keepIf(key, value, bool(whole(value, 0, kMaxAmount)));
     } else if (key == "UID") {
-      if (whole(value, 0, kMaxUID))
-        out[key] = value;
-      else
-        drop(key);
+      keepIf(key, value, bool(whole(value, 0, kMaxUID)));
     } else if (key == "soulbound" || key == "soulLink") {
-      if (value.is_boolean())
-        out[key] = value;
-      else
-        drop(key);
+      keepIf(key, value, value.is_boolean());
     } else if (key == "twoHanded") {
-      if (value.is_boolean() || real(value, -1e12, 1e12))
-        out[key] = value;
-      else
-        drop(key);
+      keepIf(key, value, value.is_boolean() || real(value, -1e12, 1e12));
     } else if (key == "stats") {
       if (!value.is_object()) {
         drop(key);
@@ -158,10 +147,7 @@ std::optional<json> SaveRecord::checkItem(const json& item, const PictureTest& h
       out[key] = key == "effects" ? checkEntries(value, "type", "coolDown", faults, where)
                                   : checkEntries(value, "key", "duration", faults, where);
     } else if (value.is_string()) {
-      if (shortText(value))
-        out[key] = value;
-      else
-        drop(key);
+      keepIf(key, value, shortText(value));
     } else if (value.is_boolean() || (value.is_number() && std::isfinite(value.get<double>()))) {
       out[key] = value;
     } else if (!value.is_null()) {
