@@ -11,18 +11,18 @@ using nlohmann::json;
 
 namespace {
 
-// A whole number within [lo, hi]; nothing for anything else (NaN, 1e308, 2.5, "3", true).
-std::optional<double> whole(const json& v, double lo, double hi) {
-  if (!v.is_number()) return std::nullopt;
-  const double d = v.get<double>();
-  if (!std::isfinite(d) || d != std::trunc(d) || d < lo || d > hi) return std::nullopt;
-  return d;
-}
-
+// A number within [lo, hi]; nothing for anything else (NaN, 1e308, "3", true).
 std::optional<double> real(const json& v, double lo, double hi) {
   if (!v.is_number()) return std::nullopt;
   const double d = v.get<double>();
   if (!std::isfinite(d) || d < lo || d > hi) return std::nullopt;
+  return d;
+}
+
+// As real(), and whole (not 2.5).
+std::optional<double> whole(const json& v, double lo, double hi) {
+  const std::optional<double> d = real(v, lo, hi);
+  if (!d || *d != std::trunc(*d)) return std::nullopt;
   return d;
 }
 
@@ -103,40 +103,29 @@ std::optional<json> SaveRecord::checkItem(const json& item, const PictureTest& h
 
   json out = json::object();
   auto drop = [&](const std::string& key) { faults.push_back(where + ": unsound \"" + key + "\" left out"); };
+  // The value as it is when it passes, or left out with a fault.
+  auto keepIf = [&](const std::string& key, const json& value, bool passes) {
+    if (passes)
+      out[key] = value;
+    else
+      drop(key);
+  };
   for (const auto& [key, value] : item.items()) {
     if (key == "price") {
-      if (real(value, 0, kMaxGold))
-        out[key] = value;
-      else
-        drop(key);
+      keepIf(key, value, bool(real(value, 0, kMaxGold)));
     } else if (key == "level") {
-      if (whole(value, 0, 1e6))
-        out[key] = value;
-      else
-        drop(key);
+      keepIf(key, value, bool(whole(value, 0, 1e6)));
     } else if (key == "amount") {
       out[key] = whole(value, 1, kMaxAmount) ? value : json(1);
       if (!whole(value, 1, kMaxAmount)) drop(key);
     } else if (key == "charges") {
-      if (whole(value, 0, kMaxAmount))
-        out[key] = value;
-      else
-        drop(key);
+      keepIf(key, value, bool(whole(value, 0, kMaxAmount)));
     } else if (key == "UID") {
-      if (whole(value, 0, kMaxUID))
-        out[key] = value;
-      else
-        drop(key);
+      keepIf(key, value, bool(whole(value, 0, kMaxUID)));
     } else if (key == "soulbound" || key == "soulLink") {
-      if (value.is_boolean())
-        out[key] = value;
-      else
-        drop(key);
+      keepIf(key, value, value.is_boolean());
     } else if (key == "twoHanded") {
-      if (value.is_boolean() || real(value, -1e12, 1e12))
-        out[key] = value;
-      else
-        drop(key);
+      keepIf(key, value, value.is_boolean() || real(value, -1e12, 1e12));
     } else if (key == "stats") {
       if (!value.is_object()) {
         drop(key);
@@ -158,10 +147,7 @@ std::optional<json> SaveRecord::checkItem(const json& item, const PictureTest& h
       out[key] = key == "effects" ? checkEntries(value, "type", "coolDown", faults, where)
                                   : checkEntries(value, "key", "duration", faults, where);
     } else if (value.is_string()) {
-      if (shortText(value))
-        out[key] = value;
-      else
-        drop(key);
+      keepIf(key, value, shortText(value));
     } else if (value.is_boolean() || (value.is_number() && std::isfinite(value.get<double>()))) {
       out[key] = value;
     } else if (!value.is_null()) {

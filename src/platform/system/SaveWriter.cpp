@@ -12,13 +12,13 @@ uint64_t SaveWriter::submit(const std::string& key, nlohmann::json record) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (pending_) ++dropped_;
   pending_.emplace(key, std::move(record));
-  pendingNumber_ = ++submitted_;
+  ++submitted_;
   if (!thread_.joinable()) {
     stop_ = false;
     thread_ = std::thread([this] { run(); });
   }
   wake_.notify_one();
-  return pendingNumber_;
+  return submitted_;
 }
 
 void SaveWriter::wait() {
@@ -44,7 +44,8 @@ void SaveWriter::run() {
     if (!pending_) break;
     auto job = std::move(*pending_);
     pending_.reset();
-    const uint64_t number = pendingNumber_;
+    // The waiting record is always the newest one handed over.
+    const uint64_t number = submitted_;
     busy_ = true;
     lock.unlock();
 
@@ -63,25 +64,13 @@ void SaveWriter::run() {
   done_.notify_all();
 }
 
-uint64_t SaveWriter::lastWritten() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return written_;
-}
+uint64_t SaveWriter::lastWritten() const { return locked(written_); }
 
-bool SaveWriter::lastWriteOk() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return lastOk_;
-}
+bool SaveWriter::lastWriteOk() const { return locked(lastOk_); }
 
-uint64_t SaveWriter::submitted() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return submitted_;
-}
+uint64_t SaveWriter::submitted() const { return locked(submitted_); }
 
-uint64_t SaveWriter::dropped() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return dropped_;
-}
+uint64_t SaveWriter::dropped() const { return locked(dropped_); }
 
 std::vector<std::string> SaveWriter::takeMessages() {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -54,6 +54,12 @@ class SaveWriter {
 
  private:
   void run();
+  // A copy of a field the thread writes, read under the lock.
+  template <class T>
+  T locked(const T& field) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return field;
+  }
 
   std::unique_ptr<KeyValueStore> store_;
   mutable std::mutex mutex_;
@@ -62,7 +68,6 @@ class SaveWriter {
   bool stop_ = false;
   bool busy_ = false;
   std::optional<std::pair<std::string, nlohmann::json>> pending_;
-  uint64_t pendingNumber_ = 0;
   uint64_t submitted_ = 0, written_ = 0, dropped_ = 0;
   bool lastOk_ = true;
   std::vector<std::string> messages_;
