@@ -356,6 +356,70 @@ TEST_F(Combining, ThePriceRowPaysAndStoresTheNewItemOrRefuses) {
   EXPECT_TRUE(touch(*panel->bg, TouchPhase::Ended, 400, 150));
 }
 
+// Taps where the player can put a finger while a combined item waits to be
+// bought: only one that ends on the price row buys it.
+TEST_F(Combining, OnlyATouchEndingOnThePriceRowCombines) {
+  touch(*panel->icon, TouchPhase::Began);
+  for (int i = 0; i < 60; ++i) player->update();
+  ASSERT_NEAR(panel->holder->y, CombinatorPanel::kOpenY, 0.1);
+
+  // A touch as the stage delivers it: to whatever is drawn under the finger.
+  auto tapAt = [this](float x, float y) {
+    platform::DisplayObject* target = game->hitTest({x, y});
+    ASSERT_NE(target, nullptr) << x << ", " << y;
+    touch(*target, TouchPhase::Began, x, y);
+    touch(*target, TouchPhase::Ended, x, y);
+  };
+  auto centreOf = [](const platform::DisplayObject& shown) {
+    const platform::Rect r = shown.bounds(nullptr);
+    return platform::Point{r.x + r.width / 2, r.y + r.height / 2};
+  };
+
+  setGold(1000);
+  player->lastItemUID = 50;
+  player->combinator->setMain(item("Rusty Sword", 1, 10));
+  player->combinator->setAdd(item("Iron Blade", 2, 10));
+  player->update();
+  ASSERT_EQ(panel->price->text(), "40$");
+  const float priceX = centreOf(*panel->price).x;
+
+  struct Place {
+    std::string name;
+    platform::Point at;
+  };
+  std::vector<Place> misses;
+  const char* slotNames[] = {"main slot", "add slot", "result slot"};
+  for (size_t i = 0; i < panel->slots.size(); ++i) {
+    ASSERT_TRUE(panel->slots[i]);
+    misses.push_back({slotNames[i], centreOf(*panel->slots[i]->image)});
+  }
+  // The row runs from 172 to 200 on the screen; a finger lifted a unit outside it misses.
+  misses.push_back({"just above the row", {priceX, 171}});
+  misses.push_back({"just below the row", {priceX, 201}});
+  for (const Place& miss : misses) {
+    SCOPED_TRACE(miss.name);
+    tapAt(miss.at.x, miss.at.y);
+    player->update();
+    EXPECT_EQ(player->gold(), 1000);
+    EXPECT_EQ(player->combinator->main["UID"], 1);
+    EXPECT_EQ(player->combinator->add["UID"], 2);
+    EXPECT_EQ(player->lastItemUID, 50);
+    EXPECT_EQ(inventoryItems(), 0);
+  }
+
+  // Just inside both edges the same tap buys it.
+  for (float y : {173.f, 199.f}) {
+    SCOPED_TRACE(y);
+    setGold(1000);
+    tapAt(priceX, y);
+    EXPECT_EQ(player->gold(), 960);
+    EXPECT_FALSE(Combinator::holdsItem(player->combinator->main));
+    player->combinator->setMain(item("Rusty Sword", 1, 10));
+    player->combinator->setAdd(item("Iron Blade", 2, 10));
+    player->update();
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -29,6 +29,7 @@
 #include "shell/Game.h"
 #include "shell/ScriptVerbs.h"
 #include "shell/StateDump.h"
+#include "ui/HudControls.h"
 #include "ui/Wallet.h"
 
 namespace {
@@ -264,6 +265,163 @@ TEST_F(SavedGame, AFullGameComesBackFieldByField) {
   // Soulbound items and the combined one are among them.
   EXPECT_NE(after["inventory"].dump().find("\"soulbound\":true"), std::string::npos);
   EXPECT_NE(after["inventory"].dump().find("*Twice Forged"), std::string::npos);
+}
+
+// Each boss flag comes back from the disk in its own place, the last dungeon's too.
+TEST_F(SavedGame, EveryBossFlagComesBackInItsPlace) {
+  const size_t flags = player().bosses.size();
+  ASSERT_EQ(flags, 4u);
+  for (size_t set = 0; set < flags; ++set) {
+    SCOPED_TRACE("flag " + std::to_string(set));
+    std::vector<bool> bosses(flags, false);
+    bosses[set] = true;
+    player().bosses = bosses;
+    restart();
+    EXPECT_EQ(player().bosses, bosses);
+    EXPECT_EQ(dump()["bosses"], json(bosses));
+  }
+  // And all of them at once.
+  player().bosses.assign(flags, true);
+  restart();
+  EXPECT_EQ(player().bosses, std::vector<bool>(flags, true));
+}
+
+// Where a sound record's numbers are read: a top-level field, a hero's
+// level, or a field of the item in the first inventory cell.
+struct NumberField {
+  const char* name;
+  std::vector<std::string> path;
+};
+
+json& at(json& record, const std::vector<std::string>& path) {
+  json* v = &record;
+  for (const std::string& key : path) v = v->is_array() ? &(*v)[std::stoul(key)] : &(*v)[key];
+  return *v;
+}
+
+const json* find(const json& record, const std::vector<std::string>& path) {
+  const json* v = &record;
+  for (const std::string& key : path) {
+    if (v->is_array() && key == "0" && !v->empty()) {
+      v = &(*v)[0];
+    } else if (v->is_object() && v->contains(key)) {
+      v = &(*v)[key];
+    } else {
+      return nullptr;
+    }
+  }
+  return v;
+}
+
+// A record with every bounded number in it, the checker finding nothing wrong.
+json boundsRecord(SaveData& save) {
+  json record = save.buildRecord();
+  record["inventory"][0] = {{"name", "Sword"}, {"family", "weapon"}, {"texture", "long_sword"}, {"price", 10},
+                            {"level", 2},      {"amount", 1},        {"charges", 1},           {"UID", 3}};
+  record["lastItemUID"] = 5;
+  return record;
+}
+
+// Whether the checker takes `value` for the field as it is (true) or leaves
+// it out with a fault (false); anything else fails the test.
+bool accepted(const json& good, const NumberField& field, const json& value) {
+  json record = good;
+  at(record, field.path) = value;
+  const SaveRecord::Checked c = SaveRecord::check(record);
+  const json* kept = find(c.record, field.path);
+  const bool same = kept && *kept == value;
+  if (same == c.faults.empty()) return same;
+  ADD_FAILURE() << value.dump() << (same ? ": kept, but with a fault: " + c.faults[0]
+                                         : ": read as " + (kept ? kept->dump() : "nothing") + " without a word");
+  return false;
+}
+
+// Each bounded number at, just inside and just outside each of its bounds.
+// The bounds are the game's rules, written out here on purpose: a saved tap
+// power of 0 would make the next level free, a hero level of 0 would start a
+// hero below the first level.
+TEST_F(SavedGame, EveryBoundedNumberIsTakenUpToItsBoundsAndRefusedBeyond) {
+  const json good = boundsRecord(save());
+  ASSERT_TRUE(SaveRecord::check(good).faults.empty()) << SaveRecord::check(good).faults[0];
+  struct Bounds {
+    NumberField field;
+    double lo, hi;
+    double step;  // the smallest move past a bound: 1 for whole numbers
+  };
+  const Bounds table[] = {
+      {{"gold", {"gold"}}, 0, 1e15, 0.5},
+      {{"clickPower", {"clickPower"}}, 1, 10000, 1},
+      {{"tutorial", {"tutorial"}}, -1, 1000, 1},
+      {{"reset", {"reset"}}, 0, 100, 1},
+      {{"lastItemUID", {"lastItemUID"}}, 0, 2e9, 1},
+      {{"heroes", {"heroes"}}, 1, 4, 1},
+      {{"hero level", {"Warrior", "level"}}, 1, 999, 1},
+      {{"item price", {"inventory", "0", "price"}}, 0, 1e15, 0.5},
+      {{"item level", {"inventory", "0", "level"}}, 0, 1e6, 1},
+      {{"item charges", {"inventory", "0", "charges"}}, 0, 1e6, 1},
+      {{"item UID", {"inventory", "0", "UID"}}, 0, 2e9, 1},
+  };
+  for (const Bounds& b : table) {
+    SCOPED_TRACE(b.field.name);
+    for (double v : {b.lo, b.lo + b.step, b.hi - b.step, b.hi}) EXPECT_TRUE(accepted(good, b.field, v)) << v;
+    for (double v : {b.lo - b.step, b.hi + b.step}) EXPECT_FALSE(accepted(good, b.field, v)) << v;
+  }
+  // An item's amount outside 1 to 1,000,000 is put right to a single unit.
+  const NumberField amount{"item amount", {"inventory", "0", "amount"}};
+  for (double v : {1.0, 2.0, 999999.0, 1e6}) EXPECT_TRUE(accepted(good, amount, v)) << v;
+  for (double v : {0.0, 1e6 + 1}) {
+    json record = good;
+    at(record, amount.path) = v;
+    const SaveRecord::Checked c = SaveRecord::check(record);
+    EXPECT_EQ(*find(c.record, amount.path), 1) << v;
+    EXPECT_FALSE(c.faults.empty()) << v;
+  }
+
+  // What the game makes of it: a saved tap power of 0 leaves the new game's
+  // 1, and the next level keeps its price.
+  json record = good;
+  record["clickPower"] = 0;
+  save().clear();
+  save().loadRecord(record);
+  EXPECT_EQ(player().clickPower, 1);
+  EXPECT_EQ(player().hud->nextClickPowerTxt->text(), "300$");
+}
+
+// A whole number with a fraction is no whole number: it is refused, never
+// cut to the number below.
+TEST_F(SavedGame, WholeNumberFieldsRefuseFractions) {
+  const json good = boundsRecord(save());
+  ASSERT_TRUE(SaveRecord::check(good).faults.empty());
+  const std::pair<NumberField, double> table[] = {
+      {{"clickPower", {"clickPower"}}, 2.5},
+      {{"tutorial", {"tutorial"}}, 3.5},
+      {{"reset", {"reset"}}, 1.5},
+      {{"lastItemUID", {"lastItemUID"}}, 7.25},
+      {{"heroes", {"heroes"}}, 2.5},
+      {{"dungeons", {"dungeons"}}, 110000.5},
+      {{"hero level", {"Warrior", "level"}}, 7.5},
+      {{"item level", {"inventory", "0", "level"}}, 3.5},
+      {{"item charges", {"inventory", "0", "charges"}}, 1.5},
+      {{"item UID", {"inventory", "0", "UID"}}, 3.5},
+  };
+  for (const auto& [field, fraction] : table) {
+    SCOPED_TRACE(field.name);
+    EXPECT_FALSE(accepted(good, field, fraction));
+    EXPECT_TRUE(accepted(good, field, std::floor(fraction))) << "the whole number below is sound";
+  }
+  // An item's amount with a fraction is one unit, not the units below it.
+  json record = good;
+  at(record, {"inventory", "0", "amount"}) = 3.5;
+  const SaveRecord::Checked c = SaveRecord::check(record);
+  EXPECT_EQ(c.record["inventory"][0]["amount"], 1);
+  EXPECT_FALSE(c.faults.empty());
+
+  // Loaded into the game, a tap power of 2.5 is not played as 2.
+  record = good;
+  record["clickPower"] = 2.5;
+  save().clear();
+  save().loadRecord(record);
+  EXPECT_EQ(player().clickPower, 1);
 }
 
 // The fields of a good record, broken one at a time in every way a file can

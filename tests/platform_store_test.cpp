@@ -1,6 +1,9 @@
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -206,6 +209,110 @@ TEST_F(KeyValueStoreTest, RepeatedDamageInOneSecondKeepsEveryDamagedCopy) {
     open();
   }
   EXPECT_EQ(filesStartingWith("marrowdeep.json.damaged-").size(), 3u);
+}
+
+// The real file system, with every call a write makes noted by the names of
+// the files it touches; one kind of call can be made to fail.
+struct RecordingDisk : platform::StoreDisk {
+  std::vector<std::string> calls;
+  std::map<int, std::string> open;
+  std::string failing;  // the call that fails with EIO, "" for none
+
+  bool fails(const std::string& call) {
+    if (call != failing) return false;
+    errno = EIO;
+    return true;
+  }
+  void note(const std::string& call) {
+    // Consecutive writes of one file are one step.
+    if (calls.empty() || calls.back() != call || call.rfind("write ", 0) != 0) calls.push_back(call);
+  }
+  int create(const fs::path& path) override {
+    note("create " + path.filename().string());
+    const int fd = StoreDisk::create(path);
+    if (fd >= 0) open[fd] = path.filename().string();
+    return fd;
+  }
+  ssize_t write(int fd, const char* bytes, size_t size) override {
+    note("write " + open[fd]);
+    return fails("write") ? -1 : StoreDisk::write(fd, bytes, size);
+  }
+  int sync(int fd) override {
+    note("sync " + open[fd]);
+    return fails("sync") ? -1 : StoreDisk::sync(fd);
+  }
+  int close(int fd) override {
+    note("close " + open[fd]);
+    open.erase(fd);
+    return StoreDisk::close(fd);
+  }
+  int rename(const fs::path& from, const fs::path& to) override {
+    note("rename " + from.filename().string() + " > " + to.filename().string());
+    return fails("rename") ? -1 : StoreDisk::rename(from, to);
+  }
+  int unlink(const fs::path& path) override {
+    note("unlink " + path.filename().string());
+    return StoreDisk::unlink(path);
+  }
+  int syncFolder(const fs::path& folder) override {
+    note("sync folder");
+    return fails("syncFolder") ? -1 : StoreDisk::syncFolder(folder);
+  }
+};
+
+// A save reaches the disk before it takes the old one's place, and the
+// renames are made durable after: a power cut at any moment leaves a whole
+// save under one of the two names.
+TEST_F(KeyValueStoreTest, AWriteIsSyncedBeforeItReplacesTheSaveAndTheFolderAfter) {
+  saveGold(1);
+  RecordingDisk disk;
+  {
+    auto store = open();
+    store->setDisk(disk);
+    store->set("game", {{"gold", 2}});
+    ASSERT_TRUE(store->flush());
+  }
+  EXPECT_EQ(disk.calls, (std::vector<std::string>{
+                            "create marrowdeep.json.tmp",
+                            "write marrowdeep.json.tmp",
+                            "sync marrowdeep.json.tmp",
+                            "close marrowdeep.json.tmp",
+                            "rename marrowdeep.json > marrowdeep.json.bak",
+                            "rename marrowdeep.json.tmp > marrowdeep.json",
+                            "sync folder",
+                        }));
+  EXPECT_EQ(goldAfterReopen(), json(2));
+  EXPECT_EQ(json::parse(read(dir / "marrowdeep.json.bak"))["game"]["gold"], json(1));
+}
+
+// A step the disk refuses fails the save, says so, and leaves the last save
+// that reached the disk in its place.
+TEST_F(KeyValueStoreTest, ACallTheDiskRefusesFailsTheSaveAndKeepsTheLastOne) {
+  struct Case {
+    std::string failing;
+    double goldAfter;  // what a reopen reads
+  };
+  for (const Case& c : {Case{"write", 1}, Case{"sync", 1}, Case{"rename", 1}, Case{"syncFolder", 2}}) {
+    SCOPED_TRACE(c.failing);
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+    saveGold(1);
+    RecordingDisk disk;
+    disk.failing = c.failing;
+    auto store = open();
+    store->setDisk(disk);
+    store->set("game", {{"gold", 2}});
+    EXPECT_FALSE(store->flush());
+    ASSERT_FALSE(store->messages.empty());
+    EXPECT_NE(store->messages.back().find("Input/output error"), std::string::npos) << store->messages.back();
+    EXPECT_EQ(goldAfterReopen(), json(c.goldAfter));
+    EXPECT_FALSE(fs::exists(dir / "marrowdeep.json.tmp"));
+    if (c.failing != "syncFolder") {
+      // Nothing was renamed once the temporary could not be trusted.
+      const auto renamed = std::count_if(disk.calls.begin(), disk.calls.end(),
+                                         [](const std::string& call) { return call.rfind("rename", 0) == 0; });
+      EXPECT_LE(renamed, c.failing == "rename" ? 1 : 0);
+    }
+  }
 }
 
 using DataDirTest = TempDirTest;

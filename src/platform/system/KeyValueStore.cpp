@@ -192,18 +192,16 @@ void KeyValueStore::set(const std::string& key, nlohmann::json value) { records_
 
 bool KeyValueStore::writeTemp(const std::string& bytes) {
   const fs::path tmp = tempPath();
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int fd = disk_->create(tmp);
   if (fd < 0) {
     messages.push_back("Cannot save: cannot create " + tmp.filename().string() + ": " + errnoText(errno) + ".");
     return false;
   }
-  // Only the player may read a save, whatever an older temporary allowed.
-  ::fchmod(fd, 0600);
   const char* p = bytes.data();
   size_t left = bytes.size();
   int err = 0;
   while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
+    ssize_t n = disk_->write(fd, p, left);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       err = errno;
@@ -212,10 +210,10 @@ bool KeyValueStore::writeTemp(const std::string& bytes) {
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && disk_->sync(fd) != 0) err = errno;
+  if (disk_->close(fd) != 0 && err == 0) err = errno;
   if (err != 0) {
-    ::unlink(tmp.c_str());
+    disk_->unlink(tmp);
     messages.push_back("Cannot save: writing " + tmp.filename().string() + " failed: " + errnoText(err) + ".");
     return false;
   }
@@ -242,17 +240,17 @@ bool KeyValueStore::flush() {
   if (!writeTemp(bytes)) return false;
   if (!step(FlushStep::TempWritten)) return false;
 
-  if (::rename(main.c_str(), backup.c_str()) != 0 && errno != ENOENT) {
+  if (disk_->rename(main, backup) != 0 && errno != ENOENT) {
     int err = errno;
-    ::unlink(tmp.c_str());
+    disk_->unlink(tmp);
     messages.push_back("Cannot save: keeping the previous save failed: " + errnoText(err) + ".");
     return false;
   }
   if (!step(FlushStep::MainToBackup)) return false;
 
-  if (::rename(tmp.c_str(), main.c_str()) != 0) {
+  if (disk_->rename(tmp, main) != 0) {
     int err = errno;
-    ::unlink(tmp.c_str());
+    disk_->unlink(tmp);
     // The previous generation stays readable as the backup.
     messages.push_back("Cannot save: replacing " + main.filename().string() + " failed: " + errnoText(err) + ".");
     return false;
@@ -260,14 +258,8 @@ bool KeyValueStore::flush() {
   if (!step(FlushStep::TempToMain)) return false;
 
   // Make the renames themselves durable.
-  int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  int err = fd < 0 ? errno : 0;
-  if (fd >= 0) {
-    if (::fsync(fd) != 0 && errno != EINVAL) err = errno;  // EINVAL: folder sync not supported
-    ::close(fd);
-  }
-  if (err != 0) {
-    messages.push_back("The save was written but could not be confirmed on disk: " + errnoText(err) + ".");
+  if (disk_->syncFolder(dir_) != 0) {
+    messages.push_back("The save was written but could not be confirmed on disk: " + errnoText(errno) + ".");
     return false;
   }
   return true;

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/system/StoreDisk.h"
+
 namespace platform {
 
 // The local persistent key-value store: named records of JSON values, kept in
@@ -55,6 +57,9 @@ class KeyValueStore {
   // write right there, leaving the files as a process killed at that moment
   // would.
   std::function<bool(FlushStep)> stepHook;
+  // For tests: the file-system calls the writes go through (the system's by
+  // default); it must outlive the store.
+  void setDisk(StoreDisk& disk) { disk_ = &disk; }
 
  private:
   KeyValueStore(std::string name, std::filesystem::path dir);
@@ -68,6 +73,7 @@ class KeyValueStore {
   std::string name_;
   std::filesystem::path dir_;
   nlohmann::json records_ = nlohmann::json::object();
+  StoreDisk* disk_ = &StoreDisk::system();
   // Set when a damaged file could not be moved aside; writing then would
   // destroy it, so flush() refuses.
   bool blocked_ = false;
