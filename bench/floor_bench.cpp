@@ -18,7 +18,7 @@
 #include "platform/system/RandomStream.h"
 #include "platform/system/TimerQueue.h"
 #include "shell/Game.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "world/LevelManager.h"
 #include "world/WorldConstants.h"
 

@@ -37,7 +37,7 @@
 #include "platform/system/RandomStream.h"
 #include "platform/system/TimerQueue.h"
 #include "shell/Game.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"

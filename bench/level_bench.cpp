@@ -7,7 +7,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/system/TimerQueue.h"
 #include "shell/Game.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "world/LevelManager.h"
 #include "world/TileEntityManager.h"
 #include "world/WorldConstants.h"

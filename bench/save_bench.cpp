@@ -22,7 +22,7 @@
 #include "platform/system/KeyValueStore.h"
 #include "platform/system/TimerQueue.h"
 #include "shell/Game.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "shell/ScriptVerbs.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/system/KeyValueStore.h"
 #include "platform/system/TimerQueue.h"
 #include "shell/Game.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 
 namespace {
 

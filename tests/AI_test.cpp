@@ -11,7 +11,7 @@
 #include "actors/Hero.h"
 #include "platform/system/UsageTracker.h"
 #include "shell/Embed.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "ui/Message.h"
 #include "world/Room.h"
 #include "world/WorldConstants.h"

@@ -6,7 +6,7 @@
 #include "actors/Actor.h"
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
 

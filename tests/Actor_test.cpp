@@ -13,7 +13,7 @@
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/particles/ParticleSystem.h"
 #include "shell/Embed.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "ui/Message.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "actors/LifeBar.h"
 #include "platform/display/Image.h"
 #include "shell/Game.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "ui/Message.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "WorldFixture.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TouchEvent.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "shell/ScriptVerbs.h"
 #include "shell/StateDump.h"
 #include "ui/ConfirmDialog.h"

@@ -15,7 +15,7 @@
 #include "items/Equipment.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "world/Room.h"
 #include "world/WorldConstants.h"
 

@@ -16,7 +16,7 @@
 #include "services/SoundManager.h"
 #include "shell/Embed.h"
 #include "shell/Game.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
 #include "world/WorldConstants.h"

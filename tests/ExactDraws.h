@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/system/RandomStream.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 
 class ExactDraws : public ::testing::Test {
  protected:

@@ -19,7 +19,7 @@
 #include "platform/system/WebOpener.h"
 #include "services/SoundManager.h"
 #include "shell/Bg.h"
-#include "shell/ImagePool.h"
+#include "core/ImagePool.h"
 #include "ui/Wallet.h"
 #include "world/LevelManager.h"
 

@@ -9,7 +9,7 @@
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
 #include "platform/display/Stage.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "ui/Inventory.h"
 #include "ui/ItemUI.h"
 #include "ui/Portrait.h"

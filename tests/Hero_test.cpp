@@ -16,8 +16,8 @@
 #include "platform/display/Image.h"
 #include "platform/display/TouchEvent.h"
 #include "shell/Embed.h"
-#include "shell/ImagePool.h"
-#include "shell/MyUtils.h"
+#include "core/ImagePool.h"
+#include "core/MyUtils.h"
 #include "world/WorldConstants.h"
 
 namespace {

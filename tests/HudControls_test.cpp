@@ -12,7 +12,7 @@
 #include "platform/display/TouchEvent.h"
 #include "services/InputManager.h"
 #include "services/SoundManager.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "ui/CombinatorPanel.h"
 #include "ui/Inventory.h"
 #include "ui/ItemUI.h"

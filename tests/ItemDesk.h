@@ -10,7 +10,7 @@
 #include "actors/Hero.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "ui/CombineSlots.h"
 #include "ui/EquipmentSlot.h"
 #include "ui/Inventory.h"

@@ -14,7 +14,7 @@
 #include "ExactDraws.h"
 #include "platform/render/TextureAtlas.h"
 #include "shell/Embed.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "world/DataChecker.h"
 
 using nlohmann::json;

@@ -14,7 +14,7 @@
 #include "platform/system/UsageTracker.h"
 #include "services/SoundManager.h"
 #include "shell/Embed.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "world/Pathfinder.h"
 #include "world/Room.h"
 #include "world/SpriteEntity.h"

@@ -20,7 +20,7 @@
 #include "services/SoundManager.h"
 #include "shell/Bg.h"
 #include "shell/Game.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "ui/Wallet.h"
 #include "world/LevelManager.h"
 

@@ -7,7 +7,7 @@
 
 #include "WorldFixture.h"
 #include "platform/system/RandomStream.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 
 namespace {
 

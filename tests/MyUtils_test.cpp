@@ -1,4 +1,4 @@
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 
 #include <cmath>
 #include <limits>

@@ -10,7 +10,7 @@
 #include "actors/Hero.h"
 #include "items/Equipment.h"
 #include "platform/display/Stage.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "ui/Inventory.h"
 #include "ui/ItemUI.h"
 #include "world/Viewport.h"

@@ -8,7 +8,7 @@
 #include "WorldFixture.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TouchEvent.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 
 namespace {
 

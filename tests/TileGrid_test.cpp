@@ -7,7 +7,7 @@
 #include "WorldFixture.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/render/TextureAtlas.h"
-#include "shell/ImagePool.h"
+#include "core/ImagePool.h"
 #include "ui/Wallet.h"
 #include "world/WorldConstants.h"
 

@@ -14,7 +14,7 @@
 #include "flow/SaveData.h"
 #include "items/Combinator.h"
 #include "platform/display/TouchEvent.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "ui/HudControls.h"
 #include "ui/Inventory.h"
 #include "world/Layers.h"

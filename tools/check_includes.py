@@ -1,15 +1,14 @@
 #!/usr/bin/env python3
 """Checks that the game's source folders include one another in layers.
 
-    shell -> flow -> services -> ui -> model (world, actors, items) -> platform
+    shell -> flow -> services -> ui -> model (world, actors, items) -> core -> platform
 
 Each folder may include its own files and those of the folders to its right:
-the flow may include the services, the interface, the model and the platform;
-the model only itself and the platform; the platform nothing of the game.
-The model's three folders are one model and include one another freely. Three
-helpers of the shell, MyUtils.h, ImagePool.h and EnumNames.h (the written
-names of the state enums), include nothing of the game and every game folder
-may use them. The shell (and src/main.cpp) may include anything.
+the flow may include the services, the interface, the model, the core and the
+platform; the model only itself, the core and the platform; the core (the
+helpers every folder uses: MyUtils, ImagePool, EnumNames) only the platform;
+the platform nothing of the game. The model's three folders are one model and
+include one another freely. The shell (and src/main.cpp) may include anything.
 
 Usage: check_includes.py SRC_DIR
 
@@ -26,19 +25,15 @@ MODEL = {"world", "actors", "items"}
 # What each folder may include besides itself; None for anything.
 ALLOWED = {
     "shell": None,
-    "flow": {"services", "ui", "platform"} | MODEL,
-    "services": {"ui", "platform"} | MODEL,
-    "ui": {"platform"} | MODEL,
-    "world": {"platform"} | MODEL,
-    "actors": {"platform"} | MODEL,
-    "items": {"platform"} | MODEL,
-    "platform": {"platform"},
+    "flow": {"services", "ui", "core", "platform"} | MODEL,
+    "services": {"ui", "core", "platform"} | MODEL,
+    "ui": {"core", "platform"} | MODEL,
+    "world": {"core", "platform"} | MODEL,
+    "actors": {"core", "platform"} | MODEL,
+    "items": {"core", "platform"} | MODEL,
+    "core": {"platform"},
+    "platform": set(),
 }
-
-# Helpers of the shell that include nothing of the game, open to every game folder.
-LEAF_HELPERS = {"shell/MyUtils.h", "shell/ImagePool.h", "shell/EnumNames.h"}
-# The helpers' own files: the platform and one another only.
-LEAF_FILES = LEAF_HELPERS | {"shell/MyUtils.cpp", "shell/ImagePool.cpp"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -52,14 +47,8 @@ def folder_of(relative):
 def forbidden(source, target):
     """Why `source` (a path under src/) may not include `target`, or None."""
     src_folder, dst_folder = folder_of(source), folder_of(target)
-    if source in LEAF_FILES:
-        if dst_folder == "platform" or target in LEAF_HELPERS:
-            return None
-        return f"{src_folder} -> {dst_folder}"
     allowed = ALLOWED.get(src_folder)
     if allowed is None or src_folder == dst_folder or dst_folder in allowed:
-        return None
-    if src_folder != "platform" and target in LEAF_HELPERS:
         return None
     return f"{src_folder} -> {dst_folder}"
 

@@ -9,7 +9,7 @@
 #include "actors/Hero.h"
 #include "actors/Party.h"
 #include "platform/system/Juggler.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "world/Feedback.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/EnumNames.h"
+#include "core/EnumNames.h"
 
 // What an AI is doing: fresh (Init), wandering (Idle), hunting and fighting
 // (Attack), fighting without walking, as scripts set it (Wait), a ranged

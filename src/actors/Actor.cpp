@@ -13,7 +13,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/TextureAtlas.h"
 #include "platform/system/Juggler.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "world/Feedback.h"
 #include "world/Layers.h"
 #include "world/LevelManager.h"

@@ -6,8 +6,8 @@
 
 #include "actors/Actor.h"
 #include "platform/display/Image.h"
-#include "shell/ImagePool.h"
-#include "shell/MyUtils.h"
+#include "core/ImagePool.h"
+#include "core/MyUtils.h"
 #include "world/Layers.h"
 #include "world/World.h"
 #include "world/WorldFlow.h"

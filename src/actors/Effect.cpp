@@ -12,7 +12,7 @@
 #include "items/ItemScaling.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/system/Juggler.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"

@@ -1,7 +1,7 @@
 #include "actors/LifeBar.h"
 
 #include "actors/Actor.h"
-#include "shell/ImagePool.h"
+#include "core/ImagePool.h"
 #include "world/World.h"
 
 LifeBar::LifeBar(Actor* owner) : actor(owner) {

@@ -6,7 +6,7 @@
 #include "actors/Hero.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "world/Feedback.h"
 #include "world/SpriteEntityManager.h"
 #include "world/World.h"

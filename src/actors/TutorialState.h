@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/EnumNames.h"
+#include "core/EnumNames.h"
 
 // The tutorial's step: the first visit to the base (Intro), the first floor's
 // walk (Dungeon0), its first fight (Kill0), its second floor (Dungeon0_1), the

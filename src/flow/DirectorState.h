@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/EnumNames.h"
+#include "core/EnumNames.h"
 
 // Where the game is: the title screen (Menu), the base while the tutorial of a
 // new game or of a prestige reset runs (StartGame), the base (Base), a dungeon

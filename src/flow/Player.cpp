@@ -10,7 +10,7 @@
 #include "flow/Tutorial.h"
 #include "items/Combinator.h"
 #include "items/InventoryGrid.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "ui/CombinatorPanel.h"
 #include "ui/Cursor.h"
 #include "ui/HudControls.h"

@@ -4,7 +4,7 @@
 #include "actors/Hero.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "ui/HudControls.h"
 #include "ui/InfoBox.h"
 #include "ui/Inventory.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "items/ItemScaling.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 
 using nlohmann::json;
 

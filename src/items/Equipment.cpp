@@ -4,7 +4,7 @@
 #include "actors/Party.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "world/Feedback.h"
 #include "world/World.h"
 #include "world/WorldFlow.h"

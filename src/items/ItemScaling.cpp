@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 
 using nlohmann::json;
 

@@ -5,7 +5,7 @@
 
 #include "actors/Party.h"
 #include "platform/display/Container.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "world/LevelManager.h"
 #include "world/SpriteEntity.h"
 #include "world/SpriteEntityManager.h"

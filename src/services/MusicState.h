@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/EnumNames.h"
+#include "core/EnumNames.h"
 
 // Whether the music fades in towards full volume (Play) or out to silence (Stop).
 enum class MusicState { Play, Stop };

@@ -3,7 +3,7 @@
 #include "platform/app/Resources.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/system/TimerQueue.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 
 SoundManager::SoundManager(platform::AudioSystem* audioSystem, platform::TimerQueue* timerQueue,
                            const bool& soundSwitch)

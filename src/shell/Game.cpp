@@ -14,8 +14,8 @@
 #include "shell/Bg.h"
 #include "shell/Embed.h"
 #include "shell/GameFeedback.h"
-#include "shell/ImagePool.h"
-#include "shell/MyUtils.h"
+#include "core/ImagePool.h"
+#include "core/MyUtils.h"
 #include "world/LevelManager.h"
 #include "world/World.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/EnumNames.h"
+#include "core/EnumNames.h"
 
 // The start-up of the game: the phone setting's three splash frames, then
 // running (Init), or stopped for good by a broken asset (Failed).

@@ -14,7 +14,7 @@
 #include "platform/system/RandomStream.h"
 #include "platform/system/SdlUrlLauncher.h"
 #include "shell/Embed.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "shell/SaveBackup.h"
 #include "shell/Showcase.h"
 #include "shell/StateDump.h"

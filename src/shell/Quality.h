@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/EnumNames.h"
+#include "core/EnumNames.h"
 
 // The drawing quality: the phone setting steps down to Low when frames run slow.
 enum class Quality { Low, Medium };

@@ -5,7 +5,7 @@
 #include "items/Combinator.h"
 #include "items/ItemScaling.h"
 #include "platform/display/TouchEvent.h"
-#include "shell/ImagePool.h"
+#include "core/ImagePool.h"
 #include "ui/ItemBoard.h"
 #include "ui/ItemPlace.h"
 #include "ui/ItemUI.h"

@@ -5,7 +5,7 @@
 
 #include "platform/display/TouchEvent.h"
 #include "platform/render/TextureRegion.h"
-#include "shell/ImagePool.h"
+#include "core/ImagePool.h"
 #include "world/Feedback.h"
 #include "world/Layers.h"
 #include "world/Viewport.h"

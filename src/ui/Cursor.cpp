@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/ImagePool.h"
+#include "core/ImagePool.h"
 #include "world/Layers.h"
 #include "world/Pointer.h"
 #include "world/Viewport.h"

@@ -5,8 +5,8 @@
 
 #include "actors/Party.h"
 #include "platform/display/TouchEvent.h"
-#include "shell/ImagePool.h"
-#include "shell/MyUtils.h"
+#include "core/ImagePool.h"
+#include "core/MyUtils.h"
 #include "world/Feedback.h"
 #include "world/Layers.h"
 #include "world/Viewport.h"

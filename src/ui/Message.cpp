@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "world/Layers.h"
 #include "world/World.h"
 #include "world/WorldFlow.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/display/TouchEvent.h"
-#include "shell/ImagePool.h"
+#include "core/ImagePool.h"
 #include "ui/BubblePicture.h"
 #include "world/Feedback.h"
 #include "world/Layers.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "shell/ImagePool.h"
-#include "shell/MyUtils.h"
+#include "core/ImagePool.h"
+#include "core/MyUtils.h"
 #include "world/Layers.h"
 #include "world/World.h"
 

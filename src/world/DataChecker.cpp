@@ -16,7 +16,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/TextureAtlas.h"
 #include "platform/system/MessageText.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "world/WorldConstants.h"
 
 using nlohmann::json;

@@ -9,7 +9,7 @@
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "actors/Party.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "world/Feedback.h"
 #include "world/Layers.h"
 #include "world/Pathfinder.h"

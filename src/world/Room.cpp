@@ -5,7 +5,7 @@
 
 #include "actors/Enemy.h"
 #include "actors/Party.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "world/Layers.h"
 #include "world/LevelManager.h"
 #include "world/SpriteEntity.h"

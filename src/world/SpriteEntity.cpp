@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/display/TouchEvent.h"
-#include "shell/ImagePool.h"
-#include "shell/MyUtils.h"
+#include "core/ImagePool.h"
+#include "core/MyUtils.h"
 #include "world/Layers.h"
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"

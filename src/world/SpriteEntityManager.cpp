@@ -4,7 +4,7 @@
 
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "world/LevelManager.h"
 #include "world/SpriteEntity.h"
 #include "world/World.h"

@@ -6,7 +6,7 @@
 #include "actors/Party.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/render/TextureAtlas.h"
-#include "shell/ImagePool.h"
+#include "core/ImagePool.h"
 #include "world/Feedback.h"
 #include "world/Layers.h"
 #include "world/TileEntityManager.h"

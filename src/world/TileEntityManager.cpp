@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 #include "world/LevelManager.h"
 #include "world/TileEntity.h"
 #include "world/World.h"

@@ -1,4 +1,4 @@
-#include "shell/MyUtils.h"
+#include "core/MyUtils.h"
 
 #include <charconv>
 #include <cmath>

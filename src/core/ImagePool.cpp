@@ -1,4 +1,4 @@
-#include "shell/ImagePool.h"
+#include "core/ImagePool.h"
 
 #include "platform/render/TextureAtlas.h"
 
