@@ -127,7 +127,7 @@ void Director::placeParty(int x, int y, bool revive) {
 
 void Director::goBase() {
   Feedback& feedback = world.feedback();
-  // 1. Adverts: show one when loaded, else ask for one for a later return.
+  // Adverts: show one when loaded, else ask for one for a later return.
   if (ads) {
     ads->setIds(kAdPublisherId, kAdUnitId);
     if (ads->isLoaded()) {
@@ -137,20 +137,20 @@ void Director::goBase() {
       ads->load();
     }
   }
-  // 2-3. Release idle pictures; run every pending delayed action now. A floor
+  // Release idle pictures; run every pending delayed action now. A floor
   // change an effect asked for is not run here, where the base would undo it:
   // it waits for the world to move again, in the base.
   std::function<void()> waiting = takeFloorChange();
   world.images().dispose();
   juggler.advanceTime(10000);
-  // 4-5.
+  // The base, or the start of the lessons, on a world made new.
   const TutorialState tut = player->tutorialState;
   state = (tut == TutorialState::Intro || tut == TutorialState::Reset) ? DirectorState::StartGame : DirectorState::Base;
   reset();
   feedback.holdQualityCheck(30);
-  // 6. The base map with its doors.
+  // The base map with its doors.
   levelManager->init(world::kBaseDungeon);
-  // 7. The party on its cells, revived and healed.
+  // The party on its cells, revived and healed.
   placeParty(14, 11, true);
   const std::pair<int, int> cells[] = {{14, 11}, {15, 11}, {14, 12}, {15, 12}};
   for (size_t i = 0; i < player->heroes.size() && i < 4; ++i) {
@@ -159,27 +159,27 @@ void Director::goBase() {
     if (hero->lifeBar) hero->lifeBar->update();
     if (i > 0) hero->addTo(cells[i].first, cells[i].second);
   }
-  // 8. Camera on a point 150 units below the first hero's cell.
+  // Camera on a point 150 units below the first hero's cell.
   feedback.cameraScale(1);
   feedback.cameraMeasure();
   if (!player->heroes.empty()) {
     auto& first = *player->heroes.front();
     feedback.cameraFrame(world::cellCentre(first.posX), world::cellCentre(first.posY) + 150);
   }
-  // 9. Automatic re-entry.
+  // Automatic re-entry.
   if (player->autoRaid && player->lastDungeonIndex != world::kDracosLair) {
     juggler.delayedCall([this] { enterDungeon(player->lastDungeonIndex); }, 2);
   }
-  // 10. Music.
+  // Music.
   feedback.stopMusic(false);
   feedback.playMusic("shop", true);
-  // 11. The base tutorials step on as the party arrives; at their first
+  // The base tutorials step on as the party arrives; at their first
   // entry the floor is hidden, and fades in from the next.
   if (player->tutorialState == TutorialState::Intro || player->tutorialState == TutorialState::Reset) {
     tutorial->arrivedInBase();
     if (player->tutorial == 0) world.layers().sprite->alpha = world.layers().tile->alpha = 0;
   }
-  // 12. A word after a lost raid.
+  // A word after a lost raid.
   if (player->tutorialState == TutorialState::Dead) {
     player->tutorialState = TutorialState::Ended;
     if (std::optional<std::string> text = randomMessage("AfterDeadMsg")) sayLater(*text, 1.5);

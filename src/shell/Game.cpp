@@ -97,7 +97,7 @@ void Game::stageKeys(std::function<void(platform::Event&)> listener) {
 }
 
 bool Game::init() {
-  // 1. Assets.
+  // Assets.
   embed = std::make_unique<Embed>(this);
   if (!embed->ok()) {
     initErrors = embed->errors;
@@ -111,19 +111,19 @@ bool Game::init() {
   makeServices();
   stackLayers();
 
-  // 6. The screen filter instances, built once.
+  // The screen filter instances, built once.
   cacheFilter.clear();
   for (int i = 0; i < 10; ++i) cacheFilter.push_back({i / 70.0f, i / 700.0f});
   appliedFilter = 0;
 
-  // 7.
+  // No quality step-down while the first frames settle.
   noQualityCheck = 30;
 
   // The director has opened the title screen.
   return true;
 }
 
-// 2. Layers.
+// Layers.
 void Game::makeLayers() {
   // Layers carry no name: a touch on them is a touch on nothing in particular.
   auto make = [] { return std::make_shared<platform::Container>(); };
@@ -143,7 +143,7 @@ void Game::makeLayers() {
   layers.cursor = make();
 }
 
-// 3. The floor label.
+// The floor label.
 void Game::makeFloorLabel() {
   if (!debug) return;
   debugTxt = platform::TextField::create(300, 30, "", "AlwaysTogether24", 24, 0xFFFFFF);
@@ -158,7 +158,7 @@ void Game::makeFloorLabel() {
   layers.ui->addChild(debugTxt);
 }
 
-// 4. Services, and the world's context with its presentation.
+// Services, and the world's context with its presentation.
 void Game::makeServices() {
   imagePool = std::make_unique<ImagePool>(atlas);
   input = std::make_unique<InputManager>(
@@ -187,7 +187,7 @@ void Game::makeWorld() {
   world = std::make_unique<World>(setup);
 }
 
-// 5. Layers in their drawing order.
+// Layers in their drawing order.
 void Game::stackLayers() {
   addChild(layers.bg);
   addChild(layers.main);

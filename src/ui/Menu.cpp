@@ -166,9 +166,9 @@ bool Menu::deleteArmed() const { return deleteBtn->alpha > 0.5f; }
 
 void Menu::start() {
   WorldFlow& flow = world.flow();
-  // 1-2. The HUD as a finished tutorial left it, and the pause button.
+  // The HUD as a finished tutorial left it, and the pause button.
   flow.showHUDForStart();
-  // 3-4. The base fades in from black.
+  // The base fades in from black.
   world.layers().main->alpha = 0;
   punchLogo(false);
   flow.leaveTitle();
@@ -235,14 +235,14 @@ void Menu::updateTitle() {
   WorldFlow& flow = world.flow();
   const double t = tick;
   const float H = world.viewport().height;
-  // 1.
+  // The title's buttons take touches, the pause screen's do not.
   pauseHolder->touchable = false;
   holder->touchable = true;
   layoutTitle();
-  // 2-3. A new backdrop floor now and then, and the title music.
+  // A new backdrop floor now and then, and the title music.
   if (tick == 30 || tick % 300 == 0) buildBackdrop();
   if (tick == 30) world.feedback().playMusic("title", false);
-  // 4. The logo: punched about while it rises to the middle, then resting.
+  // The logo: punched about while it rises to the middle, then resting.
   const float logoHalf = pictureHeight(*sponsor) / 2;
   if (tick < 120) {
     ease(sponsor->y, H / 2.0, 0.4);
@@ -253,7 +253,7 @@ void Menu::updateTitle() {
   }
   ease(sponsor->rotation, 0, 0.5);
   ease(sponsor->alpha, 1, 0.2);
-  // 5.
+  // The title layer fades in over a darkened world.
   layers.menu->visible = true;
   ease(layers.menu->alpha, 1, 0.2);
   if (tick < 30) {
@@ -261,9 +261,8 @@ void Menu::updateTitle() {
   } else {
     ease(layers.main->alpha, 0.1, 0.01);
   }
-  // 6.
   flow.hideHUDOnTitle();
-  // 7. The title pulses.
+  // The title pulses.
   if (tick > 100) {
     ease(title->alpha, 1, 0.05);
     float scale = title->scaleX;
@@ -271,11 +270,11 @@ void Menu::updateTitle() {
     title->setScale(scale);
     title->rotation += static_cast<float>(0.0025 * std::sin(t * 0.045));
   }
-  // 8-9.
+  // The more-games button and the blinking "tap" line.
   if (tick > 150) ease(moreGames->alpha, 1, 0.1);
   if (tick > 180) ease(tap->alpha, 0.55 + 0.45 * std::sin(t * 0.1), 0.2);
   tap->y -= static_cast<float>(0.2 * std::sin(t * 0.1 - 0.1));
-  // 10.
+  // The red overlay breathes.
   world.feedback().easeRedOverlay(0.55 + 0.45 * std::sin(t * 0.05), 0.2);
 }
 
