@@ -14,7 +14,10 @@ struct RootInput : ItemDesk {
     platform::TouchEvent e(phase, x, y);
     on.dispatchEvent(e);
   }
-  void key(int code, bool down, bool repeat = false) { game->input->onKey(code, down, repeat); }
+  // Keys by their numbers, the codes the game has always seen.
+  void key(int code, bool down, bool repeat = false) {
+    game->input->onKey(static_cast<platform::KeyCode>(code), down, repeat);
+  }
   InputManager& input() { return *game->input; }
 };
 

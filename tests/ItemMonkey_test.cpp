@@ -197,11 +197,11 @@ struct ItemMonkey : ItemDesk {
         stage.touch(platform::TouchPhase::Hover, coord(0, w), coord(0, h));
       }
       if (chance(0.01)) {
-        game->input->onKey(32, true, false);
-        game->input->onKey(32, false, false);
+        game->input->onKey(platform::KeyCode::Space, true, false);
+        game->input->onKey(platform::KeyCode::Space, false, false);
       }
-      if (chance(0.01)) game->input->onKey(16, shift = !shift, false);
-      if (chance(0.003)) game->input->onKey(17, chance(0.5), false);
+      if (chance(0.01)) game->input->onKey(platform::KeyCode::Shift, shift = !shift, false);
+      if (chance(0.003)) game->input->onKey(platform::KeyCode::Control, chance(0.5), false);
       if (chance(0.002) && panel->opened) stage.touch(platform::TouchPhase::Began, 780, h - 10);
       if (!director->confirm.hidden && chance(0.05)) chance(0.5) ? director->confirm.yes() : director->confirm.no();
       if (chance(0.004)) player->inventoryPause = !player->inventoryPause;

@@ -62,9 +62,9 @@ struct Screens : ::testing::Test {
     tapAt(r.x + r.width / 2, r.y + r.height / 2);
   }
   void key(int code) {
-    platform::KeyboardEvent down(platform::KeyboardEvent::kDown, code);
+    platform::KeyboardEvent down(platform::KeyboardEvent::kDown, static_cast<platform::KeyCode>(code));
     game->dispatchEvent(down);
-    platform::KeyboardEvent up(platform::KeyboardEvent::kUp, code);
+    platform::KeyboardEvent up(platform::KeyboardEvent::kUp, static_cast<platform::KeyCode>(code));
     game->dispatchEvent(up);
   }
   // Started, in the base, and paused with the pause screen faded in.
@@ -161,7 +161,7 @@ TEST_F(Screens, EscOpensAndClosesThePauseScreenButNotOnTheTitle) {
   key(27);
   EXPECT_EQ(director->state, DirectorState::StartGame);
   // A held key's repeats do not flip it back and forth.
-  platform::KeyboardEvent repeat(platform::KeyboardEvent::kDown, 27, true);
+  platform::KeyboardEvent repeat(platform::KeyboardEvent::kDown, static_cast<platform::KeyCode>(27), true);
   game->dispatchEvent(repeat);
   EXPECT_EQ(director->state, DirectorState::StartGame);
 }

@@ -27,7 +27,7 @@ bool namedOrInNamed(const platform::DisplayObject* o) {
 InputManager::InputManager(platform::Container& root, const std::function<void(KeyListener)>& listenToKeys,
                            std::shared_ptr<platform::Container> hudLayer)
     : hud(std::move(hudLayer)) {
-  for (const auto& b : buttons) pressed[b] = false;
+  for (const auto& [name, key] : kButtons) pressed[name] = false;
   root.addEventListener(platform::TouchEvent::kType, [this](platform::Event& e) {
     auto& touch = static_cast<platform::TouchEvent&>(e);
     // The touch in the touched object's parent, less half the object's size.
@@ -41,7 +41,7 @@ InputManager::InputManager(platform::Container& root, const std::function<void(K
   });
   listenToKeys([this](platform::Event& e) {
     auto& key = static_cast<platform::KeyboardEvent&>(e);
-    onKey(key.keyCode, key.type == platform::KeyboardEvent::kDown, key.repeat);
+    onKey(key.key, key.type == platform::KeyboardEvent::kDown, key.repeat);
   });
 }
 
@@ -78,18 +78,19 @@ void InputManager::began(bool named) {
     flow.askSellAll();
 }
 
-void InputManager::onKey(int keyCode, bool down, bool repeat) {
-  if (down && !repeat && keyCode == kEscape) escape();
-  for (const auto& [name, code] : keycode) {
-    if (code != keyCode) continue;
+void InputManager::onKey(platform::KeyCode key, bool down, bool repeat) {
+  using platform::KeyCode;
+  if (down && !repeat && key == KeyCode::Escape) escape();
+  for (const auto& [name, button] : kButtons) {
+    if (button != key) continue;
     // A held Space opens or closes the panel once: its repeats would make it flicker.
-    if (name == "b" && down && !repeat && !pressed[name] && world_ && world_->hasFlow())
+    if (key == KeyCode::Space && down && !repeat && !pressed[name] && world_ && world_->hasFlow())
       world_->flow().toggleInventory();
-    if (name == "c") {
+    if (key == KeyCode::Control) {
       hideUI = down;
       if (hud) hud->touchable = !down;
     }
-    if (name == "a") shiftHeld = down;
+    if (key == KeyCode::Shift) shiftHeld = down;
     pressed[name] = down;
   }
 }

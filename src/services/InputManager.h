@@ -1,10 +1,11 @@
 #pragma once
-#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "platform/display/KeyCode.h"
 #include "world/Pointer.h"
 
 namespace platform {
@@ -26,9 +27,13 @@ class InputManager : public Pointer {
   std::shared_ptr<platform::Container> hud;
   // True while the interface is hidden (C held down).
   bool hideUI = false;
-  std::array<std::string, 7> buttons{"left", "right", "up", "down", "a", "b", "c"};
-  std::map<std::string, int> keycode{{"left", 37}, {"right", 39}, {"up", 38}, {"down", 40},
-                                     {"a", 16},    {"b", 32},     {"c", 17}};
+  // The game's buttons and the keys that work them: Shift (a) makes a drop
+  // sell, Space (b) opens and closes the inventory, Control (c) hides the HUD.
+  static constexpr std::pair<const char*, platform::KeyCode> kButtons[] = {
+      {"left", platform::KeyCode::Left}, {"right", platform::KeyCode::Right}, {"up", platform::KeyCode::Up},
+      {"down", platform::KeyCode::Down}, {"a", platform::KeyCode::Shift},     {"b", platform::KeyCode::Space},
+      {"c", platform::KeyCode::Control}};
+  // Whether each button is held, by its name.
   std::map<std::string, bool> pressed;
 
   void resize() {}
@@ -41,11 +46,10 @@ class InputManager : public Pointer {
   // of a dragged item. `named` tells whether the touched object has a name.
   void onTouch(int phase, float x, float y, bool hasTarget, bool named);
   // A key went down (`repeat` for the keyboard's repeats of a held key) or up.
-  void onKey(int keyCode, bool down, bool repeat);
+  void onKey(platform::KeyCode key, bool down, bool repeat);
 
  private:
   void began(bool named);
   void escape();
-  static constexpr int kEscape = 27;
   World* world_ = nullptr;
 };

@@ -235,7 +235,7 @@ void Main::listenToSystem() {
     if (game_->state == GameState::Init) game_->onResize();
     if (showcase_) showcase_->resize(app_.stage().stageWidth, app_.stage().stageHeight);
   };
-  app_.onSystemKey = [this](int code, bool down) { return systemKey(code, down); };
+  app_.onSystemKey = [this](platform::KeyCode key, bool down) { return systemKey(key, down); };
   app_.betweenFrames = [this] { timers_.poll(); };
   app_.onBackground = [this] { saveNow(false); };
 }
@@ -280,12 +280,12 @@ int Main::finish() {
   return failures_ ? 1 : 0;
 }
 
-bool Main::systemKey(int code, bool down) {
-  if (code == 122) {  // F11
+bool Main::systemKey(platform::KeyCode key, bool down) {
+  if (key == platform::KeyCode::F11) {
     if (down) app_.toggleFullscreen();
     return true;
   }
-  if (code == 123) {  // F12
+  if (key == platform::KeyCode::F12) {
     if (down) {
       auto dir = dataDir_ / "screenshots";
       std::error_code ec;

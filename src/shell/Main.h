@@ -62,7 +62,7 @@ class Main {
   void runScriptInput();
   void runScriptOutput();
   ScriptVerbs::Context scriptContext();
-  bool systemKey(int code, bool down);
+  bool systemKey(platform::KeyCode key, bool down);
   void screenshot(const std::filesystem::path& path, platform::OutputFile::Mode mode);
   void dump(const std::filesystem::path& path);
 

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-// The command line of the game.
+// The command line of the game. Its options are one table in Options.cpp
+// (name, value, help line, handler): the parser, --help and so the manual
+// page (tools/release/manpage.py reads --help) all come from it.
 struct Options {
   bool headless = false;
   std::optional<uint64_t> ticks;          // stop after this many ticks

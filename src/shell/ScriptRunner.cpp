@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <map>
 #include <optional>
 #include <sstream>
 
+#include "platform/display/KeyCode.h"
 #include "platform/system/MessageText.h"
 #include "shell/ScriptNumber.h"
 #include "shell/ScriptVerbs.h"
@@ -37,13 +37,8 @@ bool readAtMost(std::istream& in, size_t limit, std::string& out) {
 int ScriptRunner::keyCode(const std::string& raw) {
   std::string name;
   for (char c : raw) name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  static const std::map<std::string, int> named{
-      {"shift", 16}, {"ctrl", 17},   {"control", 17}, {"space", 32}, {"left", 37},   {"up", 38}, {"right", 39},
-      {"down", 40},  {"escape", 27}, {"esc", 27},     {"enter", 13}, {"return", 13}, {"tab", 9}, {"backspace", 8}};
-  auto it = named.find(name);
-  if (it != named.end()) return it->second;
-  if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return 65 + (name[0] - 'a');
-  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return name[0];
+  // A digit names its key: "1" is the key 1, not the code 1.
+  if (auto key = platform::keyNamed(name)) return static_cast<int>(*key);
   if (auto code = ScriptNumber::whole(name, kKeyCode)) return static_cast<int>(*code);
   return 0;
 }

@@ -47,7 +47,7 @@ class ScriptRunner {
   bool finished() const { return next_ >= commands.size(); }
   uint64_t lastTick() const { return commands.empty() ? 0 : commands.back().tick; }
 
-  // The key code of a key name used in scripts, or of a code from 1 to 255; 0 when unknown.
+  // The key code of a key's name (platform::kKeyNames, in any case), or of a code from 1 to 255; 0 when unknown.
   static int keyCode(const std::string& name);
   // Why a word names no key ("unknown key 'x'", "key codes go from 1 to 255"), or an empty text.
   static std::string keyError(const std::string& name);

@@ -16,6 +16,7 @@
 #include "items/ItemScaling.h"
 #include "platform/app/Application.h"
 #include "platform/display/Container.h"
+#include "platform/display/KeyCode.h"
 #include "platform/system/MessageText.h"
 #include "platform/system/OutputFile.h"
 #include "services/SoundManager.h"
@@ -95,9 +96,9 @@ void tapActor(ScriptVerbs::Context& c, bool hero) {
 }
 
 void key(ScriptVerbs::Context& c, const Args& args, bool press, bool release) {
-  const int code = ScriptRunner::keyCode(args[0]);
-  if (press) c.app.onKey(true, code, false);
-  if (release) c.app.onKey(false, code, false);
+  const auto key = static_cast<platform::KeyCode>(ScriptRunner::keyCode(args[0]));
+  if (press) c.app.onKey(true, key, false);
+  if (release) c.app.onKey(false, key, false);
 }
 
 void tapCell(ScriptVerbs::Context& c, const Args& args) {

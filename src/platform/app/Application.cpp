@@ -42,9 +42,9 @@ void Application::onPointer(TouchPhase phase, float px, float py, int touchId) {
   stage_->touchPixels(phase, px, py, touchId);
 }
 
-void Application::onKey(bool down, int keyCode, bool repeat) {
-  if (onSystemKey && onSystemKey(keyCode, down)) return;
-  stage_->key(down, keyCode, repeat);
+void Application::onKey(bool down, KeyCode key, bool repeat) {
+  if (onSystemKey && onSystemKey(key, down)) return;
+  stage_->key(down, key, repeat);
 }
 
 void Application::step(double dt) {

@@ -52,7 +52,7 @@ class Application : public WindowListener {
   // Called after the stage size changed.
   std::function<void()> onStageResize;
   // Keys the application handles itself; return true to swallow the key.
-  std::function<bool(int keyCode, bool down)> onSystemKey;
+  std::function<bool(KeyCode key, bool down)> onSystemKey;
   // Called when the window goes to the background (minimised, hidden, unfocused).
   std::function<void()> onBackground;
 
@@ -84,7 +84,7 @@ class Application : public WindowListener {
   void onQuit() override { quit_ = true; }
   void onResize(int pixelWidth, int pixelHeight) override;
   void onPointer(TouchPhase phase, float px, float py, int touchId) override;
-  void onKey(bool down, int keyCode, bool repeat) override;
+  void onKey(bool down, KeyCode key, bool repeat) override;
   void onSentToBackground() override {
     if (onBackground) onBackground();
   }

@@ -1,6 +1,7 @@
 #include "platform/app/SdlWindow.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <SDL.h>
 
@@ -130,41 +131,24 @@ WindowPlace SdlWindow::place() const {
 
 void SdlWindow::setSystemCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
-int SdlWindow::webKeyCode(int sdlKey) {
-  if (sdlKey >= SDLK_a && sdlKey <= SDLK_z) return 65 + (sdlKey - SDLK_a);
-  if (sdlKey >= SDLK_0 && sdlKey <= SDLK_9) return 48 + (sdlKey - SDLK_0);
-  if (sdlKey >= SDLK_F1 && sdlKey <= SDLK_F12) return 112 + (sdlKey - SDLK_F1);
-  switch (sdlKey) {
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-      return 16;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL:
-      return 17;
-    case SDLK_LALT:
-    case SDLK_RALT:
-      return 18;
-    case SDLK_SPACE:
-      return 32;
-    case SDLK_LEFT:
-      return 37;
-    case SDLK_UP:
-      return 38;
-    case SDLK_RIGHT:
-      return 39;
-    case SDLK_DOWN:
-      return 40;
-    case SDLK_RETURN:
-      return 13;
-    case SDLK_ESCAPE:
-      return 27;
-    case SDLK_BACKSPACE:
-      return 8;
-    case SDLK_TAB:
-      return 9;
-    default:
-      return 0;
+KeyCode SdlWindow::keyCode(int sdlKey) {
+  // The letters, the digits and the function keys come in runs on both sides.
+  if (sdlKey >= SDLK_a && sdlKey <= SDLK_z) return keyAfter(KeyCode::A, sdlKey - SDLK_a);
+  if (sdlKey >= SDLK_0 && sdlKey <= SDLK_9) return keyAfter(KeyCode::Digit0, sdlKey - SDLK_0);
+  if (sdlKey >= SDLK_F1 && sdlKey <= SDLK_F12) return keyAfter(KeyCode::F1, sdlKey - SDLK_F1);
+  static constexpr std::pair<SDL_Keycode, KeyCode> kKeys[] = {
+      {SDLK_LSHIFT, KeyCode::Shift},  {SDLK_RSHIFT, KeyCode::Shift},
+      {SDLK_LCTRL, KeyCode::Control}, {SDLK_RCTRL, KeyCode::Control},
+      {SDLK_LALT, KeyCode::Alt},      {SDLK_RALT, KeyCode::Alt},
+      {SDLK_SPACE, KeyCode::Space},   {SDLK_LEFT, KeyCode::Left},
+      {SDLK_UP, KeyCode::Up},         {SDLK_RIGHT, KeyCode::Right},
+      {SDLK_DOWN, KeyCode::Down},     {SDLK_RETURN, KeyCode::Enter},
+      {SDLK_ESCAPE, KeyCode::Escape}, {SDLK_BACKSPACE, KeyCode::Backspace},
+      {SDLK_TAB, KeyCode::Tab}};
+  for (const auto& [sdl, key] : kKeys) {
+    if (sdl == sdlKey) return key;
   }
+  return KeyCode::None;
 }
 
 void SdlWindow::pollEvents(WindowListener& listener) {
@@ -220,8 +204,8 @@ void SdlWindow::pollEvents(WindowListener& listener) {
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
-        int code = webKeyCode(e.key.keysym.sym);
-        if (code) listener.onKey(e.type == SDL_KEYDOWN, code, e.key.repeat != 0);
+        const KeyCode key = keyCode(e.key.keysym.sym);
+        if (key != KeyCode::None) listener.onKey(e.type == SDL_KEYDOWN, key, e.key.repeat != 0);
         break;
       }
       default:

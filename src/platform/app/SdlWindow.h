@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/app/WindowPlace.h"
+#include "platform/display/KeyCode.h"
 #include "platform/render/SdlRenderBackend.h"
 
 struct SDL_Window;
@@ -34,8 +35,8 @@ class SdlWindow {
   // The usable area of every display, in the system's order.
   static std::vector<WindowPlace::Display> displays();
   void setSystemCursorVisible(bool visible);
-  // Maps an SDL key code to the web key numbering; 0 when it has none.
-  static int webKeyCode(int sdlKey);
+  // The game's key for an SDL key code; KeyCode::None when the game has none for it.
+  static KeyCode keyCode(int sdlKey);
 
  private:
   SdlWindow() = default;

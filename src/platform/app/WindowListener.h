@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/display/KeyCode.h"
 #include "platform/display/TouchPhase.h"
 
 namespace platform {
@@ -11,8 +12,7 @@ class WindowListener {
   virtual void onResize(int pixelWidth, int pixelHeight) = 0;
   // Pointer positions in window pixels.
   virtual void onPointer(TouchPhase phase, float px, float py, int touchId) = 0;
-  // Key codes in the common web numbering (see KeyboardEvent).
-  virtual void onKey(bool down, int keyCode, bool repeat) = 0;
+  virtual void onKey(bool down, KeyCode key, bool repeat) = 0;
   // The window was minimised or hidden, lost the focus, or the application
   // is going to the background.
   virtual void onSentToBackground() {}

@@ -1,17 +1,16 @@
 #pragma once
 #include "platform/display/Event.h"
+#include "platform/display/KeyCode.h"
 
 namespace platform {
 
-// A key press or release. Codes follow the common web key codes
-// (Shift 16, Control 17, Space 32, arrows 37 to 40, letters 65 to 90).
+// A key press or release.
 class KeyboardEvent : public Event {
  public:
   static constexpr const char* kDown = "keyDown";
   static constexpr const char* kUp = "keyUp";
-  KeyboardEvent(const char* type, int keyCode, bool repeat = false)
-      : Event(type, false), keyCode(keyCode), repeat(repeat) {}
-  int keyCode;
+  KeyboardEvent(const char* type, KeyCode key, bool repeat = false) : Event(type, false), key(key), repeat(repeat) {}
+  KeyCode key;
   bool repeat;
 };
 

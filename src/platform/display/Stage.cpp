@@ -50,8 +50,8 @@ void Stage::touchPixels(TouchPhase phase, float px, float py, int touchId) {
   touch(phase, px / k, py / k, touchId);
 }
 
-void Stage::key(bool down, int keyCode, bool repeat) {
-  KeyboardEvent e(down ? KeyboardEvent::kDown : KeyboardEvent::kUp, keyCode, repeat);
+void Stage::key(bool down, KeyCode key, bool repeat) {
+  KeyboardEvent e(down ? KeyboardEvent::kDown : KeyboardEvent::kUp, key, repeat);
   dispatchEvent(e);
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/display/Container.h"
+#include "platform/display/KeyCode.h"
 #include "platform/display/TouchPhase.h"
 
 namespace platform {
@@ -32,7 +33,7 @@ class Stage : public Container {
   void touch(TouchPhase phase, float sx, float sy, int touchId = 0);
   // Pointer input in native pixels.
   void touchPixels(TouchPhase phase, float px, float py, int touchId = 0);
-  void key(bool down, int keyCode, bool repeat = false);
+  void key(bool down, KeyCode key, bool repeat = false);
 
   // Draws the whole tree into the context's back end.
   void render(RenderContext& context);
