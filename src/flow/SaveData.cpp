@@ -21,6 +21,18 @@
 
 using nlohmann::json;
 
+namespace {
+
+// The player's line for what opening the store found, when it was not clean.
+// An unfinished write discarded with no damage reads as the missing file's line.
+const char* openingLine(const platform::KeyValueStore::Opening& found) {
+  if (!found.damaged()) return "The newest save was missing; the previous one was loaded.";
+  return found.backupLoaded() ? "The newest save was damaged; the previous one was loaded."
+                              : "The save was damaged and set aside; a new game starts.";
+}
+
+}  // namespace
+
 SaveData::SaveData(Director& director, const std::string& folder) : notice(director.world), director_(director) {
   if (folder.empty()) return;
   std::string why;
@@ -30,17 +42,12 @@ SaveData::SaveData(Director& director, const std::string& folder) : notice(direc
     return;
   }
   // What opening found (a damaged save set aside, the previous one loaded), in one line.
-  std::string news;
-  for (const std::string& m : store->messages) news += (news.empty() ? "" : " ") + m;
-  store->messages.clear();
-  if (!news.empty()) {
-    const bool damaged = news.find("damaged") != std::string::npos;
-    const bool previous = news.find("previous save was loaded") != std::string::npos;
-    tell(damaged ? (previous ? "The newest save was damaged; the previous one was loaded."
-                             : "The save was damaged and set aside; a new game starts.")
-                 : "The newest save was missing; the previous one was loaded.",
-         news);
+  if (!store->opened.clean()) {
+    std::string news;
+    for (const std::string& m : store->messages) news += (news.empty() ? "" : " ") + m;
+    tell(openingLine(store->opened), news);
   }
+  store->messages.clear();
   writer_ = std::make_unique<platform::SaveWriter>(std::move(store));
 }
 
