@@ -18,6 +18,7 @@
 #include "actors/Hero.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "flow/SaveField.h"
 #include "flow/SaveRecord.h"
 #include "items/Combinator.h"
 #include "items/InventoryGrid.h"
@@ -648,5 +649,46 @@ TEST_F(SavedGame, WhatOpeningFoundIsToldInOneLine) {
     EXPECT_EQ(player().gold(), c.main == Good || c.backup == Good ? 100 : 0);
     EXPECT_FALSE(fs::exists(temp));
     game.reset();
+  }
+}
+
+// Every field of the save's table: a new game holds its new-game value, and
+// any other sound value comes back from the record as it was saved.
+TEST_F(SavedGame, EveryFieldStartsAtItsNewGameValueAndComesBackAsSaved) {
+  const json fresh = save().buildRecord();
+  for (const SaveField& field : SaveField::table()) {
+    SCOPED_TRACE(field.key);
+    if (field.key == std::string("lastItemUID"))
+      EXPECT_GE(fresh[field.key], field.newGame);  // the starting gear took identities
+    else
+      EXPECT_EQ(fresh[field.key], field.newGame);
+    json other = fresh[field.key];
+    switch (field.kind) {
+      case SaveField::Kind::Real:
+        other = other.get<double>() + 4321.5;
+        break;
+      case SaveField::Kind::Whole:
+        other = std::min<int64_t>(other.get<int64_t>() + 3, static_cast<int64_t>(field.hi));
+        break;
+      case SaveField::Kind::Unlocks:
+        other = other.get<int64_t>() + 10000;  // the first dungeon after the base opens
+        break;
+      case SaveField::Kind::Bool:
+        other = !other.get<bool>();
+        break;
+      case SaveField::Kind::Name:
+        other = "Ended";
+        break;
+      case SaveField::Kind::Flags:
+        other[0] = !other[0].get<bool>();
+        break;
+    }
+    ASSERT_NE(other, fresh[field.key]);
+    json record = fresh;
+    record[field.key] = other;
+    save().loadRecord(record);
+    EXPECT_TRUE(save().lastFaults.empty()) << save().lastFaults.front();
+    EXPECT_EQ(save().buildRecord()[field.key], other);
+    save().loadRecord(fresh);
   }
 }
