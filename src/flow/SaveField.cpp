@@ -47,6 +47,8 @@ struct PartyMember {
   }
   static constexpr SaveField::Access access() { return {get, set, std::is_enum_v<T> ? known : nullptr}; }
 };
+template <auto Member>
+constexpr SaveField::Access party = PartyMember<Member>::access();
 
 // The gold is the purse's, and the purse shows it.
 constexpr SaveField::Access kPurse{[](const Player& p) -> json { return p.gold(); },
@@ -84,24 +86,19 @@ const std::vector<SaveField>& SaveField::table() {
   static const std::vector<SaveField> rows{
       // key, kind, lo, hi, need, a new game's value, where it lives, when it loads, where the dump shows it
       {"gold", K::Real, 0, SaveRecord::kMaxGold, N::Always, 0.0, kPurse, S::WithParty, D::Top},
-      {"dungeons", K::Unlocks, 100000, 2e9, N::Required, 100000, PartyMember<&Party::dungeons>::access(), S::WithParty,
-       D::Top},
+      {"dungeons", K::Unlocks, 100000, 2e9, N::Required, 100000, party<&Party::dungeons>, S::WithParty, D::Top},
       {"bosses", K::Flags, kBosses, kBosses, N::Optional, std::vector<bool>(world::kBossDungeons, false),
-       PartyMember<&Party::bosses>::access(), S::WithParty, D::Top},
-      {"clickPower", K::Whole, 1, SaveRecord::kMaxClickPower, N::Required, 1, PartyMember<&Party::clickPower>::access(),
-       S::WithParty, D::Top},
-      {"soundEnabled", K::Bool, 0, 1, N::Required, true, kSound, S::WithParty, D::None},
-      {"inventoryPause", K::Bool, 0, 1, N::Optional, false, PartyMember<&Party::inventoryPause>::access(), S::WithParty,
-       D::Options},
-      {"shader", K::Bool, 0, 1, N::Optional, false, PartyMember<&Party::shader>::access(), S::WithParty, D::Options},
-      {"screenshake", K::Bool, 0, 1, N::Optional, true, PartyMember<&Party::screenshake>::access(), S::WithParty,
-       D::Options},
-      {"tutorial", K::Whole, -1, SaveRecord::kMaxTutorialStep, N::Required, -1, PartyMember<&Party::tutorial>::access(),
-       S::AfterGear, D::Top},
-      {"tutorialState", K::Name, 0, 0, N::Required, "Intro", PartyMember<&Party::tutorialState>::access(), S::AfterGear,
+       party<&Party::bosses>, S::WithParty, D::Top},
+      {"clickPower", K::Whole, 1, SaveRecord::kMaxClickPower, N::Required, 1, party<&Party::clickPower>, S::WithParty,
        D::Top},
-      {"reset", K::Whole, 0, SaveRecord::kMaxReset, N::Required, 0, PartyMember<&Party::reset>::access(), S::WithParty,
-       D::None},
+      {"soundEnabled", K::Bool, 0, 1, N::Required, true, kSound, S::WithParty, D::None},
+      {"inventoryPause", K::Bool, 0, 1, N::Optional, false, party<&Party::inventoryPause>, S::WithParty, D::Options},
+      {"shader", K::Bool, 0, 1, N::Optional, false, party<&Party::shader>, S::WithParty, D::Options},
+      {"screenshake", K::Bool, 0, 1, N::Optional, true, party<&Party::screenshake>, S::WithParty, D::Options},
+      {"tutorial", K::Whole, -1, SaveRecord::kMaxTutorialStep, N::Required, -1, party<&Party::tutorial>, S::AfterGear,
+       D::Top},
+      {"tutorialState", K::Name, 0, 0, N::Required, "Intro", party<&Party::tutorialState>, S::AfterGear, D::Top},
+      {"reset", K::Whole, 0, SaveRecord::kMaxReset, N::Required, 0, party<&Party::reset>, S::WithParty, D::None},
       {"lastItemUID", K::Whole, 0, SaveRecord::kMaxUID, N::Optional, 0, kNextUID, S::WithParty, D::Top},
   };
   return rows;
