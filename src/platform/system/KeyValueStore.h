@@ -20,7 +20,8 @@ namespace platform {
 // generation <name>.json.bak, the temporary is renamed over <name>.json and
 // the folder is synced. Opening reads <name>.json, or <name>.json.bak when the
 // main file is missing or damaged. A damaged file is never overwritten: it is
-// renamed to <name>.json.damaged-<UTC time> and reported in messages.
+// renamed to <name>.json.damaged-<UTC time>. What opening found is kept in
+// `opened`, and told in sentences in `messages`.
 class KeyValueStore {
  public:
   // The steps of a write, in order; see stepHook.
