@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "actors/Hero.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "flow/SaveField.h"
 #include "flow/SaveRecord.h"
 #include "items/Combinator.h"
 #include "items/InventoryGrid.h"
@@ -576,3 +578,117 @@ TEST_F(SavedGame, TheSaveFileIsTheOwnersAlone) {
 }
 
 }  // namespace
+
+// What opening the store found, told in one line on the screen and in full on
+// standard error: each arrangement of the main file, the previous generation
+// and a temporary left by an unfinished write.
+TEST_F(SavedGame, WhatOpeningFoundIsToldInOneLine) {
+  player().getGold(100);
+  save().save();
+  save().finishWrites();
+  const fs::path main = dir / "marrowdeep.json", backup = dir / "marrowdeep.json.bak", temp = dir / "marrowdeep.json.tmp";
+  std::ifstream in(main, std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  game.reset();
+
+  enum File { Good, Missing, Junk, Folder };
+  struct Case {
+    File main, backup;
+    bool temp;
+    std::string line;     // on the screen ("" for nothing)
+    std::string details;  // on standard error, the time a file was set aside at written STAMP ("" for nothing)
+  };
+  const std::string newest = "The newest save was damaged; the previous one was loaded.";
+  const std::string fresh = "The save was damaged and set aside; a new game starts.";
+  const std::string missing = "The newest save was missing; the previous one was loaded.";
+  const std::string mainKept = "The save file marrowdeep.json was damaged; it was kept as marrowdeep.json.damaged-STAMP.";
+  const std::string backupKept =
+      "The save file marrowdeep.json.bak was damaged; it was kept as marrowdeep.json.bak.damaged-STAMP.";
+  const std::string unfinished = "An unfinished save from an earlier run was discarded.";
+  const std::string empty = "No readable save was left; starting with an empty store.";
+  const Case cases[] = {
+      {Good, Good, false, "", ""},
+      {Missing, Missing, false, "", ""},
+      {Missing, Good, false, missing, "The save file marrowdeep.json was missing; the previous save was loaded."},
+      {Junk, Good, false, newest, mainKept + " The previous save was loaded instead."},
+      {Folder, Good, false, newest,
+       "Cannot read marrowdeep.json: Is a directory. " + mainKept + " The previous save was loaded instead."},
+      {Junk, Missing, false, fresh, mainKept + " There was no earlier save; starting with an empty store."},
+      {Junk, Junk, false, fresh, mainKept + " " + backupKept + " " + empty},
+      {Missing, Junk, false, fresh, backupKept + " " + empty},
+      {Missing, Folder, false, fresh, "Cannot read marrowdeep.json.bak: Is a directory. " + backupKept + " " + empty},
+      // A temporary alone says nothing of the files, and the line is the missing file's.
+      {Good, Good, true, missing, unfinished},
+      {Missing, Missing, true, missing, unfinished},
+      {Missing, Good, true, missing,
+       unfinished + " The save file marrowdeep.json was missing; the previous save was loaded."},
+      {Junk, Good, true, newest, unfinished + " " + mainKept + " The previous save was loaded instead."},
+  };
+  auto place = [&](const fs::path& path, File f) {
+    if (f == Good) std::ofstream(path, std::ios::binary) << good;
+    if (f == Junk) std::ofstream(path, std::ios::binary) << "{\"game\": {\"gold\"";
+    if (f == Folder) fs::create_directory(path);
+  };
+  const std::regex stamp("damaged-[0-9]{8}T[0-9]{6}Z");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("main ") + "GMJF"[c.main] + ", backup " + "GMJF"[c.backup] + (c.temp ? ", temporary" : ""));
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    place(main, c.main);
+    place(backup, c.backup);
+    if (c.temp) std::ofstream(temp, std::ios::binary) << good.substr(0, 10);
+    ::testing::internal::CaptureStderr();
+    start();
+    const std::string err = std::regex_replace(::testing::internal::GetCapturedStderr(), stamp, "damaged-STAMP");
+    EXPECT_EQ(save().notice.shown(), c.line);
+    if (c.details.empty()) {
+      EXPECT_EQ(err.find("save"), std::string::npos) << err;
+    } else {
+      EXPECT_NE(err.find("marrowdeep: " + c.details + "\n"), std::string::npos) << err;
+    }
+    EXPECT_EQ(player().gold(), c.main == Good || c.backup == Good ? 100 : 0);
+    EXPECT_FALSE(fs::exists(temp));
+    game.reset();
+  }
+}
+
+// Every field of the save's table: a new game holds its new-game value, and
+// any other sound value comes back from the record as it was saved.
+TEST_F(SavedGame, EveryFieldStartsAtItsNewGameValueAndComesBackAsSaved) {
+  const json fresh = save().buildRecord();
+  for (const SaveField& field : SaveField::table()) {
+    SCOPED_TRACE(field.key);
+    if (field.key == std::string("lastItemUID"))
+      EXPECT_GE(fresh[field.key], field.newGame);  // the starting gear took identities
+    else
+      EXPECT_EQ(fresh[field.key], field.newGame);
+    json other = fresh[field.key];
+    switch (field.kind) {
+      case SaveField::Kind::Real:
+        other = other.get<double>() + 4321.5;
+        break;
+      case SaveField::Kind::Whole:
+        other = std::min<int64_t>(other.get<int64_t>() + 3, static_cast<int64_t>(field.hi));
+        break;
+      case SaveField::Kind::Unlocks:
+        other = other.get<int64_t>() + 10000;  // the first dungeon after the base opens
+        break;
+      case SaveField::Kind::Bool:
+        other = !other.get<bool>();
+        break;
+      case SaveField::Kind::Name:
+        other = "Ended";
+        break;
+      case SaveField::Kind::Flags:
+        other[0] = !other[0].get<bool>();
+        break;
+    }
+    ASSERT_NE(other, fresh[field.key]);
+    json record = fresh;
+    record[field.key] = other;
+    save().loadRecord(record);
+    EXPECT_TRUE(save().lastFaults.empty()) << save().lastFaults.front();
+    EXPECT_EQ(save().buildRecord()[field.key], other);
+    save().loadRecord(fresh);
+  }
+}

@@ -203,6 +203,51 @@ TEST_F(KeyValueStoreTest, WithBothGenerationsDamagedTheStoreStartsEmpty) {
   EXPECT_EQ(goldAfterReopen(), json(4));
 }
 
+// What opening found, file by file: the state of each generation, why a
+// damaged one could not be read and the name it was kept under.
+TEST_F(KeyValueStoreTest, OpeningSaysWhatItFoundOfEachFile) {
+  using State = KeyValueStore::FileFound::State;
+  saveGold(1);
+  saveGold(2);
+  {
+    const KeyValueStore::Opening found = open()->opened;
+    EXPECT_EQ(found.main.state, State::Loaded);
+    EXPECT_EQ(found.backup.state, State::NotRead);
+    EXPECT_TRUE(found.clean());
+  }
+  fs::remove(dir / "marrowdeep.json");
+  fs::create_directory(dir / "marrowdeep.json");
+  write(dir / "marrowdeep.json.tmp", "{");
+  {
+    const KeyValueStore::Opening found = open()->opened;
+    EXPECT_TRUE(found.unfinishedDiscarded);
+    EXPECT_EQ(found.main.state, State::Damaged);
+    EXPECT_EQ(found.main.readError, EISDIR);
+    EXPECT_EQ(found.main.setAsideError, 0);
+    ASSERT_EQ(filesStartingWith("marrowdeep.json.damaged-").size(), 1u);
+    EXPECT_EQ(found.main.keptAs, filesStartingWith("marrowdeep.json.damaged-")[0].filename().string());
+    EXPECT_TRUE(found.backupLoaded());
+    EXPECT_TRUE(found.damaged());
+    EXPECT_FALSE(found.startsEmpty() || found.savingBlocked() || found.clean());
+  }
+  write(dir / "marrowdeep.json.bak", "nope");
+  {
+    auto store = open();
+    const KeyValueStore::Opening& found = store->opened;
+    EXPECT_EQ(found.main.state, State::Missing);
+    EXPECT_EQ(found.backup.state, State::Damaged);
+    EXPECT_EQ(found.backup.readError, 0);
+    EXPECT_EQ(found.backup.keptAs.rfind("marrowdeep.json.bak.damaged-", 0), 0u) << found.backup.keptAs;
+    EXPECT_TRUE(found.startsEmpty());
+    EXPECT_EQ(store->messages, found.lines());
+  }
+  // Nothing left: a new store, nothing to tell.
+  const KeyValueStore::Opening found = open()->opened;
+  EXPECT_EQ(found.main.state, State::Missing);
+  EXPECT_EQ(found.backup.state, State::Missing);
+  EXPECT_TRUE(found.clean() && found.startsEmpty());
+}
+
 TEST_F(KeyValueStoreTest, RepeatedDamageInOneSecondKeepsEveryDamagedCopy) {
   for (int i = 0; i < 3; ++i) {
     write(dir / "marrowdeep.json", "broken " + std::to_string(i));

@@ -6,6 +6,7 @@
 #include "actors/Hero.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "flow/SaveField.h"
 #include "flow/SaveRecord.h"
 #include "flow/Tutorial.h"
 #include "items/Combinator.h"
@@ -21,6 +22,18 @@
 
 using nlohmann::json;
 
+namespace {
+
+// The player's line for what opening the store found, when it was not clean.
+// An unfinished write discarded with no damage reads as the missing file's line.
+const char* openingLine(const platform::KeyValueStore::Opening& found) {
+  if (!found.damaged()) return "The newest save was missing; the previous one was loaded.";
+  return found.backupLoaded() ? "The newest save was damaged; the previous one was loaded."
+                              : "The save was damaged and set aside; a new game starts.";
+}
+
+}  // namespace
+
 SaveData::SaveData(Director& director, const std::string& folder) : notice(director.world), director_(director) {
   if (folder.empty()) return;
   std::string why;
@@ -30,17 +43,12 @@ SaveData::SaveData(Director& director, const std::string& folder) : notice(direc
     return;
   }
   // What opening found (a damaged save set aside, the previous one loaded), in one line.
-  std::string news;
-  for (const std::string& m : store->messages) news += (news.empty() ? "" : " ") + m;
-  store->messages.clear();
-  if (!news.empty()) {
-    const bool damaged = news.find("damaged") != std::string::npos;
-    const bool previous = news.find("previous save was loaded") != std::string::npos;
-    tell(damaged ? (previous ? "The newest save was damaged; the previous one was loaded."
-                             : "The save was damaged and set aside; a new game starts.")
-                 : "The newest save was missing; the previous one was loaded.",
-         news);
+  if (!store->opened.clean()) {
+    std::string news;
+    for (const std::string& m : store->messages) news += (news.empty() ? "" : " ") + m;
+    tell(openingLine(store->opened), news);
   }
+  store->messages.clear();
   writer_ = std::make_unique<platform::SaveWriter>(std::move(store));
 }
 
@@ -70,24 +78,14 @@ void SaveData::loadRecord(const json& raw) {
   const json& r = checked.record;
   Player& player = *director_.player;
 
-  player.wallet->gold = r["gold"].get<double>();
-  player.wallet->update();
-  if (r.contains("bosses")) {
-    for (size_t i = 0; i < player.bosses.size() && i < r["bosses"].size(); ++i) player.bosses[i] = r["bosses"][i];
-  }
-  if (r.contains("dungeons")) player.dungeons = r["dungeons"].get<int32_t>();
-  if (r.contains("clickPower")) player.clickPower = r["clickPower"].get<int32_t>();
-  // The next identity is above every identity the record holds, so that no
-  // two items ever share one.
-  const double next = std::max(r.value("lastItemUID", 0.0), SaveRecord::highestUID(r) + 1);
-  const int64_t nextUID = std::max(player.lastItemUID, static_cast<int64_t>(std::min(next, SaveRecord::kMaxUID)));
-  player.lastItemUID = nextUID;
-  if (r.contains("soundEnabled")) director_.world.feedback().setSoundEnabled(r["soundEnabled"].get<bool>());
+  loadFields(r, SaveField::Stage::WithParty);
   player.setNextClickPower();
-  if (r.contains("reset")) player.reset = r["reset"].get<int32_t>();
-  if (r.contains("inventoryPause")) player.inventoryPause = r["inventoryPause"];
-  if (r.contains("shader")) player.shader = r["shader"];
-  if (r.contains("screenshake")) player.screenshake = r["screenshake"];
+  // The saved counter is in (a load never lowers it); the next identity is
+  // also above every identity the record holds, so that no two items ever
+  // share one.
+  const int64_t nextUID =
+      std::max(player.lastItemUID, static_cast<int64_t>(std::min(SaveRecord::highestUID(r) + 1, SaveRecord::kMaxUID)));
+  player.lastItemUID = nextUID;
 
   const int count = r["heroes"].get<int>();
   for (int i = player.partySize(); i < count; ++i)
@@ -95,9 +93,7 @@ void SaveData::loadRecord(const json& raw) {
   if (r.contains("inventory")) loadInventory(r["inventory"]);
   loadHeroes(r);
   // The lesson after the gear: putting the saved gear on is no first equipping.
-  if (r.contains("tutorial")) player.tutorial = r["tutorial"].get<int32_t>();
-  if (r.contains("tutorialState"))
-    player.tutorialState = fromName<TutorialState>(r["tutorialState"].get<std::string>()).value();
+  loadFields(r, SaveField::Stage::AfterGear);
   Tutorial::resumeAfterLoad(player);
   // The starting equipment of the heroes who joined took identities of their
   // own on the way; it is gone again, so the saved counter stands.
@@ -109,6 +105,12 @@ void SaveData::loadRecord(const json& raw) {
     tell("The save was partly damaged; what was sound was loaded.",
          "The saved game was partly damaged: what was sound was loaded, " + std::to_string(lastFaults.size()) +
              (lastFaults.size() == 1 ? " field" : " fields") + " took new-game values.");
+  }
+}
+
+void SaveData::loadFields(const json& record, SaveField::Stage stage) {
+  for (const SaveField& field : SaveField::table()) {
+    if (field.stage == stage && record.contains(field.key)) field.load(*director_.player, record[field.key]);
   }
 }
 
@@ -169,19 +171,8 @@ json SaveData::buildRecord() const {
   const Player& player = *director_.player;
   json r = json::object();
   r["version"] = SaveRecord::kVersion;
-  r["gold"] = player.gold();
-  r["dungeons"] = player.dungeons;
-  r["bosses"] = player.bosses;
+  for (const SaveField& field : SaveField::table()) r[field.key] = field.save(player);
   r["heroes"] = player.partySize();
-  r["clickPower"] = player.clickPower;
-  r["soundEnabled"] = director_.world.feedback().soundEnabled();
-  r["inventoryPause"] = player.inventoryPause;
-  r["shader"] = player.shader;
-  r["screenshake"] = player.screenshake;
-  r["tutorial"] = player.tutorial;
-  r["tutorialState"] = name(player.tutorialState);
-  r["reset"] = player.reset;
-  r["lastItemUID"] = player.lastItemUID;
   json cells = json::array();
   const InventoryGrid& grid = *player.inventory;
   for (int row = 0; row < world::kInventoryRows; ++row) {

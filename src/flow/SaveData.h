@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "flow/SaveField.h"
 #include "ui/NoticeLine.h"
 
 class Director;
@@ -70,6 +71,8 @@ class SaveData {
   NoticeLine notice;
 
  private:
+  // The table's fields of one stage that the (checked) record holds.
+  void loadFields(const nlohmann::json& record, SaveField::Stage stage);
   void loadHeroes(const nlohmann::json& record);
   void loadInventory(const nlohmann::json& cells);
 

@@ -3,41 +3,15 @@
 #include <cmath>
 #include <set>
 
-#include "actors/TutorialState.h"
+#include "flow/SaveField.h"
 #include "items/ItemScaling.h"
-#include "world/WorldConstants.h"
 
 using nlohmann::json;
 
 namespace {
 
-// A number within [lo, hi]; nothing for anything else (NaN, 1e308, "3", true).
-std::optional<double> real(const json& v, double lo, double hi) {
-  if (!v.is_number()) return std::nullopt;
-  const double d = v.get<double>();
-  if (!std::isfinite(d) || d < lo || d > hi) return std::nullopt;
-  return d;
-}
-
-// As real(), and whole (not 2.5).
-std::optional<double> whole(const json& v, double lo, double hi) {
-  const std::optional<double> d = real(v, lo, hi);
-  if (!d || *d != std::trunc(*d)) return std::nullopt;
-  return d;
-}
-
 bool shortText(const json& v) {
   return v.is_string() && v.get_ref<const std::string&>().size() <= SaveRecord::kMaxText;
-}
-
-// The unlock record: a 1 followed by one 0 or 1 per dungeon.
-bool soundUnlocks(double d) {
-  const std::string digits = std::to_string(static_cast<long long>(d));
-  if (digits.size() != static_cast<size_t>(world::kTheEnd) + 1 || digits[0] != '1') return false;
-  for (char c : digits) {
-    if (c != '0' && c != '1') return false;
-  }
-  return true;
 }
 
 // Whether a value nests no more than `levels` arrays or objects: an entry
@@ -57,8 +31,8 @@ json checkEntries(const json& list, const char* textKey, const char* timeKey, st
   json out = json::array();
   for (const json& e : list) {
     const bool ok = e.is_object() && shallow(e) && e.contains(textKey) && shortText(e[textKey]) &&
-                    (!e.contains("amount") || real(e["amount"], -1e12, 1e12)) &&
-                    (!e.contains(timeKey) || real(e[timeKey], 0, 1e9));
+                    (!e.contains("amount") || SaveRecord::real(e["amount"], -1e12, 1e12)) &&
+                    (!e.contains(timeKey) || SaveRecord::real(e[timeKey], 0, 1e9));
     if (ok) {
       out.push_back(e);
     } else {
@@ -69,6 +43,19 @@ json checkEntries(const json& list, const char* textKey, const char* timeKey, st
 }
 
 }  // namespace
+
+std::optional<double> SaveRecord::real(const json& v, double lo, double hi) {
+  if (!v.is_number()) return std::nullopt;
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || d < lo || d > hi) return std::nullopt;
+  return d;
+}
+
+std::optional<double> SaveRecord::whole(const json& v, double lo, double hi) {
+  const std::optional<double> d = real(v, lo, hi);
+  if (!d || *d != std::trunc(*d)) return std::nullopt;
+  return d;
+}
 
 const std::vector<std::pair<std::string, std::string>>& SaveRecord::heroKeys() {
   static const std::vector<std::pair<std::string, std::string>> keys{
@@ -160,106 +147,45 @@ std::optional<json> SaveRecord::checkItem(const json& item, const PictureTest& h
 SaveRecord::Checked SaveRecord::check(const json& raw, const PictureTest& hasPicture) {
   Checked c;
   if (!raw.is_object() || !raw.contains("gold")) return c;
-  json& out = c.record;
-  auto fault = [&](const std::string& key, const char* why = "unsound value") {
-    c.faults.push_back("\"" + key + "\": " + why);
-  };
+  c.version = checkVersion(raw, c.faults);
+  for (const SaveField& field : SaveField::table()) field.check(raw, c.record, c.faults);
+  checkInventory(raw, hasPicture, c);
+  checkHeroes(raw, hasPicture, c);
+  return c;
+}
 
-  // The format. Version 1 is today's: nothing to migrate yet.
-  if (raw.contains("version")) {
-    if (auto v = whole(raw["version"], 1, 1e6)) {
-      c.version = static_cast<int>(*v);
-      if (c.version > kVersion) fault("version", "written by a newer game; what is understood is loaded");
-    } else {
-      fault("version");
-    }
-  } else {
-    c.version = 1;
+// The format. Version 1 is today's: nothing to migrate yet.
+int SaveRecord::checkVersion(const json& raw, std::vector<std::string>& faults) {
+  if (!raw.contains("version")) return 1;
+  const std::optional<double> v = whole(raw["version"], 1, 1e6);
+  if (!v) {
+    faults.push_back("\"version\": unsound value");
+    return kVersion;
   }
+  if (*v > kVersion) faults.push_back("\"version\": written by a newer game; what is understood is loaded");
+  return static_cast<int>(*v);
+}
 
-  if (auto g = real(raw["gold"], 0, kMaxGold)) {
-    out["gold"] = *g;
-  } else {
-    out["gold"] = 0.0;
-    fault("gold");
+// The inventory: its cells in row order; what lies beyond the 69th cell is
+// kept for the loader to fit into free cells.
+void SaveRecord::checkInventory(const json& raw, const PictureTest& hasPicture, Checked& c) {
+  if (!raw.contains("inventory") || !raw["inventory"].is_array()) {
+    c.faults.push_back(std::string("\"inventory\": ") + (raw.contains("inventory") ? "not a list" : "missing"));
+    return;
   }
+  const json& list = raw["inventory"];
+  if (list.size() > static_cast<size_t>(kCells)) c.faults.push_back("\"inventory\": more than 69 cells");
+  json cells = json::array();
+  for (size_t i = 0; i < list.size() && i < static_cast<size_t>(2 * kCells); ++i) {
+    auto item = checkItem(list[i], hasPicture, c.faults, "inventory cell " + std::to_string(i));
+    cells.push_back(item ? *item : ItemScaling::emptyRecord());
+  }
+  c.record["inventory"] = std::move(cells);
+}
 
-  auto wholeField = [&](const char* key, double lo, double hi) {
-    if (!raw.contains(key)) return fault(key, "missing");
-    if (auto v = whole(raw[key], lo, hi))
-      out[key] = static_cast<int64_t>(*v);
-    else
-      fault(key);
-  };
-  auto boolField = [&](const char* key, bool required) {
-    if (!raw.contains(key)) {
-      if (required) fault(key, "missing");
-      return;
-    }
-    if (raw[key].is_boolean())
-      out[key] = raw[key];
-    else
-      fault(key);
-  };
-
-  if (raw.contains("dungeons")) {
-    auto d = whole(raw["dungeons"], 100000, 2e9);
-    if (d && soundUnlocks(*d))
-      out["dungeons"] = static_cast<int64_t>(*d);
-    else
-      fault("dungeons");
-  } else {
-    fault("dungeons", "missing");
-  }
-  if (raw.contains("bosses")) {
-    if (raw["bosses"].is_array()) {
-      json bosses = json::array();
-      for (int i = 0; i < world::kBossDungeons; ++i) {
-        const bool has = i < static_cast<int>(raw["bosses"].size());
-        const json& b = has ? raw["bosses"][static_cast<size_t>(i)] : json();
-        if (has && !b.is_boolean()) fault("bosses");
-        bosses.push_back(b.is_boolean() && b.get<bool>());
-      }
-      out["bosses"] = bosses;
-    } else {
-      fault("bosses");
-    }
-  }
-  wholeField("clickPower", 1, kMaxClickPower);
-  boolField("soundEnabled", true);
-  for (const char* option : {"inventoryPause", "shader", "screenshake"}) boolField(option, false);
-  wholeField("tutorial", -1, kMaxTutorialStep);
-  if (!raw.contains("tutorialState")) {
-    fault("tutorialState", "missing");
-  } else if (raw["tutorialState"].is_string() && fromName<TutorialState>(raw["tutorialState"].get<std::string>())) {
-    out["tutorialState"] = raw["tutorialState"];
-  } else {
-    fault("tutorialState");
-  }
-  wholeField("reset", 0, kMaxReset);
-  if (raw.contains("lastItemUID")) {
-    if (auto v = whole(raw["lastItemUID"], 0, kMaxUID))
-      out["lastItemUID"] = static_cast<int64_t>(*v);
-    else
-      fault("lastItemUID");
-  }
-
-  // The inventory: its cells in row order; what lies beyond the 69th cell is
-  // kept for the loader to fit into free cells.
-  if (raw.contains("inventory") && raw["inventory"].is_array()) {
-    const json& list = raw["inventory"];
-    if (list.size() > static_cast<size_t>(kCells)) fault("inventory", "more than 69 cells");
-    json cells = json::array();
-    for (size_t i = 0; i < list.size() && i < static_cast<size_t>(2 * kCells); ++i) {
-      auto item = checkItem(list[i], hasPicture, c.faults, "inventory cell " + std::to_string(i));
-      cells.push_back(item ? *item : ItemScaling::emptyRecord());
-    }
-    out["inventory"] = std::move(cells);
-  } else {
-    fault("inventory", raw.contains("inventory") ? "not a list" : "missing");
-  }
-
-  // The heroes: their count, and each hero's level and slots.
+// The heroes: their count, and each hero's level and slots.
+void SaveRecord::checkHeroes(const json& raw, const PictureTest& hasPicture, Checked& c) {
+  auto fault = [&](const std::string& key) { c.faults.push_back("\"" + key + "\": unsound value"); };
   int present = 0;
   for (size_t i = 0; i < heroKeys().size(); ++i) {
     const std::string& heroName = heroKeys()[i].second;
@@ -287,16 +213,15 @@ SaveRecord::Checked SaveRecord::check(const json& raw, const PictureTest& hasPic
       fault(heroName + ".equipment");
     }
     hero["equipment"] = std::move(slots);
-    out[heroName] = std::move(hero);
+    c.record[heroName] = std::move(hero);
   }
   if (auto n = raw.contains("heroes") ? whole(raw["heroes"], 1, 4) : std::nullopt) {
-    out["heroes"] = static_cast<int64_t>(*n);
+    c.record["heroes"] = static_cast<int64_t>(*n);
   } else {
     // Every hero that has an entry stays in the party.
     fault("heroes");
-    out["heroes"] = std::max(1, present);
+    c.record["heroes"] = std::max(1, present);
   }
-  return c;
 }
 
 double SaveRecord::highestUID(const json& record) {

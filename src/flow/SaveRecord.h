@@ -12,6 +12,9 @@
 // are, and says what it left out. Whoever loads the copy keeps its own
 // default for every field that is not there.
 //
+// The record's fields are SaveField's table, each checked by its row; the
+// inventory and the heroes are checked here.
+//
 // A record carries its format in "version"; a record without one is version 1
 // (the first format, which is also today's). Later formats migrate older
 // records here, before the checks.
@@ -37,6 +40,11 @@ class SaveRecord {
   // The equipment slots an entry holds.
   static const std::vector<std::string>& slotNames();
 
+  // A number within [lo, hi]; nothing for anything else (NaN, 1e308, "3", true).
+  static std::optional<double> real(const nlohmann::json& v, double lo, double hi);
+  // As real(), and whole (not 2.5).
+  static std::optional<double> whole(const nlohmann::json& v, double lo, double hi);
+
   // Whether the atlas has a picture of that name (null: every name passes).
   using PictureTest = std::function<bool(const std::string&)>;
 
@@ -60,4 +68,9 @@ class SaveRecord {
 
   // The highest item UID in the record (inventory and equipment), -1 for none.
   static double highestUID(const nlohmann::json& record);
+
+ private:
+  static int checkVersion(const nlohmann::json& raw, std::vector<std::string>& faults);
+  static void checkInventory(const nlohmann::json& raw, const PictureTest& hasPicture, Checked& c);
+  static void checkHeroes(const nlohmann::json& raw, const PictureTest& hasPicture, Checked& c);
 };

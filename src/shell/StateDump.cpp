@@ -8,6 +8,7 @@
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "flow/SaveData.h"
+#include "flow/SaveField.h"
 #include "flow/Tutorial.h"
 #include "items/Combinator.h"
 #include "items/Equipment.h"
@@ -154,35 +155,40 @@ nlohmann::json speech(const Director& d) {
   return out;
 }
 
-// The director's progress: floor, purse, tutorial, the open question, the dungeons.
+// The director's progress: the boss floor, the banner, the details box, the open question.
 void addProgress(nlohmann::json& out, const Director& d) {
   out["bossLevel"] = d.levelManager->bossLevel;
   // The banner's text while it is up.
   out["banner"] = d.introText->shownText();
   // The name of what the details box shows, while it shows it.
   out["infoBox"] = d.infoBox->subject();
-  out["tutorialState"] = name(d.player->tutorialState);
-  out["clickPower"] = d.player->clickPower;
   // The open yes/no question, or an empty text.
   out["question"] = d.confirm.hidden ? "" : d.confirm.text;
-  out["dungeons"] = d.player->dungeons;
 }
 
-// What the saved game keeps beyond the keys above (a restart must bring all
-// of it back), and how saving goes.
+// The options the saved game keeps, as it keeps them.
+nlohmann::json savedOptions(const Player& p) {
+  nlohmann::json out = nlohmann::json::object();
+  for (const SaveField& field : SaveField::table()) {
+    if (field.dump == SaveField::Dump::Options) out[field.key] = field.save(p);
+  }
+  return out;
+}
+
+// What the saved game keeps (a restart must bring all of it back): its
+// fields as saved, the options with the player's other switches, and how
+// saving goes.
 void addSaved(nlohmann::json& out, const Director& d) {
   const Player& p = *d.player;
-  out["bosses"] = p.bosses;
-  out["options"] = {{"inventoryPause", p.inventoryPause},
-                    {"shader", p.shader},
-                    {"screenshake", p.screenshake},
-                    {"autoRaid", p.autoRaid},
-                    {"autoSellLevel", p.autoSellLevel}};
-  out["tutorial"] = p.tutorial;
+  for (const SaveField& field : SaveField::table()) {
+    if (field.dump == SaveField::Dump::Top) out[field.key] = field.save(p);
+  }
+  out["options"] = savedOptions(p);
+  out["options"]["autoRaid"] = p.autoRaid;
+  out["options"]["autoSellLevel"] = p.autoSellLevel;
   // The lesson's kept bubble ("" when none stands).
   const auto& kept = d.tutorial ? d.tutorial->tooltip : nullptr;
   out["tutorialBubble"] = kept && !kept->removed() ? kept->text : "";
-  out["lastItemUID"] = p.lastItemUID;
   out["itemLedger"] = p.ledger.toJson();
   out["equipment"] = nlohmann::json::array();
   for (const auto& h : p.heroes)
@@ -252,7 +258,7 @@ nlohmann::json menu(const Director& d) {
           {"tick", m.tick},
           {"backdrops", m.backdrops},
           {"prevState", name(d.prevState)},
-          {"options", {{"shader", p.shader}, {"screenshake", p.screenshake}, {"inventoryPause", p.inventoryPause}}},
+          {"options", savedOptions(p)},
           {"deleteArmed", m.deleteArmed()}};
 }
 
@@ -289,7 +295,6 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
   out["state"] = d ? name(d->state) : "";
   out["dungeon"] = d ? d->levelManager->currentDungeonIndex : 0;
   out["floor"] = d ? d->levelManager->currentLevel : 0;
-  out["gold"] = d ? d->player->gold() : 0;
   out["resetLevel"] = d ? d->player->reset : 0;
   for (const char* list : {"heroes", "enemies", "loot", "rooms"}) out[list] = nlohmann::json::array();
   if (d) {
@@ -300,7 +305,10 @@ nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
   }
   out["inventory"] = d && d->player->inventory ? d->player->inventory->toJson() : nlohmann::json::array();
   addItemWidgets(out, d);
-  if (!d) out["tutorialState"] = "";
+  if (!d) {
+    out["gold"] = 0;
+    out["tutorialState"] = "";
+  }
   out["speech"] = d ? speech(*d) : nlohmann::json::array();
   out["worldTick"] = d ? d->tick : 0;
   out["pendingDelayedCalls"] = d ? d->juggler.size() : 0;

@@ -109,50 +109,69 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& name, cons
   }
 
   std::unique_ptr<KeyValueStore> store(new KeyValueStore(name, dir));
-  const std::string file = name + ".json";
+  using State = FileFound::State;
+  Opening& found = store->opened;
+  found.main.name = store->mainPath().filename().string();
+  found.backup.name = store->backupPath().filename().string();
 
   // A temporary left by a write that never finished: the main file or the
   // previous generation still holds a complete save, so it is dropped.
   if (existsNoFollow(store->tempPath())) {
     fs::remove(store->tempPath(), ec);
-    store->messages.push_back("An unfinished save from an earlier run was discarded.");
+    found.unfinishedDiscarded = true;
   }
 
   nlohmann::json records;
-  Load main = store->loadFile(store->mainPath(), records);
-  if (main == Load::Ok) {
-    store->records_ = std::move(records);
-    return store;
-  }
-  if (main == Load::Damaged) store->setAside(store->mainPath());
-
-  Load backup = store->loadFile(store->backupPath(), records);
-  if (backup == Load::Ok) {
-    store->records_ = std::move(records);
-    store->messages.push_back(main == Load::Missing
-                                  ? "The save file " + file + " was missing; the previous save was loaded."
-                                  : "The previous save was loaded instead.");
-  } else if (backup == Load::Damaged) {
-    store->setAside(store->backupPath());
-    store->messages.push_back("No readable save was left; starting with an empty store.");
-  } else if (main == Load::Damaged) {
-    store->messages.push_back("There was no earlier save; starting with an empty store.");
-  }
+  store->loadFile(store->mainPath(), records, found.main);
+  if (found.main.state != State::Loaded) store->loadFile(store->backupPath(), records, found.backup);
+  if (!found.startsEmpty()) store->records_ = std::move(records);
+  store->blocked_ = found.savingBlocked();
+  store->messages = found.lines();
   return store;
 }
 
-KeyValueStore::Load KeyValueStore::loadFile(const fs::path& path, nlohmann::json& out) {
+std::vector<std::string> KeyValueStore::Opening::lines() const {
+  using State = FileFound::State;
+  std::vector<std::string> out;
+  if (unfinishedDiscarded) out.push_back("An unfinished save from an earlier run was discarded.");
+  auto damage = [&out](const FileFound& f) {
+    if (f.readError != 0) out.push_back("Cannot read " + f.name + ": " + errnoText(f.readError) + ".");
+    if (f.state != State::Damaged) return;
+    if (f.setAsideError != 0)
+      out.push_back("The save file " + f.name + " is damaged and could not be set aside (" +
+                    errnoText(f.setAsideError) + "); saving is off so that it is not overwritten.");
+    else
+      out.push_back("The save file " + f.name + " was damaged; it was kept as " + f.keptAs + ".");
+  };
+  damage(main);
+  damage(backup);
+  if (backup.state == State::Loaded) {
+    out.push_back(main.state == State::Missing
+                      ? "The save file " + main.name + " was missing; the previous save was loaded."
+                      : "The previous save was loaded instead.");
+  } else if (backup.state == State::Damaged) {
+    out.push_back("No readable save was left; starting with an empty store.");
+  } else if (main.state == State::Damaged) {
+    out.push_back("There was no earlier save; starting with an empty store.");
+  }
+  return out;
+}
+
+void KeyValueStore::loadFile(const fs::path& path, nlohmann::json& out, FileFound& found) {
   std::string bytes;
   int err = readAll(path, bytes);
-  if (err == ENOENT) return Load::Missing;
-  if (err != 0) {
-    messages.push_back("Cannot read " + path.filename().string() + ": " + errnoText(err) + ".");
-    return Load::Damaged;
+  std::optional<nlohmann::json> records;
+  if (err == 0) records = decode(bytes);
+  if (err == ENOENT) {
+    found.state = FileFound::State::Missing;
+  } else if (records) {
+    found.state = FileFound::State::Loaded;
+    out = std::move(*records);
+  } else {
+    found.state = FileFound::State::Damaged;
+    found.readError = err;
+    setAside(path, found);
   }
-  std::optional<nlohmann::json> records = decode(bytes);
-  if (!records) return Load::Damaged;
-  out = std::move(*records);
-  return Load::Ok;
 }
 
 std::optional<nlohmann::json> KeyValueStore::decode(const std::string& bytes) {
@@ -166,20 +185,14 @@ std::optional<nlohmann::json> KeyValueStore::decode(const std::string& bytes) {
   return std::nullopt;
 }
 
-bool KeyValueStore::setAside(const fs::path& path) {
+void KeyValueStore::setAside(const fs::path& path, FileFound& found) {
   const std::string base = path.string() + ".damaged-" + utcStamp();
   fs::path target = base;
   for (int i = 2; existsNoFollow(target) && i < 1000; ++i) target = base + "-" + std::to_string(i);
-  if (::rename(path.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    messages.push_back("The save file " + path.filename().string() + " is damaged and could not be set aside (" +
-                       errnoText(err) + "); saving is off so that it is not overwritten.");
-    blocked_ = true;
-    return false;
-  }
-  messages.push_back("The save file " + path.filename().string() + " was damaged; it was kept as " +
-                     target.filename().string() + ".");
-  return true;
+  if (::rename(path.c_str(), target.c_str()) != 0)
+    found.setAsideError = errno;
+  else
+    found.keptAs = target.filename().string();
 }
 
 std::optional<nlohmann::json> KeyValueStore::get(const std::string& key) const {

@@ -20,7 +20,8 @@ namespace platform {
 // generation <name>.json.bak, the temporary is renamed over <name>.json and
 // the folder is synced. Opening reads <name>.json, or <name>.json.bak when the
 // main file is missing or damaged. A damaged file is never overwritten: it is
-// renamed to <name>.json.damaged-<UTC time> and reported in messages.
+// renamed to <name>.json.damaged-<UTC time>. What opening found is kept in
+// `opened`, and told in sentences in `messages`.
 class KeyValueStore {
  public:
   // The steps of a write, in order; see stepHook.
@@ -49,8 +50,46 @@ class KeyValueStore {
   std::filesystem::path backupPath() const { return dir_ / (name_ + ".json.bak"); }
   std::filesystem::path tempPath() const { return dir_ / (name_ + ".json.tmp"); }
 
+  // What opening found of one file.
+  struct FileFound {
+    enum class State { NotRead, Loaded, Missing, Damaged };
+    // The file's name in the folder.
+    std::string name;
+    State state = State::NotRead;
+    // Why a damaged file could not be read (an errno); 0 when it was read and is not sound.
+    int readError = 0;
+    // The name a damaged file was kept under, once it was set aside.
+    std::string keptAs;
+    // Why setting a damaged file aside failed (an errno); 0 when it did not.
+    int setAsideError = 0;
+  };
+  // What opening found: the main file, and the previous generation when the
+  // main file was not loaded.
+  struct Opening {
+    // A temporary left by a write that never finished was removed.
+    bool unfinishedDiscarded = false;
+    FileFound main, backup;
+    bool damaged() const {
+      return main.state == FileFound::State::Damaged || backup.state == FileFound::State::Damaged;
+    }
+    bool backupLoaded() const { return backup.state == FileFound::State::Loaded; }
+    // A damaged file could not be set aside, so nothing is written over it.
+    bool savingBlocked() const { return main.setAsideError != 0 || backup.setAsideError != 0; }
+    // Neither file was loaded: the store starts empty.
+    bool startsEmpty() const { return main.state != FileFound::State::Loaded && !backupLoaded(); }
+    // Nothing worth telling: the main file loaded, or there was no save at all.
+    bool clean() const {
+      return !unfinishedDiscarded &&
+             (main.state == FileFound::State::Loaded ||
+              (main.state == FileFound::State::Missing && backup.state == FileFound::State::Missing));
+    }
+    // The same in sentences, oldest first.
+    std::vector<std::string> lines() const;
+  };
+  Opening opened;
+
   // What went wrong while opening or writing, oldest first, for the caller to
-  // show to the player.
+  // show to the player (opening's lines first).
   std::vector<std::string> messages;
 
   // For tests: called after each step of a write; returning false stops the
@@ -64,9 +103,9 @@ class KeyValueStore {
  private:
   KeyValueStore(std::string name, std::filesystem::path dir);
 
-  enum class Load { Ok, Missing, Damaged };
-  Load loadFile(const std::filesystem::path& path, nlohmann::json& out);
-  bool setAside(const std::filesystem::path& path);
+  // Reads one file into `out`, or says in `found` why it could not.
+  void loadFile(const std::filesystem::path& path, nlohmann::json& out, FileFound& found);
+  void setAside(const std::filesystem::path& path, FileFound& found);
   bool writeTemp(const std::string& bytes);
   bool step(FlushStep s) { return !stepHook || stepHook(s); }
 
