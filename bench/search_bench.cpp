@@ -12,6 +12,7 @@
 
 #include "Samples.h"
 #include "actors/Actor.h"
+#include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
@@ -67,11 +68,9 @@ void BM_TargetChoiceTick(benchmark::State& state) {
       benchmark::DoNotOptimize(hero->findClosest(SpriteEntity::Kind::Enemy));
       ++chose;
     }
-    for (auto& e : sprites.enemies) {
-      if (auto enemy = std::dynamic_pointer_cast<Actor>(e)) {
-        benchmark::DoNotOptimize(enemy->findClosest(SpriteEntity::Kind::Hero));
-        ++chose;
-      }
+    for (Enemy* enemy : sprites.enemies) {
+      benchmark::DoNotOptimize(enemy->findClosest(SpriteEntity::Kind::Hero));
+      ++chose;
     }
     samples.stop(state);
     actors += chose;

@@ -18,7 +18,7 @@ struct FloatingText : WorldFixture {
     platform::RandomStream::cosmetic().setSource([] { return 0.75; });
   }
   void TearDown() override { platform::RandomStream::cosmetic().setSource(nullptr); }
-  bool listed(const std::shared_ptr<Message>& m) const {
+  bool listed(Message* m) const {
     return std::find(director->messageList.begin(), director->messageList.end(), m) != director->messageList.end();
   }
 };
