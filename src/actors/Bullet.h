@@ -24,7 +24,7 @@ class Bullet {
   // The flight direction, from the shooter to the target.
   double angle = 0;
 
-  // One world tick of flight; at the end of its life it removes itself.
+  // One world tick of flight; at the end of its life it ends (remove()).
   void update();
   // The picture goes back to the pool; the list frees the bullet at the end of the frame.
   void remove();
