@@ -35,8 +35,6 @@ class SpriteEntity {
   int dx = 0, dy = 0;
   float x = 0, y = 0;
   int tick;
-  // The entity's entry in the manager's floor list; -1 while off the floor.
-  int floorSlot = -1;
 
   // The world's context, through the owner.
   World& world() const;
@@ -46,6 +44,8 @@ class SpriteEntity {
   bool isItem() const { return kind == Kind::Item; }
   // Still in its typed list of the manager (heroes, enemies or items).
   bool listed() const { return listed_; }
+  // On the floor: drawn and updated.
+  bool onFloor() const { return floorSlot_ >= 0; }
   // Removed for good: freed by the manager's sweep at the end of the frame.
   bool removed() const { return !live_; }
   // What handles on the entity watch: it expires when the entity is removed.
@@ -81,6 +81,8 @@ class SpriteEntity {
   void attach();
   void leaveTile();
   uint64_t touchListener_ = 0;
+  // The entity's entry in the manager's floor list; -1 while off the floor.
+  int floorSlot_ = -1;
   bool listed_ = true;
   std::shared_ptr<const int> live_ = std::make_shared<const int>(0);
 };

@@ -82,14 +82,14 @@ void SpriteEntityManager::clear() {
 }
 
 void SpriteEntityManager::putOnFloor(SpriteEntity& e) {
-  if (e.floorSlot >= 0) return;
-  e.floorSlot = static_cast<int>(sprites.entries().size());
+  if (e.floorSlot_ >= 0) return;
+  e.floorSlot_ = static_cast<int>(sprites.entries().size());
   sprites.add(&e);
 }
 
 void SpriteEntityManager::takeOffFloor(SpriteEntity& e) {
-  if (e.floorSlot < 0) return;
-  e.floorSlot = -1;
+  if (e.floorSlot_ < 0) return;
+  e.floorSlot_ = -1;
   pending_ = true;
 }
 
@@ -122,7 +122,7 @@ void SpriteEntityManager::delistAll(SpriteEntity::Kind kind) {
 
 void SpriteEntityManager::renumberFloor() {
   std::vector<SpriteEntity*>& floor = sprites.entries();
-  for (size_t i = 0; i < floor.size(); ++i) floor[i]->floorSlot = static_cast<int>(i);
+  for (size_t i = 0; i < floor.size(); ++i) floor[i]->floorSlot_ = static_cast<int>(i);
 }
 
 void SpriteEntityManager::sweep() {

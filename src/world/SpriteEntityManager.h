@@ -26,7 +26,7 @@ class SpriteEntityManager {
  public:
   // Entities on the floor are listed at the slot of their last arrival.
   struct OnFloor {
-    bool operator()(const SpriteEntity* e, size_t at) const { return e->floorSlot == static_cast<int>(at); }
+    bool operator()(const SpriteEntity* e, size_t at) const { return e->floorSlot_ == static_cast<int>(at); }
   };
   // The typed lists keep an entity until it leaves them (a dead enemy, a
   // taken item, a hero let go).
