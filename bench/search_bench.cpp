@@ -62,6 +62,8 @@ void BM_TargetChoiceTick(benchmark::State& state) {
           static_cast<int>(MyUtils::rndInt(room.posY + 1, room.posY + room.height - 2)), level.currentEnemyFamily);
     }
     for (auto& room : level.roomList) room->open();
+    // The end of a frame: what the floor changes removed is freed.
+    sprites.sweep();
     int chose = 0;
     samples.start();
     for (auto& hero : player.heroes) {
