@@ -300,12 +300,7 @@ void AI::join() {
       },
       3.75);
   // The party keeps its heroes; one freed here that it does not know yet joins it now.
-  for (Hero* hero : context.sprites().heroes) {
-    if (hero != actor) continue;
-    auto& party = context.party().heroes;
-    if (std::find(party.begin(), party.end(), hero) == party.end()) party.push_back(hero);
-    break;
-  }
+  actor->joinParty();
   state = AIState::Attack;
 }
 

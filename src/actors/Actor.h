@@ -113,6 +113,9 @@ class Actor : public SpriteEntity {
   virtual Room* homeRoom() const { return nullptr; }
   // A hero picks up the loot lying on (x, y); others leave it.
   virtual void pickUpItemAt(int /*x*/, int /*y*/) {}
+  // A hero freed from captivity joins the party when it is not in it yet;
+  // others have no party.
+  virtual void joinParty() {}
   // Whether the record's stats name a projectile.
   bool hasBullet() const;
 

@@ -195,6 +195,11 @@ void Hero::pickUpItemAt(int cx, int cy) {
   }
 }
 
+void Hero::joinParty() {
+  auto& members = world().party().heroes;
+  if (std::find(members.begin(), members.end(), this) == members.end()) members.push_back(this);
+}
+
 bool Hero::autoSold(const json& record, int autoSellLevel) {
   // Potions and scrolls carry no level: they always go to the inventory.
   const json& level = ItemScaling::get(record, "level");
