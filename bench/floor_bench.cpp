@@ -2,9 +2,10 @@
 //   BM_FloorGeneration     createLevel in a dungeon, floors 1 to 8 in turn
 //   BM_BossFloorGeneration createLevel of a boss floor
 //   BM_NextLevel           the whole move down the stairs (Director::nextLevel):
-//                          clearing the old floor, the new one, the party placed
+//                          clearing the old floor, the new one, the party placed,
+//                          and the old floor's entities freed at the frame's end
 //   BM_ReturnToBase        the party going back to the base (Director::goBase)
-//                          from a fourth floor
+//                          from a fourth floor, with the frame's end
 // Counters: median_us, p90_us, max_us (the slowest iteration), frame_share.
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "shell/Game.h"
 #include "core/MyUtils.h"
 #include "world/LevelManager.h"
+#include "world/SpriteEntityManager.h"
 #include "world/WorldConstants.h"
 
 namespace {
@@ -42,6 +44,8 @@ struct Run {
     director->state = DirectorState::Dungeon;
   }
   LevelManager& level() { return *director->levelManager; }
+  // The end of a frame: the entities the floor change removed are freed.
+  void endFrame() { director->spriteEntityManager->sweep(); }
 };
 
 void seedFor(int64_t iteration) {
@@ -112,8 +116,10 @@ void BM_NextLevel(benchmark::State& state) {
     seedFor(i);
     run.director->enterDungeon(static_cast<int>(state.range(0)));
     run.level().currentLevel = static_cast<int>(i % 3) + 1;
+    run.endFrame();
     samples.start();
     run.director->nextLevel();
+    run.endFrame();
     samples.stop(state);
     ++i;
   }
@@ -139,8 +145,10 @@ void BM_ReturnToBase(benchmark::State& state) {
     run.director->enterDungeon(world::kTheVoid);
     run.level().currentLevel = 3;
     run.director->nextLevel();
+    run.endFrame();
     samples.start();
     run.director->goBase();
+    run.endFrame();
     samples.stop(state);
   }
   MyUtils::resetRandomSource();

@@ -26,6 +26,7 @@
 
 #include "BenchParty.h"
 #include "FrameBudget.h"
+#include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "flow/Director.h"
 #include "flow/Player.h"

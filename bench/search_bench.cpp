@@ -12,6 +12,7 @@
 
 #include "Samples.h"
 #include "actors/Actor.h"
+#include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
@@ -61,17 +62,17 @@ void BM_TargetChoiceTick(benchmark::State& state) {
           static_cast<int>(MyUtils::rndInt(room.posY + 1, room.posY + room.height - 2)), level.currentEnemyFamily);
     }
     for (auto& room : level.roomList) room->open();
+    // The end of a frame: what the floor changes removed is freed.
+    sprites.sweep();
     int chose = 0;
     samples.start();
     for (auto& hero : player.heroes) {
       benchmark::DoNotOptimize(hero->findClosest(SpriteEntity::Kind::Enemy));
       ++chose;
     }
-    for (auto& e : sprites.enemies) {
-      if (auto enemy = std::dynamic_pointer_cast<Actor>(e)) {
-        benchmark::DoNotOptimize(enemy->findClosest(SpriteEntity::Kind::Hero));
-        ++chose;
-      }
+    for (Enemy* enemy : sprites.enemies) {
+      benchmark::DoNotOptimize(enemy->findClosest(SpriteEntity::Kind::Hero));
+      ++chose;
     }
     samples.stop(state);
     actors += chose;

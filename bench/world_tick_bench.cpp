@@ -44,6 +44,7 @@
 #include "FrameBudget.h"
 #include "actors/Actor.h"
 #include "actors/Bullet.h"
+#include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
@@ -164,7 +165,7 @@ struct Battle {
 // What the fight did, read between the timed ticks.
 struct FightWatch {
   struct Watched {
-    std::weak_ptr<Actor> actor;
+    EntityHandle<Actor> actor;
     int life;
     bool attacking;
     bool dead;
@@ -177,17 +178,15 @@ struct FightWatch {
   void start(const Director& director) {
     watched.clear();
     for (const auto& hero : director.player->heroes) watched.push_back({hero, hero->life, hero->attacking, hero->dead});
-    for (const auto& e : director.spriteEntityManager->enemies) {
-      if (auto enemy = std::dynamic_pointer_cast<Actor>(e)) {
-        watched.push_back({enemy, enemy->life, enemy->attacking, enemy->dead});
-      }
+    for (Enemy* enemy : director.spriteEntityManager->enemies) {
+      watched.push_back({enemy, enemy->life, enemy->attacking, enemy->dead});
     }
   }
 
   // After a tick; `moved` tells whether the world ran in it or stood frozen.
   void look(const Director& director, bool moved) {
     for (Watched& w : watched) {
-      auto a = w.actor.lock();
+      auto a = w.actor.get();
       if (!a) continue;
       swings += a->attacking && !w.attacking;
       hits += a->life < w.life;
@@ -211,7 +210,7 @@ struct FightWatch {
   int living(bool heroes) const {
     int n = 0;
     for (const Watched& w : watched) {
-      auto a = w.actor.lock();
+      auto a = w.actor.get();
       if (a && a->isHero() == heroes && a->alive()) ++n;
     }
     return n;
@@ -298,9 +297,9 @@ void BM_EveryActorSearchesOnce(benchmark::State& state) {
     return;
   }
   const auto& sprites = *battle.director->spriteEntityManager;
-  std::vector<std::shared_ptr<Actor>> actors;
+  std::vector<Actor*> actors;
   for (const auto& e : sprites.sprites) {
-    if (auto a = std::dynamic_pointer_cast<Actor>(e)) actors.push_back(a);
+    if (auto a = dynamic_cast<Actor*>(e)) actors.push_back(a);
   }
   size_t found = 0;
   double total = 0;

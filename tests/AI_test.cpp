@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "WorldFixture.h"
+#include "actors/Item.h"
 #include "actors/Actor.h"
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
@@ -19,10 +20,13 @@
 namespace {
 
 // Loot whose pick-up can be faked.
-struct Loot : Actor {
-  Loot(SpriteEntityManager* manager, int x, int y) : Actor(manager, "items/gold/pile", x, y, Kind::Item) {}
+struct Loot : Item {
+  Loot(SpriteEntityManager* manager, int x, int y)
+      : Item(manager, nlohmann::json{{"family", "gold"}, {"texture", "pile"}}, x, y) {}
   bool picked = false;
   bool isPicked() const override { return picked; }
+  // A hero on its tile leaves it lying: only the test takes it.
+  void pickUp() override {}
 };
 
 struct Minds : WorldFixture {
@@ -33,7 +37,7 @@ struct Minds : WorldFixture {
     MyUtils::setRandomSource([value] { return value; });
   }
 
-  std::shared_ptr<Hero> heroAt(int x, int y, double moveSpeed = 2) {
+  Hero* heroAt(int x, int y, double moveSpeed = 2) {
     auto hero = director->player->createHero("warrior");
     EXPECT_TRUE(hero);
     // Made on (0, 0); placed the way a deployment does it.
@@ -45,20 +49,17 @@ struct Minds : WorldFixture {
     return hero;
   }
 
-  std::shared_ptr<Enemy> enemyAt(int x, int y, const std::string& ai = "",
+  Enemy* enemyAt(int x, int y, const std::string& ai = "",
                                  const nlohmann::json& stats = nlohmann::json::object()) {
     nlohmann::json s = {{"health", 20}, {"attackDamage", 1}, {"attackSpeed", 1}, {"moveSpeed", 2}, {"range", 1}};
     s.update(stats);
-    auto e = SpriteEntity::make<Enemy>(
-        sprites, nlohmann::json{{"texture", "rat"}, {"family", "animal"}, {"ai", ai}, {"stats", s}}, x, y);
-    sprites->enemies.push_back(e);
+    auto e = sprites->make<Enemy>(nlohmann::json{{"texture", "rat"}, {"family", "animal"}, {"ai", ai}, {"stats", s}}, x, y);
     e->sleep = 0;
     return e;
   }
 
-  std::shared_ptr<Loot> lootAt(int x, int y) {
-    auto l = SpriteEntity::make<Loot>(sprites, x, y);
-    sprites->items.push_back(l);
+  Loot* lootAt(int x, int y) {
+    auto l = sprites->make<Loot>(x, y);
     return l;
   }
 
@@ -113,7 +114,7 @@ TEST_F(Minds, FirstDecisionLeavesInitByGameStateAndDirectorTick) {
                         Case{true, Menu, 500, AIState::Init}}) {
     director->state = c.gameState;
     director->tick = c.directorTick;
-    std::shared_ptr<Actor> a = c.hero ? std::shared_ptr<Actor>(heroAt(5, 5)) : enemyAt(5, 5);
+    Actor* a = c.hero ? static_cast<Actor*>(heroAt(5, 5)) : enemyAt(5, 5);
     a->ai->state = AIState::Init;
     a->ai->update();
     EXPECT_EQ(a->ai->state, c.expected) << (c.hero ? "hero" : "enemy") << " in " << c.gameState << " at tick "
@@ -131,10 +132,10 @@ TEST_F(Minds, IdleEnemyFindsAHeroNextToItAndStrikes) {
   rat->ai->pathHelper.pathAge = 21;  // an idle enemy looks around every 21 updates
   rat->ai->update();
   EXPECT_EQ(rat->ai->state, AIState::Attack);
-  EXPECT_FALSE(rat->ai->target.lock()) << "the attack state chooses again";
+  EXPECT_FALSE(rat->ai->target.get()) << "the attack state chooses again";
   EXPECT_FALSE(rat->attacking);
   rat->ai->update();
-  EXPECT_EQ(rat->ai->target.lock(), hero);
+  EXPECT_EQ(rat->ai->target.get(), hero);
   EXPECT_TRUE(rat->attacking) << "a hero one step away is in reach";
   EXPECT_EQ(cell(*rat), std::pair(5, 5)) << "no step while winding up";
 }
@@ -153,7 +154,7 @@ TEST_F(Minds, IdleActorsWithoutAProbeRestAtLeastThirtyTicks) {
     EXPECT_EQ(rat->sleep, c.sleep) << "moveSpeed " << c.moveSpeed;
     EXPECT_EQ(rat->ai->state, AIState::Idle);
     rat->remove();
-    sprites->enemies.clear();
+    sprites->delistAll(SpriteEntity::Kind::Enemy);
   }
   // A hero in the dungeon does not idle: it goes hunting at once.
   auto hero = heroAt(2, 2);
@@ -178,8 +179,8 @@ TEST_F(Minds, EnemiesIgnoreHeroesBeyondTheirPathRange) {
     EXPECT_EQ(rat->ai->state, c.state) << c.steps << " steps";
     rat->remove();
     hero->remove();
-    sprites->enemies.clear();
-    sprites->heroes.clear();
+    sprites->delistAll(SpriteEntity::Kind::Enemy);
+    sprites->delistAll(SpriteEntity::Kind::Hero);
     director->player->heroes.clear();
   }
   // Without a path range, any distance will do.
@@ -200,7 +201,7 @@ TEST_F(Minds, HeroesPreferTheMostHurtEnemyAndForgetItWhenDead) {
   EXPECT_EQ(hero->ai->getTarget(SpriteEntity::Kind::Enemy), hurt);
   hurt->dead = true;
   EXPECT_EQ(hero->ai->getTarget(SpriteEntity::Kind::Enemy), near) << "a dead target is dropped for the nearest";
-  EXPECT_FALSE(level.currentLowestHealthEnemy.lock()) << "and the record with it";
+  EXPECT_FALSE(level.currentLowestHealthEnemy.get()) << "and the record with it";
 
   // With the loot habit, loot within 8 steps comes first.
   hero->ai->addModule("loot");
@@ -224,11 +225,11 @@ TEST_F(Minds, MeleeReachIsOneOrthogonalStep) {
     hero->ai->state = AIState::Attack;
     hero->ai->update();
     EXPECT_EQ(hero->attacking, c.strikes) << "enemy at " << c.dx << "," << c.dy;
-    EXPECT_EQ(hero->ai->target.lock(), rat);
+    EXPECT_EQ(hero->ai->target.get(), rat);
     hero->remove();
     rat->remove();
-    sprites->enemies.clear();
-    sprites->heroes.clear();
+    sprites->delistAll(SpriteEntity::Kind::Enemy);
+    sprites->delistAll(SpriteEntity::Kind::Hero);
     director->player->heroes.clear();
   }
 }
@@ -253,8 +254,8 @@ TEST_F(Minds, NobodyStrikesIntoOrOutOfAClosedRoom) {
     EXPECT_TRUE(striker.attacking) << (heroStrikes ? "hero" : "enemy") << ", room open";
     hero->remove();
     rat->remove();
-    sprites->enemies.clear();
-    sprites->heroes.clear();
+    sprites->delistAll(SpriteEntity::Kind::Enemy);
+    sprites->delistAll(SpriteEntity::Kind::Hero);
     director->player->heroes.clear();
   }
 }
@@ -283,8 +284,8 @@ TEST_F(Minds, StepsComeEverySixtyOverMoveSpeedTicks) {
                                     << c.fastForward;
     hero->remove();
     rat->remove();
-    sprites->enemies.clear();
-    sprites->heroes.clear();
+    sprites->delistAll(SpriteEntity::Kind::Enemy);
+    sprites->delistAll(SpriteEntity::Kind::Hero);
     director->player->heroes.clear();
   }
 }
@@ -404,7 +405,7 @@ TEST_F(Minds, LootIsCollectedInAHurryBeforeTheStairs) {
   hero->ai->state = AIState::Attack;
   hero->ai->update();
   EXPECT_EQ(hero->ai->state, AIState::Attack);
-  EXPECT_EQ(hero->ai->target.lock(), coins);
+  EXPECT_EQ(hero->ai->target.get(), coins);
   EXPECT_TRUE(hero->ai->fastForward);
   EXPECT_EQ(hero->sleep, 5) << "hurried steps";
   other->ai->target = coins;
@@ -412,8 +413,8 @@ TEST_F(Minds, LootIsCollectedInAHurryBeforeTheStairs) {
   // On the loot's tile with the path walked: picked up, and nobody goes for it any more.
   hero->sleep = 0;
   hero->ai->update();
-  EXPECT_FALSE(hero->ai->target.lock());
-  EXPECT_FALSE(other->ai->target.lock());
+  EXPECT_FALSE(hero->ai->target.get());
+  EXPECT_FALSE(other->ai->target.get());
   coins->picked = true;
   hero->sleep = 0;
   hero->ai->update();
@@ -431,7 +432,7 @@ TEST_F(Minds, TauntsDrawNearbyOpponentsForFifteenUpdates) {
   director->levelManager->currentLowestHealthEnemy = hurt;
   hero->ai->state = AIState::Attack;
   hero->ai->update();
-  ASSERT_EQ(hero->ai->target.lock(), hurt);
+  ASSERT_EQ(hero->ai->target.get(), hurt);
   hero->attacking = true;
   hero->sleep = 40;
 
@@ -441,7 +442,7 @@ TEST_F(Minds, TauntsDrawNearbyOpponentsForFifteenUpdates) {
   minion->ai->tick = 10;
   minion->ai->update();
   EXPECT_EQ(minion->ai->tick, 0);
-  EXPECT_EQ(hero->ai->target.lock(), minion);
+  EXPECT_EQ(hero->ai->target.get(), minion);
   EXPECT_EQ(hero->ai->taunted, 15);
   EXPECT_EQ(hero->ai->state, AIState::Attack);
   EXPECT_FALSE(hero->attacking) << "the wind-up is dropped";
@@ -452,13 +453,13 @@ TEST_F(Minds, TauntsDrawNearbyOpponentsForFifteenUpdates) {
 
   minion->sleep = hurt->sleep = 100000;
   int updates = 0;
-  while (hero->ai->target.lock() == minion && updates < 40) {
+  while (hero->ai->target.get() == minion && updates < 40) {
     hero->ai->update();
     ++updates;
   }
   EXPECT_GE(updates, 15) << "the taunt holds while it lasts";
   EXPECT_LE(updates, 20) << "then the most hurt enemy is the target again";
-  EXPECT_EQ(hero->ai->target.lock(), hurt);
+  EXPECT_EQ(hero->ai->target.get(), hurt);
 
   // Nobody beyond 10 steps hears it.
   auto far = heroAt(19, 19);
@@ -496,15 +497,15 @@ TEST_F(Minds, AHitBelowFortyPercentSendsFleersToARoom) {
         std::string(c.modules) + " at " + std::to_string(c.life - 3) + " of 20, tick " + std::to_string(c.tick);
     EXPECT_EQ(rat->ai->state, c.state) << what;
     if (c.state == Flee) {
-      EXPECT_FALSE(rat->ai->target.lock()) << what;
+      EXPECT_FALSE(rat->ai->target.get()) << what;
       EXPECT_EQ(rat->ai->tick, 0) << what;
       ASSERT_GT(rat->ai->pathSize(), 0) << what;
       EXPECT_EQ(rat->ai->pathHelper.path->back(), (Cell{only.centerX, only.centerY})) << what;
     }
     hero->remove();
     rat->remove();
-    sprites->enemies.clear();
-    sprites->heroes.clear();
+    sprites->delistAll(SpriteEntity::Kind::Enemy);
+    sprites->delistAll(SpriteEntity::Kind::Hero);
     director->player->heroes.clear();
   }
 }
@@ -530,7 +531,7 @@ TEST_F(Minds, FleeingEndsAfterSevenUpdatesOrWhenThePathRunsOut) {
     rat->ai->decideAction();
     EXPECT_EQ(rat->ai->state, c.state) << "path " << c.pathTiles << ", dungeon " << c.dungeon << ", tick " << c.tick;
     rat->remove();
-    sprites->enemies.clear();
+    sprites->delistAll(SpriteEntity::Kind::Enemy);
   }
 }
 
@@ -555,7 +556,7 @@ TEST_F(Minds, RangedFightersStepBackFromCloseTargets) {
     archer->ai->update();
     EXPECT_EQ(archer->ai->state, c.state) << "dungeon " << c.dungeon << ", tick " << c.tick;
     if (c.state == AIState::Range) {
-      EXPECT_FALSE(archer->ai->target.lock());
+      EXPECT_FALSE(archer->ai->target.get());
       EXPECT_FALSE(archer->attacking);
       EXPECT_EQ(archer->ai->tick, 0);
       ASSERT_GT(archer->ai->pathSize(), 0);
@@ -571,8 +572,8 @@ TEST_F(Minds, RangedFightersStepBackFromCloseTargets) {
     }
     hero->remove();
     archer->remove();
-    sprites->enemies.clear();
-    sprites->heroes.clear();
+    sprites->delistAll(SpriteEntity::Kind::Enemy);
+    sprites->delistAll(SpriteEntity::Kind::Hero);
     director->player->heroes.clear();
   }
 }
@@ -632,8 +633,8 @@ TEST_F(Minds, RandomWanderersHeadForRoomsAndTheCentre) {
     }
     hero->remove();
     rat->remove();
-    sprites->enemies.clear();
-    sprites->heroes.clear();
+    sprites->delistAll(SpriteEntity::Kind::Enemy);
+    sprites->delistAll(SpriteEntity::Kind::Hero);
     director->player->heroes.clear();
   }
 }
@@ -698,7 +699,7 @@ TEST_F(Minds, ACapturedHeroJoinsThePartyOnItsFirstDecision) {
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l == said; })) << said;
     first->remove();
     freed->remove();
-    sprites->heroes.clear();
+    sprites->delistAll(SpriteEntity::Kind::Hero);
   }
   game->services.tracker = nullptr;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "WorldFixture.h"
+#include "actors/Item.h"
 #include "actors/Actor.h"
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
@@ -13,26 +14,27 @@
 namespace {
 
 // Loot whose pick-up can be faked.
-struct Loot : Actor {
-  Loot(SpriteEntityManager* manager, int x, int y) : Actor(manager, "items/gold/pile", x, y, Kind::Item) {}
+struct Loot : Item {
+  Loot(SpriteEntityManager* manager, int x, int y)
+      : Item(manager, nlohmann::json{{"family", "gold"}, {"texture", "pile"}}, x, y) {}
   bool picked = false;
   bool isPicked() const override { return picked; }
+  // A hero on its tile leaves it lying: only the test takes it.
+  void pickUp() override {}
 };
 
 struct Searches : WorldFixture {
   void TearDown() override { MyUtils::resetRandomSource(); }
 
-  std::shared_ptr<Actor> actor(int x, int y, SpriteEntity::Kind kind = SpriteEntity::Kind::Hero) {
-    return SpriteEntity::make<Actor>(sprites, "warrior", x, y, kind);
+  Actor* actor(int x, int y, SpriteEntity::Kind kind = SpriteEntity::Kind::Hero) {
+    return sprites->make<Actor>("warrior", x, y, kind);
   }
-  std::shared_ptr<Actor> enemyAt(int x, int y) {
-    auto e = actor(x, y, SpriteEntity::Kind::Enemy);
-    sprites->enemies.push_back(e);
-    return e;
+  Actor* enemyAt(int x, int y) {
+    return sprites->make<Enemy>(nlohmann::json{{"texture", "rat"}, {"family", "animal"}, {"stats", {{"health", 10}}}},
+                                x, y);
   }
-  std::shared_ptr<Loot> lootAt(int x, int y) {
-    auto l = SpriteEntity::make<Loot>(sprites, x, y);
-    sprites->items.push_back(l);
+  Loot* lootAt(int x, int y) {
+    auto l = sprites->make<Loot>(x, y);
     return l;
   }
   void wall(int x, int y) {
@@ -69,7 +71,7 @@ TEST_F(Searches, LootFartherThanEightStepsIsIgnoredUnlessUnlimited) {
     EXPECT_EQ(hero->findClosest(SpriteEntity::Kind::Item, c.unlimited) == loot, c.found)
         << c.steps << " steps, unlimited " << c.unlimited;
     loot->remove();
-    sprites->items.clear();
+    sprites->delistAll(SpriteEntity::Kind::Item);
   }
   auto picked = lootAt(3, 0);
   picked->picked = true;
@@ -95,11 +97,11 @@ TEST_F(Searches, ClosestTakesTheFirstShortestAndStopsAtTwoStepsOrNoPath) {
       {{3, 9, 2, 1}, 2},
   };
   for (const Case& c : cases) {
-    std::vector<std::shared_ptr<Actor>> made;
+    std::vector<Actor*> made;
     for (int length : c.lengths) made.push_back(place(length));
     EXPECT_EQ(hero->findClosest(SpriteEntity::Kind::Enemy), made[c.expected]) << "case " << &c - cases;
     for (auto& e : made) e->remove();
-    sprites->enemies.clear();
+    sprites->delistAll(SpriteEntity::Kind::Enemy);
   }
   // The dead are not candidates and do not stop the scan.
   auto dead = enemyAt(1, 0);
@@ -167,12 +169,10 @@ TEST_F(Searches, LowestHealthRecordOrElseTheClosest) {
   director->levelManager->currentLowestHealthEnemy = hurt;
   EXPECT_EQ(hero->findLowestHealth(SpriteEntity::Kind::Enemy), hurt);
   hurt->remove();
-  sprites->enemies.pop_back();
-  hurt.reset();
   EXPECT_EQ(hero->findLowestHealth(SpriteEntity::Kind::Enemy), near) << "a record that is gone counts as none";
   director->levelManager->currentLowestHealthHero = hero;
   director->levelManager->clear();
-  EXPECT_FALSE(director->levelManager->currentLowestHealthHero.lock()) << "a new floor forgets the records";
+  EXPECT_FALSE(director->levelManager->currentLowestHealthHero.get()) << "a new floor forgets the records";
 }
 
 TEST_F(Searches, ANewFloorStartsWithTheFirstLivingHeroAsTheMostHurt) {
@@ -180,7 +180,7 @@ TEST_F(Searches, ANewFloorStartsWithTheFirstLivingHeroAsTheMostHurt) {
   auto first = player.createHero("warrior"), second = player.createHero("warrior");
   struct Case {
     bool firstDead, secondDead;
-    std::shared_ptr<Hero> record;
+    Hero* record = nullptr;
   };
   for (const Case& c :
        {Case{false, false, first}, Case{false, true, first}, Case{true, false, second}, Case{true, true, nullptr}}) {
@@ -188,7 +188,7 @@ TEST_F(Searches, ANewFloorStartsWithTheFirstLivingHeroAsTheMostHurt) {
     second->dead = c.secondDead;
     director->levelManager->currentLowestHealthHero.reset();
     director->levelManager->clear();
-    EXPECT_EQ(director->levelManager->currentLowestHealthHero.lock(), c.record)
+    EXPECT_EQ(director->levelManager->currentLowestHealthHero.get(), c.record)
         << "first " << (c.firstDead ? "dead" : "alive") << ", second " << (c.secondDead ? "dead" : "alive");
   }
 }
@@ -234,8 +234,7 @@ TEST_F(Searches, SteppingOnADoorOpensItsRoom) {
   room.doors.push_back(door);
   door.reset();
   floorArea(12, 8, 1, 2);
-  auto inside = SpriteEntity::make<Enemy>(
-      sprites, nlohmann::json{{"texture", "rat"}, {"family", "animal"}, {"stats", {{"health", 5}}}}, 12, 12);
+  auto inside = sprites->make<Enemy>(nlohmann::json{{"texture", "rat"}, {"family", "animal"}, {"stats", {{"health", 5}}}}, 12, 12);
   room.population.push_back(inside);
   ASSERT_FALSE(inside->image->visible);
 
@@ -263,8 +262,7 @@ TEST_F(Searches, SteppingOnADoorOpensItsRoom) {
 
 TEST_F(Searches, StaticActorsNeverMove) {
   floorArea(0, 0, 10, 10);
-  auto turret = SpriteEntity::make<Enemy>(
-      sprites, nlohmann::json{{"texture", "eye"}, {"family", "weird"}, {"ai", "static"}, {"stats", {{"health", 5}}}}, 3,
+  auto turret = sprites->make<Enemy>(nlohmann::json{{"texture", "eye"}, {"family", "weird"}, {"ai", "static"}, {"stats", {{"health", 5}}}}, 3,
       3);
   turret->attacking = true;
   EXPECT_FALSE(turret->moveTo(4, 3));

@@ -32,12 +32,11 @@ struct Actors : WorldFixture {
   }
   void TearDown() override { MyUtils::resetRandomSource(); }
 
-  std::shared_ptr<Probe> probe(SpriteEntity::Kind kind = SpriteEntity::Kind::Other, int x = 5, int y = 5) {
-    return SpriteEntity::make<Probe>(sprites, "warrior", x, y, kind);
+  Probe* probe(SpriteEntity::Kind kind = SpriteEntity::Kind::Other, int x = 5, int y = 5) {
+    return sprites->make<Probe>("warrior", x, y, kind);
   }
-  std::shared_ptr<Enemy> enemy(const nlohmann::json& record, int x = 5, int y = 5) {
-    auto e = SpriteEntity::make<Enemy>(sprites, record, x, y);
-    sprites->enemies.push_back(e);
+  Enemy* enemy(const nlohmann::json& record, int x = 5, int y = 5) {
+    auto e = sprites->make<Enemy>(record, x, y);
     return e;
   }
   static nlohmann::json ratRecord(nlohmann::json stats) {
@@ -299,7 +298,7 @@ TEST_F(Actors, HeroFromItsRecord) {
   const nlohmann::json& rec = (*game->json)["Heroes"]["archer"];
   auto made = sprites->add(SpriteEntity::Kind::Hero, 3, 3, "archer");
   ASSERT_TRUE(made);
-  auto hero = std::dynamic_pointer_cast<Hero>(made);
+  auto hero = dynamic_cast<Hero*>(made);
   ASSERT_TRUE(hero);
   EXPECT_EQ(sprites->heroes.back(), made);
   EXPECT_EQ(hero->texture, rec["texture"]);
@@ -338,7 +337,7 @@ TEST_F(Actors, EnemyFromACopyOfItsRecord) {
 
   // The spawn roll makes enemies of the family.
   director->levelManager->currentLevel = 1;
-  auto rolled = std::dynamic_pointer_cast<Enemy>(sprites->add(SpriteEntity::Kind::Enemy, 4, 4, "animal"));
+  auto rolled = dynamic_cast<Enemy*>(sprites->add(SpriteEntity::Kind::Enemy, 4, 4, "animal"));
   ASSERT_TRUE(rolled);
   EXPECT_EQ(rolled->data["family"], "animal");
   EXPECT_EQ(rolled->data["rarity"], "common");
@@ -390,7 +389,7 @@ TEST_F(Actors, AnAttackIsDroppedWhenTheTargetLeavesItsRange) {
   target->moveTo(8, 6);
   attacker->update();
   EXPECT_FALSE(attacker->attacking);
-  EXPECT_FALSE(attacker->ai->target.lock());
+  EXPECT_FALSE(attacker->ai->target.get());
   attacker->attacking = true;
   attacker->update();
   EXPECT_FALSE(attacker->attacking) << "no target at all";
@@ -436,7 +435,7 @@ TEST_F(Actors, ReviveRestoresTheDeadAndSparesTheLiving) {
 }
 
 TEST_F(Actors, RemoveAndPlaceAgain) {
-  auto hero = std::static_pointer_cast<Hero>(sprites->add(SpriteEntity::Kind::Hero, 5, 5, "warrior"));
+  auto hero = static_cast<Hero*>(sprites->add(SpriteEntity::Kind::Hero, 5, 5, "warrior"));
   auto foe = enemy(ratRecord({{"health", 10}}), 6, 6);
   hero->ai->state = AIState::Attack;
   hero->ai->target = foe;
@@ -457,7 +456,7 @@ TEST_F(Actors, RemoveAndPlaceAgain) {
   EXPECT_EQ(hero->lifeBar->bg->parent(), hero->image.get()) << "the life bar is back";
   EXPECT_EQ(hero->lifeBar->bar->parent(), hero->image.get());
   EXPECT_EQ(hero->ai->state, AIState::Init) << "the AI starts afresh";
-  EXPECT_FALSE(hero->ai->target.lock());
+  EXPECT_FALSE(hero->ai->target.get());
   EXPECT_TRUE(std::count(sprites->sprites.begin(), sprites->sprites.end(), hero) == 1);
 }
 

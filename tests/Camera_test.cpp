@@ -24,20 +24,19 @@ struct CameraTest : WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
     camera = game->camera.get();
-    sprites->heroes.clear();
+    sprites->delistAll(SpriteEntity::Kind::Hero);
     floorWholeMap();
   }
 
-  std::shared_ptr<SpriteEntity> hero(int x, int y) {
+  SpriteEntity* hero(int x, int y) {
     auto h = sprites->add(SpriteEntity::Kind::Hero, x, y, "warrior");
     h->addTo(x, y);
     return h;
   }
 
-  std::shared_ptr<SpriteEntity> fallenHero(int x, int y) {
-    auto h = SpriteEntity::make<FallenHero>(sprites, std::string("warrior"), x, y, SpriteEntity::Kind::Hero);
+  SpriteEntity* fallenHero(int x, int y) {
+    auto h = sprites->make<FallenHero>(std::string("warrior"), x, y, SpriteEntity::Kind::Hero);
     h->addTo(x, y);
-    sprites->heroes.push_back(h);
     return h;
   }
 
@@ -104,7 +103,7 @@ TEST_F(CameraTest, GoalScaleFollowsStateAndSpreadAndZoomsInSlowlyOutFast) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.state << " goingNext " << c.goingNext << " start " << c.startScale);
-    sprites->heroes.clear();
+    sprites->delistAll(SpriteEntity::Kind::Hero);
     for (auto [x, y] : c.cells) hero(x, y);
     director->state = c.state;
     director->player->goingNext = c.goingNext;
@@ -136,7 +135,7 @@ TEST_F(CameraTest, WithTheWholePartyDeadTheViewGoesToTheHeroWhoFellLast) {
   };
   for (const Case& c : {Case{DirectorState::Pause, 3}, Case{DirectorState::Dungeon, 1.5}}) {
     SCOPED_TRACE(c.state);
-    sprites->heroes.clear();
+    sprites->delistAll(SpriteEntity::Kind::Hero);
     fallenHero(3, 3);
     auto last = fallenHero(20, 14);
     fallenHero(26, 4);
@@ -199,7 +198,7 @@ TEST_F(CameraTest, BaseAndEndMapKeepTheViewInsideTheWorld) {
   for (const Case& c : cases) {
     for (auto [x, y] : {std::pair{0, 0}, std::pair{world::kLastCell, world::kLastCell}}) {
       SCOPED_TRACE(testing::Message() << c.state << " dungeon " << c.dungeon << " hero at " << x << "," << y);
-      sprites->heroes.clear();
+      sprites->delistAll(SpriteEntity::Kind::Hero);
       hero(x, y);
       director->state = c.state;
       director->levelManager->currentDungeonIndex = c.dungeon;

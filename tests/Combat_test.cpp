@@ -28,15 +28,15 @@ struct Combat : WorldFixture {
   }
   void TearDown() override { MyUtils::resetRandomSource(); }
 
-  std::shared_ptr<Fighter> fighter(int x, int y, nlohmann::json stats = nlohmann::json::object(),
+  Fighter* fighter(int x, int y, nlohmann::json stats = nlohmann::json::object(),
                                    SpriteEntity::Kind kind = SpriteEntity::Kind::Enemy) {
-    auto f = SpriteEntity::make<Fighter>(sprites, "warrior", x, y, kind);
+    auto f = sprites->make<Fighter>("warrior", x, y, kind);
     nlohmann::json base = {{"health", 30},   {"attackDamage", 10}, {"attackSpeed", 1},
                            {"moveSpeed", 1}, {"critChance", 0},    {"critDamage", 50},
                            {"lifeSteal", 0}, {"range", 1},         {"knockback", 0}};
     base.update(stats);
     f->stats.loadData(base);
-    f->ai = std::make_unique<AI>(f.get(), SpriteEntity::Kind::Hero);
+    f->ai = std::make_unique<AI>(f, SpriteEntity::Kind::Hero);
     f->lifeMax = f->life = static_cast<int>(f->stats.get("health"));
     f->image->x = static_cast<float>(f->dx);
     f->image->y = static_cast<float>(f->dy);
@@ -241,7 +241,7 @@ TEST_F(Combat, NumbersBeyondIntSaturateAsLifeTicksAndTiles) {
   hitter->executeAttack();
   EXPECT_TRUE(struck->dead);
   auto burnt = fighter(23, 20, {{"health", 100}}), cursed = fighter(25, 20, {{"health", 100}});
-  burnt->damage(1e308, false, hitter.get());
+  burnt->damage(1e308, false, hitter);
   EXPECT_TRUE(burnt->dead);
   cursed->damage(1e308, false, nullptr);
   EXPECT_EQ(cursed->life, 1);
@@ -263,7 +263,7 @@ TEST_F(Combat, NumbersBeyondIntSaturateAsLifeTicksAndTiles) {
 
   // An effect with a cool-down and a duration of 1e308 ticks.
   patient->life = 1;
-  Effect spell(patient.get(), {{"effect", "heal"}, {"target", "self"}, {"duration", 1e308}}, 5, 1e308);
+  Effect spell(patient, {{"effect", "heal"}, {"target", "self"}, {"duration", 1e308}}, 5, 1e308);
   EXPECT_EQ(spell.sleep, most);
   EXPECT_EQ(spell.duration, most);
   EXPECT_TRUE(spell.cast());
@@ -279,7 +279,7 @@ TEST_F(Combat, DirectDamageKillsOnlyWithAKiller) {
   EXPECT_TRUE(a->lifeBar->bar->visible);
   EXPECT_EQ(game->director->sleep, 1);
   auto k = fighter(6, 5);
-  a->damage(10, true, k.get());
+  a->damage(10, true, k);
   EXPECT_EQ(a->life, 0) << "10% of 10 more, then death stores 0";
   EXPECT_TRUE(a->dead);
 }
@@ -351,7 +351,7 @@ TEST_F(Combat, KillerGainsExperienceByLevelAndReset) {
     v->level = c.victimLevel;
     k->level = c.killerLevel;
     k->experience = 0;
-    v->die(k.get());
+    v->die(k);
     EXPECT_EQ(k->experience, c.experience) << "reset " << c.reset << " killer level " << c.killerLevel;
     EXPECT_EQ(k->level, c.levelAfter) << "reset " << c.reset << " killer level " << c.killerLevel;
     EXPECT_EQ(v->life, 0);
@@ -391,8 +391,7 @@ TEST_F(Combat, BulletFliesTwelveTicksAtATenthOfTheDistance) {
   auto t = fighter(6, 5);
   t->image->x = a->image->x + 200;
   t->image->y = a->image->y;
-  director->bulletList.push_back(std::make_shared<Bullet>(director->world, "arrow", *a, *t));
-  auto b = director->bulletList.back();
+  auto b = director->bulletList.make(director->world, "arrow", *a, *t);
   EXPECT_EQ(b->v, 20);
   EXPECT_EQ(b->life, 12);
   const float start = b->image->x;
@@ -411,7 +410,7 @@ TEST_F(Combat, ShooterFiresOnlyWhileTheAttackStands) {
   a->startAttack(t);
   director->juggler.advanceTime((a->sleep - 8) / 60.0 + 0.001);
   EXPECT_EQ(director->bulletList.size(), 1u);
-  director->bulletList.clear();
+  for (Bullet* b : director->bulletList) b->remove();
 
   a->startAttack(t);
   a->attacking = false;  // dropped before the arrow was due
@@ -420,7 +419,7 @@ TEST_F(Combat, ShooterFiresOnlyWhileTheAttackStands) {
 
   a->startAttack(t);
   a->remove();
-  a.reset();  // the shooter is freed before its arrow
+  sprites->discard(*a);  // the shooter is gone before its arrow
   director->juggler.advanceTime(1);
   EXPECT_TRUE(director->bulletList.empty());
 }

@@ -29,7 +29,7 @@ struct Effects : WorldFixture {
     floorArea(0, 0, 20, 20);
   }
 
-  std::shared_ptr<Hero> heroAt(int x, int y) {
+  Hero* heroAt(int x, int y) {
     auto hero = director->player->createHero("warrior");
     hero->remove();
     hero->addTo(x, y);
@@ -37,12 +37,11 @@ struct Effects : WorldFixture {
     return hero;
   }
 
-  std::shared_ptr<Enemy> enemyAt(int x, int y, int health = 100) {
+  Enemy* enemyAt(int x, int y, int health = 100) {
     json record = {{"texture", "rat"},
                    {"family", "animal"},
                    {"stats", {{"health", health}, {"attackDamage", 1}, {"attackSpeed", 1}, {"moveSpeed", 1}}}};
-    auto e = SpriteEntity::make<Enemy>(sprites, record, x, y);
-    sprites->enemies.push_back(e);
+    auto e = sprites->make<Enemy>(record, x, y);
     e->life = e->lifeMax = health;
     e->image->visible = true;
     return e;
@@ -55,7 +54,7 @@ struct Effects : WorldFixture {
 TEST_F(Effects, ACarriedHealRetriesEvery20TicksUntilSomeoneIsHurtThenWaitsItsCoolDown) {
   auto hero = heroAt(3, 3);
   hero->effectList.push_back(
-      std::make_shared<Effect>(hero.get(), json{{"effect", "heal"}, {"target", "self"}}, 5, 300));
+      std::make_shared<Effect>(hero, json{{"effect", "heal"}, {"target", "self"}}, 5, 300));
   for (int t = 0; t < 299; ++t) hero->updateEffects();
   EXPECT_EQ(hero->effectList[0]->sleep, 1) << "the first cast comes a full cool-down after creation";
   hero->updateEffects();
@@ -83,7 +82,7 @@ TEST_F(Effects, ABurnTicksSixTimesThirtyTicksApartAndSkipsHiddenFoes) {
     auto hero = heroAt(3, 3);
     auto foe = enemyAt(5, 3, c.lifeMax);
     json burn = {{"effect", "dot"}, {"target", "enemy"}, {"filter", "closest"}, {"percent", c.percent}};
-    ASSERT_TRUE(Effect(hero.get(), burn, 60, 0).cast());
+    ASSERT_TRUE(Effect(hero, burn, 60, 0).cast());
     ASSERT_EQ(foe->effectList.size(), 1u);
     std::vector<int> hits;
     for (int t = 1; t <= 200; ++t) {
@@ -99,7 +98,7 @@ TEST_F(Effects, ABurnTicksSixTimesThirtyTicksApartAndSkipsHiddenFoes) {
     EXPECT_FALSE(foe->dead);
 
     foe->image->visible = false;
-    EXPECT_FALSE(Effect(hero.get(), burn, 60, 0).cast()) << "a foe in a closed room is out of sight";
+    EXPECT_FALSE(Effect(hero, burn, 60, 0).cast()) << "a foe in a closed room is out of sight";
     EXPECT_TRUE(foe->effectList.empty());
   }
 }
@@ -114,7 +113,7 @@ TEST_F(Effects, RangeSkipsTargetsThatFarAwayInColumnOrRow) {
     auto hero = heroAt(5, 5);
     auto foe = enemyAt(c.x, c.y);
     json zap = {{"effect", "damage"}, {"target", "enemy"}, {"filter", "closest"}, {"range", 3}};
-    EXPECT_EQ(Effect(hero.get(), zap, 7, 0).cast(), c.reached) << c.x << "," << c.y;
+    EXPECT_EQ(Effect(hero, zap, 7, 0).cast(), c.reached) << c.x << "," << c.y;
     EXPECT_EQ(foe->life, c.reached ? 93 : 100);
   }
 }
@@ -124,10 +123,10 @@ TEST_F(Effects, TheFoesCurseLeavesAHeroAtOneLifeForTheNextHitToKill) {
   auto caster = enemyAt(4, 3);
   hero->life = 5;
   json curse = {{"effect", "damage"}, {"target", "enemy"}, {"filter", "lowestHealth"}};
-  EXPECT_TRUE(Effect(caster.get(), curse, 20, 0).cast());
+  EXPECT_TRUE(Effect(caster, curse, 20, 0).cast());
   EXPECT_EQ(hero->life, 1);
   EXPECT_TRUE(hero->alive());
-  EXPECT_TRUE(Effect(caster.get(), curse, 20, 0).cast());
+  EXPECT_TRUE(Effect(caster, curse, 20, 0).cast());
   EXPECT_EQ(hero->life, 1) << "cursed again, still standing";
   caster->ai->target = hero;
   caster->startAttack(hero);
@@ -149,17 +148,17 @@ TEST_F(Effects, SummonsGrowWithTheResetLevel) {
     caster->room = &room;
     size_t before = room.population.size();
     EXPECT_TRUE(
-        Effect(caster.get(), json{{"effect", "kill"}, {"target", "enemy"}, {"filter", "closest"}}, 1, 0).cast());
+        Effect(caster, json{{"effect", "kill"}, {"target", "enemy"}, {"filter", "closest"}}, 1, 0).cast());
     EXPECT_TRUE(hero->dead);
     EXPECT_EQ(room.population.size() - before, static_cast<size_t>(c.hellwings)) << "reset " << c.reset;
-    auto minion = std::dynamic_pointer_cast<Enemy>(room.population.back().lock());
+    auto minion = dynamic_cast<Enemy*>(room.population.back().get());
     ASSERT_TRUE(minion);
     EXPECT_EQ(minion->data["ai"], "taunt");
     before = room.population.size();
-    EXPECT_TRUE(Effect(caster.get(), json{{"effect", "summonRats"}, {"target", "self"}}, 1, 0).cast());
+    EXPECT_TRUE(Effect(caster, json{{"effect", "summonRats"}, {"target", "self"}}, 1, 0).cast());
     EXPECT_EQ(room.population.size() - before, static_cast<size_t>(c.rats)) << "reset " << c.reset;
     caster->room = nullptr;
-    EXPECT_TRUE(Effect(caster.get(), json{{"effect", "summonRats"}, {"target", "self"}}, 1, 0).cast());
+    EXPECT_TRUE(Effect(caster, json{{"effect", "summonRats"}, {"target", "self"}}, 1, 0).cast());
     EXPECT_EQ(room.population.size() - before, static_cast<size_t>(c.rats)) << "no room, no rats";
     director->player->heroes.clear();
   }
@@ -177,7 +176,7 @@ TEST_F(Effects, TheWildlandsBossCallsRatsIntoItsRoom) {
   ASSERT_GE(level.roomList.size(), 2u);
   const Room& lair = *level.roomList[1];
   ASSERT_EQ(lair.population.size(), 1u);
-  auto boss = std::static_pointer_cast<Enemy>(lair.population.front().lock());
+  auto boss = static_cast<Enemy*>(lair.population.front().get());
   ASSERT_TRUE(boss->boss);
   int coolDown = 0;
   for (const auto& e : boss->effectList) {
@@ -187,7 +186,7 @@ TEST_F(Effects, TheWildlandsBossCallsRatsIntoItsRoom) {
   auto rats = [&lair] {
     int n = 0;
     for (const auto& w : lair.population) {
-      auto e = std::static_pointer_cast<Enemy>(w.lock());
+      auto e = static_cast<Enemy*>(w.get());
       n += e && e->key == "rat" && e->data.value("ai", "") == "taunt" && e->image->visible;
     }
     return n;
@@ -202,9 +201,9 @@ TEST_F(Effects, ResurrectionRaisesTheFirstFallenHeroBesideTheFirstLivingOne) {
   auto alive = heroAt(6, 7);
   auto fallen = heroAt(2, 2);
   json raise = {{"effect", "resurrect"}, {"filter", "dead"}};
-  EXPECT_FALSE(Effect(alive.get(), raise, 1, 0).cast()) << "nobody to raise";
+  EXPECT_FALSE(Effect(alive, raise, 1, 0).cast()) << "nobody to raise";
   fallen->die();
-  EXPECT_TRUE(Effect(alive.get(), raise, 1, 0).cast());
+  EXPECT_TRUE(Effect(alive, raise, 1, 0).cast());
   EXPECT_FALSE(fallen->dead);
   EXPECT_EQ(std::pair(fallen->posX, fallen->posY), std::pair(6, 7));
   alive->die();
@@ -219,13 +218,13 @@ TEST_F(Effects, FloorSkipsAndDungeonChangesTakeHoldAtTheEndOfTheTick) {
   LevelManager& level = *director->levelManager;
   json skip = {{"effect", "nextLevel"}, {"target", "self"}};
   level.bossLevel = true;
-  EXPECT_FALSE(Effect(hero.get(), skip, 1, 0).cast()) << "no skipping the boss";
+  EXPECT_FALSE(Effect(hero, skip, 1, 0).cast()) << "no skipping the boss";
   EXPECT_EQ(director->juggler.size(), 0u);
 
   director->enterDungeon(world::kWildlands);
   const int floor = level.currentLevel;
   hero = director->player->heroes.front();
-  EXPECT_TRUE(Effect(hero.get(), skip, 1, 0).cast());
+  EXPECT_TRUE(Effect(hero, skip, 1, 0).cast());
   EXPECT_EQ(level.currentLevel, floor) << "not in the middle of the hero's turn";
   endOfTick();
   EXPECT_EQ(level.currentLevel, floor + 1);
@@ -233,7 +232,7 @@ TEST_F(Effects, FloorSkipsAndDungeonChangesTakeHoldAtTheEndOfTheTick) {
   level.currentDungeonIndex = world::kTheEnd;
   level.bossLevel = false;
   hero = director->player->heroes.front();
-  EXPECT_TRUE(Effect(hero.get(), skip, 1, 0).cast());
+  EXPECT_TRUE(Effect(hero, skip, 1, 0).cast());
   endOfTick();
   EXPECT_EQ(level.currentDungeonIndex, world::kSecretFloor) << "the end map leads to the hidden floor";
 
@@ -244,7 +243,7 @@ TEST_F(Effects, FloorSkipsAndDungeonChangesTakeHoldAtTheEndOfTheTick) {
     director->enterDungeon(c.from);
     hero = director->player->heroes.front();
     const size_t pending = director->juggler.size();
-    EXPECT_TRUE(Effect(hero.get(), json{{"effect", "draco"}, {"filter", "team"}}, 1, 0).cast());
+    EXPECT_TRUE(Effect(hero, json{{"effect", "draco"}, {"filter", "team"}}, 1, 0).cast());
     EXPECT_EQ(director->juggler.size(), pending + 1) << "once, however many heroes the team has";
     endOfTick();
     EXPECT_EQ(level.currentDungeonIndex, c.to);

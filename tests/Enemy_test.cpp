@@ -38,21 +38,20 @@ struct Enemies : WorldFixture {
   const nlohmann::json& data() const { return *game->json; }
   const nlohmann::json& record(const std::string& key) const { return data()["Enemies"][key]; }
 
-  std::shared_ptr<Enemy> enemy(const nlohmann::json& rec, int x = 10, int y = 10, bool boss = false) {
-    auto e = SpriteEntity::make<Enemy>(sprites, rec, x, y, boss);
-    sprites->enemies.push_back(e);
+  Enemy* enemy(const nlohmann::json& rec, int x = 10, int y = 10, bool boss = false) {
+    auto e = sprites->make<Enemy>(rec, x, y, boss);
     return e;
   }
   // Piles scattered as gold carry no UID; drawn loot (a pile from a drop list included) does.
   int gold() const {
     int n = 0;
-    for (const auto& s : sprites->items) n += !std::static_pointer_cast<Item>(s)->data.contains("UID");
+    for (const auto& s : sprites->items) n += !static_cast<Item*>(s)->data.contains("UID");
     return n;
   }
   int loot() const { return static_cast<int>(sprites->items.size()) - gold(); }
   void clearLoot() {
-    for (auto s : std::vector<std::shared_ptr<SpriteEntity>>(sprites->items)) s->remove();
-    sprites->items.clear();
+    for (Item* s : sprites->items) s->remove();
+    sprites->delistAll(SpriteEntity::Kind::Item);
   }
 };
 
@@ -101,7 +100,7 @@ TEST_F(Enemies, DroppedItemsAreScaledAndNumbered) {
   auto e = enemy(record("rat"));
   e->die();
   ASSERT_EQ(loot(), 1);
-  auto item = std::static_pointer_cast<Item>(sprites->items.back());
+  auto item = static_cast<Item*>(sprites->items.back());
   EXPECT_EQ(item->data["UID"], 41);
   EXPECT_EQ(director->player->lastItemUID, 42);
   EXPECT_EQ(item->posX, 10);
@@ -146,7 +145,7 @@ TEST_F(Enemies, ChampionOddsAndLooks) {
       }
       e->remove();
     }
-    sprites->enemies.clear();
+    sprites->delistAll(SpriteEntity::Kind::Enemy);
     EXPECT_NEAR(champions / double(made), c.share, 0.035) << "reset " << c.reset << " floor " << c.floor;
   }
   EXPECT_EQ(record("rat")["name"], "Rat") << "the game data stays as it was";
@@ -197,7 +196,7 @@ TEST_F(Enemies, FirstBossItemIsSoulboundUntilOneIsTaken) {
       EXPECT_EQ(gold(), 18);
       ASSERT_EQ(loot(), 1);
       for (const auto& s : sprites->items) {
-        auto item = std::static_pointer_cast<Item>(s);
+        auto item = static_cast<Item*>(s);
         if (!item->data.contains("UID")) continue;
         EXPECT_NE(item->data.value("family", ""), "usable");
         EXPECT_EQ(item->data.value("soulbound", false), !taken) << item->data.dump();
@@ -220,7 +219,7 @@ TEST_F(Enemies, BossSkipsUsableItemsBackwards) {
     auto boss = enemy(rec, 10, 10, true);
     boss->die();
     for (const auto& s : sprites->items) {
-      EXPECT_NE(std::static_pointer_cast<Item>(s)->data.value("family", ""), "usable");
+      EXPECT_NE(static_cast<Item*>(s)->data.value("family", ""), "usable");
     }
     EXPECT_EQ(loot(), 1);
     clearLoot();
@@ -230,8 +229,7 @@ TEST_F(Enemies, BossSkipsUsableItemsBackwards) {
 TEST_F(Enemies, PartyExperienceFromAKill) {
   nlohmann::json heroRecord = {
       {"texture", "warrior"}, {"name", "Tester"}, {"stats", {{"health", 50}, {"attackSpeed", 1}, {"moveSpeed", 2}}}};
-  auto hero = SpriteEntity::make<Hero>(sprites, heroRecord, 3, 3);
-  sprites->heroes.push_back(hero);
+  auto hero = sprites->make<Hero>(heroRecord, 3, 3);
   director->player->heroes.push_back(hero);
   hero->level = 20;  // needs 210: no level-up to blur the count
   hero->experience = 0;
@@ -250,9 +248,9 @@ TEST_F(Enemies, LonelyFallenKingRages) {
   director->levelManager->currentLevel = 1;
   Room room(director->levelManager.get(), 5, 5, 8, 8);
   room.addEnemy();  // the king and his guards
-  std::shared_ptr<Enemy> king;
+  Enemy* king = nullptr;
   for (const auto& w : room.population) {
-    auto e = std::static_pointer_cast<Enemy>(w.lock());
+    auto e = static_cast<Enemy*>(w.get());
     if (e->boss) king = e;
   }
   ASSERT_TRUE(king);
@@ -260,8 +258,8 @@ TEST_F(Enemies, LonelyFallenKingRages) {
   for (int i = 0; i < 10; ++i) king->update();
   EXPECT_FALSE(king->statModifier.active("attackDamage"));
   EXPECT_FLOAT_EQ(king->image->scaleX, 1.75f);
-  for (const auto& w : std::vector<std::weak_ptr<SpriteEntity>>(room.population)) {
-    auto e = std::static_pointer_cast<Enemy>(w.lock());
+  for (const auto& w : std::vector<EntityHandle<Enemy>>(room.population)) {
+    auto e = static_cast<Enemy*>(w.get());
     if (e != king) e->die();
   }
   ASSERT_EQ(room.population.size(), 1u);
@@ -296,9 +294,9 @@ TEST_F(Enemies, ChampionBossesKeepTheirLooksAndRage) {
     director->levelManager->currentDungeonIndex = c.dungeon;
     Room room(director->levelManager.get(), 5, 5, 8, 8);
     room.addEnemy();
-    std::shared_ptr<Enemy> boss;
-    for (const auto& w : std::vector<std::weak_ptr<SpriteEntity>>(room.population)) {
-      auto e = std::static_pointer_cast<Enemy>(w.lock());
+    Enemy* boss = nullptr;
+    for (const auto& w : std::vector<EntityHandle<Enemy>>(room.population)) {
+      auto e = static_cast<Enemy*>(w.get());
       if (e->boss) {
         boss = e;
       } else {
@@ -321,7 +319,7 @@ TEST_F(Enemies, AChampionFinalBossStillEndsTheGame) {
   director->player->reset = 2;
   director->levelManager->currentLevel = 3;
   MyUtils::setRandomSource([] { return 0.9; });
-  auto boss = std::static_pointer_cast<Enemy>(sprites->addLoneEnemy(Enemy::kFinalBoss, 10, 10));
+  auto boss = static_cast<Enemy*>(sprites->addLoneEnemy(Enemy::kFinalBoss, 10, 10));
   ASSERT_TRUE(boss->champion);
   EXPECT_EQ(boss->name, "*Mr. Big Stache*");
   boss->die();
@@ -331,7 +329,7 @@ TEST_F(Enemies, AChampionFinalBossStillEndsTheGame) {
 TEST_F(Enemies, RoomsMakeLevelledEnemiesAtFullLife) {
   director->levelManager->currentLevel = 5;
   Room room(director->levelManager.get(), 5, 5, 8, 8);
-  auto e = std::dynamic_pointer_cast<Enemy>(room.addEnemy(&record("rat"), 8, 8));
+  auto e = dynamic_cast<Enemy*>(room.addEnemy(&record("rat"), 8, 8));
   ASSERT_TRUE(e);
   EXPECT_EQ(e->room, &room);
   EXPECT_EQ(e->level, 7) << "trunc((5 - 1) x 1.5) uncounted levels";
@@ -346,16 +344,14 @@ TEST_F(Enemies, RoomsMakeLevelledEnemiesAtFullLife) {
 TEST_F(Enemies, EndingLinesFollowTheLastEnemy) {
   nlohmann::json heroRecord = {
       {"texture", "warrior"}, {"name", "Tester"}, {"stats", {{"health", 50}, {"attackSpeed", 1}, {"moveSpeed", 2}}}};
-  auto hero = SpriteEntity::make<Hero>(sprites, heroRecord, 3, 3);
-  sprites->heroes.push_back(hero);
+  auto hero = sprites->make<Hero>(heroRecord, 3, 3);
   director->player->heroes.push_back(hero);
   hero->ai->state = AIState::Attack;
   game->embed->json["GameOverMsg"] = {"One", "Two", "Three", "Four"};
   auto e = enemy(record("rat"));
   e->key = Enemy::kFinalBoss;
   e->die();
-  e->remove();
-  e.reset();  // the lines do not need the dead enemy
+  e->remove();  // the lines do not need the dead enemy
   EXPECT_EQ(game->soundManager->lastTrack, "end") << "the music changes at once";
   struct Step {
     double advance;
@@ -384,24 +380,23 @@ TEST_F(Enemies, MostHurtEnemyIsRecordedOnHitsAndPassedOnByHealing) {
   for (auto& e : {a, b}) e->lifeMax = e->life = 100;
   hitter->stats.loadData({{"attackDamage", 30}, {"critDamage", 0}});
   a->hurt(*hitter);  // 70
-  EXPECT_EQ(level.currentLowestHealthEnemy.lock(), a);
+  EXPECT_EQ(level.currentLowestHealthEnemy.get(), a);
   b->hurt(*hitter);  // b had 100, more than a's 70: no change
-  EXPECT_EQ(level.currentLowestHealthEnemy.lock(), a);
+  EXPECT_EQ(level.currentLowestHealthEnemy.get(), a);
   b->hurt(*hitter);  // b had 70: not above a's
-  EXPECT_EQ(level.currentLowestHealthEnemy.lock(), a);
+  EXPECT_EQ(level.currentLowestHealthEnemy.get(), a);
   b->hurt(*hitter);  // b had 40
-  EXPECT_EQ(level.currentLowestHealthEnemy.lock(), b);
+  EXPECT_EQ(level.currentLowestHealthEnemy.get(), b);
   b->heal(60, false, false);  // b back to 70: a is not below it, so b stays
-  EXPECT_EQ(level.currentLowestHealthEnemy.lock(), b);
+  EXPECT_EQ(level.currentLowestHealthEnemy.get(), b);
   b->heal(30, false, false);  // b full: a (70) is now the most hurt
-  EXPECT_EQ(level.currentLowestHealthEnemy.lock(), a);
+  EXPECT_EQ(level.currentLowestHealthEnemy.get(), a);
   a->die();
   EXPECT_TRUE(level.currentLowestHealthEnemy.expired()) << "the dead leave the record";
 }
 
 TEST_F(Enemies, LootPopsUpAndFliesAwayWhenTaken) {
-  auto item = SpriteEntity::make<Item>(sprites, data()["Items"]["gold_pile"], 4, 4);
-  sprites->items.push_back(item);
+  auto item = sprites->make<Item>(data()["Items"]["gold_pile"], 4, 4);
   EXPECT_FLOAT_EQ(item->image->scaleX, 0.2f);
   for (int i = 0; i < 60; ++i) item->update();
   EXPECT_NEAR(item->image->scaleX, 0.75, 0.01);

@@ -32,10 +32,9 @@ struct GearMoves : WorldFixture {
   InventoryGrid* inventory = nullptr;
 
   // A hero of no class, so it starts with nothing on.
-  std::shared_ptr<Hero> bare(const std::string& name) {
+  Hero* bare(const std::string& name) {
     json record = {{"texture", "warrior"}, {"name", name}, {"stats", {{"health", 99}, {"attackDamage", 4}}}};
-    auto h = SpriteEntity::make<Hero>(sprites, record, 5, 5);
-    sprites->heroes.push_back(h);
+    auto h = sprites->make<Hero>(record, 5, 5);
     player->heroes.push_back(h);
     return h;
   }

@@ -40,18 +40,17 @@ struct Heroes : WorldFixture {
   const json& items() const { return (*game->json)["Items"]; }
 
   // A party member from a Heroes record.
-  std::shared_ptr<Hero> hero(const std::string& key = "warrior", int x = 5, int y = 5) {
+  Hero* hero(const std::string& key = "warrior", int x = 5, int y = 5) {
     auto h = player->createHero(key);
     if (h) h->addTo(x, y);
     return h;
   }
   // A hero of no class (so no starting items) with a maximum life of exactly 100.
-  std::shared_ptr<Hero> plainHero(int x = 5, int y = 5) {
+  Hero* plainHero(int x = 5, int y = 5) {
     json record = {{"texture", "warrior"},
                    {"name", "Tester"},
                    {"stats", {{"health", 99}, {"attackDamage", 4}, {"attackSpeed", 1}, {"moveSpeed", 2}}}};
-    auto h = SpriteEntity::make<Hero>(sprites, record, x, y);
-    sprites->heroes.push_back(h);
+    auto h = sprites->make<Hero>(record, x, y);
     player->heroes.push_back(h);
     return h;
   }
@@ -84,13 +83,13 @@ struct Heroes : WorldFixture {
   }
   // A blow of exactly that many points from a plain attacker.
   void hit(Hero& h, int points) {
-    if (!attacker) attacker = SpriteEntity::make<Actor>(sprites, "rat", 20, 20, SpriteEntity::Kind::Other);
+    if (!attacker) attacker = sprites->make<Actor>("rat", 20, 20, SpriteEntity::Kind::Other);
     attacker->critical = false;
     attacker->stats.setTo("attackDamage", points);
     h.hurt(*attacker);
   }
   static void healTo(Hero& h, int life) { h.heal(life - h.life); }
-  std::shared_ptr<Actor> attacker;
+  Actor* attacker = nullptr;
 
   void addEffects(json records) { game->embed->json["Effects"] = std::move(records); }
 };
@@ -496,7 +495,7 @@ TEST_F(Heroes, AHitAllowsTapsUntilHealedUp) {
 
 TEST_F(Heroes, TheMostHurtHeroIsKeptForTheHealers) {
   auto a = plainHero(), b = plainHero(), c = plainHero();
-  auto lowest = [&] { return director->levelManager->currentLowestHealthHero.lock(); };
+  auto lowest = [&] { return director->levelManager->currentLowestHealthHero.get(); };
   hit(*a, 40);  // a 60: nobody was noted
   EXPECT_EQ(lowest(), a);
   b->life = 80;
@@ -551,11 +550,11 @@ TEST_F(Heroes, TheRaidEndsOnceWhenTheLastLivingHeroDies) {
   a->die();
   EXPECT_FALSE(player->goingNext) << "b still lives";
   EXPECT_EQ(director->bannerText, "");
-  EXPECT_EQ(director->lastDeadHero.lock(), a);
+  EXPECT_EQ(director->lastDeadHero.get(), a);
   b->die();
   EXPECT_TRUE(player->goingNext);
   EXPECT_EQ(director->bannerText, "Raid Over");
-  EXPECT_EQ(director->lastDeadHero.lock(), b);
+  EXPECT_EQ(director->lastDeadHero.get(), b);
   director->bannerText.clear();
   b->die();
   EXPECT_EQ(director->bannerText, "") << "the end of the raid is not shown twice";
@@ -564,10 +563,8 @@ TEST_F(Heroes, TheRaidEndsOnceWhenTheLastLivingHeroDies) {
 // ---------------------------------------------------------------- loot
 
 struct Loot : Heroes {
-  std::shared_ptr<Item> drop(const json& record, int x, int y) {
-    auto loot = SpriteEntity::make<Item>(sprites, record, x, y);
-    if (std::find(sprites->items.begin(), sprites->items.end(), loot) == sprites->items.end())
-      sprites->items.push_back(loot);
+  Item* drop(const json& record, int x, int y) {
+    auto loot = sprites->make<Item>(record, x, y);
     return loot;
   }
 };

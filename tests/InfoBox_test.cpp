@@ -29,14 +29,13 @@ struct Box : WorldFixture {
   uint32_t rarityColour(const std::string& rarity) const {
     return (*game->json)["RarityColors"][rarity].get<uint32_t>();
   }
-  std::shared_ptr<Hero> warrior() {
+  Hero* warrior() {
     auto hero = director->player->createHero("warrior");
     hero->addTo(5, 5);
     return hero;
   }
-  std::shared_ptr<Enemy> enemy(const json& record, bool boss, int x = 8, int y = 8) {
-    auto e = SpriteEntity::make<Enemy>(sprites, record, x, y, boss);
-    sprites->enemies.push_back(e);
+  Enemy* enemy(const json& record, bool boss, int x = 8, int y = 8) {
+    auto e = sprites->make<Enemy>(record, x, y, boss);
     return e;
   }
 };
@@ -227,9 +226,8 @@ TEST_F(Box, TheLifeBarFollowsTheActorAndAGoneActorBreaksNothing) {
   rat->life = -3;
   frames(1);
   EXPECT_FLOAT_EQ(box().lifeBar->scaleX, 0) << "never below 0";
-  std::erase(sprites->enemies, rat);
+  sprites->delist(*rat);
   rat->remove();
-  rat.reset();
   frames(5);
   box().setContents();
   EXPECT_EQ(box().subject(), "Rat");

@@ -142,9 +142,7 @@ TEST_F(LedgerAtSource, EveryWayAnItemLeavesIsNotedWithItsReason) {
          Hero& h = t.hero(0);
          json loot = t.levelled("chest_leather", 2);
          loot["UID"] = 9001;
-         auto lying = SpriteEntity::make<Item>(t.sprites, loot, h.posX, h.posY);
-         if (std::find(t.sprites->items.begin(), t.sprites->items.end(), lying) == t.sprites->items.end())
-           t.sprites->items.push_back(lying);
+         auto lying = t.sprites->make<Item>(loot, h.posX, h.posY);
          h.pickUpItemAt(h.posX, h.posY);
          return std::vector<Departure>{{9001, Exit::AutoSold}};
        }},

@@ -209,13 +209,10 @@ struct ItemMonkey : ItemDesk {
       if (chance(0.01) && director->inDungeon()) {
         if (auto first = player->firstLivingHero()) {
           auto item =
-              SpriteEntity::make<Item>(sprites,
-                                       ItemScaling::itemLevelUp(this->item(loot[rnd() % loot.size()]),
+              sprites->make<Item>(ItemScaling::itemLevelUp(this->item(loot[rnd() % loot.size()]),
                                                                 1 + static_cast<int>(rnd() % 20), player->reset),
                                        first->posX, first->posY);
           item->data["UID"] = player->lastItemUID++;
-          if (std::find(sprites->items.begin(), sprites->items.end(), item) == sprites->items.end())
-            sprites->items.push_back(item);
           first->pickUpItemAt(first->posX, first->posY);
         }
       }

@@ -228,9 +228,7 @@ TEST_F(ItemWidgets, PickingUpLootUnderADragGivesTheDragBackOnTheItemsNewWidget) 
   const int64_t uid = boots->uid();
   boots->drag();
   // A chest piece sorts before the boots: the boots move to another cell.
-  auto loot = SpriteEntity::make<Item>(sprites, item("chest_leather"), 8, 5);
-  if (std::find(sprites->items.begin(), sprites->items.end(), loot) == sprites->items.end())
-    sprites->items.push_back(loot);
+  auto loot = sprites->make<Item>(item("chest_leather"), 8, 5);
   hero(0).pickUpItemAt(8, 5);
   std::shared_ptr<ItemUI> dragged = director->draggedItem();
   ASSERT_TRUE(dragged);

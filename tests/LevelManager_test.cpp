@@ -89,10 +89,10 @@ struct Floors : WorldFixture {
   }
 
   // The room's enemies that are still about.
-  static std::vector<std::shared_ptr<SpriteEntity>> members(const Room& room) {
-    std::vector<std::shared_ptr<SpriteEntity>> out;
+  static std::vector<SpriteEntity*> members(const Room& room) {
+    std::vector<SpriteEntity*> out;
     for (const auto& m : room.population) {
-      auto e = m.lock();
+      auto e = m.get();
       EXPECT_TRUE(e) << "an enemy left the world but not its room";
       if (e) out.push_back(e);
     }
@@ -571,15 +571,15 @@ TEST_F(Floors, OpeningAgainLaysFloorAgainAndKeepsWhoStandsInTheDoorway) {
   build(0, 2);
   Room& room = *level->roomList[1];
   const auto door = room.doors.front();
-  auto visitor = SpriteEntity::make<SpriteEntity>(sprites, "x", door->posX, door->posY);
-  at(door->posX, door->posY)->sprites.push_back(visitor.get());
+  auto visitor = sprites->make<SpriteEntity>("x", door->posX, door->posY);
+  at(door->posX, door->posY)->sprites.push_back(visitor);
   room.open();
   const auto first = at(door->posX, door->posY);
   EXPECT_EQ(first->type, "floor");
-  EXPECT_EQ(first->sprites, std::vector<SpriteEntity*>{visitor.get()});
+  EXPECT_EQ(first->sprites, std::vector<SpriteEntity*>{visitor});
   room.open();
   EXPECT_NE(at(door->posX, door->posY), first);
-  EXPECT_EQ(at(door->posX, door->posY)->sprites, std::vector<SpriteEntity*>{visitor.get()});
+  EXPECT_EQ(at(door->posX, door->posY)->sprites, std::vector<SpriteEntity*>{visitor});
 }
 
 // Boss floors ------------------------------------------------------------------
@@ -715,7 +715,7 @@ TEST_F(Floors, TheEndMapHoldsTheFinalBossInViewInNoRoom) {
   level->createEnd();
   EXPECT_TRUE(level->roomList.empty());
   ASSERT_EQ(sprites->enemies.size(), 1u);
-  auto boss = std::dynamic_pointer_cast<Enemy>(sprites->enemies.front());
+  auto boss = dynamic_cast<Enemy*>(sprites->enemies.front());
   ASSERT_TRUE(boss);
   EXPECT_EQ(boss->key, Enemy::kFinalBoss);
   EXPECT_EQ(boss->name, (*data)["Enemies"][Enemy::kFinalBoss].value("name", ""));
@@ -767,14 +767,14 @@ TEST_F(Floors, AHeroWaitsToBeFreedOnTheThirdFloorOfTheFirstThreeDungeons) {
                         {0, 2, 1, ""},       {0, 4, 1, ""},       {6, 3, 1, ""}};
   for (const Case& c : cases) {
     director->player->heroes.clear();
-    sprites->heroes.clear();
+    sprites->delistAll(SpriteEntity::Kind::Hero);
     for (int i = 0; i < c.party; ++i) director->player->createHero("warrior");
     level->currentDungeonIndex = c.dungeon;
     level->currentLevel = c.floor;
     EXPECT_EQ(level->freedHeroKey(), c.key) << c.dungeon << " " << c.floor << " " << c.party;
   }
   director->player->heroes.clear();
-  sprites->heroes.clear();
+  sprites->delistAll(SpriteEntity::Kind::Hero);
 }
 
 struct PhoneFloors : WorldFixture {

@@ -18,7 +18,7 @@ struct FloatingText : WorldFixture {
     platform::RandomStream::cosmetic().setSource([] { return 0.75; });
   }
   void TearDown() override { platform::RandomStream::cosmetic().setSource(nullptr); }
-  bool listed(const std::shared_ptr<Message>& m) const {
+  bool listed(Message* m) const {
     return std::find(director->messageList.begin(), director->messageList.end(), m) != director->messageList.end();
   }
 };
@@ -107,19 +107,21 @@ TEST_F(FloatingText, OpaqueUntilItsLastFiveFramesThenGone) {
   // Texts keep moving while the world is frozen.
   game->director->sleep = -1;
   auto m = Message::show(director->world, "25", 100, 200);
+  // The list frees the text at the end of the frame it ends in; its drawing is kept here.
+  const auto field = m->field;
   auto longer = Message::show(director->world, "level up!", 100, 200, 24, 40);
   for (int frame = 1; frame <= 25; ++frame) {
     director->update(1.0 / 60);
-    ASSERT_FLOAT_EQ(m->field->alpha, 1) << "frame " << frame;
+    ASSERT_FLOAT_EQ(field->alpha, 1) << "frame " << frame;
   }
   for (int frame = 26; frame <= 29; ++frame) {
     director->update(1.0 / 60);
-    EXPECT_NEAR(m->field->alpha, 1 - 0.2 * (frame - 25), 1e-5) << "frame " << frame;
+    EXPECT_NEAR(field->alpha, 1 - 0.2 * (frame - 25), 1e-5) << "frame " << frame;
     EXPECT_TRUE(listed(m));
   }
   director->update(1.0 / 60);
   EXPECT_FALSE(listed(m));
-  EXPECT_EQ(m->field->parent(), nullptr);
+  EXPECT_EQ(field->parent(), nullptr);
   EXPECT_TRUE(listed(longer));
   for (int i = 0; i < 10; ++i) director->update(1.0 / 60);
   EXPECT_FALSE(listed(longer));

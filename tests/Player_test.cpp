@@ -32,7 +32,7 @@ TEST_F(Party, ExperienceIsSharedEquallyRoundedHalfUpAndTheDeadGetTheirShare) {
     director->juggler.purge();
     for (const auto& h : player->heroes) h->remove();
     player->heroes.clear();
-    sprites->heroes.clear();
+    sprites->delistAll(SpriteEntity::Kind::Hero);
     makeParty(c.party);
     for (const auto& h : player->heroes) {
       h->level = 20;  // needs 210: no level-up to blur the count
@@ -81,7 +81,7 @@ TEST_F(Party, DeployingLeavesTheDeadOutUnlessTheyAreRevived) {
 
   player->deployHeroesAt(10, 12);
   for (const auto& h : player->heroes) {
-    if (h.get() == &fallen) continue;
+    if (h == &fallen) continue;
     EXPECT_TRUE(h->onTileList());
     EXPECT_EQ(std::pair(h->posX, h->posY), std::pair(10, 12));
   }

@@ -30,7 +30,7 @@ struct Portraits : WorldFixture {
 
   Player* player = nullptr;
 
-  std::shared_ptr<Hero> hero(const std::string& key = "warrior") {
+  Hero* hero(const std::string& key = "warrior") {
     auto h = player->createHero(key);
     if (h) h->addTo(5, 5);
     return h;

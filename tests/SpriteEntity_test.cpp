@@ -2,10 +2,12 @@
 // taps and the spawn roll.
 #include "world/SpriteEntity.h"
 
+
 #include <algorithm>
 #include <map>
 
 #include "WorldFixture.h"
+#include "actors/Hero.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TouchEvent.h"
 #include "core/MyUtils.h"
@@ -13,8 +15,8 @@
 namespace {
 
 struct Sprites : WorldFixture {
-  std::shared_ptr<SpriteEntity> make(int x, int y, SpriteEntity::Kind kind = SpriteEntity::Kind::Other) {
-    auto e = SpriteEntity::make<SpriteEntity>(sprites, "warrior", x, y, kind);
+  SpriteEntity* make(int x, int y, SpriteEntity::Kind kind = SpriteEntity::Kind::Other) {
+    auto e = sprites->make<SpriteEntity>("warrior", x, y, kind);
     return e;
   }
 };
@@ -30,7 +32,7 @@ TEST_F(Sprites, SlotsOnASharedTile) {
       {{9, 14}, {19, 17}, {14, 25}, {24, 31}, {33, 37}},
   };
   for (size_t n = 1; n <= table.size(); ++n) {
-    std::vector<std::shared_ptr<SpriteEntity>> on;
+    std::vector<SpriteEntity*> on;
     for (size_t i = 0; i < n; ++i) {
       on.push_back(make(0, 0));
       ASSERT_TRUE(on.back()->moveTo(3, 4));
@@ -42,7 +44,7 @@ TEST_F(Sprites, SlotsOnASharedTile) {
     for (auto& e : on) e->remove();
   }
   // Indices 5 and 6 take the slot of index 1, 7 to 10 that of index 2.
-  std::vector<std::shared_ptr<SpriteEntity>> crowd;
+  std::vector<SpriteEntity*> crowd;
   for (int i = 0; i < 11; ++i) {
     crowd.push_back(make(0, 0));
     crowd.back()->moveTo(3, 4);
@@ -91,7 +93,7 @@ TEST_F(Sprites, MovingRules) {
 
 TEST_F(Sprites, EnemiesAvoidCrowdedTilesOthersDoNot) {
   floorArea(0, 0, 10, 10);
-  std::vector<std::shared_ptr<SpriteEntity>> crowd;
+  std::vector<SpriteEntity*> crowd;
   for (int i = 0; i < 6; ++i) {
     crowd.push_back(make(0, 0, i % 2 ? SpriteEntity::Kind::Item : SpriteEntity::Kind::Hero));
     crowd.back()->moveTo(4, 4);
@@ -134,9 +136,9 @@ TEST_F(Sprites, PlacedElsewhereAnEntityLeavesItsTileAndThoseLeftTakeTheirSlots) 
   ASSERT_EQ(grid->tiles.get(3, 4)->sprites.size(), 3u);
   c->addTo(6, 6);
   b->addTo(7, 7);
-  EXPECT_EQ(grid->tiles.get(3, 4)->sprites, std::vector<SpriteEntity*>{a.get()});
-  EXPECT_EQ(grid->tiles.get(6, 6)->sprites, std::vector<SpriteEntity*>{c.get()});
-  EXPECT_EQ(grid->tiles.get(7, 7)->sprites, std::vector<SpriteEntity*>{b.get()});
+  EXPECT_EQ(grid->tiles.get(3, 4)->sprites, std::vector<SpriteEntity*>{a});
+  EXPECT_EQ(grid->tiles.get(6, 6)->sprites, std::vector<SpriteEntity*>{c});
+  EXPECT_EQ(grid->tiles.get(7, 7)->sprites, std::vector<SpriteEntity*>{b});
   EXPECT_EQ(std::pair(a->dx - 96, a->dy - 128), std::pair(16, 22)) << "alone again: the middle slot";
   c->addTo(6, 6);
   EXPECT_EQ(grid->tiles.get(6, 6)->sprites.size(), 1u) << "placed on its own tile again: listed once";
@@ -173,16 +175,16 @@ TEST_F(Sprites, TappingAnEnemyBodyTellsTheInfoBox) {
   enemy->addTo(4, 4);
   auto item = make(0, 0, SpriteEntity::Kind::Item);
   item->addTo(6, 6);
-  std::shared_ptr<SpriteEntity> clicked;
+  SpriteEntity* clicked = nullptr;
   game->addEventListener("spriteClick",
-                         [&](platform::Event& e) { clicked = std::any_cast<std::shared_ptr<SpriteEntity>>(e.data); });
+                         [&](platform::Event& e) { clicked = std::any_cast<SpriteEntity*>(e.data); });
   // Through the stage's hit test, at the body's drawing.
   platform::Point at = enemy->image->localToGlobal({0, -10});
   auto stage = std::make_shared<platform::Stage>();
   stage->addChild(game);
   stage->touch(platform::TouchPhase::Began, at.x, at.y);
   EXPECT_EQ(clicked, enemy);
-  clicked.reset();
+  clicked = nullptr;
   platform::Point itemAt = item->image->localToGlobal({0, -10});
   stage->touch(platform::TouchPhase::Began, itemAt.x, itemAt.y);
   EXPECT_FALSE(clicked) << "loot takes no taps";

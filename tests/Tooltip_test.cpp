@@ -22,8 +22,8 @@ struct Body : SpriteEntity {
 };
 
 struct Bubbles : WorldFixture {
-  std::shared_ptr<Body> body(int x = 5, int y = 5) {
-    return SpriteEntity::make<Body>(sprites, "warrior", x, y, SpriteEntity::Kind::Hero);
+  Body* body(int x = 5, int y = 5) {
+    return sprites->make<Body>("warrior", x, y, SpriteEntity::Kind::Hero);
   }
   // A base door as the base builder makes it.
   std::shared_ptr<TileEntity> door(int x, int y, int index) {
@@ -37,7 +37,7 @@ struct Bubbles : WorldFixture {
   void frames(int n) {
     for (int i = 0; i < n; ++i) director->updateTexts();
   }
-  bool listed(const std::shared_ptr<Tooltip>& t) const {
+  bool listed(Tooltip* t) const {
     return std::find(director->tooltipList.begin(), director->tooltipList.end(), t) != director->tooltipList.end();
   }
 };
@@ -147,7 +147,7 @@ TEST_F(Bubbles, TargetsThatGoAwayTakeTheirBubbleWithThem) {
 
   drawing.reset();
   hero->remove();
-  hero.reset();
+  sprites->discard(*hero);
   grid->removeTileAt(6, 14);
   frames(1);
   for (const auto& t : {overDrawing, overActor, label}) EXPECT_TRUE(t->dueRemove) << t->text;
@@ -186,7 +186,7 @@ TEST_F(Bubbles, LabelPassesTapsOnToItsDoor) {
   director->state = DirectorState::Base;
   director->player->wallet->gold = 0;
   auto locked = Tooltip::create(director->world, "Unlock for 5K$", door(23, 14, 1));
-  auto at = [](const std::shared_ptr<Tooltip>& t) { return t->holder->localToGlobal({62, 25}); };
+  auto at = [](Tooltip* t) { return t->holder->localToGlobal({62, 25}); };
 
   platform::Point p = at(locked);
   stage->touch(platform::TouchPhase::Began, p.x, p.y);

@@ -24,7 +24,7 @@ namespace {
 struct Lessons : WorldFixture {
   Player& player() { return *director->player; }
   Tutorial& tutorial() { return *director->tutorial; }
-  std::shared_ptr<Hero> hero;
+  Hero* hero = nullptr;
 
   void SetUp() override {
     WorldFixture::SetUp();

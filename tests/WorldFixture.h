@@ -57,11 +57,12 @@ struct WorldFixture : ::testing::Test {
     game->layers.menu->visible = false;
     director->levelManager->clear();
     director->juggler.purge();
-    for (auto t : std::vector<std::shared_ptr<Tooltip>>(director->tooltipList)) t->doRemove();
+    for (Tooltip* t : director->tooltipList) t->doRemove();
     director->player->heroes.clear();
     // A player past the tutorial; the tutorial's own tests start it again.
     director->player->tutorialState = TutorialState::Ended;
-    sprites->heroes.clear();
+    sprites->discardAll(SpriteEntity::Kind::Hero);
+    sprites->sweep();
     game->layers.main->x = game->layers.main->y = 0;
     game->layers.main->setScale(1);
     game->camera->dx = game->camera->dy = 0;

@@ -42,8 +42,6 @@ AI::AI(Actor* owner, SpriteEntity::Kind type)
 
 World& AI::world() const { return actor->world(); }
 
-std::shared_ptr<Actor> AI::self() const { return std::static_pointer_cast<Actor>(actor->shared_from_this()); }
-
 void AI::clear() {
   lastMove = 0;
   pathHelper.clear();
@@ -72,19 +70,19 @@ int AI::pathSize() const { return pathHelper.path ? static_cast<int>(pathHelper.
 
 // ---------------------------------------------------------------- targets
 
-std::shared_ptr<Actor> AI::getTarget(SpriteEntity::Kind type) {
+Actor* AI::getTarget(SpriteEntity::Kind type) {
   LevelManager& level = world().level();
   if (type == SpriteEntity::Kind::Enemy) {
     if (hasModule("loot")) target = actor->findClosest(SpriteEntity::Kind::Item);
-    if (!target.lock()) target = level.currentLowestHealthEnemy;
-    if (auto t = target.lock(); t && t->dead) {
+    if (!target) target = level.currentLowestHealthEnemy;
+    if (Actor* t = target.get(); t && t->dead) {
       target.reset();
       level.currentLowestHealthEnemy.reset();
     }
-    if (!target.lock()) target = actor->findClosest(SpriteEntity::Kind::Enemy);
+    if (!target) target = actor->findClosest(SpriteEntity::Kind::Enemy);
   } else {
-    if (!target.lock()) target = actor->findClosest(type);
-    auto t = target.lock();
+    if (!target) target = actor->findClosest(type);
+    Actor* t = target.get();
     if (!t) {
       state = AIState::Idle;
     } else if (actor->stats.has("pathRange")) {
@@ -92,27 +90,27 @@ std::shared_ptr<Actor> AI::getTarget(SpriteEntity::Kind type) {
       if (static_cast<double>(probe.size()) > actor->stats.get("pathRange")) target.reset();
     }
   }
-  return target.lock();
+  return target.get();
 }
 
 bool AI::attackTarget(const Actor& other) { return pathHelper.setTarget(cellOf(other)); }
 
 bool AI::mayFight(const Actor& other) const {
   // Nobody strikes into, or out of, a room that is still closed.
-  const Enemy* inRoom = dynamic_cast<const Enemy*>(other.isEnemy() ? &other : actor);
-  return !inRoom || !inRoom->room || inRoom->room->opened;
+  const Room* room = (other.isEnemy() ? &other : actor)->homeRoom();
+  return !room || room->opened;
 }
 
 bool AI::tryAction() {
-  auto t = target.lock();
+  Actor* t = target.get();
   if (!t) return false;
   if (t->isItem()) {
     const bool onMyTile = t->posX == actor->posX && t->posY == actor->posY;
     if (pathSize() > 0 && !onMyTile) return false;
-    if (auto* hero = dynamic_cast<Hero*>(actor)) hero->pickUpItemAt(t->posX, t->posY);
+    actor->pickUpItemAt(t->posX, t->posY);
     // Nobody else walks to loot that is gone.
-    for (const auto& h : world().party().heroes) {
-      if (h->ai && h->ai->target.lock() == t) h->ai->target.reset();
+    for (Hero* h : world().party().heroes) {
+      if (h->ai && h->ai->target.get() == t) h->ai->target.reset();
     }
     target.reset();
     return true;
@@ -168,7 +166,7 @@ void AI::decideAction() {
 
 void AI::decideIdle() {
   if (MyUtils::random() > 0.3) actor->moveRandom();
-  const bool probe = (actor->isEnemy() && pathHelper.pathAge > 20) || (MyUtils::random() > 0.75 && !target.lock());
+  const bool probe = (actor->isEnemy() && pathHelper.pathAge > 20) || (MyUtils::random() > 0.75 && !target);
   if (probe) {
     const bool found = getTarget(targetType) != nullptr;
     pathHelper.pathAge = 0;
@@ -192,8 +190,8 @@ void AI::decideAttack() {
     return;
   }
   const double range = actor->stats.get("range");
-  if (!target.lock() || !pathHelper.path || pathHelper.pathAge > 3 || pathSize() <= range + 4) chooseAttackTarget();
-  if (auto t = target.lock(); t && !t->isItem()) {
+  if (!target || !pathHelper.path || pathHelper.pathAge > 3 || pathSize() <= range + 4) chooseAttackTarget();
+  if (Actor* t = target.get(); t && !t->isItem()) {
     if (hasModule("random")) wander();
     if (hasModule("range")) keepDistance(*t, range);
   }
@@ -210,12 +208,12 @@ void AI::decideAttack() {
 
 void AI::chooseAttackTarget() {
   if (taunted <= 0) target.reset();
-  if (auto t = getTarget(targetType)) {
+  if (Actor* t = getTarget(targetType)) {
     attackTarget(*t);
   } else if (state != AIState::Wait) {
     if (actor->isHero()) {
       fastForward = true;
-      auto loot = actor->findClosest(SpriteEntity::Kind::Item, true);
+      Actor* loot = actor->findClosest(SpriteEntity::Kind::Item, true);
       target = loot;
       if (loot) {
         attackTarget(*loot);
@@ -283,10 +281,10 @@ void AI::join() {
   context.feedback().trackAlert(actor->name + " UNLOCKED", 0, 0);
   context.flow().freeze(50);
   context.flow().showBanner("A new hero joins the team!");
-  std::weak_ptr<SpriteEntity> weak = actor->shared_from_this();
+  EntityHandle<Actor> joined(actor);
   context.juggler().delayedCall(
-      [weak, &context] {
-        auto hero = std::static_pointer_cast<Actor>(weak.lock());
+      [joined, &context] {
+        Actor* hero = joined.get();
         if (!hero) return;
         const nlohmann::json& data = context.data();
         auto heroes = data.find("Heroes");
@@ -302,24 +300,20 @@ void AI::join() {
       },
       3.75);
   // The party keeps its heroes; one freed here that it does not know yet joins it now.
-  if (auto hero = std::dynamic_pointer_cast<Hero>(self())) {
-    auto& party = context.party().heroes;
-    if (std::find(party.begin(), party.end(), hero) == party.end()) party.push_back(hero);
-  }
+  actor->joinParty();
   state = AIState::Attack;
 }
 
 void AI::taunt() {
-  const auto opponents = actor->findClosestList(targetType);
-  auto me = self();
-  for (const auto& other : opponents) {
+  const std::vector<Actor*> opponents = actor->findClosestList(targetType);
+  for (Actor* other : opponents) {
     if (!other->ai) continue;
     AI& theirs = *other->ai;
-    if (theirs.target.lock() != me) {
+    if (theirs.target.get() != actor) {
       other->attacking = false;
       other->sleep = 0;
     }
-    theirs.target = me;
+    theirs.target = actor;
     theirs.state = AIState::Attack;
     theirs.pathHelper.setTarget(cellOf(*actor));
     theirs.taunted = 15;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "actors/AIState.h"
+#include "world/EntityHandle.h"
 #include "world/PathHelper.h"
 #include "world/SpriteEntity.h"
 
@@ -23,7 +24,7 @@ class AI {
 
   Actor* actor;
   // An enemy, a hero or a loot item.
-  std::weak_ptr<Actor> target;
+  EntityHandle<Actor> target;
   PathHelper pathHelper;
   SpriteEntity::Kind targetType;
   AIState state = AIState::Init;
@@ -46,7 +47,7 @@ class AI {
   bool hasModule(const std::string& name) const;
 
   // Chooses a target of that kind, stores it in `target` and returns it.
-  std::shared_ptr<Actor> getTarget(SpriteEntity::Kind type);
+  Actor* getTarget(SpriteEntity::Kind type);
   // Sets the walking path to the other's tile; true when the path is not empty.
   bool attackTarget(const Actor& other);
   // Picks up the targeted loot, or starts an attack on the target when it is
@@ -67,7 +68,6 @@ class AI {
 
  private:
   World& world() const;
-  std::shared_ptr<Actor> self() const;
   void decideIdle();
   void decideAttack();
   // A new target to attack, else loot to collect (a hero) or rest.

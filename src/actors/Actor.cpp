@@ -7,6 +7,9 @@
 
 #include "actors/Bullet.h"
 #include "actors/Effect.h"
+#include "actors/Enemy.h"
+#include "actors/Hero.h"
+#include "actors/Item.h"
 #include "actors/Party.h"
 #include "platform/particles/ParticleConfig.h"
 #include "platform/particles/ParticleEmitter.h"
@@ -109,7 +112,7 @@ void Actor::clearEffects() {
 
 // ---------------------------------------------------------------- life and death
 
-void Actor::startAttack(const std::shared_ptr<Actor>& target) {
+void Actor::startAttack(Actor* target) {
   if (!target || !target->alive()) {
     if (ai) ai->target.reset();
     return;
@@ -123,24 +126,23 @@ void Actor::startAttack(const std::shared_ptr<Actor>& target) {
   animateAttack = target->image->x > image->x ? -1.5 : 1.5;
   if (hasBullet()) {
     const std::string name = stats.text("bullet");
-    std::weak_ptr<Actor> self = std::static_pointer_cast<Actor>(shared_from_this());
-    std::weak_ptr<Actor> victim = target;
+    EntityHandle<Actor> self(this), victim(target);
     World* context = &world();
     context->juggler().delayedCall(
         [context, name, self, victim] {
-          auto shooter = self.lock();
-          auto aimed = victim.lock();
+          Actor* shooter = self.get();
+          Actor* aimed = victim.get();
           if (!shooter || !aimed || !shooter->alive() || !shooter->attacking || !aimed->alive()) return;
-          context->flow().bullets().push_back(std::make_shared<Bullet>(*context, name, *shooter, *aimed));
+          context->flow().bullets().make(*context, name, *shooter, *aimed);
         },
-        (sleep - 8) / 60.0, self);
+        (sleep - 8) / 60.0, self.guard());
   }
 }
 
 bool Actor::hasBullet() const { return !stats.text("bullet").empty(); }
 
 void Actor::executeAttack() {
-  std::shared_ptr<Actor> target = ai ? ai->target.lock() : nullptr;
+  Actor* target = ai ? ai->target.get() : nullptr;
   if (!target || !target->alive() || !alive()) {
     if (ai) ai->target.reset();
     attacking = false;
@@ -294,13 +296,13 @@ void Actor::die(Actor* killer) {
   particleFire->stop();
   dead = true;
   context.feedback().sound("die", 0.3);
-  std::weak_ptr<SpriteEntity> self = shared_from_this();
+  EntityHandle<Actor> self(this);
   context.juggler().delayedCall(
       [self] {
-        auto me = std::static_pointer_cast<Actor>(self.lock());
+        Actor* me = self.get();
         if (me && me->dead) me->remove();
       },
-      isBoss() ? 2.45 : 1.45, self);
+      isBoss() ? 2.45 : 1.45, self.guard());
 }
 
 void Actor::revive() {
@@ -316,7 +318,7 @@ void Actor::revive() {
 }
 
 void Actor::remove() {
-  auto self = shared_from_this();  // the sprite list may hold the last reference
+  if (removed()) return;
   SpriteEntity::remove();
   if (isHero()) return;  // heroes come back with their emitters
   for (auto* e : {&particleHeal, &particleBlood, &particleFire}) {
@@ -362,7 +364,7 @@ void Actor::updateGraphics() {
   bodyImage->rotation = static_cast<float>(0.5 * animateHurt);
   animateHurt *= 0.8;
   if (attacking) {
-    std::shared_ptr<Actor> target = ai ? ai->target.lock() : nullptr;
+    Actor* target = ai ? ai->target.get() : nullptr;
     if (!target || target->dead) {
       attacking = false;
       sleep = 5;
@@ -410,7 +412,7 @@ void Actor::update() {
   updateEffects();
   updateGraphics();
   if (attacking) {
-    std::shared_ptr<Actor> target = ai ? ai->target.lock() : nullptr;
+    Actor* target = ai ? ai->target.get() : nullptr;
     if (!target || getDistTo(*target) > stats.get("range")) {
       attacking = false;
       if (ai) ai->target.reset();
@@ -489,65 +491,64 @@ void Actor::loadSearchMap(Kind kind) {
                                                  : LevelManager::PathView::Walls);
 }
 
-std::vector<std::shared_ptr<Actor>> Actor::candidates(Kind kind) const {
-  const std::vector<std::shared_ptr<SpriteEntity>>* list = kind == Kind::Hero    ? &manager->heroes
-                                                           : kind == Kind::Enemy ? &manager->enemies
-                                                           : kind == Kind::Item  ? &manager->items
-                                                                                 : nullptr;
-  std::vector<std::shared_ptr<Actor>> out;
-  if (!list) return out;
-  out.reserve(list->size());
-  for (const auto& e : *list) {
-    if (auto a = std::dynamic_pointer_cast<Actor>(e)) out.push_back(std::move(a));
-  }
-  return out;
+template <typename F>
+void Actor::forEachCandidate(Kind kind, F&& f) const {
+  auto walk = [&f](const auto& list) {
+    for (Actor* a : list) {
+      if (!f(a)) return;
+    }
+  };
+  if (kind == Kind::Hero) walk(manager->heroes);
+  if (kind == Kind::Enemy) walk(manager->enemies);
+  if (kind == Kind::Item) walk(manager->items);
 }
 
-std::shared_ptr<Actor> Actor::findClosest(Kind kind, bool unlimited) {
+Actor* Actor::findClosest(Kind kind, bool unlimited) {
   const int limit = kind == Kind::Item && !unlimited ? 8 : std::numeric_limits<int>::max();
   loadSearchMap(kind);
   Pathfinder& finder = world().pathFinder();
   finder.spreadFrom({posX, posY});
-  std::shared_ptr<Actor> best;
+  Actor* best = nullptr;
   int bestLength = std::numeric_limits<int>::max();
-  for (auto& c : candidates(kind)) {
-    if (c->dead) continue;
+  forEachCandidate(kind, [&](Actor* c) {
+    if (c->dead) return true;
     const int length = finder.lengthTo({c->posX, c->posY});
     if (length < limit && !(kind == Kind::Item && c->isPicked()) && length < bestLength) {
       best = c;
       bestLength = length;
     }
-    if (length <= 2) break;
-  }
+    return length > 2;
+  });
   return best;
 }
 
-std::vector<std::shared_ptr<Actor>> Actor::findClosestList(Kind kind, bool unlimited) {
+std::vector<Actor*> Actor::findClosestList(Kind kind, bool unlimited) {
   const int limit = kind == Kind::Item && !unlimited ? 16 : 10;
   loadSearchMap(kind);
   Pathfinder& finder = world().pathFinder();
   finder.spreadFrom({posX, posY});
-  std::vector<std::pair<int, std::shared_ptr<Actor>>> found;
-  for (auto& c : candidates(kind)) {
-    if (c->dead) continue;
+  std::vector<std::pair<int, Actor*>> found;
+  forEachCandidate(kind, [&](Actor* c) {
+    if (c->dead) return true;
     const int length = finder.lengthTo({c->posX, c->posY});
-    if (length < limit) found.emplace_back(length, std::move(c));
-  }
+    if (length < limit) found.emplace_back(length, c);
+    return true;
+  });
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<std::shared_ptr<Actor>> out;
+  std::vector<Actor*> out;
   out.reserve(found.size());
-  for (auto& [length, actor] : found) out.push_back(std::move(actor));
+  for (auto& [length, actor] : found) out.push_back(actor);
   return out;
 }
 
-std::shared_ptr<Actor> Actor::findLowestHealth(Kind kind) {
+Actor* Actor::findLowestHealth(Kind kind) {
   const LevelManager& level = world().level();
-  std::shared_ptr<Actor> record;
-  if (kind == Kind::Hero) record = level.currentLowestHealthHero.lock();
-  if (kind == Kind::Enemy) record = level.currentLowestHealthEnemy.lock();
+  Actor* record = nullptr;
+  if (kind == Kind::Hero) record = level.currentLowestHealthHero.get();
+  if (kind == Kind::Enemy) record = level.currentLowestHealthEnemy.get();
   return record ? record : findClosest(kind);
 }
 
-std::shared_ptr<Tooltip> Actor::say(const std::string& text, bool autoRemove, double keep) {
+Tooltip* Actor::say(const std::string& text, bool autoRemove, double keep) {
   return world().feedback().say(*this, text, autoRemove, keep);
 }

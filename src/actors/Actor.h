@@ -10,6 +10,7 @@
 #include "actors/LifeBar.h"
 #include "actors/StatModifier.h"
 #include "platform/display/Geometry.h"
+#include "world/EntityHandle.h"
 #include "world/SpriteEntity.h"
 
 namespace platform {
@@ -23,6 +24,7 @@ class ParticleEmitter;
 // derive from it.
 class Tooltip;
 class Effect;
+class Room;
 
 class Actor : public SpriteEntity {
  public:
@@ -67,7 +69,7 @@ class Actor : public SpriteEntity {
   void clearEffects();
 
   // Fighting: the wind-up against a target, then the hit when the sleep runs out.
-  void startAttack(const std::shared_ptr<Actor>& target);
+  void startAttack(Actor* target);
   void executeAttack();
 
   // Life and death.
@@ -83,7 +85,7 @@ class Actor : public SpriteEntity {
   virtual void revive();
   // A speech bubble over the actor; with autoRemove it goes after `keep`
   // seconds on the world's scheduler, otherwise it stays (the tutorial's).
-  std::shared_ptr<Tooltip> say(const std::string& text, bool autoRemove = true, double keep = 2.25);
+  Tooltip* say(const std::string& text, bool autoRemove = true, double keep = 2.25);
   void remove() override;
   void updateGraphics() override;
 
@@ -98,15 +100,22 @@ class Actor : public SpriteEntity {
   int getDistTo(const SpriteEntity& other) const;
   // Steps of the path to the other's cell on the loaded path map; 0 when there is none.
   int pathLength(const SpriteEntity& other) const;
-  std::shared_ptr<Actor> findClosest(Kind kind, bool unlimited = false);
-  std::vector<std::shared_ptr<Actor>> findClosestList(Kind kind, bool unlimited = false);
-  std::shared_ptr<Actor> findLowestHealth(Kind kind);
+  Actor* findClosest(Kind kind, bool unlimited = false);
+  std::vector<Actor*> findClosestList(Kind kind, bool unlimited = false);
+  Actor* findLowestHealth(Kind kind);
 
   // What subclasses tell about themselves.
   virtual bool isBoss() const { return false; }
   virtual bool isPicked() const { return false; }
   // A champion bleeds longer when it dies.
   virtual bool isChampionBody() const { return false; }
+  // The room an enemy was spawned in; none for everybody else.
+  virtual Room* homeRoom() const { return nullptr; }
+  // A hero picks up the loot lying on (x, y); others leave it.
+  virtual void pickUpItemAt(int /*x*/, int /*y*/) {}
+  // A hero freed from captivity joins the party when it is not in it yet;
+  // others have no party.
+  virtual void joinParty() {}
   // Whether the record's stats name a projectile.
   bool hasBullet() const;
 
@@ -117,6 +126,7 @@ class Actor : public SpriteEntity {
   float bodyHeight() const;
 
  protected:
+  std::any tapData() override { return this; }
   // The counted level-up's floating "level up!" over the body.
   virtual void showLevelUpText();
 
@@ -130,7 +140,9 @@ class Actor : public SpriteEntity {
   void setTint(uint32_t colour);
   // Loads the path map the searches of that kind walk on.
   void loadSearchMap(Kind kind);
-  std::vector<std::shared_ptr<Actor>> candidates(Kind kind) const;
+  // Calls f on every listed actor of that kind (heroes, enemies or loot) in list order until f returns false.
+  template <typename F>
+  void forEachCandidate(Kind kind, F&& f) const;
 
   uint32_t tint_ = 0xFFFFFF;
 };

@@ -10,7 +10,6 @@
 #include "core/MyUtils.h"
 #include "world/Layers.h"
 #include "world/World.h"
-#include "world/WorldFlow.h"
 
 Bullet::Bullet(World& context, std::string name, const Actor& shooter, const Actor& target)
     : world(context), texture(std::move(name)) {
@@ -40,7 +39,4 @@ void Bullet::remove() {
   if (removed_) return;
   removed_ = true;
   world.images().add(image, "bullet/" + texture);
-  auto& list = world.flow().bullets();
-  auto it = std::find_if(list.begin(), list.end(), [this](const auto& b) { return b.get() == this; });
-  if (it != list.end()) list.erase(it);  // may free this bullet: nothing after it
 }

@@ -12,7 +12,7 @@ class Image;
 // for a dozen ticks and never touches anything (the hit does the damage).
 class Bullet {
  public:
-  // The creator puts it in the world's list of bullets.
+  // Made by the world's list of bullets, its owner.
   Bullet(World& world, std::string texture, const Actor& shooter, const Actor& target);
   ~Bullet();
 
@@ -24,10 +24,11 @@ class Bullet {
   // The flight direction, from the shooter to the target.
   double angle = 0;
 
-  // One world tick of flight; at the end of its life it removes itself.
+  // One world tick of flight; at the end of its life it ends (remove()).
   void update();
-  // The picture goes back to the pool and the bullet leaves the list.
+  // The picture goes back to the pool; the list frees the bullet at the end of the frame.
   void remove();
+  bool removed() const { return removed_; }
 
  private:
   bool removed_ = false;

@@ -82,40 +82,39 @@ void Effect::update() {
 
 void Effect::remove() { removed = true; }
 
-std::vector<std::shared_ptr<Actor>> Effect::targets(SpriteEntity::Kind searched) {
-  std::vector<std::shared_ptr<Actor>> list;
-  if (ItemScaling::text(data, "target") == "self")
-    list.push_back(std::static_pointer_cast<Actor>(actor->shared_from_this()));
+std::vector<Actor*> Effect::targets(SpriteEntity::Kind searched) {
+  std::vector<Actor*> list;
+  if (ItemScaling::text(data, "target") == "self") list.push_back(actor);
   const std::string filter = ItemScaling::text(data, "filter");
   Party& party = world->party();
   if (filter == "closest") {
-    auto found = actor->findClosest(searched);
+    Actor* found = actor->findClosest(searched);
     if (found && !found->dead) list.push_back(found);
   } else if (filter == "lowestHealth") {
-    auto found = actor->findLowestHealth(searched);
+    Actor* found = actor->findLowestHealth(searched);
     if (found && !found->dead) {
       if (!inRange(*found)) found = actor->findClosest(searched);
       if (found) list.push_back(found);
     }
   } else if (filter == "team") {
-    for (const auto& hero : party.heroes) {
+    for (Hero* hero : party.heroes) {
       if (!hero->dead) list.push_back(hero);
     }
   } else if (filter == "dead") {
-    if (auto hero = party.firstDeadHero()) list.push_back(hero);
+    if (Hero* hero = party.firstDeadHero()) list.push_back(hero);
   }
   return list;
 }
 
 bool Effect::cast() {
   if (!actor || !world) return false;
-  // The actor stays alive for the whole cast, whatever the effect does to the floor.
-  std::shared_ptr<SpriteEntity> keep = actor->shared_from_this();
+  // Whatever the effect does to the floor, the caster and its targets are
+  // freed at the end of the frame at the earliest.
   const SpriteEntity::Kind searched = side();
-  std::vector<std::shared_ptr<Actor>> list = targets(searched);
+  std::vector<Actor*> list = targets(searched);
   bool success = false;
   if (kind() == "draco" && list.size() > 1) list.erase(list.begin(), list.end() - 1);
-  for (const auto& target : list) {
+  for (Actor* target : list) {
     if (!target || !inRange(*target)) continue;
     success = apply(*target, searched) || success;
   }
@@ -132,7 +131,7 @@ bool Effect::summon(Actor& at, const std::string& recordKey, int count, Room* ro
   json minion = MyUtils::clone(enemies->at(recordKey));
   minion["ai"] = "taunt";
   for (int i = 0; i < count; ++i) {
-    if (auto* enemy = dynamic_cast<Enemy*>(room->addEnemy(&minion, at.posX, at.posY).get())) enemy->key = recordKey;
+    if (Enemy* enemy = room->addEnemy(&minion, at.posX, at.posY)) enemy->key = recordKey;
   }
   return true;
 }
@@ -177,21 +176,19 @@ bool Effect::applyKill(Actor& target, SpriteEntity::Kind) {
   actor->say("DIE!");
   actor->image->setScale(3);
   target.die(actor);
-  auto* caster = dynamic_cast<Enemy*>(actor);
-  summon(target, "hellwing", static_cast<int>(std::ceil(2 + 1.5 * r)), caster ? caster->room : nullptr);
+  summon(target, "hellwing", static_cast<int>(std::ceil(2 + 1.5 * r)), actor->homeRoom());
   return true;
 }
 
 bool Effect::applyRats(Actor& target, SpriteEntity::Kind) {
-  auto* enemy = dynamic_cast<Enemy*>(&target);
-  summon(target, "rat", 3 + world->party().reset, enemy ? enemy->room : nullptr);
+  summon(target, "rat", 3 + world->party().reset, target.homeRoom());
   target.moveRandom();
   target.moveRandom();
   return true;
 }
 
 bool Effect::applyResurrect(Actor& target, SpriteEntity::Kind) {
-  auto first = world->party().firstLivingHero();
+  Hero* first = world->party().firstLivingHero();
   if (!first) return false;
   target.addTo(first->posX, first->posY);
   target.revive();

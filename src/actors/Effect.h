@@ -50,7 +50,7 @@ class Effect {
   bool inRange(const Actor& target) const;
   // The side the filter searches: the heroes or the enemies.
   SpriteEntity::Kind side() const;
-  std::vector<std::shared_ptr<Actor>> targets(SpriteEntity::Kind side);
+  std::vector<Actor*> targets(SpriteEntity::Kind side);
   // Applies the effect's kind to one target; true when it took hold.
   bool apply(Actor& target, SpriteEntity::Kind side);
   // One per kind, as apply() finds it by name.

@@ -96,32 +96,29 @@ Enemy::Enemy(SpriteEntityManager* owner, const nlohmann::json& record, int cx, i
 
 void Enemy::hurt(Actor& attacker) {
   LevelManager& level = world().level();
-  auto record = level.currentLowestHealthEnemy.lock();
-  if (!record || record->life > life)
-    level.currentLowestHealthEnemy = std::static_pointer_cast<Actor>(shared_from_this());
+  Actor* record = level.currentLowestHealthEnemy.get();
+  if (!record || record->life > life) level.currentLowestHealthEnemy = this;
   Actor::hurt(attacker);
 }
 
 void Enemy::heal(double amount, bool percent, bool sound) {
   Actor::heal(amount, percent, sound);
   LevelManager& level = world().level();
-  if (level.currentLowestHealthEnemy.lock().get() != this) return;
-  for (const auto& e : manager->enemies) {
-    auto other = std::dynamic_pointer_cast<Actor>(e);
-    if (other && other->life < life && other->life < other->lifeMax) level.currentLowestHealthEnemy = other;
+  if (level.currentLowestHealthEnemy.get() != this) return;
+  for (Enemy* other : manager->enemies) {
+    if (other->life < life && other->life < other->lifeMax) level.currentLowestHealthEnemy = other;
   }
 }
 
 void Enemy::die(Actor* killer) {
-  auto self = shared_from_this();  // the lists below may hold the last references
   Actor::die(killer);
   World& context = world();
   if (room) {
     auto& pop = room->population;
     pop.erase(std::remove_if(pop.begin(), pop.end(),
-                             [this](const std::weak_ptr<SpriteEntity>& w) {
-                               auto p = w.lock();
-                               return !p || p.get() == this;
+                             [this](const EntityHandle<Enemy>& member) {
+                               Enemy* p = member.get();
+                               return !p || p == this;
                              }),
               pop.end());
   }
@@ -130,9 +127,8 @@ void Enemy::die(Actor* killer) {
   Party& party = context.party();
   const double d = lm.currentDungeonIndex;
   party.getExperience(MyUtils::toInt((level + 2 * d) * (d + 1)));
-  auto& list = manager->enemies;
-  list.erase(std::remove(list.begin(), list.end(), self), list.end());
-  if (lm.currentLowestHealthEnemy.lock().get() == this) lm.currentLowestHealthEnemy.reset();
+  manager->delist(*this);
+  if (lm.currentLowestHealthEnemy.get() == this) lm.currentLowestHealthEnemy.reset();
   context.feedback().trackEvent(name + " lvl." + std::to_string(level) +
                                     " - healTAPS: " + std::to_string(party.numHealTaps) +
                                     " - damageTAPS: " + std::to_string(party.numDamageTaps),
@@ -152,15 +148,13 @@ std::string Enemy::drawDrop(const std::string& rarity) const {
 void Enemy::dropGold(int cx, int cy) {
   const nlohmann::json& all = world().data();
   if (!all.contains("Items") || !all.at("Items").contains("gold_pile")) return;
-  auto pile = SpriteEntity::make<Item>(manager, MyUtils::clone(all.at("Items").at("gold_pile")), cx, cy);
-  manager->items.push_back(pile);
+  manager->make<Item>(MyUtils::clone(all.at("Items").at("gold_pile")), cx, cy);
 }
 
 void Enemy::dropItem(nlohmann::json record) {
   if (!record.is_object()) return;
   record["UID"] = world().party().lastItemUID++;
-  auto item = SpriteEntity::make<Item>(manager, std::move(record), posX, posY);
-  manager->items.push_back(item);
+  manager->make<Item>(std::move(record), posX, posY);
 }
 
 void Enemy::dropLoot() {
@@ -267,9 +261,9 @@ void Enemy::playEnding() {
 
 bool Enemy::lastOfRoom() const {
   if (!room) return false;
-  for (const auto& w : room->population) {
-    auto p = w.lock();
-    if (p && p.get() != this && p->alive()) return false;
+  for (const auto& member : room->population) {
+    Enemy* p = member.get();
+    if (p && p != this && p->alive()) return false;
   }
   return true;
 }

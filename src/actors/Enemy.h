@@ -35,6 +35,7 @@ class Enemy : public Actor {
 
   bool isBoss() const override { return boss; }
   bool isChampionBody() const override { return champion; }
+  Room* homeRoom() const override { return room; }
 
   void hurt(Actor& attacker) override;
   void heal(double amount, bool percent = false, bool sound = true) override;

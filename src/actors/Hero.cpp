@@ -166,11 +166,10 @@ void Hero::pickUpItemAt(int cx, int cy) {
   const double floor = context.level().currentLevel;
   const int dungeon = context.level().currentDungeonIndex;
   bool tookAny = false;
-  // A copy: picking up takes the item out of the manager's list.
-  const std::vector<std::shared_ptr<SpriteEntity>> lying = manager->items;
-  for (auto it = lying.rbegin(); it != lying.rend(); ++it) {
-    auto item = std::dynamic_pointer_cast<Item>(*it);
-    if (!item || item->posX != cx || item->posY != cy || item->isPicked()) continue;
+  // From the last item to the first; a taken one leaves the list at once
+  // (its entry stays until the sweep), so the walk needs no copy.
+  manager->items.walkBackwards([&](Item* item, size_t) {
+    if (item->posX != cx || item->posY != cy || item->isPicked()) return;
     const json& record = item->data;
     if (ItemScaling::text(record, "name") == "Gold Coins") {
       p->getGold(500 + 1500 * r * r + 16 * floor * floor * std::pow(dungeon + 1, 3));
@@ -186,7 +185,7 @@ void Hero::pickUpItemAt(int cx, int cy) {
     item->pickUp();
     sleep = 20;
     tookAny = true;
-  }
+  });
   context.flow().resumeDrag();
   // Picking up the secret floor's treasure sends the party home. Going home
   // clears the floor, so it waits until every item here is taken.
@@ -194,6 +193,11 @@ void Hero::pickUpItemAt(int cx, int cy) {
     context.flow().goBase();
     context.flow().sayLater("What just happened?", 1);
   }
+}
+
+void Hero::joinParty() {
+  auto& members = world().party().heroes;
+  if (std::find(members.begin(), members.end(), this) == members.end()) members.push_back(this);
 }
 
 bool Hero::autoSold(const json& record, int autoSellLevel) {
@@ -251,18 +255,18 @@ void Hero::die(Actor* killer) {
 
 void Hero::beforeHit() {
   setTappable(true);
-  std::weak_ptr<Actor>& lowest = world().level().currentLowestHealthHero;
-  std::shared_ptr<Actor> record = lowest.lock();
+  EntityHandle<Actor>& lowest = world().level().currentLowestHealthHero;
+  Actor* record = lowest.get();
   if (!record || record->life > life || record->life >= record->lifeMax || record->dead)
-    lowest = std::static_pointer_cast<Actor>(shared_from_this());
+    lowest = this;
   if (ai->hasModule("potion") && lifeMax > 0 && static_cast<double>(life) / lifeMax < 0.4) drinkPotion();
 }
 
 void Hero::afterHeal() {
-  std::weak_ptr<Actor>& lowest = world().level().currentLowestHealthHero;
+  EntityHandle<Actor>& lowest = world().level().currentLowestHealthHero;
   Party* p = party();
-  if (p && lowest.lock().get() == this) {
-    for (const auto& other : p->heroes) {
+  if (p && lowest.get() == this) {
+    for (Hero* other : p->heroes) {
       if (other->alive() && other->life < life && other->life < other->lifeMax) lowest = other;
     }
   }
@@ -274,7 +278,7 @@ void Hero::afterDeath() {
   World& context = world();
   WorldFlow& flow = context.flow();
   refreshHealth();
-  flow.heroFell(shared_from_this());
+  flow.heroFell(this);
   const json& all = context.data();
   auto lines = all.find("DieMsg");
   if (lines != all.end() && lines->is_array() && !lines->empty()) {
@@ -288,8 +292,8 @@ void Hero::afterDeath() {
   const bool partyDead =
       std::none_of(manager->heroes.begin(), manager->heroes.end(), [](const auto& h) { return h->alive(); });
   if (partyDead && context.hasParty()) context.party().everybodyDead();
-  std::weak_ptr<Actor>& lowest = context.level().currentLowestHealthHero;
-  if (lowest.lock().get() == this) lowest.reset();
+  EntityHandle<Actor>& lowest = context.level().currentLowestHealthHero;
+  if (lowest.get() == this) lowest.reset();
 }
 
 // ---------------------------------------------------------------- life, levels and taps
@@ -349,18 +353,15 @@ void Hero::onBodyTapped() {
 }
 
 void Hero::removeAndLock(ItemLedger::Exit why) {
-  auto self = shared_from_this();  // the lists below may hold the last references
   if (Party* p = party()) {
     for (const auto& [slot, record] : equipment.map) p->ledger.left(record, why);
   }
   remove();
   if (portrait) portrait->remove();
-  auto& list = manager->heroes;
-  list.erase(std::remove(list.begin(), list.end(), self), list.end());
+  manager->discard(*this);
   if (Party* p = party()) {
     auto& members = p->heroes;
-    members.erase(std::remove_if(members.begin(), members.end(), [this](const auto& h) { return h.get() == this; }),
-                  members.end());
+    std::erase(members, this);
   }
 }
 

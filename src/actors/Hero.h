@@ -44,7 +44,8 @@ class Hero : public Actor {
   void getInitialEquipment();
   // Takes the loot lying on that tile: coins become gold, other items go to
   // the inventory or, below the auto-sell level, are sold on the spot.
-  void pickUpItemAt(int x, int y);
+  void pickUpItemAt(int x, int y) override;
+  void joinParty() override;
   // Picks up what lies at the destination, then steps.
   bool moveTo(int x, int y) override;
 

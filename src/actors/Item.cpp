@@ -29,12 +29,10 @@ Item::Item(SpriteEntityManager* owner, nlohmann::json record, int cx, int cy)
 }
 
 void Item::pickUp() {
-  auto self = shared_from_this();
   picked = true;
   tick = 0;
   image->setScale(1);
-  auto& list = manager->items;
-  list.erase(std::remove(list.begin(), list.end(), self), list.end());
+  manager->delist(*this);
   world().feedback().trackEvent(name + ". GOLD: " + MyUtils::numberText(world().party().gold()), "LOOT");
   tutorialPickUp();
 }

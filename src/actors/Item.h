@@ -5,7 +5,7 @@
 
 // Loot lying on a tile: an item record (or a gold pile) that pops up where it
 // falls and, once a hero has taken it, flies pulsing to the top left corner of
-// the screen and goes. The creator puts it in the sprite manager's item list.
+// the screen and goes. The sprite manager lists it with the loot.
 class Item : public Actor {
  public:
   Item(SpriteEntityManager* manager, nlohmann::json record, int x, int y);
@@ -15,7 +15,7 @@ class Item : public Actor {
   bool isPicked() const override { return picked; }
   // Called by the hero once the gold or the item is credited: leaves the item
   // list (searches no longer see it) and starts the flight.
-  void pickUp();
+  virtual void pickUp();
   void update() override;
   void updateGraphics() override;
 

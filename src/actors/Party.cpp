@@ -39,15 +39,14 @@ void Party::sellRecord(const nlohmann::json& record, const std::string& category
 
 Party::~Party() = default;
 
-std::shared_ptr<Hero> Party::createHero(const std::string& key) {
-  auto entity = world.sprites().add(SpriteEntity::Kind::Hero, 0, 0, key);
-  auto hero = std::dynamic_pointer_cast<Hero>(entity);
+Hero* Party::createHero(const std::string& key) {
+  Hero* hero = world.sprites().addHero(0, 0, key);
   if (hero) heroes.push_back(hero);
   return hero;
 }
 
 void Party::deployHeroesAt(int x, int y, bool revive) {
-  for (auto& hero : heroes) {
+  for (Hero* hero : heroes) {
     if (hero->ai && hero->ai->state == AIState::Captured) continue;
     if (!hero->alive() && !revive) continue;
     hero->tick = static_cast<int>(MyUtils::rndInt(0, 999));
@@ -58,15 +57,15 @@ void Party::deployHeroesAt(int x, int y, bool revive) {
   }
 }
 
-std::shared_ptr<Hero> Party::firstLivingHero() const {
-  for (const auto& h : heroes) {
+Hero* Party::firstLivingHero() const {
+  for (Hero* h : heroes) {
     if (h->alive()) return h;
   }
   return nullptr;
 }
 
-std::shared_ptr<Hero> Party::firstDeadHero() const {
-  for (const auto& h : heroes) {
+Hero* Party::firstDeadHero() const {
+  for (Hero* h : heroes) {
     if (!h->alive()) return h;
   }
   return nullptr;
@@ -83,6 +82,6 @@ void Party::getExperience(int32_t amount) {
 
 void Party::sayFirstHero(const std::string& text, bool warrior) {
   lastSpeech = text;
-  Hero* hero = warrior ? firstHero() : firstLivingHero().get();
+  Hero* hero = warrior ? firstHero() : firstLivingHero();
   if (hero) hero->say(text);
 }

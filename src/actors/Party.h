@@ -27,7 +27,9 @@ class Party {
   virtual ~Party();
 
   World& world;
-  std::vector<std::shared_ptr<Hero>> heroes;
+  // The party's heroes, in joining order; the sprite manager owns them, and
+  // a hero leaves this list before it is freed.
+  std::vector<Hero*> heroes;
   std::unique_ptr<InventoryGrid> inventory;
   int32_t dungeons = 100000;
   std::vector<bool> bosses = std::vector<bool>(world::kBossDungeons, false);
@@ -72,12 +74,12 @@ class Party {
   // Buys the next tap-power level when the gold allows, else the warrior refuses.
   virtual void upgradeClickPower() = 0;
 
-  std::shared_ptr<Hero> createHero(const std::string& key = "warrior");
+  Hero* createHero(const std::string& key = "warrior");
   void deployHeroesAt(int x, int y, bool revive = false);
-  std::shared_ptr<Hero> firstLivingHero() const;
+  Hero* firstLivingHero() const;
   // The party's first hero (the warrior), dead or alive; null with no party.
-  Hero* firstHero() const { return heroes.empty() ? nullptr : heroes.front().get(); }
-  std::shared_ptr<Hero> firstDeadHero() const;
+  Hero* firstHero() const { return heroes.empty() ? nullptr : heroes.front(); }
+  Hero* firstDeadHero() const;
   int partySize() const { return static_cast<int>(heroes.size()); }
   void getExperience(int32_t amount);
   double clickPowerPrice() const { return static_cast<double>(clickPower) * clickPower * 300; }

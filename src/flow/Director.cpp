@@ -68,25 +68,20 @@ Director::Director(World& context, Confirm& question, platform::InterstitialAds*
   init();
 }
 
+// The members go in the reverse of their order: the pieces over the world,
+// the screens, the save, the player (its widgets before the heroes they
+// show), the entities (before the tiles they stand on), the tiles, and last
+// the scheduler, whose calls reach nothing by then but through handles.
 Director::~Director() {
   if (ads) {
     ads->onDismissed = nullptr;
     ads->onLeaveApplication = nullptr;
   }
-  menu.reset();
-  // Entities and tiles hand their pictures back to the pool on the way out.
-  saveData.reset();
-  juggler.purge();
-  tooltipList.clear();
-  messageList.clear();
-  bulletList.clear();
-  spriteEntityManager->clear();
-  player->heroes.clear();
-  spriteEntityManager->heroes.clear();
-  tileEntityManager->clear();
 }
 
 void Director::init() { state = DirectorState::Menu; }
+
+void Director::heroFell(SpriteEntity* hero) { lastDeadHero = hero; }
 
 std::string Director::dungeonName(int index) const {
   const nlohmann::json* rec = levelManager->dungeon(index);
@@ -331,7 +326,7 @@ void Director::unlockDungeon(TileEntity& door) {
   int i = door.data.value("index", 0);
   if (i < 0 || i > world::kTheEnd) return;
   if (inBase()) {
-    for (auto& t : std::vector<std::shared_ptr<Tooltip>>(tooltipList)) {
+    for (Tooltip* t : tooltipList) {
       if (t->hangsOver(door.image.get())) t->remove();
     }
     Tooltip::create(world, i == world::kTheEnd ? "Exit" : "Enter dungeon", door.shared_from_this());
@@ -405,27 +400,12 @@ void Director::showHUDOnNextFloor() { player->showHUDOnNextFloor(); }
 void Director::switchAutoRaidOff() { player->switchAutoRaidOff(); }
 
 void Director::removeTooltips() {
-  for (auto t : std::vector<std::shared_ptr<Tooltip>>(tooltipList)) t->remove();
+  for (Tooltip* t : tooltipList) t->remove();
 }
-
-namespace {
-
-// Updates every entry from the last to the first, holding each one while it
-// runs: an entry may leave its list during its own update.
-template <typename T>
-void updateBackwards(std::vector<std::shared_ptr<T>>& list) {
-  for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
-    if (i >= static_cast<int>(list.size())) continue;
-    auto entry = list[i];
-    entry->update();
-  }
-}
-
-}  // namespace
 
 void Director::updateTexts() {
-  updateBackwards(messageList);
-  updateBackwards(tooltipList);
+  messageList.updateBackwards();
+  tooltipList.updateBackwards();
 }
 
 void Director::update(double frameTime) {
@@ -434,7 +414,7 @@ void Director::update(double frameTime) {
     if (sleep == 0) {
       spriteEntityManager->update();
       tileEntityManager->update();
-      updateBackwards(bulletList);
+      bulletList.updateBackwards();
     }
     infoBox->update();
     if (sleep == 0) juggler.advanceTime(frameTime);
@@ -445,6 +425,11 @@ void Director::update(double frameTime) {
   menu->update();
   player->update();
   saveData->update();
+  // The end of the frame: what was removed during it is freed.
+  spriteEntityManager->sweep();
+  bulletList.sweep();
+  messageList.sweep();
+  tooltipList.sweep();
 }
 
 // ---------------------------------------------------------------- item widgets and the root's touches

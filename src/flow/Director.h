@@ -9,6 +9,7 @@
 #include "flow/DirectorState.h"
 #include "platform/system/Juggler.h"
 #include "platform/system/RandomStream.h"
+#include "world/EntityHandle.h"
 #include "world/WorldConstants.h"
 #include "world/WorldFlow.h"
 
@@ -64,16 +65,15 @@ class Director : public WorldFlow {
   std::unique_ptr<Player> player;
   std::unique_ptr<SaveData> saveData;
   // The hero who died last; the camera looks at it when the whole party is dead.
-  std::weak_ptr<SpriteEntity> lastDeadHero;
+  EntityHandle<SpriteEntity> lastDeadHero;
   // The title and pause screens.
   std::unique_ptr<Menu> menu;
   // The heroes' lessons: steps, the kept bubble, the timed remarks.
   std::unique_ptr<Tutorial> tutorial;
-  // Live floating texts and tooltips; each adds itself when made and leaves
-  // when it ends.
-  std::vector<std::shared_ptr<Bullet>> bulletList;
-  std::vector<std::shared_ptr<Message>> messageList;
-  std::vector<std::shared_ptr<Tooltip>> tooltipList;
+  // The bullets, floating texts and tooltips, each list their one owner.
+  OwningList<Bullet> bulletList;
+  OwningList<Message> messageList;
+  OwningList<Tooltip> tooltipList;
   // The floor banner and the last text it was given.
   std::unique_ptr<IntroText> introText;
   std::string bannerText;
@@ -120,7 +120,7 @@ class Director : public WorldFlow {
   // Asks every tooltip to fade out (each leaves the list 30 frames later).
   void removeTooltips() override;
   // Every floating text, then every tooltip, each list from its last entry
-  // to its first (entries leave while it is walked).
+  // to its first.
   void updateTexts();
   void showBanner(const std::string& text) override;
   void ask(const std::string& question, std::function<void()> action) override;
@@ -138,11 +138,11 @@ class Director : public WorldFlow {
   int32_t titleTick() const override;
   void freeze(int32_t frames) override { sleep = frames; }
   bool frozen() const override { return sleep != 0; }
-  std::vector<std::shared_ptr<Bullet>>& bullets() override { return bulletList; }
-  std::vector<std::shared_ptr<Message>>& floatingTexts() override { return messageList; }
-  std::vector<std::shared_ptr<Tooltip>>& tooltips() override { return tooltipList; }
-  void heroFell(const std::shared_ptr<SpriteEntity>& hero) override { lastDeadHero = hero; }
-  std::shared_ptr<SpriteEntity> lastFallenHero() const override { return lastDeadHero.lock(); }
+  OwningList<Bullet>& bullets() override { return bulletList; }
+  OwningList<Message>& floatingTexts() override { return messageList; }
+  OwningList<Tooltip>& tooltips() override { return tooltipList; }
+  void heroFell(SpriteEntity* hero) override;
+  SpriteEntity* lastFallenHero() const override { return lastDeadHero.get(); }
 
   // The item widget being dragged and the one last picked up from an
   // equipment or combining slot; a widget that is gone counts as none.

@@ -21,6 +21,7 @@
 #include "ui/Wallet.h"
 #include "world/Feedback.h"
 #include "world/Layers.h"
+#include "world/SpriteEntityManager.h"
 #include "world/LevelManager.h"
 #include "world/Viewport.h"
 #include "world/World.h"
@@ -40,7 +41,8 @@ Player::Player(Director* owner) : Party(owner->world), director(owner) {
 
 Player::~Player() {
   // The widgets go before the board they were built for.
-  for (const auto& hero : heroes) hero->portrait.reset();
+  // Every hero the world holds, the party's and any other, loses its widgets here.
+  for (Hero* hero : world.sprites().heroes.entries()) hero->portrait.reset();
   itemBoard->closeCombinator = nullptr;
   combinatorPanel.reset();
   inventoryPanel.reset();

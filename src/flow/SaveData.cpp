@@ -149,7 +149,7 @@ void SaveData::loadInventory(const json& cells) {
 }
 
 void SaveData::loadHeroes(const json& record) {
-  for (const auto& hero : std::vector<std::shared_ptr<Hero>>(director_.player->heroes)) {
+  for (Hero* hero : director_.player->heroes) {
     const std::string heroName = ItemScaling::text(hero->data, "name");
     if (!record.contains(heroName)) continue;
     const json& entry = record[heroName];

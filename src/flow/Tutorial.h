@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "actors/TutorialState.h"
+#include "world/EntityHandle.h"
 
 class Director;
 class Party;
@@ -23,7 +24,7 @@ class Tutorial {
 
   Director& director;
   // The bubble the tutorial keeps up; null when none.
-  std::shared_ptr<Tooltip> tooltip;
+  EntityHandle<Tooltip> tooltip;
 
   // The step for the bases's arrival and for taps: the next entry of the
   // state's list, with the HUD, hero and door changes that come with it.

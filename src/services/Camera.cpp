@@ -7,6 +7,7 @@
 #include "platform/display/Container.h"
 #include "core/MyUtils.h"
 #include "world/LevelManager.h"
+#include "actors/Hero.h"
 #include "world/SpriteEntity.h"
 #include "world/SpriteEntityManager.h"
 #include "world/Viewport.h"

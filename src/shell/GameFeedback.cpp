@@ -10,6 +10,7 @@
 #include "shell/Game.h"
 #include "ui/Message.h"
 #include "ui/Tooltip.h"
+#include "world/EntityHandle.h"
 #include "world/SpriteEntity.h"
 #include "world/World.h"
 
@@ -90,17 +91,16 @@ void GameFeedback::floatText(const std::string& text, float x, float y, float si
   Message::show(*game.world, text, x, y, size, life, colour, critical);
 }
 
-std::shared_ptr<Tooltip> GameFeedback::say(SpriteEntity& speaker, const std::string& text, bool autoRemove,
-                                           double keep) {
+Tooltip* GameFeedback::say(SpriteEntity& speaker, const std::string& text, bool autoRemove, double keep) {
   World& world = *game.world;
-  auto bubble = Tooltip::create(world, text, speaker.shared_from_this());
+  Tooltip* bubble = Tooltip::create(world, text, &speaker);
   if (!bubble) return nullptr;
   if (bubble->holder) bubble->holder->touchable = false;
   if (autoRemove) {
-    std::weak_ptr<Tooltip> weak = bubble;
+    EntityHandle<Tooltip> handle(bubble);
     world.juggler().delayedCall(
-        [weak] {
-          if (auto b = weak.lock()) b->remove();
+        [handle] {
+          if (Tooltip* b = handle.get()) b->remove();
         },
         keep);
   }

@@ -37,7 +37,7 @@ class GameFeedback : public Feedback {
 
   void floatText(const std::string& text, float x, float y, float size, int32_t life, uint32_t colour,
                  bool critical) override;
-  std::shared_ptr<Tooltip> say(SpriteEntity& speaker, const std::string& text, bool autoRemove, double keep) override;
+  Tooltip* say(SpriteEntity& speaker, const std::string& text, bool autoRemove, double keep) override;
   void label(const std::string& text, const std::shared_ptr<TileEntity>& tile) override;
 
   void openPage(const std::string& url) override;

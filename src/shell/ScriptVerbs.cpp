@@ -7,6 +7,7 @@
 #include <string>
 
 #include "actors/Actor.h"
+#include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
@@ -66,24 +67,23 @@ void tapAt(ScriptVerbs::Context& c, platform::Point p) {
 
 // What the tapenemy and taphero verbs touch: the shown living enemy nearest
 // the first living hero, or the living hero with the smallest share of life.
-std::shared_ptr<Actor> tapTarget(const Game& game, bool hero) {
+Actor* tapTarget(const Game& game, bool hero) {
   const Director* d = game.director.get();
   if (!d || d->state != DirectorState::Dungeon) return nullptr;
-  std::shared_ptr<Actor> best;
+  Actor* best = nullptr;
   double bestScore = 0;
   if (hero) {
-    for (const auto& h : d->player->heroes) {
+    for (Hero* h : d->player->heroes) {
       if (!h->alive() || h->life >= h->lifeMax) continue;
       const double share = static_cast<double>(h->life) / h->lifeMax;
       if (!best || share < bestScore) best = h, bestScore = share;
     }
     return best;
   }
-  const std::shared_ptr<Hero> first = d->player->firstLivingHero();
+  const Hero* first = d->player->firstLivingHero();
   if (!first) return nullptr;
-  for (const auto& e : d->spriteEntityManager->enemies) {
-    auto a = std::dynamic_pointer_cast<Actor>(e);
-    if (!a || !a->alive() || !a->image || !a->image->visible || !a->image->parent()) continue;
+  for (Enemy* a : d->spriteEntityManager->enemies) {
+    if (!a->alive() || !a->image || !a->image->visible || !a->image->parent()) continue;
     const double dist = first->getDistTo(*a);
     if (!best || dist < bestScore) best = a, bestScore = dist;
   }
@@ -147,8 +147,8 @@ void party(ScriptVerbs::Context& c, const Args& args) {
     const bool present = std::any_of(player.heroes.begin(), player.heroes.end(),
                                      [key](const auto& h) { return h->data.value("texture", "") == key; });
     if (present) continue;
-    auto hero = player.createHero(key);
-    if (hero && player.firstHero() != hero.get()) hero->addTo(player.firstHero()->posX, player.firstHero()->posY);
+    Hero* hero = player.createHero(key);
+    if (hero && player.firstHero() != hero) hero->addTo(player.firstHero()->posX, player.firstHero()->posY);
   }
   const int level = static_cast<int>(ScriptNumber::whole(args[0], kLevel).value_or(1));
   for (const auto& hero : player.heroes) {

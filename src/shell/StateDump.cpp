@@ -2,6 +2,8 @@
 
 #include "actors/AI.h"
 #include "actors/Actor.h"
+#include "actors/Enemy.h"
+#include "actors/Item.h"
 #include "actors/Effect.h"
 #include "actors/Hero.h"
 #include "flow/Confirm.h"
@@ -120,19 +122,17 @@ void addWorld(nlohmann::json& out, const Director& d) {
     }
     out["heroes"].push_back(j);
   }
-  for (const auto& e : d.spriteEntityManager->enemies) {
-    if (auto a = std::dynamic_pointer_cast<Actor>(e)) {
-      auto j = actorJson(*a);
-      j["rarity"] = a->data.value("rarity", "");
-      j["family"] = a->data.value("family", "");
-      out["enemies"].push_back(j);
-    }
+  for (const Enemy* e : d.spriteEntityManager->enemies) {
+    auto j = actorJson(*e);
+    j["rarity"] = e->data.value("rarity", "");
+    j["family"] = e->data.value("family", "");
+    out["enemies"].push_back(j);
   }
-  for (const auto& e : d.spriteEntityManager->items) {
+  for (const Item* e : d.spriteEntityManager->items) {
     nlohmann::json j;
     j["texture"] = e->texture;
     j["cell"] = {e->posX, e->posY};
-    if (auto a = std::dynamic_pointer_cast<Actor>(e)) j["item"] = a->data;
+    j["item"] = e->data;
     out["loot"].push_back(j);
   }
   for (const auto& r : d.levelManager->roomList) {
@@ -149,7 +149,7 @@ void addWorld(nlohmann::json& out, const Director& d) {
 // fading out, oldest first.
 nlohmann::json speech(const Director& d) {
   nlohmann::json out = nlohmann::json::array();
-  for (const auto& t : d.tooltipList) {
+  for (const Tooltip* t : d.tooltipList) {
     if (t->target.actor && !t->dueRemove) out.push_back(t->text);
   }
   return out;

@@ -142,9 +142,7 @@ InfoBox::InfoBox(World& context) : world(context) {
   world.layers().ui->addChild(holder);
   // A tapped hero or enemy tells the world; the tap bubbles up through it.
   clickListener_ = world.layers().main->addEventListener("spriteClick", [this](platform::Event& e) {
-    const auto* entity = std::any_cast<std::shared_ptr<SpriteEntity>>(&e.data);
-    if (!entity) return;
-    if (auto shown = std::dynamic_pointer_cast<Actor>(*entity)) showActor(shown);
+    if (Actor* const* shown = std::any_cast<Actor*>(&e.data)) showActor(*shown);
   });
 }
 
@@ -161,7 +159,7 @@ void InfoBox::showItem(const json& record) {
   showing();
 }
 
-void InfoBox::showActor(const std::shared_ptr<Actor>& shown) {
+void InfoBox::showActor(Actor* shown) {
   if (!shown) return;
   kind = shown->isEnemy() ? Kind::Enemy : Kind::Hero;
   actor = shown;
@@ -192,7 +190,7 @@ void InfoBox::showing() {
 std::string InfoBox::title() const {
   std::string text = ItemScaling::text(data, "name");
   if (kind == Kind::Enemy) {
-    auto shown = actor.lock();
+    Actor* shown = actor.get();
     if (shown && !shown->isBoss()) text += " lvl." + std::to_string(shown->level);
   } else if (kind == Kind::Item) {
     const int amount = ItemScaling::amount(data);
@@ -207,7 +205,7 @@ std::string InfoBox::title() const {
 std::string InfoBox::details() const {
   std::string text;
   if (kind == Kind::Hero || kind == Kind::Enemy) {
-    auto shown = actor.lock();
+    Actor* shown = actor.get();
     if (shown && shown->ai) text += std::string(name(shown->ai->state)) + "\n";
   }
   if (ItemScaling::has(data, "soulbound")) text += "[SOULBOUND]\n";
@@ -218,7 +216,7 @@ std::string InfoBox::details() const {
     text += " Two handed\n";
   }
   if (data.contains("stats")) {
-    auto shown = actor.lock();
+    Actor* shown = actor.get();
     const bool item = kind == Kind::Item;
     text += statLines(data, item, shown ? shown->life : 0, shown ? shown->lifeMax : 0);
   }
@@ -236,7 +234,7 @@ void InfoBox::setPicture() {
       if (data.contains(part) && data[part].is_string()) pictureName += data[part].get<std::string>() + "/";
     }
     pictureName += data["texture"].is_string() ? data["texture"].get<std::string>() : "";
-  } else if (auto shown = actor.lock()) {
+  } else if (Actor* shown = actor.get()) {
     pictureName = shown->texture;
   }
   if (picture) {
@@ -322,7 +320,7 @@ void InfoBox::update() {
   fade_ += ((visible ? 1.0f : 0.0f) - fade_) * 0.4f;
   holder->alpha = fade_;
   if (fade_ <= 0) return;
-  if (auto shown = actor.lock()) {
+  if (Actor* shown = actor.get()) {
     lifeBar->scaleX = shown->lifeMax > 0 ? std::max(0.0f, static_cast<float>(shown->life) / shown->lifeMax) : 0;
   }
   // A box on its way out stays where it is, as it does while its hide is pending.

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "world/EntityHandle.h"
+
 #include "platform/display/Container.h"
 #include "platform/display/Geometry.h"
 #include "platform/display/Image.h"
@@ -36,7 +38,7 @@ class InfoBox {
   nlohmann::json data = nlohmann::json::object();
   Kind kind = Kind::None;
   // The hero or enemy shown; its life bar follows its life.
-  std::weak_ptr<Actor> actor;
+  EntityHandle<Actor> actor;
   std::shared_ptr<platform::Container> holder;
   std::shared_ptr<platform::Image> bg, picture, lifeBg, lifeBar;
   std::shared_ptr<platform::TextField> titleTxt, descriptionTxt;
@@ -49,7 +51,7 @@ class InfoBox {
   // Shows an item record (an item widget's) near the pointer.
   void showItem(const nlohmann::json& record);
   // Shows a hero or an enemy with its life bar.
-  void showActor(const std::shared_ptr<Actor>& shown);
+  void showActor(Actor* shown);
   // Hides the box after that many frames (at once for 0); a hide already
   // pending keeps its time.
   void hide(int32_t delay = 20);

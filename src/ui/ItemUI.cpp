@@ -146,9 +146,9 @@ Hero* ItemUI::heroAt(float x) const {
   const auto& heroes = board.world.party().heroes;
   if (heroes.empty()) return nullptr;
   for (size_t h = 0; h < heroes.size() && h + 1 < kColumns.size(); ++h) {
-    if (kColumns[h] < x && x < kColumns[h + 1]) return heroes[h].get();
+    if (kColumns[h] < x && x < kColumns[h + 1]) return heroes[h];
   }
-  return heroes.front().get();
+  return heroes.front();
 }
 
 bool ItemUI::inCombiner(float x, float y) const {

@@ -45,10 +45,9 @@ Message::Message(World& context, std::string txt, float x, float y, float size, 
   }
 }
 
-std::shared_ptr<Message> Message::show(World& world, const std::string& text, float x, float y, float size,
-                                       int32_t life, uint32_t colour, bool critical) {
-  auto m = std::make_shared<Message>(world, text, x, y, size, life, critical, colour);
-  world.flow().floatingTexts().push_back(m);
+Message* Message::show(World& world, const std::string& text, float x, float y, float size, int32_t life,
+                       uint32_t colour, bool critical) {
+  Message* m = world.flow().floatingTexts().make(world, text, x, y, size, life, critical, colour);
   world.layers().message->addChild(m->field);
   return m;
 }
@@ -56,8 +55,6 @@ std::shared_ptr<Message> Message::show(World& world, const std::string& text, fl
 void Message::remove() {
   if (removed_) return;
   removed_ = true;
-  auto self = weak_from_this().lock();  // the list may hold the last reference
-  std::erase_if(world.flow().floatingTexts(), [this](const auto& entry) { return entry.get() == this; });
   field->removeFromParent();
 }
 

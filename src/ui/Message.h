@@ -8,15 +8,15 @@
 class World;
 
 // A floating text that jumps out of an actor and fades: damage and healing
-// numbers, gold, "level up!". It sits in the message layer and the world's
-// list of floating texts until its life runs out.
-class Message : public std::enable_shared_from_this<Message> {
+// numbers, gold, "level up!". It sits in the message layer until its life
+// runs out; the world's list of floating texts owns it.
+class Message {
  public:
   Message(World& world, std::string text, float x, float y, float size = 24, int32_t life = 30, bool critical = false,
           uint32_t colour = 0xFFFFFF);
   // Shows a floating text at (x, y) in the world layer and returns it.
   // A critical text (a critical hit) is tinted 0xFFAAAA and pops out larger.
-  static std::shared_ptr<Message> show(World& world, const std::string& text, float x, float y, float size = 24,
+  static Message* show(World& world, const std::string& text, float x, float y, float size = 24,
                                        int32_t life = 30, uint32_t colour = 0xFFFFFF, bool critical = false);
 
   World& world;
@@ -25,7 +25,7 @@ class Message : public std::enable_shared_from_this<Message> {
   int32_t life;
   float vx = 0, vy = 0, vr = 0;
 
-  // Out of the list and off the screen.
+  // Off the screen; the list frees it at the end of the frame.
   void remove();
   void update();
 

@@ -6,6 +6,7 @@
 #include "platform/display/TouchEvent.h"
 #include "core/ImagePool.h"
 #include "ui/BubblePicture.h"
+#include "world/EntityHandle.h"
 #include "world/Feedback.h"
 #include "world/Layers.h"
 #include "world/Pointer.h"
@@ -27,19 +28,19 @@ constexpr float kMaxTextWidth = 280;
 constexpr float kTipLift = 2;
 }  // namespace
 
-Tooltip::Target Tooltip::Target::of(const std::shared_ptr<SpriteEntity>& entity) {
+Tooltip::Target Tooltip::Target::of(SpriteEntity* entity) {
   Target t;
   if (!entity) return t;
-  std::weak_ptr<SpriteEntity> weak = entity;
+  EntityHandle<SpriteEntity> handle(entity);
   t.image = entity->image;
   t.actor = true;
-  t.owner = weak;
-  t.dead = [weak] {
-    auto e = weak.lock();
+  t.owner = handle.guard();
+  t.dead = [handle] {
+    SpriteEntity* e = handle.get();
     return !e || !e->alive();
   };
-  t.touch = [weak](platform::Event& event) {
-    if (auto e = weak.lock()) e->touch(event);
+  t.touch = [handle](platform::Event& event) {
+    if (SpriteEntity* e = handle.get()) e->touch(event);
   };
   return t;
 }
@@ -111,29 +112,27 @@ void Tooltip::fitText() {
   holder->pivotY = h + kTail - kTipLift;
 }
 
-std::shared_ptr<Tooltip> Tooltip::create(World& world, const std::string& text, Target target) {
-  auto t = std::make_shared<Tooltip>(world, text, std::move(target));
+Tooltip* Tooltip::create(World& world, const std::string& text, Target target) {
+  Tooltip* t = world.flow().tooltips().make(world, text, std::move(target));
   t->attach();
   return t;
 }
 
-std::shared_ptr<Tooltip> Tooltip::create(World& world, const std::string& text,
-                                         const std::shared_ptr<SpriteEntity>& actor) {
+Tooltip* Tooltip::create(World& world, const std::string& text, SpriteEntity* actor) {
   return create(world, text, Target::of(actor));
 }
 
-std::shared_ptr<Tooltip> Tooltip::create(World& world, const std::string& text,
-                                         const std::shared_ptr<TileEntity>& tile) {
+Tooltip* Tooltip::create(World& world, const std::string& text, const std::shared_ptr<TileEntity>& tile) {
   return create(world, text, Target::of(tile));
 }
 
 void Tooltip::attach() {
   world.layers().tooltip->addChild(holder);
-  world.flow().tooltips().push_back(shared_from_this());
-  std::weak_ptr<Tooltip> weak = shared_from_this();
-  holder->addEventListener(platform::TouchEvent::kType, [weak](platform::Event& e) {
-    // Kept alive for the call: the forwarded tap may clear every bubble.
-    if (auto self = weak.lock()) self->touch(e);
+  // The bubble is freed only at the end of a frame, so a forwarded tap that
+  // clears every bubble leaves this one whole until the call returns.
+  EntityHandle<Tooltip> self(this);
+  holder->addEventListener(platform::TouchEvent::kType, [self](platform::Event& e) {
+    if (Tooltip* me = self.get()) me->touch(e);
   });
 }
 
@@ -163,8 +162,7 @@ void Tooltip::remove() {
 void Tooltip::doRemove() {
   if (removed_) return;
   removed_ = true;
-  auto self = weak_from_this().lock();  // the list may hold the last reference
-  std::erase_if(world.flow().tooltips(), [this](const auto& entry) { return entry.get() == this; });
+  live_.reset();
   holder->removeFromParent();
 }
 

@@ -17,12 +17,12 @@ class Event;
 
 // A speech bubble over an actor or a label over a tile (the base's dungeon
 // doors). It lives in the tooltip layer, inside the world, so it moves with
-// the camera; it sits in the world's list of tooltips from creation until it
-// has faded out after remove().
-class Tooltip : public std::enable_shared_from_this<Tooltip> {
+// the camera; the world's list of tooltips owns it, and frees it at the end
+// of the frame in which it has faded out after remove().
+class Tooltip {
  public:
-  // What the bubble hangs over. Only weak handles: the actor or tile may go
-  // away at any time and the bubble then fades out on its own.
+  // What the bubble hangs over. Only handles: the actor or tile may go away
+  // at any time and the bubble then fades out on its own.
   struct Target {
     // The drawing the tip points at (an actor's image or a tile's picture).
     std::weak_ptr<platform::DisplayObject> image;
@@ -38,18 +38,18 @@ class Tooltip : public std::enable_shared_from_this<Tooltip> {
     std::function<void(platform::Event&)> touch;
 
     // Over a sprite entity (alive() decides dead); taps go to its touch().
-    static Target of(const std::shared_ptr<SpriteEntity>& entity);
+    static Target of(SpriteEntity* entity);
     // Over a tile's picture; taps go to the tile's touch().
     static Target of(const std::shared_ptr<TileEntity>& tile);
   };
 
   Tooltip(World& world, std::string text, Target target);
-  // Makes the bubble, puts it on screen and into the world's list of tooltips.
-  static std::shared_ptr<Tooltip> create(World& world, const std::string& text, Target target);
-  static std::shared_ptr<Tooltip> create(World& world, const std::string& text,
-                                         const std::shared_ptr<SpriteEntity>& actor);
-  static std::shared_ptr<Tooltip> create(World& world, const std::string& text,
-                                         const std::shared_ptr<TileEntity>& tile);
+  Tooltip(const Tooltip&) = delete;
+  Tooltip& operator=(const Tooltip&) = delete;
+  // Makes the bubble in the world's list of tooltips and puts it on screen.
+  static Tooltip* create(World& world, const std::string& text, Target target);
+  static Tooltip* create(World& world, const std::string& text, SpriteEntity* actor);
+  static Tooltip* create(World& world, const std::string& text, const std::shared_ptr<TileEntity>& tile);
 
   World& world;
   std::string text;
@@ -69,13 +69,16 @@ class Tooltip : public std::enable_shared_from_this<Tooltip> {
   // Starts the fade-out (again, when asked again); the bubble leaves 30
   // frames later.
   void remove();
-  // Takes the bubble out of the list and off the screen at once.
+  // Takes the bubble off the screen at once; its handles read null and the
+  // list frees it at the end of the frame.
   void doRemove();
   // Re-anchors an actor's bubble over its drawing.
   void setActorPos();
   void update();
 
   bool removed() const { return removed_; }
+  // What handles on the bubble watch: it expires with doRemove().
+  std::weak_ptr<const void> liveToken() const { return live_; }
   // True when the bubble points at that drawing.
   bool hangsOver(const platform::DisplayObject* drawing) const;
 
@@ -89,4 +92,5 @@ class Tooltip : public std::enable_shared_from_this<Tooltip> {
   bool targetGone() const;
   bool removed_ = false;
   bool ownerGiven_ = false;
+  std::shared_ptr<const int> live_ = std::make_shared<const int>(0);
 };

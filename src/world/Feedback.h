@@ -68,8 +68,7 @@ class Feedback {
                          bool critical) = 0;
   // A speech bubble over the speaker that takes no taps; with autoRemove it
   // goes after `keep` seconds on the world's scheduler, otherwise it stays.
-  virtual std::shared_ptr<Tooltip> say(SpriteEntity& speaker, const std::string& text, bool autoRemove,
-                                       double keep) = 0;
+  virtual Tooltip* say(SpriteEntity& speaker, const std::string& text, bool autoRemove, double keep) = 0;
   // A label over a tile (a door of the base); taps on it go to the tile.
   virtual void label(const std::string& text, const std::shared_ptr<TileEntity>& tile) = 0;
 

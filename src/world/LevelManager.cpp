@@ -427,8 +427,12 @@ void LevelManager::clear() {
   // A hero still waiting to be freed stays behind with its floor (and waits on
   // that floor again another time): off the floor it could never join.
   if (party) {
-    for (const auto& hero : std::vector(party->heroes)) {
-      if (hero->ai && hero->ai->state == AIState::Captured) hero->removeAndLock();
+    // A hero let go leaves the party's list at once: the walk stays on its index then.
+    for (size_t i = 0; i < party->heroes.size();) {
+      Hero* hero = party->heroes[i];
+      const bool captured = hero->ai && hero->ai->state == AIState::Captured;
+      if (captured) hero->removeAndLock();
+      if (!captured || (i < party->heroes.size() && party->heroes[i] == hero)) ++i;
     }
   }
   // Until somebody is hurt, the healers look after the party's first hero.

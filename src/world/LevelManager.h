@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "world/EntityHandle.h"
 #include "world/WorldConstants.h"
 
 class Actor;
@@ -39,7 +40,7 @@ class LevelManager {
   std::shared_ptr<TileEntity> upStairs, downStairs;
   std::vector<std::vector<int>> pathMap;
   // The most hurt hero and enemy, preferred by healing and by the heroes' choice of target.
-  std::weak_ptr<Actor> currentLowestHealthHero, currentLowestHealthEnemy;
+  EntityHandle<Actor> currentLowestHealthHero, currentLowestHealthEnemy;
 
   // Starts a run in dungeon `index` on floor 1 (or builds the base).
   void init(int index = world::kWildlands);

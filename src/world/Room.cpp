@@ -46,24 +46,21 @@ void Room::drawPopulation() {
   const int followerLevels = L > 1 ? static_cast<int>(L - 1) : 0;
   double k = 0;
   while (MyUtils::random() < (L + 1) / (k * k * k + 1)) {
-    std::shared_ptr<SpriteEntity> enemy = addEnemy();
+    Enemy* enemy = addEnemy();
     if (!enemy) return;  // the data has no enemy to offer
     ++k;
-    const nlohmann::json* record = recordOf(*enemy);
-    const double herd =
-        record && record->contains("herd") && record->at("herd").is_number() ? record->at("herd").get<double>() : 0;
+    const nlohmann::json& record = enemy->data;
+    const double herd = record.contains("herd") && record.at("herd").is_number() ? record.at("herd").get<double>() : 0;
     if (herd > 1) {
       const int followers = MyUtils::toInt(MyUtils::rndInt(1, herd)) - 1;
-      std::shared_ptr<SpriteEntity> leader = enemy;
+      Enemy* leader = enemy;
       for (int i = 0; i < followers; ++i) {
-        const nlohmann::json* from = recordOf(*leader);
-        if (!from) break;
-        std::shared_ptr<SpriteEntity> follower = makeEnemy(*from, centerX, centerY);
+        Enemy* follower = makeEnemy(leader->data, centerX, centerY);
         if (!follower) break;
-        setKey(*follower, keyOf(*leader));
-        adopt(follower, followerLevels);
+        follower->key = leader->key;
+        adopt(*follower, followerLevels);
         ++k;
-        if (isChampion(*follower)) break;
+        if (follower->champion) break;  // a champion ends its herd
         leader = follower;
       }
     }
@@ -71,42 +68,41 @@ void Room::drawPopulation() {
   }
 }
 
-std::shared_ptr<SpriteEntity> Room::addEnemy(const nlohmann::json* record, int x, int y) {
+Enemy* Room::addEnemy(const nlohmann::json* record, int x, int y) {
   LevelManager& level = *manager;
   const double L = level.currentLevel;
   const int levels = L > 1 ? static_cast<int>((L - 1) * 1.5) : 0;
   if (record) {
-    std::shared_ptr<SpriteEntity> enemy = makeEnemy(*record, x, y);
-    if (enemy) adopt(enemy, levels);
+    Enemy* enemy = makeEnemy(*record, x, y);
+    if (enemy) adopt(*enemy, levels);
     return enemy;
   }
   if (level.bossLevel) {
-    std::shared_ptr<SpriteEntity> last = makeBoss();
-    if (last) adopt(last, levels);
+    Enemy* last = makeBoss();
+    if (last) adopt(*last, levels);
     const nlohmann::json& data = level.world.data();
     if (level.currentDungeonIndex == world::kKingsKeep && data.contains("Enemies") &&
         data.at("Enemies").contains("halberdine")) {
       const nlohmann::json& guard = data.at("Enemies").at("halberdine");
       const int guards = 4 + static_cast<int>(std::floor(0.5 * level.world.party().reset));
       for (int i = 0; i < guards; ++i) {
-        std::shared_ptr<SpriteEntity> enemy = makeEnemy(guard, centerX - 1, centerY - 1);
+        Enemy* enemy = makeEnemy(guard, centerX - 1, centerY - 1);
         if (!enemy) break;
-        setKey(*enemy, "halberdine");
-        adopt(enemy, levels);
+        enemy->key = "halberdine";
+        adopt(*enemy, levels);
         last = enemy;
       }
     }
     return last;
   }
-  std::shared_ptr<SpriteEntity> enemy =
-      level.world.sprites().add(SpriteEntity::Kind::Enemy, centerX - 1, centerY, level.currentEnemyFamily);
-  if (enemy) adopt(enemy, levels);
+  Enemy* enemy = level.world.sprites().addEnemy(centerX - 1, centerY, level.currentEnemyFamily);
+  if (enemy) adopt(*enemy, levels);
   return enemy;
 }
 
 void Room::open() {
   for (const auto& member : population) {
-    if (auto enemy = member.lock(); enemy && enemy->image) enemy->image->visible = true;
+    if (Enemy* enemy = member.get(); enemy && enemy->image) enemy->image->visible = true;
   }
   const World& world = manager->world;
   for (const auto& door : doors) {
@@ -116,58 +112,31 @@ void Room::open() {
   }
 }
 
-// Enemy hooks ---------------------------------------------------------------
-
-std::shared_ptr<SpriteEntity> Room::makeEnemy(const nlohmann::json& record, int x, int y, bool boss) {
+Enemy* Room::makeEnemy(const nlohmann::json& record, int x, int y, bool boss) {
   if (!record.is_object()) return nullptr;
-  SpriteEntityManager* sprites = &manager->world.sprites();
-  auto enemy = SpriteEntity::make<Enemy>(sprites, record, x, y, boss);
-  sprites->enemies.push_back(enemy);
-  return enemy;
+  return manager->world.sprites().make<Enemy>(record, x, y, boss);
 }
 
-const nlohmann::json* Room::recordOf(const SpriteEntity& enemy) const {
-  auto* e = dynamic_cast<const Enemy*>(&enemy);
-  return e ? &e->data : nullptr;
-}
-
-std::string Room::keyOf(const SpriteEntity& enemy) const {
-  auto* e = dynamic_cast<const Enemy*>(&enemy);
-  return e ? e->key : "";
-}
-
-void Room::setKey(SpriteEntity& enemy, const std::string& key) {
-  if (auto* e = dynamic_cast<Enemy*>(&enemy)) e->key = key;
-}
-
-bool Room::isChampion(const SpriteEntity& enemy) const {
-  auto* e = dynamic_cast<const Enemy*>(&enemy);
-  return e && e->champion;
-}
-
-std::shared_ptr<SpriteEntity> Room::makeBoss() {
-  // Enemy hook: the boss of this dungeon is entry D of the Bosses list.
+Enemy* Room::makeBoss() {
+  // The boss of this dungeon is entry D of the Bosses list.
   const nlohmann::json& data = manager->world.data();
   const int D = manager->currentDungeonIndex;
   auto bosses = data.find("Bosses");
   if (bosses == data.end() || !bosses->is_array()) return nullptr;
   if (D < 0 || D >= static_cast<int>(bosses->size())) return nullptr;
   const nlohmann::json& record = bosses->at(static_cast<size_t>(D));
-  std::shared_ptr<SpriteEntity> boss = makeEnemy(record, centerX - 1, centerY, true);
-  if (boss && record.contains("key") && record.at("key").is_string())
-    setKey(*boss, record.at("key").get<std::string>());
+  Enemy* boss = makeEnemy(record, centerX - 1, centerY, true);
+  if (boss && record.contains("key") && record.at("key").is_string()) boss->key = record.at("key").get<std::string>();
   return boss;
 }
 
-void Room::adopt(const std::shared_ptr<SpriteEntity>& enemy, int levels) {
-  if (auto* e = dynamic_cast<Enemy*>(enemy.get())) {
-    e->room = this;
-    if (levels > 0) e->levelUp(levels, false);
-    e->lifeMax = MyUtils::toInt(e->stats.get("health"));
-    e->life = e->lifeMax;
-    e->lifeBar->update();
-  }
+void Room::adopt(Enemy& enemy, int levels) {
+  enemy.room = this;
+  if (levels > 0) enemy.levelUp(levels, false);
+  enemy.lifeMax = MyUtils::toInt(enemy.stats.get("health"));
+  enemy.life = enemy.lifeMax;
+  enemy.lifeBar->update();
   // Hidden until the room opens, except on a boss floor.
-  if (enemy->image) enemy->image->visible = manager->bossLevel;
-  population.push_back(enemy);
+  if (enemy.image) enemy.image->visible = manager->bossLevel;
+  population.push_back(&enemy);
 }

@@ -6,6 +6,7 @@
 #include "platform/display/TouchEvent.h"
 #include "core/ImagePool.h"
 #include "core/MyUtils.h"
+#include "world/EntityHandle.h"
 #include "world/Layers.h"
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
@@ -47,11 +48,11 @@ void SpriteEntity::attach() {
   image->y = static_cast<float>(dy);
   x = image->x;
   y = image->y;
-  manager->sprites.push_back(shared_from_this());
+  manager->putOnFloor(*this);
   world().layers().sprite->addChild(image);
-  std::weak_ptr<SpriteEntity> weak = shared_from_this();
-  touchListener_ = bodyImage->addEventListener(platform::TouchEvent::kType, [weak](platform::Event& e) {
-    if (auto self = weak.lock()) self->touch(e);
+  EntityHandle<SpriteEntity> self(this);
+  touchListener_ = bodyImage->addEventListener(platform::TouchEvent::kType, [self](platform::Event& e) {
+    if (SpriteEntity* me = self.get()) me->touch(e);
   });
 }
 
@@ -94,9 +95,7 @@ void SpriteEntity::addTo(int nx, int ny) {
     for (SpriteEntity* e : left->sprites) e->updateTiledPosition();
   }
   if (std::find(dest->sprites.begin(), dest->sprites.end(), this) == dest->sprites.end()) dest->sprites.push_back(this);
-  auto self = shared_from_this();
-  if (std::find(manager->sprites.begin(), manager->sprites.end(), self) == manager->sprites.end())
-    manager->sprites.push_back(self);
+  manager->putOnFloor(*this);
   image->addChild(bodyImage);
   world().layers().sprite->addChild(image);
   posX = nx;
@@ -109,11 +108,12 @@ void SpriteEntity::addTo(int nx, int ny) {
 }
 
 void SpriteEntity::remove() {
-  auto self = shared_from_this();  // the lists may hold the last reference
-  std::erase(manager->sprites, self);
+  if (removed()) return;
+  manager->takeOffFloor(*this);
   image->removeChildren();
   image->removeFromParent();
   leaveTile();
+  if (!isHero()) manager->discard(*this);
 }
 
 void SpriteEntity::updateTiledPosition() {
@@ -171,8 +171,7 @@ void SpriteEntity::update() {
 void SpriteEntity::touch(platform::Event& event) {
   auto& t = static_cast<platform::TouchEvent&>(event);
   if (t.phase != platform::TouchPhase::Began) return;
-  auto self = shared_from_this();
   onBodyTapped();
-  bodyImage->dispatchEventWith("spriteClick", true, self);
+  bodyImage->dispatchEventWith("spriteClick", true, tapData());
   world().flow().closeInventory();
 }

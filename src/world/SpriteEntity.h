@@ -1,4 +1,5 @@
 #pragma once
+#include <any>
 #include <memory>
 #include <string>
 
@@ -14,20 +15,16 @@ class Event;
 // Anything that stands on a tile and is drawn as a sprite: heroes, enemies and
 // loot. Several entities share a tile in fixed slots; the drawing glides to
 // the entity's slot.
-class SpriteEntity : public std::enable_shared_from_this<SpriteEntity> {
+//
+// The manager makes and owns every entity (SpriteEntityManager::make).
+class SpriteEntity {
  public:
   enum class Kind { Hero, Enemy, Item, Other };
 
   SpriteEntity(SpriteEntityManager* manager, std::string texture, int x, int y, Kind kind = Kind::Other);
+  SpriteEntity(const SpriteEntity&) = delete;
+  SpriteEntity& operator=(const SpriteEntity&) = delete;
   virtual ~SpriteEntity();
-  // Registers a new entity with its manager and puts its drawing on the
-  // sprite layer; the manager's lists own it from then on.
-  template <typename T, typename... Args>
-  static std::shared_ptr<T> make(SpriteEntityManager* manager, Args&&... args) {
-    auto e = std::make_shared<T>(manager, std::forward<Args>(args)...);
-    e->attach();
-    return e;
-  }
 
   SpriteEntityManager* manager;
   std::string texture;
@@ -45,6 +42,14 @@ class SpriteEntity : public std::enable_shared_from_this<SpriteEntity> {
   bool isEnemy() const { return kind == Kind::Enemy; }
   bool isHero() const { return kind == Kind::Hero; }
   bool isItem() const { return kind == Kind::Item; }
+  // Still in its typed list of the manager (heroes, enemies or items).
+  bool listed() const { return listed_; }
+  // On the floor: drawn and updated.
+  bool onFloor() const { return floorSlot_ >= 0; }
+  // Removed for good: freed by the manager's sweep at the end of the frame.
+  bool removed() const { return !live_; }
+  // What handles on the entity watch: it expires when the entity is removed.
+  std::weak_ptr<const void> liveToken() const { return live_; }
   // Life above 0 and not dead; plain entities are always "alive".
   virtual bool alive() const { return true; }
 
@@ -52,6 +57,8 @@ class SpriteEntity : public std::enable_shared_from_this<SpriteEntity> {
   // Puts the entity on a cell at once, walls and crowds regardless; it leaves
   // the tile it was listed on, whose others are laid out again.
   virtual void addTo(int x, int y);
+  // Off the floor: drawn, updated and found no more. A hero stays the
+  // party's; any other entity is gone for good (freed at the sweep).
   virtual void remove();
   void updateTiledPosition();
   void faceTarget(const SpriteEntity& other);
@@ -66,9 +73,16 @@ class SpriteEntity : public std::enable_shared_from_this<SpriteEntity> {
   // What a tap on the body does for this kind of entity (heal a hero, hurt an
   // enemy); called before the info box hears of the tap.
   virtual void onBodyTapped() {}
+  // What the world's "spriteClick" carries: the entity, as its own type.
+  virtual std::any tapData() { return this; }
 
  private:
+  friend class SpriteEntityManager;
   void attach();
   void leaveTile();
   uint64_t touchListener_ = 0;
+  // The entity's entry in the manager's floor list; -1 while off the floor.
+  int floorSlot_ = -1;
+  bool listed_ = true;
+  std::shared_ptr<const int> live_ = std::make_shared<const int>(0);
 };

@@ -4,18 +4,15 @@
 
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
+#include "actors/Item.h"
 #include "core/MyUtils.h"
 #include "world/LevelManager.h"
 #include "world/SpriteEntity.h"
 #include "world/World.h"
 
-SpriteEntityManager::~SpriteEntityManager() {
-  // Entities that are still around must not reach back into a dying world.
-  sprites.clear();
-  enemies.clear();
-  heroes.clear();
-  items.clear();
-}
+// The entities go first (the owner is the last member), while the tiles they
+// stand on are still there; the lists of plain pointers are not read again.
+SpriteEntityManager::~SpriteEntityManager() = default;
 
 const char* SpriteEntityManager::rarityName(int rank) {
   static const char* names[] = {"common", "uncommon", "epic", "legendary"};
@@ -44,32 +41,33 @@ std::string SpriteEntityManager::pickEnemy(const std::string& family, int rank) 
   return candidates[static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(candidates.size()) - 1))];
 }
 
-std::shared_ptr<SpriteEntity> SpriteEntityManager::add(SpriteEntity::Kind kind, int x, int y, const std::string& key) {
+Hero* SpriteEntityManager::addHero(int x, int y, const std::string& key) {
   const nlohmann::json& data = world.data();
-  if (kind == SpriteEntity::Kind::Hero) {
-    if (!data.contains("Heroes") || !data.at("Heroes").contains(key)) return nullptr;
-    auto hero = SpriteEntity::make<Hero>(this, data.at("Heroes").at(key), x, y);
-    heroes.push_back(hero);
-    return hero;
-  }
-  if (kind == SpriteEntity::Kind::Enemy) {
-    int rank = rollRarity(world.level().currentLevel);
-    std::string enemyKey = pickEnemy(key, rank);
-    if (enemyKey.empty()) return nullptr;
-    auto enemy = SpriteEntity::make<Enemy>(this, data.at("Enemies").at(enemyKey), x, y);
-    enemy->key = enemyKey;
-    enemies.push_back(enemy);
-    return enemy;
-  }
+  if (!data.contains("Heroes") || !data.at("Heroes").contains(key)) return nullptr;
+  return make<Hero>(data.at("Heroes").at(key), x, y);
+}
+
+Enemy* SpriteEntityManager::addEnemy(int x, int y, const std::string& family) {
+  const nlohmann::json& data = world.data();
+  int rank = rollRarity(world.level().currentLevel);
+  std::string enemyKey = pickEnemy(family, rank);
+  if (enemyKey.empty()) return nullptr;
+  Enemy* enemy = make<Enemy>(data.at("Enemies").at(enemyKey), x, y);
+  enemy->key = enemyKey;
+  return enemy;
+}
+
+SpriteEntity* SpriteEntityManager::add(SpriteEntity::Kind kind, int x, int y, const std::string& key) {
+  if (kind == SpriteEntity::Kind::Hero) return addHero(x, y, key);
+  if (kind == SpriteEntity::Kind::Enemy) return addEnemy(x, y, key);
   return nullptr;
 }
 
-std::shared_ptr<SpriteEntity> SpriteEntityManager::addLoneEnemy(const std::string& key, int x, int y) {
+Enemy* SpriteEntityManager::addLoneEnemy(const std::string& key, int x, int y) {
   const nlohmann::json& data = world.data();
   if (!data.contains("Enemies") || !data.at("Enemies").contains(key)) return nullptr;
-  auto enemy = SpriteEntity::make<Enemy>(this, data.at("Enemies").at(key), x, y);
+  Enemy* enemy = make<Enemy>(data.at("Enemies").at(key), x, y);
   enemy->key = key;
-  enemies.push_back(enemy);
   enemy->life = enemy->lifeMax = MyUtils::toInt(enemy->stats.get("health"));
   enemy->image->visible = true;
   if (enemy->lifeBar) enemy->lifeBar->update();
@@ -77,27 +75,81 @@ std::shared_ptr<SpriteEntity> SpriteEntityManager::addLoneEnemy(const std::strin
 }
 
 void SpriteEntityManager::clear() {
-  for (int i = static_cast<int>(enemies.size()) - 1; i >= 0; --i) {
-    if (i < static_cast<int>(enemies.size())) enemies[i]->remove();
+  enemies.walkBackwards([](Enemy* e, size_t) { e->remove(); });
+  sprites.walkBackwards([](SpriteEntity* e, size_t) { e->remove(); });
+  for (Enemy* e : enemies) delist(*e);
+  for (Item* e : items) delist(*e);
+}
+
+void SpriteEntityManager::putOnFloor(SpriteEntity& e) {
+  if (e.floorSlot_ >= 0) return;
+  e.floorSlot_ = static_cast<int>(sprites.entries().size());
+  sprites.add(&e);
+}
+
+void SpriteEntityManager::takeOffFloor(SpriteEntity& e) {
+  if (e.floorSlot_ < 0) return;
+  e.floorSlot_ = -1;
+  pending_ = true;
+}
+
+void SpriteEntityManager::delist(SpriteEntity& e) {
+  if (!e.listed_) return;
+  e.listed_ = false;
+  pending_ = true;
+}
+
+void SpriteEntityManager::discard(SpriteEntity& e) {
+  takeOffFloor(e);
+  delist(e);
+  e.live_.reset();
+  pending_ = true;
+}
+
+void SpriteEntityManager::discardAll(SpriteEntity::Kind kind) {
+  for (SpriteEntity* e : owned_) {
+    if (e->kind != kind) continue;
+    e->image->removeFromParent();
+    discard(*e);
   }
-  for (int i = static_cast<int>(sprites.size()) - 1; i >= 0; --i) {
-    if (i < static_cast<int>(sprites.size())) sprites[i]->remove();
+}
+
+void SpriteEntityManager::delistAll(SpriteEntity::Kind kind) {
+  for (SpriteEntity* e : owned_) {
+    if (e->kind == kind) delist(*e);
   }
-  enemies.clear();
-  items.clear();
+}
+
+void SpriteEntityManager::renumberFloor() {
+  std::vector<SpriteEntity*>& floor = sprites.entries();
+  for (size_t i = 0; i < floor.size(); ++i) floor[i]->floorSlot_ = static_cast<int>(i);
+}
+
+void SpriteEntityManager::sweep() {
+  if (!pending_) return;
+  pending_ = false;
+  sprites.compact();
+  renumberFloor();
+  heroes.compact();
+  enemies.compact();
+  items.compact();
+  // Freed here, in the order they were made, once no list holds them.
+  owned_.sweep();
 }
 
 void SpriteEntityManager::update() {
-  std::stable_sort(
-      sprites.begin(), sprites.end(),
-      [](const std::shared_ptr<SpriteEntity>& a, const std::shared_ptr<SpriteEntity>& b) { return a->y < b->y; });
-  // A copy: an entity may remove itself during its own update.
-  std::vector<std::shared_ptr<SpriteEntity>> order = sprites;
-  for (int i = static_cast<int>(order.size()) - 1; i >= 0; --i) {
-    SpriteEntity& e = *order[i];
+  sweep();
+  std::vector<SpriteEntity*>& floor = sprites.entries();
+  std::stable_sort(floor.begin(), floor.end(), [](const SpriteEntity* a, const SpriteEntity* b) { return a->y < b->y; });
+  renumberFloor();
+  // Entries stay where they are until the next sweep: an entity that leaves
+  // the floor during its own update (or another's) is passed over by the
+  // layer test, and those that arrive meanwhile wait for the next frame.
+  for (size_t i = floor.size(); i-- > 0;) {
+    SpriteEntity& e = *floor[i];
     platform::Container* layer = e.image->parent();
     if (!layer) continue;
-    layer->setChildIndex(e.image.get(), i);
+    layer->setChildIndex(e.image.get(), static_cast<int>(i));
     e.update();
   }
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "world/OwningList.h"
+
 class Bullet;
 class ItemUI;
 class Message;
@@ -99,14 +101,16 @@ class WorldFlow {
   virtual void freeze(int32_t frames) = 0;
   virtual bool frozen() const = 0;
 
-  // The live pieces: each adds itself when made and leaves when it ends.
-  virtual std::vector<std::shared_ptr<Bullet>>& bullets() = 0;
-  virtual std::vector<std::shared_ptr<Message>>& floatingTexts() = 0;
-  virtual std::vector<std::shared_ptr<Tooltip>>& tooltips() = 0;
+  // The live pieces, each list their one owner: made there, marked when
+  // they end and freed at the end of the frame.
+  virtual OwningList<Bullet>& bullets() = 0;
+  virtual OwningList<Message>& floatingTexts() = 0;
+  virtual OwningList<Tooltip>& tooltips() = 0;
 
   // The hero who died last; the camera looks at it when the whole party is dead.
-  virtual void heroFell(const std::shared_ptr<SpriteEntity>& hero) = 0;
-  virtual std::shared_ptr<SpriteEntity> lastFallenHero() const = 0;
+  virtual void heroFell(SpriteEntity* hero) = 0;
+  // Null once that hero is gone.
+  virtual SpriteEntity* lastFallenHero() const = 0;
 
   // The item widgets: the one being dragged and the one last picked up from
   // an equipment or combining slot (none when null).
