@@ -440,7 +440,7 @@ void Director::update(double frameTime) {
     if (sleep == 0) juggler.advanceTime(frameTime);
     introText->update();
     updateTexts();
-    followPointer();
+    player->itemBoard->drag.followPointer(world.pointer());
   }
   menu->update();
   player->update();
@@ -449,47 +449,11 @@ void Director::update(double frameTime) {
 
 // ---------------------------------------------------------------- item widgets and the root's touches
 
-void Director::followPointer() {
-  std::shared_ptr<ItemUI> widget = dragged.lock();
-  if (!widget || !widget->image) return;
-  const Pointer& pointer = world.pointer();
-  platform::Image& image = *widget->image;
-  image.x += (static_cast<float>(pointer.globalX) - image.x) * 0.8f;
-  image.y += (static_cast<float>(pointer.globalY) - image.y) * 0.8f;
-}
+void Director::holdDrag() { player->itemBoard->drag.holdDrag(); }
 
-void Director::select(const std::shared_ptr<ItemUI>& widget) {
-  if (auto previous = selected.lock(); previous && previous->image) previous->image->color = 0xFFFFFF;
-  selected = widget;
-}
+void Director::resumeDrag() { player->itemBoard->drag.resumeDrag(); }
 
-std::shared_ptr<ItemUI> Director::getItemByUID(int64_t uid) const {
-  if (uid < 0) return nullptr;
-  ItemBoard& board = *player->itemBoard;
-  if (board.inventory) {
-    if (auto widget = board.inventory->findByUID(uid)) return widget;
-  }
-  return board.findInSlots ? board.findInSlots(uid) : nullptr;
-}
-
-void Director::holdDrag() {
-  std::shared_ptr<ItemUI> widget = dragged.lock();
-  if (!widget || widget->type() != ItemPlace::Type::Inventory) {
-    prevDraggedUID = -1;
-    return;
-  }
-  if (widget->prevParent && widget->image) widget->prevParent->addChild(widget->image);
-  if (widget->image) widget->image->setPosition(widget->initX, widget->initY);
-  prevDraggedUID = widget->uid();
-  dragged.reset();
-}
-
-void Director::resumeDrag() {
-  if (prevDraggedUID < 0) return;
-  const int64_t uid = prevDraggedUID;
-  prevDraggedUID = -1;
-  if (auto widget = getItemByUID(uid)) widget->drag();
-}
+std::shared_ptr<ItemUI> Director::draggedItem() const { return player->itemBoard->drag.draggedItem(); }
 
 bool Director::inventoryOpen() const {
   const Inventory* panel = player ? player->inventoryPanel.get() : nullptr;

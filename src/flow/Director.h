@@ -144,20 +144,9 @@ class Director : public WorldFlow {
   void heroFell(const std::shared_ptr<SpriteEntity>& hero) override { lastDeadHero = hero; }
   std::shared_ptr<SpriteEntity> lastFallenHero() const override { return lastDeadHero.lock(); }
 
-  // The item widget being dragged and the one last picked up from an
-  // equipment or combining slot; a widget that is gone counts as none.
-  std::weak_ptr<ItemUI> dragged, selected;
-  // The UID of an item whose drag a pick-up or a potion set aside; -1 when none.
-  int64_t prevDraggedUID = -1;
-  std::shared_ptr<ItemUI> draggedItem() const override { return dragged.lock(); }
-  void setDragged(const std::shared_ptr<ItemUI>& widget) override { dragged = widget; }
-  std::shared_ptr<ItemUI> selectedItem() const override { return selected.lock(); }
-  void select(const std::shared_ptr<ItemUI>& widget) override;
-  // The widget holding the item of that UID: the inventory cells in their
-  // order, then each hero's slots; null when none.
-  std::shared_ptr<ItemUI> getItemByUID(int64_t uid) const;
   void holdDrag() override;
   void resumeDrag() override;
+  std::shared_ptr<ItemUI> draggedItem() const override;
   bool inventoryOpen() const override;
   void touchBegan() override;
   void closePanels() override;
@@ -172,8 +161,6 @@ class Director : public WorldFlow {
 
  private:
   void placeParty(int x, int y, bool revive);
-  // The dragged picture moves 0.8 of the way to the pointer.
-  void followPointer();
   // A random entry of a message list of the data file ("" when that entry is
   // no text); none, and no draw, when the list is missing or empty.
   std::optional<std::string> randomMessage(const std::string& list) const;

@@ -79,7 +79,6 @@ std::string ItemUI::pictureName() const {
 void ItemUI::touch(platform::Event& event) {
   auto self = shared_from_this();
   auto& t = static_cast<platform::TouchEvent&>(event);
-  WorldFlow& flow = board.world.flow();
   switch (t.phase) {
     case platform::TouchPhase::Hover:
       if (isEmpty()) return;
@@ -87,7 +86,7 @@ void ItemUI::touch(platform::Event& event) {
       if (board.showDetails) board.showDetails(*this);
       return;
     case platform::TouchPhase::Began:
-      if (!isEmpty() || flow.selectedItem()) {
+      if (!isEmpty() || board.drag.selectedItem()) {
         began({t.globalX, t.globalY});
       } else {
         if (type() == ItemPlace::Type::Equipment && hero() && board.portraitBack) board.portraitBack(*hero());
@@ -95,7 +94,7 @@ void ItemUI::touch(platform::Event& event) {
       }
       return;
     case platform::TouchPhase::Ended:
-      if (!isEmpty() && flow.draggedItem() == self) drop();
+      if (!isEmpty() && board.drag.draggedItem() == self) drop();
       return;
     case platform::TouchPhase::Moved:
       return;
@@ -111,7 +110,7 @@ void ItemUI::began(platform::Point at) {
   if (auto* container = image->parent()) container->setChildIndex(image.get(), container->numChildren() - 1);
   if (isEmpty()) return;
   if (type() == ItemPlace::Type::Equipment && hero() && board.portraitBack) board.portraitBack(*hero());
-  if (type() != ItemPlace::Type::Inventory) board.world.flow().select(shared_from_this());
+  if (type() != ItemPlace::Type::Inventory) board.drag.select(shared_from_this());
   if (board.showDetails) board.showDetails(*this);
 }
 
@@ -130,7 +129,7 @@ void ItemUI::drag(std::optional<platform::Point> at) {
   } else {
     image->setPosition(static_cast<float>(pointer.globalX), static_cast<float>(pointer.globalY));
   }
-  board.world.flow().setDragged(shared_from_this());
+  board.drag.setDragged(shared_from_this());
 }
 
 // ---------------------------------------------------------------- the drop
@@ -183,7 +182,7 @@ void ItemUI::dropAt(float x, float y) {
   if (prevParent && image) prevParent->addChild(image);
   applyDropRule(x, y);
   // Only this widget's drag ends: a rule that started another leaves it be.
-  if (board.world.flow().draggedItem() == self) board.world.flow().setDragged(nullptr);
+  if (board.drag.draggedItem() == self) board.drag.setDragged(nullptr);
   if (image) image->setPosition(initX, initY);
 }
 
@@ -335,7 +334,7 @@ void ItemUI::useItem(Hero& target) {
   clearSelection();
 }
 
-void ItemUI::clearSelection() const { board.world.flow().select(nullptr); }
+void ItemUI::clearSelection() const { board.drag.select(nullptr); }
 
 void ItemUI::say(const std::string& text) const {
   if (!board.world.hasParty()) return;

@@ -108,13 +108,8 @@ class WorldFlow {
   virtual void heroFell(const std::shared_ptr<SpriteEntity>& hero) = 0;
   virtual std::shared_ptr<SpriteEntity> lastFallenHero() const = 0;
 
-  // The item widgets: the one being dragged and the one last picked up from
-  // an equipment or combining slot (none when null).
+  // The item widget being dragged (none when null).
   virtual std::shared_ptr<ItemUI> draggedItem() const { return nullptr; }
-  virtual void setDragged(const std::shared_ptr<ItemUI>&) {}
-  virtual std::shared_ptr<ItemUI> selectedItem() const { return nullptr; }
-  // The previously selected widget's picture gets its white tint back.
-  virtual void select(const std::shared_ptr<ItemUI>&) {}
   // A pick-up or a potion may rearrange the inventory under a drag: the drag
   // is set aside before and taken up again after, on the widget that then
   // holds the item.
