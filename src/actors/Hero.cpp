@@ -161,7 +161,7 @@ void Hero::pickUpItemAt(int cx, int cy) {
   if (!p) return;
   // An item being dragged out of the inventory goes back to its place (the
   // pick-up may rearrange the cells) and is picked up again at the end.
-  context.flow().holdDrag();
+  context.party().holdDrag();
   const double r = p->reset;
   const double floor = context.level().currentLevel;
   const int dungeon = context.level().currentDungeonIndex;
@@ -187,7 +187,7 @@ void Hero::pickUpItemAt(int cx, int cy) {
     sleep = 20;
     tookAny = true;
   }
-  context.flow().resumeDrag();
+  context.party().resumeDrag();
   // Picking up the secret floor's treasure sends the party home. Going home
   // clears the floor, so it waits until every item here is taken.
   if (tookAny && dungeon == world::kSecretFloor) {
@@ -215,7 +215,7 @@ void Hero::drinkPotion() {
   if (!cell) cell = grid->find("Great Healing");
   if (!cell) return;
   // As in pickUpItemAt: the drag is set aside while the potion leaves its cell.
-  world().flow().holdDrag();
+  world().party().holdDrag();
   const json& list = ItemScaling::get(grid->at(cell->x, cell->y), "effects");
   if (list.is_array() && !list.empty()) {
     const json& entry = list[0];
@@ -223,7 +223,7 @@ void Hero::drinkPotion() {
   }
   if (Party* p = party()) p->ledger.leftOne(grid->at(cell->x, cell->y), ItemLedger::Exit::Drunk);
   grid->takeOne(cell->x, cell->y);
-  world().flow().resumeDrag();
+  world().party().resumeDrag();
 }
 
 // ---------------------------------------------------------------- hits, healing and death

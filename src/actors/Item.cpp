@@ -40,7 +40,7 @@ void Item::pickUp() {
 }
 
 void Item::tutorialPickUp() {
-  if (world().hasFlow()) world().flow().tutorialItemPickedUp();
+  if (world().hasParty()) world().party().tutorialItemPickedUp();
 }
 
 void Item::update() {

@@ -9,6 +9,7 @@
 #include "actors/Bullet.h"
 #include "actors/Hero.h"
 #include "flow/Confirm.h"
+#include "flow/Controls.h"
 #include "flow/Player.h"
 #include "flow/SaveData.h"
 #include "flow/Tutorial.h"
@@ -19,7 +20,6 @@
 #include "ui/HudControls.h"
 #include "ui/InfoBox.h"
 #include "ui/IntroText.h"
-#include "ui/Inventory.h"
 #include "ui/ItemBoard.h"
 #include "ui/ItemUI.h"
 #include "ui/Menu.h"
@@ -63,7 +63,8 @@ Director::Director(World& context, Confirm& question, platform::InterstitialAds*
   saveData->load();
   // The title and pause screens; the title's backdrop draws are taken back
   // when it is left.
-  menu = std::make_unique<Menu>(world, player->cursor.get());
+  controls = std::make_unique<Controls>(*this);
+  menu = std::make_unique<Menu>(world, *controls, player->cursor.get());
   streamAtTitle_ = MyUtils::gameRandomStream();
   init();
 }
@@ -267,7 +268,7 @@ void Director::nextLevel() {
     } else {
       showBanner(dungeonName(dungeon) + "\n " + MyUtils::ordinal(levelManager->currentLevel) + " floor");
     }
-    showHUDOnNextFloor();
+    player->showHUDOnNextFloor();
     if (player->tutorialState == TutorialState::Dungeon0_1) {
       juggler.delayedCall([this] { player->sayFirstHero(message("Dungeon0_1Msg", 0)); }, 4);
       juggler.delayedCall(
@@ -367,42 +368,12 @@ void Director::showBanner(const std::string& text) {
 
 int32_t Director::titleTick() const { return menu ? menu->tick : 0; }
 
-void Director::startGame() {
-  if (state == DirectorState::Menu) menu->start();
-}
-
 void Director::leaveTitle() {
   MyUtils::gameRandomStream() = streamAtTitle_;
   tick = 0;
   goBase();
   state = DirectorState::StartGame;
 }
-
-void Director::ask(const std::string& question, std::function<void()> action) {
-  confirm.show(question, std::move(action));
-}
-
-void Director::ask(const std::string& question, std::function<void(double)> action, double arg) {
-  confirm.show(question, std::move(action), arg);
-}
-
-void Director::hideInfoBox() { infoBox->hide(); }
-
-// The pause screen's delete: the saved game starts over, the lone warrior
-// falls, and the wiped party goes home once the game moves again.
-void Director::deleteSavedGame() {
-  saveData->clear();
-  player->switchAutoRaidOff();
-  if (Hero* warrior = player->firstHero()) warrior->die();
-}
-
-void Director::showHUDForStart() { player->showHUDForStart(); }
-
-void Director::hideHUDOnTitle() { player->hideHUDOnTitle(); }
-
-void Director::showHUDOnNextFloor() { player->showHUDOnNextFloor(); }
-
-void Director::switchAutoRaidOff() { player->switchAutoRaidOff(); }
 
 void Director::removeTooltips() {
   for (auto t : std::vector<std::shared_ptr<Tooltip>>(tooltipList)) t->remove();
@@ -445,62 +416,4 @@ void Director::update(double frameTime) {
   menu->update();
   player->update();
   saveData->update();
-}
-
-// ---------------------------------------------------------------- item widgets and the root's touches
-
-void Director::holdDrag() { player->itemBoard->drag.holdDrag(); }
-
-void Director::resumeDrag() { player->itemBoard->drag.resumeDrag(); }
-
-std::shared_ptr<ItemUI> Director::draggedItem() const { return player->itemBoard->drag.draggedItem(); }
-
-bool Director::inventoryOpen() const {
-  const Inventory* panel = player ? player->inventoryPanel.get() : nullptr;
-  return panel && panel->opened;
-}
-
-void Director::closeInventory() {
-  if (player && player->inventoryPanel) player->inventoryPanel->close();
-}
-
-void Director::touchBegan() {
-  // The tutorial steps on in "startGame", and in a dungeon while its step's
-  // name holds "Dungeon".
-  const TutorialState t = player->tutorialState;
-  const bool dungeonStep = t == TutorialState::Dungeon0 || t == TutorialState::Dungeon0_1;
-  if (state == DirectorState::StartGame || (state == DirectorState::Dungeon && dungeonStep)) advanceTutorial();
-}
-
-void Director::advanceTutorial() { tutorial->advance(); }
-
-void Director::tutorialItemPickedUp() { tutorial->itemPickedUp(); }
-
-void Director::tutorialInventoryToggled(bool opened) { tutorial->inventoryToggled(opened); }
-
-void Director::tutorialEquipped() { tutorial->equipped(); }
-
-void Director::closePanels() {
-  ItemBoard& board = *player->itemBoard;
-  if (board.hideDetails) board.hideDetails();
-  closeInventory();
-  if (board.closePortraits) board.closePortraits();
-  if (board.closeCombinator) board.closeCombinator();
-}
-
-void Director::touchInPause() {
-  if (state == DirectorState::Pause && world.layers().pause && world.layers().pause->alpha > 0.3f) resume();
-}
-
-void Director::askSellAll() {
-  world.feedback().sound("button", 1);
-  std::string question = "Sell ALL equipment";
-  if (player->reset > 0) question += " under level " + std::to_string(player->autoSellLevel);
-  confirm.show(question + "?", [this] {
-    if (player->inventoryPanel) player->inventoryPanel->sellAll(player->autoSellLevel);
-  });
-}
-
-void Director::toggleInventory() {
-  if (player->inventoryPanel) player->inventoryPanel->toggle();
 }

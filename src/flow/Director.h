@@ -13,6 +13,7 @@
 #include "world/WorldFlow.h"
 
 class Confirm;
+class Controls;
 class InfoBox;
 class IntroText;
 class SaveData;
@@ -28,7 +29,6 @@ class Message;
 class Tooltip;
 class Actor;
 class Bullet;
-class ItemUI;
 class Menu;
 class Tutorial;
 namespace platform {
@@ -79,6 +79,8 @@ class Director : public WorldFlow {
   std::string bannerText;
   // The details box of the hero, enemy or item touched last.
   std::unique_ptr<InfoBox> infoBox;
+  // What the title and pause screens and the root's touches and keys ask for.
+  std::unique_ptr<Controls> controls;
 
   // The advertising publisher and interstitial unit: settings of the build.
   static constexpr const char* kAdPublisherId = "marrowdeep";
@@ -91,6 +93,8 @@ class Director : public WorldFlow {
   void goSecret() override;
   void pause() override;
   void resume() override;
+  // The title screen's last step (its request through the controls).
+  void leaveTitle();
   void adEnd() { resume(); }
   void resize();
   void reset();
@@ -99,22 +103,12 @@ class Director : public WorldFlow {
   bool inBaseProper() const override { return state == DirectorState::Base; }
   bool inDungeon() const override { return state == DirectorState::Dungeon; }
   bool paused() const override { return state == DirectorState::Pause; }
-  // The title and pause screens' requests.
-  void startGame() override;
-  void leaveTitle() override;
-  void deleteSavedGame() override;
-  void showHUDForStart() override;
-  void hideHUDOnTitle() override;
-  void showHUDOnNextFloor() override;
-  void switchAutoRaidOff() override;
   // The unlock record: dungeon i is open when digit i of the player's
   // six-digit `dungeons` number is 1 (dungeon 0 always).
   bool isUnlocked(int index) const override;
   double dungeonPrice(int index) const override;
   std::string dungeonName(int index) const;
   void unlockDungeon(TileEntity& door) override;
-  void closeInventory() override;
-  void hideInfoBox() override;
   // Kept on the juggler; going home sets it aside and schedules it again.
   bool changeFloorSoon(std::function<void()> change) override;
   // Asks every tooltip to fade out (each leaves the list 30 frames later).
@@ -123,13 +117,11 @@ class Director : public WorldFlow {
   // to its first (entries leave while it is walked).
   void updateTexts();
   void showBanner(const std::string& text) override;
-  void ask(const std::string& question, std::function<void()> action) override;
-  void ask(const std::string& question, std::function<void(double)> action, double arg) override;
   // The first living hero says the text (after `delay` seconds when given).
   void sayLater(const std::string& text, double delay) override;
   // The first living hero says a random line of a message list of the data
   // file; the bubble goes after `keep` seconds.
-  void sayRandom(const std::string& list, double keep = 2.25) override;
+  void sayRandom(const std::string& list, double keep = 2.25);
   // Entry i of a message list of the data file ("" when there is none).
   std::string message(const std::string& list, int i) const override;
   void update(double frameTime);
@@ -144,20 +136,6 @@ class Director : public WorldFlow {
   void heroFell(const std::shared_ptr<SpriteEntity>& hero) override { lastDeadHero = hero; }
   std::shared_ptr<SpriteEntity> lastFallenHero() const override { return lastDeadHero.lock(); }
 
-  void holdDrag() override;
-  void resumeDrag() override;
-  std::shared_ptr<ItemUI> draggedItem() const override;
-  bool inventoryOpen() const override;
-  void touchBegan() override;
-  void closePanels() override;
-  void touchInPause() override;
-  void askSellAll() override;
-  void toggleInventory() override;
-  // The tutorial's next step (its next entry said by the first hero).
-  void advanceTutorial();
-  void tutorialItemPickedUp() override;
-  void tutorialInventoryToggled(bool opened) override;
-  void tutorialEquipped() override;
 
  private:
   void placeParty(int x, int y, bool revive);

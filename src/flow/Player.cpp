@@ -36,6 +36,7 @@ Player::Player(Director* owner) : Party(owner->world), director(owner) {
   combinator = std::make_unique<Combinator>([this](const nlohmann::json& record) { returnToInventory(record); });
   combinatorPanel = std::make_unique<CombinatorPanel>(*itemBoard, *combinator, [this] { combine(); });
   itemBoard->closeCombinator = [this] { combinatorPanel->close(); };
+  itemBoard->inventoryToggled = [this](bool opened) { director->tutorial->inventoryToggled(opened); };
 }
 
 Player::~Player() {
@@ -228,3 +229,17 @@ void Player::hideHUDOnTitle() { hud->showForTitle(); }
 void Player::showHUDOnNextFloor() { hud->showOnNextFloor(); }
 
 void Player::switchAutoRaidOff() { hud->switchAutoRaidOff(); }
+
+bool Player::inventoryOpen() const { return inventoryPanel && inventoryPanel->opened; }
+
+void Player::closeInventory() {
+  if (inventoryPanel) inventoryPanel->close();
+}
+
+void Player::holdDrag() { itemBoard->drag.holdDrag(); }
+
+void Player::resumeDrag() { itemBoard->drag.resumeDrag(); }
+
+void Player::tutorialItemPickedUp() { director->tutorial->itemPickedUp(); }
+
+void Player::tutorialEquipped() { director->tutorial->equipped(); }

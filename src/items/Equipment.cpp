@@ -101,7 +101,7 @@ bool Equipment::equip(const json& record, Cell index) {
     hero->world().feedback().trackEvent(
         ItemScaling::text(hero->data, "name") + " EQUIP " + ItemScaling::text(record, "name"), "EQUIP");
   }
-  if (hero && hero->world().hasFlow()) hero->world().flow().tutorialEquipped();
+  if (hero && hero->world().hasParty()) hero->world().party().tutorialEquipped();
   return true;
 }
 

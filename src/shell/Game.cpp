@@ -1,6 +1,7 @@
 #include "shell/Game.h"
 
 #include "flow/Confirm.h"
+#include "flow/Controls.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "platform/app/Application.h"
@@ -169,7 +170,7 @@ void Game::makeServices() {
   soundManager = std::make_unique<SoundManager>(services.audio, services.timers, soundEnabled);
   confirm = std::make_unique<Confirm>(*world);
   director = std::make_unique<Director>(*world, *confirm, services.ads, services.dataDir);
-  input->attach(*world);
+  input->attach(*world, *director->controls);
   bg = std::make_unique<Bg>(this);
 }
 

@@ -33,6 +33,8 @@ class ItemBoard {
   std::function<void(bool extended)> openPortraits;
   std::function<void()> closePortraits;
   std::function<void()> closeCombinator;
+  // The inventory panel was toggled open or shut by its button or key (the tutorial hears of it).
+  std::function<void(bool opened)> inventoryToggled;
   // The equipment slot widget holding the item of that UID, if any.
   std::function<std::shared_ptr<ItemUI>(int64_t uid)> findInSlots;
 };

@@ -233,7 +233,7 @@ void Portrait::toggle() {
   }
 }
 
-bool Portrait::inventoryOpen() const { return world.hasFlow() && world.flow().inventoryOpen(); }
+bool Portrait::inventoryOpen() const { return world.hasParty() && world.party().inventoryOpen(); }
 
 float Portrait::targetY() const {
   const float height = world.viewport().height;

@@ -12,6 +12,7 @@
 #include "world/TileEntityManager.h"
 #include "world/World.h"
 #include "world/WorldConstants.h"
+#include "actors/Party.h"
 #include "world/WorldFlow.h"
 
 SpriteEntity::SpriteEntity(SpriteEntityManager* owner, std::string tex, int cx, int cy, Kind k)
@@ -174,5 +175,5 @@ void SpriteEntity::touch(platform::Event& event) {
   auto self = shared_from_this();
   onBodyTapped();
   bodyImage->dispatchEventWith("spriteClick", true, self);
-  world().flow().closeInventory();
+  world().party().closeInventory();
 }
