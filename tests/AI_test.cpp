@@ -66,7 +66,7 @@ struct Minds : WorldFixture {
   // gap in the middle of its left wall.
   Room& room(int x, int y, int w, int h) {
     auto& list = director->levelManager->roomList;
-    list.push_back(std::make_unique<Room>(director->levelManager.get(), x, y, w, h));
+    list.push_back(std::make_unique<Room>(director->levelManager, x, y, w, h));
     grid->removeTileAt(x, y + h / 2);
     grid->addTile("floor", x, y + h / 2);
     return *list.back();

@@ -219,7 +219,7 @@ TEST_F(Searches, RandomStepsNextToWallsMayStayPut) {
 }
 
 TEST_F(Searches, SteppingOnADoorOpensItsRoom) {
-  Room room(director->levelManager.get(), 10, 10, 5, 5);
+  Room room(director->levelManager, 10, 10, 5, 5);
   // Floor inside, walls around (whatever the room laid itself), a door on top.
   for (int x = 10; x < 15; ++x) {
     for (int y = 10; y < 15; ++y) {

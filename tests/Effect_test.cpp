@@ -138,7 +138,7 @@ TEST_F(Effects, TheFoesCurseLeavesAHeroAtOneLifeForTheNextHitToKill) {
 
 TEST_F(Effects, SummonsGrowWithTheResetLevel) {
   Room& room = *director->levelManager->roomList.emplace_back(
-      std::make_unique<Room>(director->levelManager.get(), 0, 0, 12, 12));
+      std::make_unique<Room>(director->levelManager, 0, 0, 12, 12));
   struct Case {
     int reset, hellwings, rats;
   };
@@ -257,7 +257,7 @@ struct FloorChanges : Effects {
   void SetUp() override {
     Effects::SetUp();
     player = director->player.get();
-    level = director->levelManager.get();
+    level = director->levelManager;
     heroAt(3, 3);
   }
   void freshRaid() {

@@ -248,7 +248,7 @@ TEST_F(Enemies, LonelyFallenKingRages) {
   director->levelManager->bossLevel = true;
   director->levelManager->currentDungeonIndex = 3;
   director->levelManager->currentLevel = 1;
-  Room room(director->levelManager.get(), 5, 5, 8, 8);
+  Room room(director->levelManager, 5, 5, 8, 8);
   room.addEnemy();  // the king and his guards
   std::shared_ptr<Enemy> king;
   for (const auto& w : room.population) {
@@ -294,7 +294,7 @@ TEST_F(Enemies, ChampionBossesKeepTheirLooksAndRage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     director->levelManager->currentDungeonIndex = c.dungeon;
-    Room room(director->levelManager.get(), 5, 5, 8, 8);
+    Room room(director->levelManager, 5, 5, 8, 8);
     room.addEnemy();
     std::shared_ptr<Enemy> boss;
     for (const auto& w : std::vector<std::weak_ptr<SpriteEntity>>(room.population)) {
@@ -330,7 +330,7 @@ TEST_F(Enemies, AChampionFinalBossStillEndsTheGame) {
 
 TEST_F(Enemies, RoomsMakeLevelledEnemiesAtFullLife) {
   director->levelManager->currentLevel = 5;
-  Room room(director->levelManager.get(), 5, 5, 8, 8);
+  Room room(director->levelManager, 5, 5, 8, 8);
   auto e = std::dynamic_pointer_cast<Enemy>(room.addEnemy(&record("rat"), 8, 8));
   ASSERT_TRUE(e);
   EXPECT_EQ(e->room, &room);

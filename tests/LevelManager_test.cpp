@@ -28,7 +28,7 @@ struct Floors : WorldFixture {
 
   void SetUp() override {
     WorldFixture::SetUp();
-    level = director->levelManager.get();
+    level = director->levelManager;
     data = &game->embed->json;
     MyUtils::seed(1234);
     // Until the data file carries its tile records, every dungeon gets the

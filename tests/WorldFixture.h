@@ -47,8 +47,8 @@ struct WorldFixture : ::testing::Test {
     }
     ASSERT_EQ(game->state, GameState::Init) << (game->initErrors.empty() ? "" : game->initErrors[0]);
     director = game->director.get();
-    grid = director->tileEntityManager.get();
-    sprites = director->spriteEntityManager.get();
+    grid = director->tileEntityManager;
+    sprites = director->spriteEntityManager;
     // An empty floor to build on, with known records, no party and the
     // camera at rest.
     director->state = DirectorState::Dungeon;

@@ -61,7 +61,7 @@ Hero::Hero(SpriteEntityManager* owner, const json& record, int cx, int cy)
 
 Hero::~Hero() = default;
 
-Party* Hero::party() const { return world().hasParty() ? &world().party() : nullptr; }
+Party* Hero::party() const { return &world().party(); }
 
 InventoryGrid* Hero::inventory() const {
   Party* p = party();
@@ -287,7 +287,7 @@ void Hero::afterDeath() {
   }
   const bool partyDead =
       std::none_of(manager->heroes.begin(), manager->heroes.end(), [](const auto& h) { return h->alive(); });
-  if (partyDead && context.hasParty()) context.party().everybodyDead();
+  if (partyDead) context.party().everybodyDead();
   std::weak_ptr<Actor>& lowest = context.level().currentLowestHealthHero;
   if (lowest.lock().get() == this) lowest.reset();
 }

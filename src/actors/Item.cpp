@@ -40,7 +40,7 @@ void Item::pickUp() {
 }
 
 void Item::tutorialPickUp() {
-  if (world().hasParty()) world().party().tutorialItemPickedUp();
+  world().party().tutorialItemPickedUp();
 }
 
 void Item::update() {

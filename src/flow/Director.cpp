@@ -37,22 +37,23 @@
 #include "world/World.h"
 #include "world/WorldConstants.h"
 
-Director::Director(World& context, Confirm& question, platform::InterstitialAds* adverts, const std::string& saveFolder)
-    : world(context), confirm(question), ads(adverts) {
+Director::Director(const World::Setup& setup, platform::InterstitialAds* adverts, const std::string& saveFolder)
+    : world(setup, *this),
+      confirm(world),
+      ads(adverts),
+      juggler(world.juggler()),
+      pathFinder(&world.pathFinder()),
+      levelManager(&world.level()),
+      tileEntityManager(&world.tileGrid()),
+      spriteEntityManager(&world.sprites()) {
   if (ads) {
     ads->onDismissed = [this] { adEnd(); };
     ads->onLeaveApplication = [this] { adEnd(); };
   }
   tutorial = std::make_unique<Tutorial>(*this);
-  pathFinder = std::make_unique<Pathfinder>();
-  levelManager = std::make_unique<LevelManager>(world);
-  tileEntityManager = std::make_unique<TileEntityManager>(world, world::kMapWidth, world::kMapHeight);
-  spriteEntityManager = std::make_unique<SpriteEntityManager>(world);
-  world.attach(*this, juggler, *pathFinder, *levelManager, *tileEntityManager, *spriteEntityManager);
   // The pause screen takes touches only while the game is paused.
   if (world.layers().pause) world.layers().pause->touchable = false;
   player = std::make_unique<Player>(this);
-  world.attachParty(*player);
   introText = std::make_unique<IntroText>(world);
   infoBox = std::make_unique<InfoBox>(world);
   // Item widgets describe their record in the details box.

@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "flow/Confirm.h"
 #include "flow/DirectorState.h"
 #include "platform/system/Juggler.h"
 #include "platform/system/RandomStream.h"
+#include "world/World.h"
 #include "world/WorldConstants.h"
 #include "world/WorldFlow.h"
 
-class Confirm;
 class Controls;
 class InfoBox;
 class IntroText;
 class SaveData;
 class Player;
-class World;
 class LevelManager;
 class Pathfinder;
 class TileEntityManager;
@@ -35,20 +35,21 @@ namespace platform {
 class InterstitialAds;
 }
 
-// The game-state machine and owner of the world: the path search, the level
-// generator, the tile grid, the entities and the player's party, the world's
-// delayed-call scheduler, and the moves between the base and the dungeons.
-// It registers all of them, and itself as the flow, with the world context.
+// The game-state machine and owner of the world: it builds the world's
+// context first, on the game's setup and with itself as the flow (the world
+// builds its scheduler, path search, level generator, tile grid and entities),
+// then the yes/no question and the player's party, and moves between the base
+// and the dungeons.
 class Director : public WorldFlow {
  public:
   // `ads` may be null (no advertising). The saved game lives in `saveFolder`
   // (none: nothing is kept).
-  Director(World& world, Confirm& confirm, platform::InterstitialAds* ads, const std::string& saveFolder = "");
+  Director(const World::Setup& setup, platform::InterstitialAds* ads, const std::string& saveFolder = "");
   ~Director() override;
 
-  World& world;
+  World world;
   // The game's yes/no question.
-  Confirm& confirm;
+  Confirm confirm;
   platform::InterstitialAds* ads;
   DirectorState state = DirectorState::Menu;
   // The state to come back to from the pause screen (set by pause()).
@@ -56,11 +57,12 @@ class Director : public WorldFlow {
   int32_t tick = 0;
   // The frames the world stands still (a hit's weight, a hero joining).
   int32_t sleep = 0;
-  platform::Juggler juggler;
-  std::unique_ptr<Pathfinder> pathFinder;
-  std::unique_ptr<LevelManager> levelManager;
-  std::unique_ptr<TileEntityManager> tileEntityManager;
-  std::unique_ptr<SpriteEntityManager> spriteEntityManager;
+  // The world's parts, as the world built them.
+  platform::Juggler& juggler;
+  Pathfinder* const pathFinder;
+  LevelManager* const levelManager;
+  TileEntityManager* const tileEntityManager;
+  SpriteEntityManager* const spriteEntityManager;
   std::unique_ptr<Player> player;
   std::unique_ptr<SaveData> saveData;
   // The hero who died last; the camera looks at it when the whole party is dead.
@@ -133,11 +135,17 @@ class Director : public WorldFlow {
   std::vector<std::shared_ptr<Bullet>>& bullets() override { return bulletList; }
   std::vector<std::shared_ptr<Message>>& floatingTexts() override { return messageList; }
   std::vector<std::shared_ptr<Tooltip>>& tooltips() override { return tooltipList; }
+  Party& party() const override { return *party_; }
   void heroFell(const std::shared_ptr<SpriteEntity>& hero) override { lastDeadHero = hero; }
   std::shared_ptr<SpriteEntity> lastFallenHero() const override { return lastDeadHero.lock(); }
 
 
  private:
+  friend class Player;
+  // The player as the world sees it, from the moment its own construction
+  // begins: the widgets it builds read it while they are built.
+  Party* party_ = nullptr;
+
   void placeParty(int x, int y, bool revive);
   // A random entry of a message list of the data file ("" when that entry is
   // no text); none, and no draw, when the list is missing or empty.

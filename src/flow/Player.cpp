@@ -26,6 +26,7 @@
 #include "world/World.h"
 
 Player::Player(Director* owner) : Party(owner->world), director(owner) {
+  owner->party_ = this;
   wallet = std::make_unique<Wallet>(world);
   cursor = std::make_unique<Cursor>(world);
   hud = std::make_unique<HudControls>(world);

@@ -38,7 +38,7 @@ ItemUI::ItemUI(ItemBoard& itemBoard, std::shared_ptr<platform::Container> contai
   json& record = data();
   const bool empty = ItemScaling::isEmpty(record);
   if (!empty && !ItemScaling::has(record, "amount")) record["amount"] = 1;
-  if (!empty && board.world.hasParty()) ItemScaling::assignUID(record, board.world.party().lastItemUID);
+  if (!empty) ItemScaling::assignUID(record, board.world.party().lastItemUID);
   const json& id = ItemScaling::get(record, "UID");
   uid_ = !empty && id.is_number() ? id.get<int64_t>() : -1;
 
@@ -141,7 +141,6 @@ platform::Point ItemUI::screenCentre() const {
 }
 
 Hero* ItemUI::heroAt(float x) const {
-  if (!board.world.hasParty()) return nullptr;
   const auto& heroes = board.world.party().heroes;
   if (heroes.empty()) return nullptr;
   for (size_t h = 0; h < heroes.size() && h + 1 < kColumns.size(); ++h) {
@@ -188,14 +187,14 @@ void ItemUI::dropAt(float x, float y) {
 
 bool ItemUI::applyDropRule(float x, float y) {
   const bool overCombiner = inCombiner(x, y);
-  const int reset = board.world.hasParty() ? board.world.party().reset : 0;
+  const int reset = board.world.party().reset;
   const bool canCombine = combinable(data());
   if (overCombiner && reset > 0 && !canCombine) say("I can't combine that");
   if (overCombiner && reset > 0 && canCombine) {
     combinator(x);
     return true;
   }
-  const bool equip0 = board.world.hasParty() && board.world.party().tutorialState == TutorialState::Equip0;
+  const bool equip0 = board.world.party().tutorialState == TutorialState::Equip0;
   if ((inSellArea(x, y) && !equip0) || board.world.pointer().shiftHeld) {
     sell();
     return true;
@@ -275,7 +274,7 @@ void ItemUI::sell(bool sound) {
     return;
   }
   World& w = board.world;
-  Party* party = w.hasParty() ? &w.party() : nullptr;
+  Party* party = &w.party();
   if (party) {
     if (sound) w.feedback().sound("sell", 0.7);
     party->sellRecord(record, "SELL");
@@ -322,7 +321,7 @@ void ItemUI::useItem(Hero& target) {
   }
   if (!cast && !modified) return;
   const int units = ItemScaling::amount(data());
-  ItemLedger* ledger = board.world.hasParty() ? &board.world.party().ledger : nullptr;
+  ItemLedger* ledger = &board.world.party().ledger;
   if (units == 1 && ItemScaling::text(data(), "name") != "Mirror of the Past") {
     if (ledger) ledger->left(data(), ItemLedger::Exit::Used);
     place.vacate();
@@ -337,7 +336,6 @@ void ItemUI::useItem(Hero& target) {
 void ItemUI::clearSelection() const { board.drag.select(nullptr); }
 
 void ItemUI::say(const std::string& text) const {
-  if (!board.world.hasParty()) return;
   board.world.party().sayFirstHero(text);
 }
 
@@ -363,7 +361,7 @@ void ItemUI::update() {
   const json& record = data();
   float base = 1;
   if (!board.world.isMobile()) {
-    if (board.world.hasParty() && board.world.party().reset > 0) base = 0.8f;
+    if (board.world.party().reset > 0) base = 0.8f;
     const json& level = ItemScaling::get(record, "level");
     if (level.is_number()) base = std::min(1.2f, base + level.get<float>() * 0.02f);
   }

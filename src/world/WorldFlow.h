@@ -6,6 +6,7 @@
 #include <vector>
 
 class Bullet;
+class Party;
 class Message;
 class SpriteEntity;
 class TileEntity;
@@ -76,6 +77,10 @@ class WorldFlow {
   virtual std::vector<std::shared_ptr<Tooltip>>& tooltips() = 0;
   // Asks every tooltip to fade out.
   virtual void removeTooltips() = 0;
+
+  // The player's party, the heroes and what the world knows of the player.
+  // It exists once the flow is built.
+  virtual Party& party() const = 0;
 
   // The hero who died last; the camera looks at it when the whole party is dead.
   virtual void heroFell(const std::shared_ptr<SpriteEntity>& hero) = 0;
