@@ -13,17 +13,17 @@
 #include <nlohmann/json.hpp>
 
 #include "actors/Party.h"
+#include "flow/DirectorState.h"
 #include "ui/Tooltip.h"
 #include "world/TileEntity.h"
 #include "world/WorldFlow.h"
 
 class FakeFlow : public WorldFlow {
  public:
-  enum class Where { Title, FirstBase, Base, Dungeon, Pause };
-
   explicit FakeFlow(const nlohmann::json& data) : data_(data) {}
 
-  Where where = Where::Dungeon;
+  // Where the game is, as the director keeps it.
+  DirectorState state = DirectorState::Dungeon;
   Party* partyRef = nullptr;
   // The moves asked for, in order ("goBase", "enterDungeon 2", "nextLevel" ...).
   std::vector<std::string> moves;
@@ -45,11 +45,11 @@ class FakeFlow : public WorldFlow {
     if (auto change = std::exchange(floorChange, nullptr)) change();
   }
 
-  bool onTitle() const override { return where == Where::Title; }
-  bool inBase() const override { return where == Where::Base || where == Where::FirstBase; }
-  bool inBaseProper() const override { return where == Where::Base; }
-  bool inDungeon() const override { return where == Where::Dungeon; }
-  bool paused() const override { return where == Where::Pause; }
+  bool onTitle() const override { return state == DirectorState::Menu; }
+  bool inBase() const override { return state == DirectorState::Base || state == DirectorState::StartGame; }
+  bool inBaseProper() const override { return state == DirectorState::Base; }
+  bool inDungeon() const override { return state == DirectorState::Dungeon; }
+  bool paused() const override { return state == DirectorState::Pause; }
 
   void goBase() override { moves.push_back("goBase"); }
   void enterDungeon(int index) override { moves.push_back("enterDungeon " + std::to_string(index)); }

@@ -96,6 +96,9 @@ struct ModelFixture : ::testing::Test {
     grid->clear();
   }
 
+  // The party, by the name the game's fixture gives it too.
+  Party& playerParty() { return party; }
+
   // A rectangle of floor tiles.
   void floorArea(int x0, int y0, int w, int h) {
     for (int x = x0; x < x0 + w; ++x) {
