@@ -98,6 +98,7 @@ struct ModelFixture : ::testing::Test {
 
   // The party, by the name the game's fixture gives it too.
   Party& playerParty() { return party; }
+  platform::Juggler& juggler() { return world.juggler(); }
 
   // A rectangle of floor tiles.
   void floorArea(int x0, int y0, int w, int h) {

@@ -76,6 +76,7 @@ struct WorldFixture : ::testing::Test {
 
   // The party, by the name the model's fixture gives it too.
   Party& playerParty() { return *director->player; }
+  platform::Juggler& juggler() { return director->juggler; }
 
   // A rectangle of floor tiles.
   void floorArea(int x0, int y0, int w, int h) {
