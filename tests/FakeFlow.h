@@ -24,7 +24,6 @@ class FakeFlow : public WorldFlow {
 
   // Where the game is, as the director keeps it.
   DirectorState state = DirectorState::Dungeon;
-  Party* partyRef = nullptr;
   // The moves asked for, in order ("goBase", "enterDungeon 2", "nextLevel" ...).
   std::vector<std::string> moves;
   // The floor change an effect asked for, waiting (run it with runFloorChange()).
@@ -91,7 +90,7 @@ class FakeFlow : public WorldFlow {
     for (auto t : std::vector<std::shared_ptr<Tooltip>>(tooltipList)) t->remove();
   }
 
-  Party& party() const override { return *partyRef; }
+  void setParty(Party& party) { party_ = &party; }
   void heroFell(const std::shared_ptr<SpriteEntity>& hero) override { lastDeadHero = hero; }
   std::shared_ptr<SpriteEntity> lastFallenHero() const override { return lastDeadHero.lock(); }
 

@@ -74,7 +74,7 @@ struct ModelFixture : ::testing::Test {
   LevelManager* level = &world.level();
 
   ModelFixture() {
-    flow.partyRef = &party;
+    flow.setParty(party);
     // A player past the tutorial.
     party.tutorialState = TutorialState::Ended;
     level->currentFloor = {{"name", "bog_green"}, {"variations", 4}, {"tileMapId", 1}};

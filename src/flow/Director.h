@@ -135,16 +135,14 @@ class Director : public WorldFlow {
   std::vector<std::shared_ptr<Bullet>>& bullets() override { return bulletList; }
   std::vector<std::shared_ptr<Message>>& floatingTexts() override { return messageList; }
   std::vector<std::shared_ptr<Tooltip>>& tooltips() override { return tooltipList; }
-  Party& party() const override { return *party_; }
   void heroFell(const std::shared_ptr<SpriteEntity>& hero) override { lastDeadHero = hero; }
   std::shared_ptr<SpriteEntity> lastFallenHero() const override { return lastDeadHero.lock(); }
 
 
  private:
-  friend class Player;
-  // The player as the world sees it, from the moment its own construction
+  // The player sets itself as the party the moment its own construction
   // begins: the widgets it builds read it while they are built.
-  Party* party_ = nullptr;
+  friend class Player;
 
   void placeParty(int x, int y, bool revive);
   // A random entry of a message list of the data file ("" when that entry is

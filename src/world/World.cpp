@@ -6,7 +6,6 @@
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntityManager.h"
 #include "world/WorldConstants.h"
-#include "world/WorldFlow.h"
 
 World::World(const Setup& setup, WorldFlow& flow)
     : setup_(setup),
@@ -20,5 +19,3 @@ World::World(const Setup& setup, WorldFlow& flow)
 // The entities go before the tile grid, the grid before the level generator,
 // and the scheduler last, as they were built.
 World::~World() = default;
-
-Party& World::party() const { return flow_.party(); }

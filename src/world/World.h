@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "world/WorldFlow.h"
+
 class Feedback;
 class ImagePool;
 class LevelManager;
@@ -10,7 +12,6 @@ class Party;
 class Pathfinder;
 class SpriteEntityManager;
 class TileEntityManager;
-class WorldFlow;
 struct Layers;
 struct Pointer;
 struct Viewport;
@@ -71,7 +72,7 @@ class World {
 
   WorldFlow& flow() const { return flow_; }
   // The flow's party.
-  Party& party() const;
+  Party& party() const { return flow_.party(); }
   // The world's delayed-call scheduler.
   platform::Juggler& juggler() const { return *juggler_; }
   Pathfinder& pathFinder() const { return *pathFinder_; }

@@ -79,10 +79,14 @@ class WorldFlow {
   virtual void removeTooltips() = 0;
 
   // The player's party, the heroes and what the world knows of the player.
-  // It exists once the flow is built.
-  virtual Party& party() const = 0;
+  // The flow sets it as soon as its party begins to be built (a plain read:
+  // the entities ask for it on every turn).
+  Party& party() const { return *party_; }
 
   // The hero who died last; the camera looks at it when the whole party is dead.
   virtual void heroFell(const std::shared_ptr<SpriteEntity>& hero) = 0;
   virtual std::shared_ptr<SpriteEntity> lastFallenHero() const = 0;
+
+ protected:
+  Party* party_ = nullptr;
 };
