@@ -35,6 +35,8 @@ class FakeFlow : public WorldFlow {
   std::vector<bool> unlocked = std::vector<bool>(8, false);
   std::vector<int> unlockedDoors;
   int32_t tick = 0, sleep = 0;
+  // The title screen's update counter.
+  int32_t titleTicks = 0;
   std::vector<std::shared_ptr<Bullet>> bulletList;
   std::vector<std::shared_ptr<Message>> messageList;
   std::vector<std::shared_ptr<Tooltip>> tooltipList;
@@ -79,7 +81,7 @@ class FakeFlow : public WorldFlow {
   }
 
   int32_t worldTick() const override { return tick; }
-  int32_t titleTick() const override { return 0; }
+  int32_t titleTick() const override { return titleTicks; }
   void freeze(int32_t frames) override { sleep = frames; }
   bool frozen() const override { return sleep != 0; }
 
