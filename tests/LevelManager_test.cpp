@@ -114,7 +114,7 @@ struct FloorsOn : Base {
     if constexpr (kModel) {
       return !this->world.pathFinder().getPath(from, to).empty();
     } else {
-      return !this->director->pathFinder->getPath(from, to).empty();
+      return !this->director->world.pathFinder().getPath(from, to).empty();
     }
   }
 };

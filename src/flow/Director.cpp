@@ -28,7 +28,6 @@
 #include "world/Feedback.h"
 #include "world/Layers.h"
 #include "world/LevelManager.h"
-#include "world/Pathfinder.h"
 #include "world/Pointer.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
@@ -42,7 +41,6 @@ Director::Director(const World::Setup& setup, platform::InterstitialAds* adverts
       confirm(world),
       ads(adverts),
       juggler(world.juggler()),
-      pathFinder(&world.pathFinder()),
       levelManager(&world.level()),
       tileEntityManager(&world.tileGrid()),
       spriteEntityManager(&world.sprites()) {

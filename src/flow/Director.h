@@ -20,7 +20,6 @@ class IntroText;
 class SaveData;
 class Player;
 class LevelManager;
-class Pathfinder;
 class TileEntityManager;
 class TileEntity;
 class SpriteEntityManager;
@@ -59,7 +58,6 @@ class Director : public WorldFlow {
   int32_t sleep = 0;
   // The world's parts, as the world built them.
   platform::Juggler& juggler;
-  Pathfinder* const pathFinder;
   LevelManager* const levelManager;
   TileEntityManager* const tileEntityManager;
   SpriteEntityManager* const spriteEntityManager;
@@ -137,7 +135,6 @@ class Director : public WorldFlow {
   std::vector<std::shared_ptr<Tooltip>>& tooltips() override { return tooltipList; }
   void heroFell(const std::shared_ptr<SpriteEntity>& hero) override { lastDeadHero = hero; }
   std::shared_ptr<SpriteEntity> lastFallenHero() const override { return lastDeadHero.lock(); }
-
 
  private:
   // The player sets itself as the party the moment its own construction
