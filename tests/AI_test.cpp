@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "ModelFixture.h"
 #include "WorldFixture.h"
 #include "actors/Item.h"
 #include "actors/Actor.h"
@@ -29,7 +30,8 @@ struct Loot : Item {
   void pickUp() override {}
 };
 
-struct Minds : WorldFixture {
+template <class Base>
+struct MindsOn : Base {
   void TearDown() override { MyUtils::resetRandomSource(); }
 
   // Every draw returns `value`.
@@ -38,7 +40,7 @@ struct Minds : WorldFixture {
   }
 
   Hero* heroAt(int x, int y, double moveSpeed = 2) {
-    auto hero = director->player->createHero("warrior");
+    auto hero = this->playerParty().createHero("warrior");
     EXPECT_TRUE(hero);
     // Made on (0, 0); placed the way a deployment does it.
     hero->remove();
@@ -53,23 +55,24 @@ struct Minds : WorldFixture {
                                  const nlohmann::json& stats = nlohmann::json::object()) {
     nlohmann::json s = {{"health", 20}, {"attackDamage", 1}, {"attackSpeed", 1}, {"moveSpeed", 2}, {"range", 1}};
     s.update(stats);
-    auto e = sprites->make<Enemy>(nlohmann::json{{"texture", "rat"}, {"family", "animal"}, {"ai", ai}, {"stats", s}}, x, y);
+    auto e = this->sprites->template make<Enemy>(
+        nlohmann::json{{"texture", "rat"}, {"family", "animal"}, {"ai", ai}, {"stats", s}}, x, y);
     e->sleep = 0;
     return e;
   }
 
   Loot* lootAt(int x, int y) {
-    auto l = sprites->make<Loot>(x, y);
+    auto l = this->sprites->template make<Loot>(x, y);
     return l;
   }
 
   // A room of the floor (walls round a floor of (w - 2) x (h - 2)), with a
   // gap in the middle of its left wall.
   Room& room(int x, int y, int w, int h) {
-    auto& list = director->levelManager->roomList;
-    list.push_back(std::make_unique<Room>(director->levelManager.get(), x, y, w, h));
-    grid->removeTileAt(x, y + h / 2);
-    grid->addTile("floor", x, y + h / 2);
+    auto& list = this->level->roomList;
+    list.push_back(std::make_unique<Room>(this->level, x, y, w, h));
+    this->grid->removeTileAt(x, y + h / 2);
+    this->grid->addTile("floor", x, y + h / 2);
     return *list.back();
   }
 
@@ -77,26 +80,31 @@ struct Minds : WorldFixture {
   void fillFloor(int x0, int y0, int w, int h) {
     for (int x = x0; x < x0 + w; ++x) {
       for (int y = y0; y < y0 + h; ++y) {
-        if (!grid->tiles.get(x, y)) grid->addTile("floor", x, y);
+        if (!this->grid->tiles.get(x, y)) this->grid->addTile("floor", x, y);
       }
     }
   }
 
   // The walls-only map, as the fighters' searches load it.
-  void loadFighterMap() { director->levelManager->getPathMap({"wall"}); }
+  void loadFighterMap() { this->level->getPathMap({"wall"}); }
 
   // World ticks until `done` holds (true) or `limit` ticks have passed (false).
   template <typename F>
   bool runUntil(F done, int limit) {
     for (int i = 0; i < limit; ++i) {
       if (done()) return true;
-      sprites->update();
+      this->sprites->update();
     }
     return done();
   }
 
   static std::pair<int, int> cell(const Actor& a) { return {a.posX, a.posY}; }
 };
+
+// On a world alone.
+using Minds = MindsOn<ModelFixture>;
+// In the whole game: going down the stairs is the player's.
+using MindsInGame = MindsOn<WorldFixture>;
 
 // ---------------------------------------------------------------- states and targets
 
@@ -112,8 +120,8 @@ TEST_F(Minds, FirstDecisionLeavesInitByGameStateAndDirectorTick) {
   for (const Case& c : {Case{true, Dungeon, 61, AIState::Attack}, Case{true, Dungeon, 60, AIState::Idle},
                         Case{false, Dungeon, 500, AIState::Idle}, Case{true, Base, 500, AIState::Init},
                         Case{true, Menu, 500, AIState::Init}}) {
-    director->state = c.gameState;
-    director->tick = c.directorTick;
+    flow.state = c.gameState;
+    flow.tick = c.directorTick;
     Actor* a = c.hero ? static_cast<Actor*>(heroAt(5, 5)) : enemyAt(5, 5);
     a->ai->state = AIState::Init;
     a->ai->update();
@@ -181,7 +189,7 @@ TEST_F(Minds, EnemiesIgnoreHeroesBeyondTheirPathRange) {
     hero->remove();
     sprites->delistAll(SpriteEntity::Kind::Enemy);
     sprites->delistAll(SpriteEntity::Kind::Hero);
-    director->player->heroes.clear();
+    party.heroes.clear();
   }
   // Without a path range, any distance will do.
   auto hero = heroAt(18, 1);
@@ -196,12 +204,11 @@ TEST_F(Minds, HeroesPreferTheMostHurtEnemyAndForgetItWhenDead) {
   floorArea(0, 0, 20, 20);
   auto hero = heroAt(2, 2);
   auto near = enemyAt(3, 2), hurt = enemyAt(12, 2);
-  LevelManager& level = *director->levelManager;
-  level.currentLowestHealthEnemy = hurt;
+  level->currentLowestHealthEnemy = hurt;
   EXPECT_EQ(hero->ai->getTarget(SpriteEntity::Kind::Enemy), hurt);
   hurt->dead = true;
   EXPECT_EQ(hero->ai->getTarget(SpriteEntity::Kind::Enemy), near) << "a dead target is dropped for the nearest";
-  EXPECT_FALSE(level.currentLowestHealthEnemy.get()) << "and the record with it";
+  EXPECT_FALSE(level->currentLowestHealthEnemy.get()) << "and the record with it";
 
   // With the loot habit, loot within 8 steps comes first.
   hero->ai->addModule("loot");
@@ -230,7 +237,7 @@ TEST_F(Minds, MeleeReachIsOneOrthogonalStep) {
     rat->remove();
     sprites->delistAll(SpriteEntity::Kind::Enemy);
     sprites->delistAll(SpriteEntity::Kind::Hero);
-    director->player->heroes.clear();
+    party.heroes.clear();
   }
 }
 
@@ -256,7 +263,7 @@ TEST_F(Minds, NobodyStrikesIntoOrOutOfAClosedRoom) {
     rat->remove();
     sprites->delistAll(SpriteEntity::Kind::Enemy);
     sprites->delistAll(SpriteEntity::Kind::Hero);
-    director->player->heroes.clear();
+    party.heroes.clear();
   }
 }
 
@@ -286,7 +293,7 @@ TEST_F(Minds, StepsComeEverySixtyOverMoveSpeedTicks) {
     rat->remove();
     sprites->delistAll(SpriteEntity::Kind::Enemy);
     sprites->delistAll(SpriteEntity::Kind::Hero);
-    director->player->heroes.clear();
+    party.heroes.clear();
   }
 }
 
@@ -353,16 +360,16 @@ TEST_F(Minds, AnAIThatWalksTooLongWithoutANewDestinationStartsOver) {
 
 // ---------------------------------------------------------------- the floor is clear
 
-TEST_F(Minds, WithNothingLeftHeroesWalkToTheStairsAndGoDownOnce) {
+TEST_F(MindsInGame, WithNothingLeftHeroesWalkToTheStairsAndGoDownOnce) {
   floorArea(0, 0, 12, 12);
   grid->removeTileAt(9, 8);
-  director->levelManager->downStairs = grid->addTile("stairsDown", 9, 8);
+  level->downStairs = grid->addTile("stairsDown", 9, 8);
   struct Case {
     int dungeon;
     bool goesDown;
   };
   for (const Case& c : {Case{world::kWildlands, true}, Case{world::kTheEnd, false}}) {
-    director->levelManager->currentDungeonIndex = c.dungeon;
+    level->currentDungeonIndex = c.dungeon;
     director->player->goingNext = false;
     director->juggler.purge();
     auto hero = heroAt(2, 2);
@@ -397,7 +404,7 @@ TEST_F(Minds, WithNothingLeftHeroesWalkToTheStairsAndGoDownOnce) {
 
 TEST_F(Minds, LootIsCollectedInAHurryBeforeTheStairs) {
   floorArea(0, 0, 12, 12);
-  director->levelManager->downStairs = grid->addTile("stairsDown", 11, 11);
+  level->downStairs = grid->addTile("stairsDown", 11, 11);
   auto hero = heroAt(1, 1);
   auto other = heroAt(1, 2);
   auto coins = lootAt(9, 1);  // farther than 8 steps: only the unlimited search finds it
@@ -429,14 +436,14 @@ TEST_F(Minds, TauntsDrawNearbyOpponentsForFifteenUpdates) {
   hero->ai->addModule("static");  // it stays put, so its path never runs short
   auto hurt = enemyAt(2, 12);
   auto minion = enemyAt(10, 2, "taunt");
-  director->levelManager->currentLowestHealthEnemy = hurt;
+  level->currentLowestHealthEnemy = hurt;
   hero->ai->state = AIState::Attack;
   hero->ai->update();
   ASSERT_EQ(hero->ai->target.get(), hurt);
   hero->attacking = true;
   hero->sleep = 40;
 
-  const size_t texts = director->messageList.size();
+  const size_t texts = feedback.texts.size();
   draws(0.9);  // the taunter also speaks when it has lines
   minion->ai->state = AIState::Attack;
   minion->ai->tick = 10;
@@ -448,8 +455,8 @@ TEST_F(Minds, TauntsDrawNearbyOpponentsForFifteenUpdates) {
   EXPECT_FALSE(hero->attacking) << "the wind-up is dropped";
   EXPECT_EQ(hero->sleep, 0);
   EXPECT_EQ(hero->ai->pathSize(), 8);
-  ASSERT_EQ(director->messageList.size(), texts + 1);
-  EXPECT_EQ(director->messageList.back()->text, "!!!");
+  ASSERT_EQ(feedback.texts.size(), texts + 1);
+  EXPECT_EQ(feedback.texts.back().text, "!!!");
 
   minion->sleep = hurt->sleep = 100000;
   int updates = 0;
@@ -506,7 +513,7 @@ TEST_F(Minds, AHitBelowFortyPercentSendsFleersToARoom) {
     rat->remove();
     sprites->delistAll(SpriteEntity::Kind::Enemy);
     sprites->delistAll(SpriteEntity::Kind::Hero);
-    director->player->heroes.clear();
+    party.heroes.clear();
   }
 }
 
@@ -522,7 +529,7 @@ TEST_F(Minds, FleeingEndsAfterSevenUpdatesOrWhenThePathRunsOut) {
   const int first = world::kWildlands, secret = world::kSecretFloor;
   for (const Case& c : {Case{6, first, 7, Flee}, Case{6, first, 8, Attack}, Case{1, first, 0, Attack},
                         Case{-1, first, 0, Attack}, Case{6, secret, 0, Attack}}) {
-    director->levelManager->currentDungeonIndex = c.dungeon;
+    level->currentDungeonIndex = c.dungeon;
     auto rat = enemyAt(2, 2, "flee");
     loadFighterMap();
     if (c.pathTiles >= 0) rat->ai->pathHelper.setPathTo(2 + c.pathTiles, 2);
@@ -547,7 +554,7 @@ TEST_F(Minds, RangedFightersStepBackFromCloseTargets) {
   };
   for (const Case& c : {Case{world::kWildlands, 2, AIState::Range}, Case{world::kWildlands, 1, AIState::Attack},
                         Case{world::kSecretFloor, 5, AIState::Attack}}) {
-    director->levelManager->currentDungeonIndex = c.dungeon;
+    level->currentDungeonIndex = c.dungeon;
     auto hero = heroAt(12, 12);
     hero->sleep = 100000;
     auto archer = enemyAt(13, 12, "range", {{"range", 4}});
@@ -574,7 +581,7 @@ TEST_F(Minds, RangedFightersStepBackFromCloseTargets) {
     archer->remove();
     sprites->delistAll(SpriteEntity::Kind::Enemy);
     sprites->delistAll(SpriteEntity::Kind::Hero);
-    director->player->heroes.clear();
+    party.heroes.clear();
   }
 }
 
@@ -635,12 +642,12 @@ TEST_F(Minds, RandomWanderersHeadForRoomsAndTheCentre) {
     rat->remove();
     sprites->delistAll(SpriteEntity::Kind::Enemy);
     sprites->delistAll(SpriteEntity::Kind::Hero);
-    director->player->heroes.clear();
+    party.heroes.clear();
   }
 }
 
 TEST_F(Minds, TeleportersJumpToARoomAfterMoreThan120Updates) {
-  game->embed->json["Effects"]["teleportSelf"] = {{"effect", "teleport"}, {"target", "self"}};
+  data["Effects"]["teleportSelf"] = {{"effect", "teleport"}, {"target", "self"}};
   Room& only = room(20, 20, 7, 7);
   fillFloor(0, 0, 28, 28);
   auto hero = heroAt(2, 3);
@@ -662,46 +669,42 @@ TEST_F(Minds, TeleportersJumpToARoomAfterMoreThan120Updates) {
 // ---------------------------------------------------------------- freed heroes
 
 TEST_F(Minds, ACapturedHeroJoinsThePartyOnItsFirstDecision) {
-  platform::UsageTracker tracker;
-  game->services.tracker = &tracker;
   floorArea(0, 0, 10, 10);
   for (bool alreadyListed : {false, true}) {
-    director->player->heroes.clear();
-    director->juggler.purge();
-    director->bannerText.clear();
-    game->director->sleep = 0;
+    party.heroes.clear();
+    world.juggler().purge();
+    flow.banner.clear();
+    flow.sleep = 0;
     auto first = heroAt(2, 2);
     auto freed = heroAt(5, 5);
-    if (!alreadyListed) director->player->heroes.pop_back();
+    if (!alreadyListed) party.heroes.pop_back();
     freed->ai->state = AIState::Captured;
     freed->ai->clear();
     EXPECT_EQ(freed->ai->state, AIState::Captured) << "a clear does not free it";
 
     freed->ai->update();
     EXPECT_EQ(freed->ai->state, AIState::Attack);
-    EXPECT_EQ(game->director->sleep, 50) << "the world holds its breath";
-    EXPECT_EQ(director->bannerText, "A new hero joins the team!");
-    ASSERT_FALSE(tracker.recent().empty());
-    EXPECT_EQ(tracker.recent().back().type, platform::UsageEvent::Type::Alert);
-    EXPECT_EQ(tracker.recent().back().text, freed->name + " UNLOCKED");
-    const auto& party = director->player->heroes;
-    EXPECT_EQ(std::count(party.begin(), party.end(), freed), 1) << "listed before: " << alreadyListed;
-    EXPECT_EQ(party.front(), first);
+    EXPECT_EQ(flow.sleep, 50) << "the world holds its breath";
+    EXPECT_EQ(flow.banner, "A new hero joins the team!");
+    ASSERT_FALSE(feedback.events.empty());
+    EXPECT_EQ(feedback.events.back(), "alert: " + freed->name + " UNLOCKED");
+    const auto& heroes = party.heroes;
+    EXPECT_EQ(std::count(heroes.begin(), heroes.end(), freed), 1) << "listed before: " << alreadyListed;
+    EXPECT_EQ(heroes.front(), first);
 
     // Its greeting comes 3.75 seconds later.
-    const size_t bubbles = director->tooltipList.size();
-    director->juggler.advanceTime(3.7);
-    EXPECT_EQ(director->tooltipList.size(), bubbles);
-    director->juggler.advanceTime(0.1);
-    ASSERT_EQ(director->tooltipList.size(), bubbles + 1);
-    const auto& lines = (*game->json)["Heroes"]["warrior"]["hiMsg"];
-    const std::string said = director->tooltipList.back()->text;
+    const size_t bubbles = feedback.speeches.size();
+    world.juggler().advanceTime(3.7);
+    EXPECT_EQ(feedback.speeches.size(), bubbles);
+    world.juggler().advanceTime(0.1);
+    ASSERT_EQ(feedback.speeches.size(), bubbles + 1);
+    const auto& lines = data["Heroes"]["warrior"]["hiMsg"];
+    const std::string said = feedback.speeches.back().text;
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l == said; })) << said;
     first->remove();
     freed->remove();
     sprites->delistAll(SpriteEntity::Kind::Hero);
   }
-  game->services.tracker = nullptr;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // loot measured in path steps, random steps and doors that open their rooms.
 #include <algorithm>
 
-#include "WorldFixture.h"
+#include "ModelFixture.h"
 #include "actors/Item.h"
 #include "actors/Actor.h"
 #include "actors/Enemy.h"
@@ -23,7 +23,7 @@ struct Loot : Item {
   void pickUp() override {}
 };
 
-struct Searches : WorldFixture {
+struct Searches : ModelFixture {
   void TearDown() override { MyUtils::resetRandomSource(); }
 
   Actor* actor(int x, int y, SpriteEntity::Kind kind = SpriteEntity::Kind::Hero) {
@@ -136,7 +136,7 @@ TEST_F(Searches, LootSearchesTreatDoorsAsWalls) {
   grid->addTile("door", 3, 5);
   grid->removeTileAt(7, 7);  // an empty cell
   auto hero = actor(0, 5);
-  auto map = [&] { return director->levelManager->loadedPathMap(); };
+  auto map = [&] { return level->loadedPathMap(); };
   hero->findClosest(SpriteEntity::Kind::Item);
   EXPECT_EQ(map()[3][5], 1) << "door";
   EXPECT_EQ(map()[7][7], 1) << "empty";
@@ -149,16 +149,15 @@ TEST_F(Searches, KeptPathMapsFollowTheGrid) {
   floorArea(0, 0, 10, 10);
   grid->removeTileAt(3, 5);
   grid->addTile("door", 3, 5);
-  LevelManager& level = *director->levelManager;
   using View = LevelManager::PathView;
-  EXPECT_EQ(level.loadPathMap(View::WallsAndDoors)[3][5], 1);
-  EXPECT_EQ(level.loadPathMap(View::Walls)[3][5], 0);
+  EXPECT_EQ(level->loadPathMap(View::WallsAndDoors)[3][5], 1);
+  EXPECT_EQ(level->loadPathMap(View::Walls)[3][5], 0);
   grid->removeTileAt(3, 5);
   grid->addTile("floor", 3, 5);
-  EXPECT_EQ(level.loadPathMap(View::WallsAndDoors)[3][5], 0) << "the door opened";
-  EXPECT_EQ(&level.loadedPathMap(), &level.loadPathMap(View::WallsAndDoors));
-  EXPECT_EQ(level.loadPathMap(View::Walls)[20][20], 1) << "empty cells block the walkers";
-  EXPECT_EQ(level.loadPathMap(View::Corridors)[20][20], 0) << "and are dug by corridors";
+  EXPECT_EQ(level->loadPathMap(View::WallsAndDoors)[3][5], 0) << "the door opened";
+  EXPECT_EQ(&level->loadedPathMap(), &level->loadPathMap(View::WallsAndDoors));
+  EXPECT_EQ(level->loadPathMap(View::Walls)[20][20], 1) << "empty cells block the walkers";
+  EXPECT_EQ(level->loadPathMap(View::Corridors)[20][20], 0) << "and are dug by corridors";
 }
 
 TEST_F(Searches, LowestHealthRecordOrElseTheClosest) {
@@ -166,17 +165,17 @@ TEST_F(Searches, LowestHealthRecordOrElseTheClosest) {
   auto hero = actor(0, 0);
   auto near = enemyAt(1, 0), hurt = enemyAt(20, 0);
   EXPECT_EQ(hero->findLowestHealth(SpriteEntity::Kind::Enemy), near) << "no record: the nearest";
-  director->levelManager->currentLowestHealthEnemy = hurt;
+  level->currentLowestHealthEnemy = hurt;
   EXPECT_EQ(hero->findLowestHealth(SpriteEntity::Kind::Enemy), hurt);
   hurt->remove();
   EXPECT_EQ(hero->findLowestHealth(SpriteEntity::Kind::Enemy), near) << "a record that is gone counts as none";
-  director->levelManager->currentLowestHealthHero = hero;
-  director->levelManager->clear();
-  EXPECT_FALSE(director->levelManager->currentLowestHealthHero.get()) << "a new floor forgets the records";
+  level->currentLowestHealthHero = hero;
+  level->clear();
+  EXPECT_FALSE(level->currentLowestHealthHero.get()) << "a new floor forgets the records";
 }
 
 TEST_F(Searches, ANewFloorStartsWithTheFirstLivingHeroAsTheMostHurt) {
-  Player& player = *director->player;
+  Party& player = party;
   auto first = player.createHero("warrior"), second = player.createHero("warrior");
   struct Case {
     bool firstDead, secondDead;
@@ -186,9 +185,9 @@ TEST_F(Searches, ANewFloorStartsWithTheFirstLivingHeroAsTheMostHurt) {
        {Case{false, false, first}, Case{false, true, first}, Case{true, false, second}, Case{true, true, nullptr}}) {
     first->dead = c.firstDead;
     second->dead = c.secondDead;
-    director->levelManager->currentLowestHealthHero.reset();
-    director->levelManager->clear();
-    EXPECT_EQ(director->levelManager->currentLowestHealthHero.get(), c.record)
+    level->currentLowestHealthHero.reset();
+    level->clear();
+    EXPECT_EQ(level->currentLowestHealthHero.get(), c.record)
         << "first " << (c.firstDead ? "dead" : "alive") << ", second " << (c.secondDead ? "dead" : "alive");
   }
 }
@@ -219,7 +218,7 @@ TEST_F(Searches, RandomStepsNextToWallsMayStayPut) {
 }
 
 TEST_F(Searches, SteppingOnADoorOpensItsRoom) {
-  Room room(director->levelManager.get(), 10, 10, 5, 5);
+  Room room(level, 10, 10, 5, 5);
   // Floor inside, walls around (whatever the room laid itself), a door on top.
   for (int x = 10; x < 15; ++x) {
     for (int y = 10; y < 15; ++y) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ModelFixture.h"
 #include "WorldFixture.h"
 #include "actors/Effect.h"
 #include "actors/Enemy.h"
@@ -25,24 +26,30 @@ struct Probe : Actor {
   void showLevelUpText() override { ++texts; }
 };
 
-struct Actors : WorldFixture {
+template <class Base>
+struct ActorsOn : Base {
   void SetUp() override {
-    WorldFixture::SetUp();
-    floorWholeMap();
+    Base::SetUp();
+    this->floorWholeMap();
   }
   void TearDown() override { MyUtils::resetRandomSource(); }
 
   Probe* probe(SpriteEntity::Kind kind = SpriteEntity::Kind::Other, int x = 5, int y = 5) {
-    return sprites->make<Probe>("warrior", x, y, kind);
+    return this->sprites->template make<Probe>("warrior", x, y, kind);
   }
   Enemy* enemy(const nlohmann::json& record, int x = 5, int y = 5) {
-    auto e = sprites->make<Enemy>(record, x, y);
+    auto e = this->sprites->template make<Enemy>(record, x, y);
     return e;
   }
   static nlohmann::json ratRecord(nlohmann::json stats) {
     return {{"texture", "rat"}, {"family", "animal"}, {"name", "Rat"}, {"rarity", "common"}, {"stats", stats}};
   }
 };
+
+// On a world alone.
+using Actors = ActorsOn<ModelFixture>;
+// In the whole game: the floating text's widget and the particle system are its.
+using ActorsInGame = ActorsOn<WorldFixture>;
 
 // ---------------------------------------------------------------- stats
 
@@ -111,7 +118,7 @@ TEST_F(Actors, EnemyStatsScaleWithTheResetLevel) {
                         {3, 1869, 186.9, 160, 1.4},
                         {4, 2709, 270.9, 250, 1.5}};
   for (const Case& c : cases) {
-    director->player->reset = c.resetLevel;
+    party.reset = c.resetLevel;
     auto e = enemy(ratRecord({{"health", 100}, {"attackDamage", 10}, {"moveSpeed", 0}, {"range", 2}}));
     EXPECT_EQ(e->lifeMax, c.health) << "r " << c.resetLevel;
     EXPECT_EQ(e->life, c.health);
@@ -125,12 +132,12 @@ TEST_F(Actors, EnemyStatsScaleWithTheResetLevel) {
     e->remove();
   }
   // Heroes never scale.
-  director->player->reset = 2;
+  party.reset = 2;
   auto hero = sprites->add(SpriteEntity::Kind::Hero, 5, 5, "warrior");
   auto& h = static_cast<Hero&>(*hero);
   h.resetStats();  // the record and level alone, without the starting equipment
-  EXPECT_EQ(h.stats.get("health"), (*game->json)["Heroes"]["warrior"]["stats"]["health"].get<double>() +
-                                       (*game->json)["Heroes"]["warrior"]["stats"]["healthGrowth"].get<double>());
+  EXPECT_EQ(h.stats.get("health"), data["Heroes"]["warrior"]["stats"]["health"].get<double>() +
+                                       data["Heroes"]["warrior"]["stats"]["healthGrowth"].get<double>());
 }
 
 TEST_F(Actors, ModifierStaysActiveForItsDuration) {
@@ -227,7 +234,7 @@ TEST_F(Actors, LevelUpsAddGrowthCountedOrNot) {
   EXPECT_EQ(h->lifeMax, 25);
 }
 
-TEST_F(Actors, ACountedLevelUpFloatsLevelUpOverTheLivingBody) {
+TEST_F(ActorsInGame, ACountedLevelUpFloatsLevelUpOverTheLivingBody) {
   struct Case {
     bool counted, dead, shown;
   } cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
@@ -253,7 +260,7 @@ TEST_F(Actors, ACountedLevelUpFloatsLevelUpOverTheLivingBody) {
 }
 
 TEST_F(Actors, EffectsKeepOnlyEntriesNamingAnEffectsRecord) {
-  game->embed->json["Effects"]["poison"] = {{"effect", "dot"}, {"target", "enemy"}};
+  data["Effects"]["poison"] = {{"effect", "dot"}, {"target", "enemy"}};
   nlohmann::json record = ratRecord({{"health", 10}});
   record["effects"] = {{{"type", "poison"}, {"amount", 4}, {"coolDown", 240}},
                        {{"type", "noSuchEffect"}, {"amount", 1}, {"coolDown", 10}}};
@@ -266,7 +273,7 @@ TEST_F(Actors, EffectsKeepOnlyEntriesNamingAnEffectsRecord) {
 
 // ---------------------------------------------------------------- construction
 
-TEST_F(Actors, ConstructionPutsTheActorOnItsTileWithEmitters) {
+TEST_F(ActorsInGame, ConstructionPutsTheActorOnItsTileWithEmitters) {
   platform::ParticleSystem particles;
   game->services.particles = &particles;
   auto a = probe(SpriteEntity::Kind::Other, 7, 8);
@@ -295,7 +302,7 @@ TEST_F(Actors, ConstructionPutsTheActorOnItsTileWithEmitters) {
 }
 
 TEST_F(Actors, HeroFromItsRecord) {
-  const nlohmann::json& rec = (*game->json)["Heroes"]["archer"];
+  const nlohmann::json& rec = data["Heroes"]["archer"];
   auto made = sprites->add(SpriteEntity::Kind::Hero, 3, 3, "archer");
   ASSERT_TRUE(made);
   auto hero = dynamic_cast<Hero*>(made);
@@ -332,11 +339,11 @@ TEST_F(Actors, EnemyFromACopyOfItsRecord) {
   EXPECT_EQ(e->ai->targetType, SpriteEntity::Kind::Hero);
   e->data["stats"]["health"] = 1000;
   EXPECT_EQ(record["stats"]["health"], 12.7) << "the template is never changed";
-  director->levelManager->bossLevel = true;
+  level->bossLevel = true;
   EXPECT_TRUE(enemy(record)->image->visible) << "shown at once on a boss floor";
 
   // The spawn roll makes enemies of the family.
-  director->levelManager->currentLevel = 1;
+  level->currentLevel = 1;
   auto rolled = dynamic_cast<Enemy*>(sprites->add(SpriteEntity::Kind::Enemy, 4, 4, "animal"));
   ASSERT_TRUE(rolled);
   EXPECT_EQ(rolled->data["family"], "animal");
@@ -443,7 +450,7 @@ TEST_F(Actors, RemoveAndPlaceAgain) {
   foe->remove();
   EXPECT_FALSE(hero->onTileList());
   EXPECT_EQ(hero->image->parent(), nullptr);
-  EXPECT_EQ(hero->particleBlood->parent(), game->layers.particle.get()) << "heroes keep their emitters";
+  EXPECT_EQ(hero->particleBlood->parent(), layers.particle.get()) << "heroes keep their emitters";
   EXPECT_FALSE(hero->particleBlood->isDisposed());
   EXPECT_EQ(foe->particleBlood->parent(), nullptr) << "others lose theirs";
   EXPECT_TRUE(foe->particleBlood->isDisposed());
@@ -452,7 +459,7 @@ TEST_F(Actors, RemoveAndPlaceAgain) {
   hero->addTo(10, 12);
   EXPECT_TRUE(hero->onTileList());
   EXPECT_EQ(std::pair(hero->posX, hero->posY), std::pair(10, 12));
-  EXPECT_EQ(hero->image->parent(), game->layers.sprite.get());
+  EXPECT_EQ(hero->image->parent(), layers.sprite.get());
   EXPECT_EQ(hero->lifeBar->bg->parent(), hero->image.get()) << "the life bar is back";
   EXPECT_EQ(hero->lifeBar->bar->parent(), hero->image.get());
   EXPECT_EQ(hero->ai->state, AIState::Init) << "the AI starts afresh";

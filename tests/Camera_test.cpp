@@ -3,9 +3,12 @@
 #include "services/Camera.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "ModelFixture.h"
 #include "WorldFixture.h"
 #include "world/SpriteEntity.h"
 #include "world/WorldConstants.h"
@@ -18,24 +21,33 @@ struct FallenHero : SpriteEntity {
   bool alive() const override { return false; }
 };
 
-struct CameraTest : WorldFixture {
+template <class Base>
+struct CameraOn : Base {
+  static constexpr bool kModel = std::is_base_of_v<ModelFixture, Base>;
   Camera* camera = nullptr;
+  // The model's own camera on its world layer (the game has its own).
+  std::unique_ptr<Camera> ownCamera;
 
   void SetUp() override {
-    WorldFixture::SetUp();
-    camera = game->camera.get();
-    sprites->delistAll(SpriteEntity::Kind::Hero);
-    floorWholeMap();
+    Base::SetUp();
+    if constexpr (kModel) {
+      ownCamera = std::make_unique<Camera>(this->world, this->layers.main);
+      camera = ownCamera.get();
+    } else {
+      camera = this->game->camera.get();
+    }
+    this->sprites->delistAll(SpriteEntity::Kind::Hero);
+    this->floorWholeMap();
   }
 
   SpriteEntity* hero(int x, int y) {
-    auto h = sprites->add(SpriteEntity::Kind::Hero, x, y, "warrior");
+    auto h = this->sprites->add(SpriteEntity::Kind::Hero, x, y, "warrior");
     h->addTo(x, y);
     return h;
   }
 
   SpriteEntity* fallenHero(int x, int y) {
-    auto h = sprites->make<FallenHero>(std::string("warrior"), x, y, SpriteEntity::Kind::Hero);
+    auto h = this->sprites->template make<FallenHero>(std::string("warrior"), x, y, SpriteEntity::Kind::Hero);
     h->addTo(x, y);
     return h;
   }
@@ -44,38 +56,59 @@ struct CameraTest : WorldFixture {
     for (int i = 0; i < updates; ++i) camera->update();
   }
 
+  // The world layer and the window.
+  platform::Container& mainLayer() const {
+    if constexpr (kModel) {
+      return *this->layers.main;
+    } else {
+      return *this->game->layers.main;
+    }
+  }
+  const Viewport& view() const {
+    if constexpr (kModel) {
+      return this->viewport;
+    } else {
+      return this->game->viewport;
+    }
+  }
+
   // The world point shown in the middle of the stage.
   platform::Point viewCentre() const {
-    const auto& l = *game->layers.main;
-    return {(game->viewport.width / 2 - l.x) / l.scaleX, (game->viewport.height / 2 - l.y) / l.scaleY};
+    const auto& l = mainLayer();
+    return {(view().width / 2 - l.x) / l.scaleX, (view().height / 2 - l.y) / l.scaleY};
   }
 };
+
+// On a world alone.
+using CameraTest = CameraOn<ModelFixture>;
+// The whole game, on the stage of a window.
+using CameraInGame = CameraOn<WorldFixture>;
 
 TEST_F(CameraTest, FollowsThePartyWithTheCentreTwentyScreenPixelsBelowItsMiddle) {
   hero(8, 6);
   hero(12, 9);
   run(3000);
   // Middle of the cells' centres: x (272 + 400) / 2, y (208 + 304) / 2.
-  float s = game->layers.main->scaleX;
+  float s = layers.main->scaleX;
   EXPECT_NEAR(s, 1.5 - 128 * 0.0008, 1e-3);
-  EXPECT_FLOAT_EQ(game->layers.main->scaleY, s);
+  EXPECT_FLOAT_EQ(layers.main->scaleY, s);
   platform::Point c = viewCentre();
   EXPECT_NEAR(c.x, 336, 2);
   EXPECT_NEAR(c.y, 256 + 20 / s, 2);
-  EXPECT_EQ(game->layers.main->x, std::round(game->layers.main->x)) << "whole pixels";
-  EXPECT_EQ(game->layers.main->y, std::round(game->layers.main->y));
+  EXPECT_EQ(layers.main->x, std::round(layers.main->x)) << "whole pixels";
+  EXPECT_EQ(layers.main->y, std::round(layers.main->y));
 }
 
 TEST_F(CameraTest, OneUpdateMovesTheGoalAndTheLayerTheirShareOfTheWay) {
-  director->state = DirectorState::Pause;  // goal scale 1: no zoom
+  flow.state = DirectorState::Pause;  // goal scale 1: no zoom
   hero(10, 5);
   camera->update();
   // Centre (336, 176 + 20); goal point (400 - 336, 225 - 196) = (64, 29).
   EXPECT_DOUBLE_EQ(camera->dx, 64 * 0.045);
   EXPECT_DOUBLE_EQ(camera->dy, 29 * 0.045);
   // 30% of 2.88 and of 1.305, rounded.
-  EXPECT_EQ(game->layers.main->x, 1);
-  EXPECT_EQ(game->layers.main->y, 0);
+  EXPECT_EQ(layers.main->x, 1);
+  EXPECT_EQ(layers.main->y, 0);
   EXPECT_EQ(camera->tick, 1);
 }
 
@@ -105,15 +138,15 @@ TEST_F(CameraTest, GoalScaleFollowsStateAndSpreadAndZoomsInSlowlyOutFast) {
     SCOPED_TRACE(testing::Message() << c.state << " goingNext " << c.goingNext << " start " << c.startScale);
     sprites->delistAll(SpriteEntity::Kind::Hero);
     for (auto [x, y] : c.cells) hero(x, y);
-    director->state = c.state;
-    director->player->goingNext = c.goingNext;
+    flow.state = c.state;
+    party.goingNext = c.goingNext;
     camera->setScale(c.startScale);
     camera->update();
     EXPECT_NEAR(camera->ds, c.goal, 1e-9);
     double e = c.goal - c.startScale;
     double rate = e > 0 ? 0.01 : 0.05;
-    EXPECT_NEAR(game->layers.main->scaleX, c.startScale + e * rate, 1e-5);
-    EXPECT_FLOAT_EQ(game->layers.main->scaleY, game->layers.main->scaleX);
+    EXPECT_NEAR(layers.main->scaleX, c.startScale + e * rate, 1e-5);
+    EXPECT_FLOAT_EQ(layers.main->scaleY, layers.main->scaleX);
   }
 }
 
@@ -139,13 +172,13 @@ TEST_F(CameraTest, WithTheWholePartyDeadTheViewGoesToTheHeroWhoFellLast) {
     fallenHero(3, 3);
     auto last = fallenHero(20, 14);
     fallenHero(26, 4);
-    director->lastDeadHero = last;
-    director->state = c.state;
+    flow.lastDeadHero = last;
+    flow.state = c.state;
     camera->setScale(1);
     camera->update();
     EXPECT_DOUBLE_EQ(camera->ds, c.goal) << "no spread correction";
     run(3000);
-    EXPECT_NEAR(game->layers.main->scaleX, c.goal, 1e-3);
+    EXPECT_NEAR(layers.main->scaleX, c.goal, 1e-3);
     platform::Point centre = viewCentre();
     EXPECT_NEAR(centre.x, last->image->x, 2);
     EXPECT_NEAR(centre.y, last->image->y, 2) << "the drawing itself, not 20 pixels below";
@@ -153,9 +186,9 @@ TEST_F(CameraTest, WithTheWholePartyDeadTheViewGoesToTheHeroWhoFellLast) {
 }
 
 TEST_F(CameraTest, NobodyToLookAtLeavesTheGoalWhereItIs) {
-  director->state = DirectorState::Pause;
+  flow.state = DirectorState::Pause;
   fallenHero(3, 3);
-  director->lastDeadHero.reset();
+  flow.lastDeadHero.reset();
   camera->setScale(3);  // already at the goal scale: no zoom push
   camera->dx = -120;
   camera->dy = -80;
@@ -167,17 +200,17 @@ TEST_F(CameraTest, NobodyToLookAtLeavesTheGoalWhereItIs) {
 
 TEST_F(CameraTest, TitleScreenDriftsAndTheBaseSinks) {
   hero(14, 11);
-  director->state = DirectorState::Menu;
-  director->menu->tick = 157;
+  flow.state = DirectorState::Menu;
+  flow.titleTicks = 157;
   camera->update();
   EXPECT_DOUBLE_EQ(camera->dx, std::sin(1.57) * 100);
   EXPECT_DOUBLE_EQ(camera->dy, -200 + std::sin(0.785) * 100);
 
   // In the tutorial's base (no clamp in StartGame) the goal sits 2 / 0.045
   // pixels below the follow point.
-  director->state = DirectorState::StartGame;
+  flow.state = DirectorState::StartGame;
   run(3000);
-  double followY = std::trunc(225 - (368 + 20) * game->layers.main->scaleX);
+  double followY = std::trunc(225 - (368 + 20) * layers.main->scaleX);
   EXPECT_NEAR(camera->dy, followY + 2 / 0.045, 0.5);
 }
 
@@ -200,12 +233,12 @@ TEST_F(CameraTest, BaseAndEndMapKeepTheViewInsideTheWorld) {
       SCOPED_TRACE(testing::Message() << c.state << " dungeon " << c.dungeon << " hero at " << x << "," << y);
       sprites->delistAll(SpriteEntity::Kind::Hero);
       hero(x, y);
-      director->state = c.state;
-      director->levelManager->currentDungeonIndex = c.dungeon;
+      flow.state = c.state;
+      level->currentDungeonIndex = c.dungeon;
       camera->setScale(1);
       camera->frame(480, 480);
       run(600);
-      const auto& l = *game->layers.main;
+      const auto& l = *layers.main;
       bool inside = l.x <= 0 && l.x >= 800 - 960 && l.y <= 0 && l.y >= 450 - 960;
       EXPECT_EQ(inside, c.clamped) << l.x << "," << l.y;
       if (c.clamped) {
@@ -218,11 +251,11 @@ TEST_F(CameraTest, BaseAndEndMapKeepTheViewInsideTheWorld) {
 
 TEST_F(CameraTest, LayerSizeIsMeasuredWithItsScale) {
   camera->setScale(2);
-  game->layers.main->x = -300;
+  layers.main->x = -300;
   camera->updateLayerSize();
   EXPECT_EQ(camera->layerWidth, 1920);
   EXPECT_EQ(camera->layerHeight, 1920);
-  EXPECT_FLOAT_EQ(game->layers.main->scaleY, 2);
+  EXPECT_FLOAT_EQ(layers.main->scaleY, 2);
 }
 
 TEST_F(CameraTest, FrameJumpsToAPointAndStaysInsideTheWorld) {
@@ -247,8 +280,8 @@ TEST_F(CameraTest, FrameJumpsToAPointAndStaysInsideTheWorld) {
     camera->setScale(c.scale);
     camera->updateLayerSize();
     camera->frame(c.x, c.y);
-    EXPECT_FLOAT_EQ(game->layers.main->x, c.ex);
-    EXPECT_FLOAT_EQ(game->layers.main->y, c.ey);
+    EXPECT_FLOAT_EQ(layers.main->x, c.ex);
+    EXPECT_FLOAT_EQ(layers.main->y, c.ey);
     EXPECT_DOUBLE_EQ(camera->dx, c.ex);
     EXPECT_DOUBLE_EQ(camera->dy, c.ey);
   }
@@ -256,7 +289,7 @@ TEST_F(CameraTest, FrameJumpsToAPointAndStaysInsideTheWorld) {
 
 // The game on the stage of a window of another shape: the stage stays 800
 // units wide while the window's pixels are not stage units.
-struct CameraInAWindow : CameraTest {
+struct CameraInAWindow : CameraInGame {
   void SetUp() override {}
   void TearDown() override {
     game.reset();
@@ -280,7 +313,7 @@ TEST_F(CameraInAWindow, AJumpCentresOnTheStageWhateverTheWindowsPixels) {
     platform::Application window;
     ASSERT_TRUE(window.init({.width = c.pixelWidth, .height = c.pixelHeight, .headless = true}, nullptr));
     app = &window;
-    CameraTest::SetUp();
+    CameraInGame::SetUp();
     ASSERT_EQ(game->viewport.width, 800);
     camera->limit = false;
     camera->setScale(c.scale);
@@ -317,28 +350,28 @@ TEST_F(CameraTest, ShakeDrawsOffsetsWithinHalfTheStrengthAndTurnsOnlyAboveTwenty
 }
 
 TEST_F(CameraTest, ShakesOfStrengthTwentyFiveOrLessNeverTurnTheView) {
-  director->state = DirectorState::Pause;
+  flow.state = DirectorState::Pause;
   hero(10, 7);
   for (double s : {3.0, 20.0, 25.0}) {
     camera->shake(30, s);
     for (int i = 0; i < 40; ++i) {
       camera->update();
-      ASSERT_EQ(game->layers.main->rotation, 0) << "strength " << s;
+      ASSERT_EQ(layers.main->rotation, 0) << "strength " << s;
     }
   }
   camera->shake(30, 40);
   bool turned = false;
   for (int i = 0; i < 30; ++i) {
     camera->update();
-    turned = turned || game->layers.main->rotation != 0;
+    turned = turned || layers.main->rotation != 0;
   }
   EXPECT_TRUE(turned);
 }
 
 TEST_F(CameraTest, WithTheOptionOffShakeChangesNothing) {
-  director->state = DirectorState::Pause;
+  flow.state = DirectorState::Pause;
   hero(10, 7);
-  director->player->screenshake = false;
+  party.screenshake = false;
   camera->shake(30, 40);
   EXPECT_EQ(camera->shakeTime, 0);
   EXPECT_DOUBLE_EQ(camera->shakeStrengh, 10);
@@ -350,19 +383,19 @@ TEST_F(CameraTest, WithTheOptionOffShakeChangesNothing) {
   std::vector<std::pair<float, float>> shaken;
   for (int i = 0; i < 20; ++i) {
     camera->update();
-    shaken.emplace_back(game->layers.main->x, game->layers.main->y);
-    EXPECT_EQ(game->layers.main->rotation, 0);
+    shaken.emplace_back(layers.main->x, layers.main->y);
+    EXPECT_EQ(layers.main->rotation, 0);
   }
-  game->layers.main->x = game->layers.main->y = 0;
+  layers.main->x = layers.main->y = 0;
   camera->dx = camera->dy = 0;
   for (int i = 0; i < 20; ++i) {
     camera->update();
-    EXPECT_EQ(shaken[i], std::make_pair(game->layers.main->x, game->layers.main->y)) << i;
+    EXPECT_EQ(shaken[i], std::make_pair(layers.main->x, layers.main->y)) << i;
   }
 }
 
 TEST_F(CameraTest, ShakeRedrawsEveryThirdUpdateAndAddsItsOffsetsToTheGoal) {
-  director->state = DirectorState::Pause;  // no party: the goal only moves by the shake
+  flow.state = DirectorState::Pause;  // no party: the goal only moves by the shake
   camera->setScale(3);                     // already at the goal scale: no zoom push
   camera->shake(9, 10);
   for (int left = 9; left > 0; --left) {
@@ -381,18 +414,18 @@ TEST_F(CameraTest, ShakeRedrawsEveryThirdUpdateAndAddsItsOffsetsToTheGoal) {
 }
 
 TEST_F(CameraTest, AFrozenWorldKeepsTheShakesRemainingTime) {
-  director->state = DirectorState::Pause;
+  flow.state = DirectorState::Pause;
   camera->shake(8, 10);
   camera->update();
   ASSERT_EQ(camera->shakeTime, 7);
   for (int sleep : {3, -1}) {
-    game->director->sleep = sleep;
+    flow.sleep = sleep;
     double dx = camera->dx;
     run(5);
     EXPECT_EQ(camera->shakeTime, 7) << "sleep " << sleep;
     EXPECT_NE(camera->dx, dx) << "the view still shakes";
   }
-  game->director->sleep = 0;
+  flow.sleep = 0;
   run(7);
   EXPECT_EQ(camera->shakeTime, 0);
 }

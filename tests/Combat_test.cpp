@@ -5,7 +5,7 @@
 #include <limits>
 #include <memory>
 
-#include "WorldFixture.h"
+#include "ModelFixture.h"
 #include "actors/Actor.h"
 #include "actors/Bullet.h"
 #include "actors/Effect.h"
@@ -21,9 +21,8 @@ struct Fighter : Actor {
   using Actor::Actor;
 };
 
-struct Combat : WorldFixture {
+struct Combat : ModelFixture {
   void SetUp() override {
-    WorldFixture::SetUp();
     floorWholeMap();
   }
   void TearDown() override { MyUtils::resetRandomSource(); }
@@ -102,7 +101,7 @@ TEST_F(Combat, HitAddsModifiersCriticalOnBaseAndProtection) {
   t->statModifier.add("protection", 0.5, 100);
   t->hurt(*a);
   EXPECT_EQ(t->life, 17) << "(10 + 10 + 5) x 0.5 = 12.5 off 30";
-  EXPECT_EQ(game->director->sleep, 6) << "a critical freezes the world longer";
+  EXPECT_EQ(flow.sleep, 6) << "a critical freezes the world longer";
   EXPECT_FALSE(t->dead);
 
   auto u = fighter(7, 5, {{"health", 30}});
@@ -117,7 +116,7 @@ TEST_F(Combat, HitBelowZeroStoresZeroAndKills) {
   t->hurt(*a);
   EXPECT_EQ(t->life, 0);
   EXPECT_TRUE(t->dead);
-  EXPECT_EQ(game->director->sleep, 3);
+  EXPECT_EQ(flow.sleep, 3);
 }
 
 TEST_F(Combat, HitWakesAnIdleVictimAndFacesTheRecoil) {
@@ -277,7 +276,7 @@ TEST_F(Combat, DirectDamageKillsOnlyWithAKiller) {
   EXPECT_FALSE(a->dead);
   EXPECT_TRUE(a->alive());
   EXPECT_TRUE(a->lifeBar->bar->visible);
-  EXPECT_EQ(game->director->sleep, 1);
+  EXPECT_EQ(flow.sleep, 1);
   auto k = fighter(6, 5);
   a->damage(10, true, k);
   EXPECT_EQ(a->life, 0) << "10% of 10 more, then death stores 0";
@@ -287,13 +286,13 @@ TEST_F(Combat, DirectDamageKillsOnlyWithAKiller) {
 TEST_F(Combat, HealingTruncatesAndCaps) {
   auto a = fighter(5, 5, {{"health", 30}});
   a->life = 10;
-  const size_t texts = director->messageList.size();
+  const size_t texts = feedback.texts.size();
   a->heal(7.9);
   EXPECT_EQ(a->life, 17);
-  ASSERT_EQ(director->messageList.size(), texts + 1);
-  EXPECT_EQ(director->messageList.back()->text, "7");
+  ASSERT_EQ(feedback.texts.size(), texts + 1);
+  EXPECT_EQ(feedback.texts.back().text, "7");
   a->heal(0);
-  EXPECT_EQ(director->messageList.size(), texts + 1) << "healing 0 shows nothing";
+  EXPECT_EQ(feedback.texts.size(), texts + 1) << "healing 0 shows nothing";
   a->heal(50, true);
   EXPECT_EQ(a->life, 30);
 }
@@ -307,8 +306,8 @@ TEST_F(Combat, HealNumbersShowTheWholeAmountRoundedDown) {
   for (const Case& c : cases) {
     a->life = 1;
     a->heal(c.amount);
-    ASSERT_FALSE(director->messageList.empty());
-    EXPECT_EQ(director->messageList.back()->text, c.text) << c.amount;
+    ASSERT_FALSE(feedback.texts.empty());
+    EXPECT_EQ(feedback.texts.back().text, c.text) << c.amount;
   }
 }
 
@@ -345,7 +344,7 @@ TEST_F(Combat, KillerGainsExperienceByLevelAndReset) {
     int reset, victimLevel, killerLevel, experience, levelAfter;
   } cases[] = {{0, 3, 10, 3, 10}, {1, 3, 10, 12, 10}, {2, 2, 10, 18, 10}, {1, 3, 1, 1, 2}};
   for (const Case& c : cases) {
-    director->player->reset = c.reset;
+    party.reset = c.reset;
     auto k = fighter(5, 5);
     auto v = fighter(6, 5);
     v->level = c.victimLevel;
@@ -363,15 +362,15 @@ TEST_F(Combat, DeadActorIsRemovedLaterUnlessRevived) {
   auto v = fighter(6, 5);
   v->die();
   EXPECT_TRUE(v->dead);
-  director->juggler.advanceTime(1.4);
+  world.juggler().advanceTime(1.4);
   EXPECT_TRUE(v->onTileList());
-  director->juggler.advanceTime(0.1);
+  world.juggler().advanceTime(0.1);
   EXPECT_FALSE(v->onTileList());
 
   auto back = fighter(7, 5);
   back->die();
   back->revive();
-  director->juggler.advanceTime(2);
+  world.juggler().advanceTime(2);
   EXPECT_TRUE(back->onTileList()) << "a revived actor stays";
   EXPECT_EQ(back->life, back->lifeMax);
 }
@@ -382,7 +381,7 @@ TEST_F(Combat, RemovalOfAFreedActorIsSkipped) {
     v->die();
     v->remove();  // gone from every list before its removal falls due
   }
-  director->juggler.advanceTime(3);  // must not touch the freed actor
+  world.juggler().advanceTime(3);  // must not touch the freed actor
   SUCCEED();
 }
 
@@ -391,16 +390,16 @@ TEST_F(Combat, BulletFliesTwelveTicksAtATenthOfTheDistance) {
   auto t = fighter(6, 5);
   t->image->x = a->image->x + 200;
   t->image->y = a->image->y;
-  auto b = director->bulletList.make(director->world, "arrow", *a, *t);
+  auto b = flow.bulletList.make(world, "arrow", *a, *t);
   EXPECT_EQ(b->v, 20);
   EXPECT_EQ(b->life, 12);
   const float start = b->image->x;
   EXPECT_FLOAT_EQ(b->image->y, a->image->y - 16);
   for (int i = 0; i < 11; ++i) b->update();
   EXPECT_NEAR(b->image->x - start, 220, 1e-3);
-  EXPECT_EQ(director->bulletList.size(), 1u);
+  EXPECT_EQ(flow.bulletList.size(), 1u);
   b->update();
-  EXPECT_TRUE(director->bulletList.empty());
+  EXPECT_TRUE(flow.bulletList.empty());
 }
 
 TEST_F(Combat, ShooterFiresOnlyWhileTheAttackStands) {
@@ -408,20 +407,20 @@ TEST_F(Combat, ShooterFiresOnlyWhileTheAttackStands) {
   auto t = fighter(8, 5);
   a->ai->target = t;
   a->startAttack(t);
-  director->juggler.advanceTime((a->sleep - 8) / 60.0 + 0.001);
-  EXPECT_EQ(director->bulletList.size(), 1u);
-  for (Bullet* b : director->bulletList) b->remove();
+  world.juggler().advanceTime((a->sleep - 8) / 60.0 + 0.001);
+  EXPECT_EQ(flow.bulletList.size(), 1u);
+  for (Bullet* b : flow.bulletList) b->remove();
 
   a->startAttack(t);
   a->attacking = false;  // dropped before the arrow was due
-  director->juggler.advanceTime(1);
-  EXPECT_TRUE(director->bulletList.empty());
+  world.juggler().advanceTime(1);
+  EXPECT_TRUE(flow.bulletList.empty());
 
   a->startAttack(t);
   a->remove();
   sprites->discard(*a);  // the shooter is gone before its arrow
-  director->juggler.advanceTime(1);
-  EXPECT_TRUE(director->bulletList.empty());
+  world.juggler().advanceTime(1);
+  EXPECT_TRUE(flow.bulletList.empty());
 }
 
 }  // namespace

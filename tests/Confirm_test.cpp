@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "WorldFixture.h"
+#include "flow/Controls.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TouchEvent.h"
 #include "core/MyUtils.h"
@@ -77,7 +78,7 @@ TEST_F(Dialog, AnswersByWhereTheTouchEndsAndRunsItsActionOnce) {
 
 TEST_F(Dialog, AQuestionWithAValueAndThenOneWithoutRunsTheSecondWithoutIt) {
   std::vector<std::string> ran;
-  Director& flow = *director;
+  InterfaceHooks& flow = *director->controls;
   flow.ask(
       "Sell ALL equipment?", [&ran](double level) { ran.push_back("sell " + MyUtils::numberText(level)); }, 3);
   confirm().yes();
@@ -161,7 +162,7 @@ TEST_F(PressedDialog, YesRunsTheActionNoDoesNot) {
   for (const char* control : {"yes", "no"}) {
     SCOPED_TRACE(control);
     int runs = 0;
-    director->ask("Delete saved data?", [&runs] { ++runs; });
+    director->controls->ask("Delete saved data?", [&runs] { ++runs; });
     for (int i = 0; i < 40; ++i) game->update(1.0 / 60);
     press(control);
     EXPECT_TRUE(game->confirm->hidden);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ModelFixture.h"
 #include "WorldFixture.h"
 #include "actors/AI.h"
 #include "actors/Enemy.h"
@@ -23,14 +24,15 @@ using nlohmann::json;
 
 namespace {
 
-struct Effects : WorldFixture {
+template <class Base>
+struct EffectsOn : Base {
   void SetUp() override {
-    WorldFixture::SetUp();
-    floorArea(0, 0, 20, 20);
+    Base::SetUp();
+    this->floorArea(0, 0, 20, 20);
   }
 
   Hero* heroAt(int x, int y) {
-    auto hero = director->player->createHero("warrior");
+    auto hero = this->playerParty().createHero("warrior");
     hero->remove();
     hero->addTo(x, y);
     hero->clearEffects();
@@ -41,15 +43,20 @@ struct Effects : WorldFixture {
     json record = {{"texture", "rat"},
                    {"family", "animal"},
                    {"stats", {{"health", health}, {"attackDamage", 1}, {"attackSpeed", 1}, {"moveSpeed", 1}}}};
-    auto e = sprites->make<Enemy>(record, x, y);
+    auto e = this->sprites->template make<Enemy>(record, x, y);
     e->life = e->lifeMax = health;
     e->image->visible = true;
     return e;
   }
 
   // Runs whatever the effects left for the end of the tick.
-  void endOfTick() { director->juggler.advanceTime(0); }
+  void endOfTick() { this->juggler().advanceTime(0); }
 };
+
+// On a world alone.
+using Effects = EffectsOn<ModelFixture>;
+// In the whole game: the frames, the moves between floors and the reset's question are its.
+using EffectsInGame = EffectsOn<WorldFixture>;
 
 TEST_F(Effects, ACarriedHealRetriesEvery20TicksUntilSomeoneIsHurtThenWaitsItsCoolDown) {
   auto hero = heroAt(3, 3);
@@ -136,13 +143,13 @@ TEST_F(Effects, TheFoesCurseLeavesAHeroAtOneLifeForTheNextHitToKill) {
 }
 
 TEST_F(Effects, SummonsGrowWithTheResetLevel) {
-  Room& room = *director->levelManager->roomList.emplace_back(
-      std::make_unique<Room>(director->levelManager.get(), 0, 0, 12, 12));
+  Room& room = *level->roomList.emplace_back(
+      std::make_unique<Room>(level, 0, 0, 12, 12));
   struct Case {
     int reset, hellwings, rats;
   };
   for (const Case& c : {Case{0, 2, 3}, Case{1, 4, 4}, Case{2, 5, 5}, Case{3, 7, 6}}) {
-    director->player->reset = c.reset;
+    party.reset = c.reset;
     auto hero = heroAt(4, 4);
     auto caster = enemyAt(5, 4);
     caster->room = &room;
@@ -160,13 +167,13 @@ TEST_F(Effects, SummonsGrowWithTheResetLevel) {
     caster->room = nullptr;
     EXPECT_TRUE(Effect(caster, json{{"effect", "summonRats"}, {"target", "self"}}, 1, 0).cast());
     EXPECT_EQ(room.population.size() - before, static_cast<size_t>(c.rats)) << "no room, no rats";
-    director->player->heroes.clear();
+    party.heroes.clear();
   }
 }
 
 // The Wildlands boss carries the rats' call: on its floor, one cool-down after
 // it appears, 3 + r taunting rats join its room.
-TEST_F(Effects, TheWildlandsBossCallsRatsIntoItsRoom) {
+TEST_F(EffectsInGame, TheWildlandsBossCallsRatsIntoItsRoom) {
   LevelManager& level = *director->levelManager;
   MyUtils::seed(5);
   level.currentDungeonIndex = world::kWildlands;
@@ -212,7 +219,7 @@ TEST_F(Effects, ResurrectionRaisesTheFirstFallenHeroBesideTheFirstLivingOne) {
   EXPECT_TRUE(alive->dead);
 }
 
-TEST_F(Effects, FloorSkipsAndDungeonChangesTakeHoldAtTheEndOfTheTick) {
+TEST_F(EffectsInGame, FloorSkipsAndDungeonChangesTakeHoldAtTheEndOfTheTick) {
   auto hero = heroAt(3, 3);
   heroAt(4, 3);
   LevelManager& level = *director->levelManager;
@@ -252,11 +259,11 @@ TEST_F(Effects, FloorSkipsAndDungeonChangesTakeHoldAtTheEndOfTheTick) {
 
 // Floor changes asked for by effects (a floor skip, a dungeon change, the
 // prestige reset), from a fresh raid on the first floor of the Wildlands.
-struct FloorChanges : Effects {
+struct FloorChanges : EffectsInGame {
   void SetUp() override {
-    Effects::SetUp();
+    EffectsInGame::SetUp();
     player = director->player.get();
-    level = director->levelManager.get();
+    level = director->levelManager;
     heroAt(3, 3);
   }
   void freshRaid() {
@@ -343,7 +350,7 @@ TEST_F(FloorChanges, AFloorSkipOnTheStairsGoesDownOneFloor) {
   EXPECT_EQ(level->currentLevel, 2) << "the stairs were for the floor left behind";
 }
 
-TEST_F(Effects, ThePrestigeResetSpendsEverythingOnTapPowerAndStartsOver) {
+TEST_F(EffectsInGame, ThePrestigeResetSpendsEverythingOnTapPowerAndStartsOver) {
   Player& player = *director->player;
   auto hero = heroAt(3, 3);
   ASSERT_TRUE(hero->equipment.getItem("ring1"));

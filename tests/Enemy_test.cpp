@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "WorldFixture.h"
+#include "ModelFixture.h"
 #include "actors/Hero.h"
 #include "actors/Item.h"
 #include "items/ItemScaling.h"
@@ -23,20 +23,18 @@
 
 namespace {
 
-struct Enemies : WorldFixture {
+struct Enemies : ModelFixture {
   void SetUp() override {
-    WorldFixture::SetUp();
     floorWholeMap();
-    director->levelManager->currentLevel = 3;
-    director->levelManager->currentDungeonIndex = world::kWildlands;
-    director->levelManager->bossLevel = false;
-    director->player->reset = 0;
-    director->player->tutorialState = TutorialState::Ended;
+    level->currentLevel = 3;
+    level->currentDungeonIndex = world::kWildlands;
+    level->bossLevel = false;
+    party.reset = 0;
+    party.tutorialState = TutorialState::Ended;
   }
   void TearDown() override { MyUtils::resetRandomSource(); }
 
-  const nlohmann::json& data() const { return *game->json; }
-  const nlohmann::json& record(const std::string& key) const { return data()["Enemies"][key]; }
+  const nlohmann::json& record(const std::string& key) const { return data["Enemies"][key]; }
 
   Enemy* enemy(const nlohmann::json& rec, int x = 10, int y = 10, bool boss = false) {
     auto e = sprites->make<Enemy>(rec, x, y, boss);
@@ -69,10 +67,10 @@ TEST_F(Enemies, DropOddsByResetAndDungeon) {
   };
   const int kills = 1500;
   for (const Case& c : cases) {
-    director->player->reset = c.reset;
-    director->levelManager->currentDungeonIndex = c.dungeon;
-    director->levelManager->currentLevel = 2;  // no champions
-    director->player->tutorialState = c.tutorial;
+    party.reset = c.reset;
+    level->currentDungeonIndex = c.dungeon;
+    level->currentLevel = 2;  // no champions
+    party.tutorialState = c.tutorial;
     MyUtils::seed(1234 + c.dungeon);
     int golds = 0, items = 0, both = 0;
     for (int i = 0; i < kills; ++i) {
@@ -83,7 +81,7 @@ TEST_F(Enemies, DropOddsByResetAndDungeon) {
       both += gold() > 0 && loot() > 0;
       clearLoot();
       e->remove();
-      director->juggler.purge();
+      world.juggler().purge();
     }
     const std::string label =
         "reset " + std::to_string(c.reset) + " dungeon " + std::to_string(c.dungeon) + " " + name(c.tutorial);
@@ -94,27 +92,27 @@ TEST_F(Enemies, DropOddsByResetAndDungeon) {
 }
 
 TEST_F(Enemies, DroppedItemsAreScaledAndNumbered) {
-  director->player->reset = 0;
-  director->player->lastItemUID = 41;
-  director->player->tutorialState = TutorialState::Dungeon0;  // always an item
+  party.reset = 0;
+  party.lastItemUID = 41;
+  party.tutorialState = TutorialState::Dungeon0;  // always an item
   auto e = enemy(record("rat"));
   e->die();
   ASSERT_EQ(loot(), 1);
   auto item = static_cast<Item*>(sprites->items.back());
   EXPECT_EQ(item->data["UID"], 41);
-  EXPECT_EQ(director->player->lastItemUID, 42);
+  EXPECT_EQ(party.lastItemUID, 42);
   EXPECT_EQ(item->posX, 10);
   EXPECT_EQ(item->posY, 10);
   bool listed = false;
-  for (const auto& k : data()["Drops"]["animal"]["common"]) {
-    listed |= data()["Items"][k.get<std::string>()].value("name", "") == item->data.value("name", "!");
+  for (const auto& k : data["Drops"]["animal"]["common"]) {
+    listed |= data["Items"][k.get<std::string>()].value("name", "") == item->data.value("name", "!");
   }
   EXPECT_TRUE(listed || ItemScaling::has(item->data, "level")) << item->data.dump();
 }
 
 TEST_F(Enemies, OrdinaryEnemiesOnABossFloorDropNothing) {
-  director->levelManager->bossLevel = true;
-  director->player->tutorialState = TutorialState::Dungeon0;
+  level->bossLevel = true;
+  party.tutorialState = TutorialState::Dungeon0;
   for (int i = 0; i < 20; ++i) {
     auto e = enemy(record("rat"));
     e->die();
@@ -130,8 +128,8 @@ TEST_F(Enemies, ChampionOddsAndLooks) {
   } cases[] = {{1, 5, 0}, {2, 2, 0}, {2, 3, 0.2}};
   const double health = record("rat")["stats"]["health"].get<double>();
   for (const Case& c : cases) {
-    director->player->reset = c.reset;
-    director->levelManager->currentLevel = c.floor;
+    party.reset = c.reset;
+    level->currentLevel = c.floor;
     MyUtils::seed(77);
     int champions = 0;
     const int made = 1000;
@@ -152,8 +150,8 @@ TEST_F(Enemies, ChampionOddsAndLooks) {
 }
 
 TEST_F(Enemies, BossHealthGrowsWithTheReset) {
-  director->player->reset = 2;
-  const nlohmann::json& rec = data()["Bosses"][0];
+  party.reset = 2;
+  const nlohmann::json& rec = data["Bosses"][0];
   const double health = rec["stats"]["health"].get<double>();
   MyUtils::setRandomSource([] { return 0.9; });  // champion too
   auto both = enemy(rec, 10, 10, true);
@@ -167,8 +165,8 @@ TEST_F(Enemies, BossHealthGrowsWithTheReset) {
 }
 
 TEST_F(Enemies, ChampionLeavesTwoPilesOnEveryWalkableNeighbour) {
-  director->player->reset = 2;
-  director->levelManager->currentLevel = 3;
+  party.reset = 2;
+  level->currentLevel = 3;
   MyUtils::setRandomSource([] { return 0.9; });  // champion, then gold but no ordinary item
   auto mid = enemy(record("rat"), 10, 10);
   ASSERT_TRUE(mid->champion);
@@ -185,11 +183,11 @@ TEST_F(Enemies, ChampionLeavesTwoPilesOnEveryWalkableNeighbour) {
 }
 
 TEST_F(Enemies, FirstBossItemIsSoulboundUntilOneIsTaken) {
-  director->levelManager->bossLevel = true;
-  director->levelManager->currentDungeonIndex = 0;
-  const nlohmann::json& rec = data()["Bosses"][0];
+  level->bossLevel = true;
+  level->currentDungeonIndex = 0;
+  const nlohmann::json& rec = data["Bosses"][0];
   for (bool taken : {false, true}) {
-    director->player->bosses[0] = taken;
+    party.bosses[0] = taken;
     for (int kill = 0; kill < 2; ++kill) {
       auto boss = enemy(rec, 10, 10, true);
       boss->die();
@@ -211,8 +209,8 @@ TEST_F(Enemies, FirstBossItemIsSoulboundUntilOneIsTaken) {
 }
 
 TEST_F(Enemies, BossSkipsUsableItemsBackwards) {
-  director->levelManager->bossLevel = true;
-  const nlohmann::json& rec = data()["Bosses"][0];
+  level->bossLevel = true;
+  const nlohmann::json& rec = data["Bosses"][0];
   // The last draw of the list lands among the potions at its end.
   for (double draw : {0.0, 0.999}) {
     MyUtils::setRandomSource([draw] { return draw; });
@@ -230,10 +228,10 @@ TEST_F(Enemies, PartyExperienceFromAKill) {
   nlohmann::json heroRecord = {
       {"texture", "warrior"}, {"name", "Tester"}, {"stats", {{"health", 50}, {"attackSpeed", 1}, {"moveSpeed", 2}}}};
   auto hero = sprites->make<Hero>(heroRecord, 3, 3);
-  director->player->heroes.push_back(hero);
+  party.heroes.push_back(hero);
   hero->level = 20;  // needs 210: no level-up to blur the count
   hero->experience = 0;
-  director->levelManager->currentDungeonIndex = 2;
+  level->currentDungeonIndex = 2;
   auto e = enemy(record("rat"));
   e->level = 4;
   e->die();
@@ -242,11 +240,11 @@ TEST_F(Enemies, PartyExperienceFromAKill) {
 }
 
 TEST_F(Enemies, LonelyFallenKingRages) {
-  ASSERT_EQ(data()["Bosses"][3]["name"], "Fallen King");
-  director->levelManager->bossLevel = true;
-  director->levelManager->currentDungeonIndex = 3;
-  director->levelManager->currentLevel = 1;
-  Room room(director->levelManager.get(), 5, 5, 8, 8);
+  ASSERT_EQ(data["Bosses"][3]["name"], "Fallen King");
+  level->bossLevel = true;
+  level->currentDungeonIndex = 3;
+  level->currentLevel = 1;
+  Room room(level, 5, 5, 8, 8);
   room.addEnemy();  // the king and his guards
   Enemy* king = nullptr;
   for (const auto& w : room.population) {
@@ -285,14 +283,14 @@ TEST_F(Enemies, ChampionBossesKeepTheirLooksAndRage) {
   } cases[] = {{world::kTheVoid, "floating_skull", 1.5f, false},
                {world::kLandOfTheDead, "death_lich", 1.5f, false},
                {world::kKingsKeep, "fallen_king", 2.5f, true}};
-  director->player->reset = 2;
-  director->levelManager->currentLevel = 3;
-  director->levelManager->bossLevel = true;
+  party.reset = 2;
+  level->currentLevel = 3;
+  level->bossLevel = true;
   MyUtils::setRandomSource([] { return 0.9; });  // every enemy a champion
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    director->levelManager->currentDungeonIndex = c.dungeon;
-    Room room(director->levelManager.get(), 5, 5, 8, 8);
+    level->currentDungeonIndex = c.dungeon;
+    Room room(level, 5, 5, 8, 8);
     room.addEnemy();
     Enemy* boss = nullptr;
     for (const auto& w : std::vector<EntityHandle<Enemy>>(room.population)) {
@@ -306,7 +304,7 @@ TEST_F(Enemies, ChampionBossesKeepTheirLooksAndRage) {
     ASSERT_TRUE(boss);
     ASSERT_TRUE(boss->champion);
     EXPECT_EQ(boss->key, c.key);
-    EXPECT_EQ(boss->name, "*" + data()["Bosses"][c.dungeon].value("name", "") + "*") << "the shown name is starred";
+    EXPECT_EQ(boss->name, "*" + data["Bosses"][c.dungeon].value("name", "") + "*") << "the shown name is starred";
     boss->sleep = 1000;  // no wandering off
     for (int i = 0; i < 60; ++i) boss->update();
     EXPECT_NEAR(boss->image->scaleY, c.scale, 0.11);
@@ -316,19 +314,19 @@ TEST_F(Enemies, ChampionBossesKeepTheirLooksAndRage) {
 }
 
 TEST_F(Enemies, AChampionFinalBossStillEndsTheGame) {
-  director->player->reset = 2;
-  director->levelManager->currentLevel = 3;
+  party.reset = 2;
+  level->currentLevel = 3;
   MyUtils::setRandomSource([] { return 0.9; });
   auto boss = static_cast<Enemy*>(sprites->addLoneEnemy(Enemy::kFinalBoss, 10, 10));
   ASSERT_TRUE(boss->champion);
   EXPECT_EQ(boss->name, "*Mr. Big Stache*");
   boss->die();
-  EXPECT_EQ(game->soundManager->lastTrack, "end");
+  EXPECT_EQ(feedback.lastTrack, "end");
 }
 
 TEST_F(Enemies, RoomsMakeLevelledEnemiesAtFullLife) {
-  director->levelManager->currentLevel = 5;
-  Room room(director->levelManager.get(), 5, 5, 8, 8);
+  level->currentLevel = 5;
+  Room room(level, 5, 5, 8, 8);
   auto e = dynamic_cast<Enemy*>(room.addEnemy(&record("rat"), 8, 8));
   ASSERT_TRUE(e);
   EXPECT_EQ(e->room, &room);
@@ -345,14 +343,14 @@ TEST_F(Enemies, EndingLinesFollowTheLastEnemy) {
   nlohmann::json heroRecord = {
       {"texture", "warrior"}, {"name", "Tester"}, {"stats", {{"health", 50}, {"attackSpeed", 1}, {"moveSpeed", 2}}}};
   auto hero = sprites->make<Hero>(heroRecord, 3, 3);
-  director->player->heroes.push_back(hero);
+  party.heroes.push_back(hero);
   hero->ai->state = AIState::Attack;
-  game->embed->json["GameOverMsg"] = {"One", "Two", "Three", "Four"};
+  data["GameOverMsg"] = {"One", "Two", "Three", "Four"};
   auto e = enemy(record("rat"));
   e->key = Enemy::kFinalBoss;
   e->die();
   e->remove();  // the lines do not need the dead enemy
-  EXPECT_EQ(game->soundManager->lastTrack, "end") << "the music changes at once";
+  EXPECT_EQ(feedback.lastTrack, "end") << "the music changes at once";
   struct Step {
     double advance;
     size_t lines;
@@ -363,40 +361,39 @@ TEST_F(Enemies, EndingLinesFollowTheLastEnemy) {
   size_t spoken = 0;
   for (const Step& s : steps) {
     // A bubble goes after 2.25 s, so count new ones as they come.
-    const size_t now = director->tooltipList.size();
-    director->juggler.advanceTime(s.advance);
-    if (director->tooltipList.size() > now) ++spoken;
+    const size_t now = feedback.speeches.size();
+    world.juggler().advanceTime(s.advance);
+    if (feedback.speeches.size() > now) ++spoken;
     EXPECT_EQ(spoken, s.lines) << "after " << s.advance;
     EXPECT_EQ(hero->ai->state, s.state);
   }
-  game->embed->json.erase("GameOverMsg");  // the data may be shared by other games
+  data.erase("GameOverMsg");  // the data may be shared by other games
 }
 
 TEST_F(Enemies, MostHurtEnemyIsRecordedOnHitsAndPassedOnByHealing) {
-  LevelManager& level = *director->levelManager;
   auto hitter = enemy(record("rat"), 1, 1);
   auto a = enemy(record("rat"), 5, 5);
   auto b = enemy(record("rat"), 7, 7);
   for (auto& e : {a, b}) e->lifeMax = e->life = 100;
   hitter->stats.loadData({{"attackDamage", 30}, {"critDamage", 0}});
   a->hurt(*hitter);  // 70
-  EXPECT_EQ(level.currentLowestHealthEnemy.get(), a);
+  EXPECT_EQ(level->currentLowestHealthEnemy.get(), a);
   b->hurt(*hitter);  // b had 100, more than a's 70: no change
-  EXPECT_EQ(level.currentLowestHealthEnemy.get(), a);
+  EXPECT_EQ(level->currentLowestHealthEnemy.get(), a);
   b->hurt(*hitter);  // b had 70: not above a's
-  EXPECT_EQ(level.currentLowestHealthEnemy.get(), a);
+  EXPECT_EQ(level->currentLowestHealthEnemy.get(), a);
   b->hurt(*hitter);  // b had 40
-  EXPECT_EQ(level.currentLowestHealthEnemy.get(), b);
+  EXPECT_EQ(level->currentLowestHealthEnemy.get(), b);
   b->heal(60, false, false);  // b back to 70: a is not below it, so b stays
-  EXPECT_EQ(level.currentLowestHealthEnemy.get(), b);
+  EXPECT_EQ(level->currentLowestHealthEnemy.get(), b);
   b->heal(30, false, false);  // b full: a (70) is now the most hurt
-  EXPECT_EQ(level.currentLowestHealthEnemy.get(), a);
+  EXPECT_EQ(level->currentLowestHealthEnemy.get(), a);
   a->die();
-  EXPECT_TRUE(level.currentLowestHealthEnemy.expired()) << "the dead leave the record";
+  EXPECT_TRUE(level->currentLowestHealthEnemy.expired()) << "the dead leave the record";
 }
 
 TEST_F(Enemies, LootPopsUpAndFliesAwayWhenTaken) {
-  auto item = sprites->make<Item>(data()["Items"]["gold_pile"], 4, 4);
+  auto item = sprites->make<Item>(data["Items"]["gold_pile"], 4, 4);
   EXPECT_FLOAT_EQ(item->image->scaleX, 0.2f);
   for (int i = 0; i < 60; ++i) item->update();
   EXPECT_NEAR(item->image->scaleX, 0.75, 0.01);
@@ -405,7 +402,7 @@ TEST_F(Enemies, LootPopsUpAndFliesAwayWhenTaken) {
   EXPECT_TRUE(sprites->items.empty()) << "searches no longer see it";
   for (int i = 0; i < 23; ++i) item->update();
   EXPECT_TRUE(item->onTileList()) << "23 ticks of flight";
-  EXPECT_EQ(item->dy, 80 - 55 - static_cast<int>(game->camera->layer->y / game->camera->layer->scaleX));
+  EXPECT_EQ(item->dy, 80 - 55 - static_cast<int>(layers.main->y / layers.main->scaleX));
   item->update();
   EXPECT_FALSE(item->onTileList()) << "gone after its flight";
 }
@@ -415,7 +412,7 @@ TEST_F(Enemies, LootPopsUpAndFliesAwayWhenTaken) {
 namespace {
 
 TEST_F(Enemies, ATapHurtsTheEnemyAndKillsItWhenItsLifeIsNoMore) {
-  auto warrior = director->player->createHero("warrior");
+  auto warrior = party.createHero("warrior");
   struct Case {
     int clickPower;
     int life;
@@ -423,17 +420,17 @@ TEST_F(Enemies, ATapHurtsTheEnemyAndKillsItWhenItsLifeIsNoMore) {
   };
   // Tap damage: 12 at power 1, 102 at power 10.
   for (const Case& c : {Case{1, 30, 18}, Case{1, 12, -1}, Case{10, 103, 1}, Case{10, 102, -1}}) {
-    director->player->clickPower = c.clickPower;
+    party.clickPower = c.clickPower;
     auto e = enemy(record("rat"));
     e->image->visible = true;
     e->lifeMax = 200;
     e->life = c.life;
     e->ai->state = AIState::Idle;
-    const int taps = game->director->player->numDamageTaps;
+    const int taps = party.numDamageTaps;
     const auto progress = std::pair(warrior->level, warrior->experience);
     platform::TouchEvent tap(platform::TouchPhase::Began, 0, 0);
     e->touch(tap);
-    EXPECT_EQ(game->director->player->numDamageTaps, taps + 1);
+    EXPECT_EQ(party.numDamageTaps, taps + 1);
     EXPECT_EQ(e->ai->state, AIState::Attack) << "a tapped enemy turns to fight";
     if (c.lifeAfter < 0) {
       EXPECT_TRUE(e->dead) << "power " << c.clickPower << ", life " << c.life;
@@ -444,7 +441,7 @@ TEST_F(Enemies, ATapHurtsTheEnemyAndKillsItWhenItsLifeIsNoMore) {
     }
     e->touch(tap);
     if (c.lifeAfter < 0) {
-      EXPECT_EQ(game->director->player->numDamageTaps, taps + 1) << "the dead take no taps";
+      EXPECT_EQ(party.numDamageTaps, taps + 1) << "the dead take no taps";
     }
   }
 }

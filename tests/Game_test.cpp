@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "WhiteTexture.h"
+#include "flow/Controls.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "platform/audio/AudioSystem.h"
@@ -48,7 +49,7 @@ struct GameFixture : ::testing::Test {
     for (int i = 0; i < n; ++i) game->update(dt);
   }
   // Leaves the title screen for the base, as a tap on it does.
-  void start() { game->director->startGame(); }
+  void start() { game->director->controls->startGame(); }
 };
 
 TEST_F(GameFixture, DesktopBuildsAtOnceWithLayersInOrder) {

@@ -11,6 +11,7 @@
 #include "platform/display/Stage.h"
 #include "core/MyUtils.h"
 #include "ui/Inventory.h"
+#include "ui/ItemBoard.h"
 #include "ui/ItemUI.h"
 #include "ui/Portrait.h"
 #include "world/WorldConstants.h"
@@ -178,7 +179,7 @@ TEST_F(GearMoves, ByDraggingTheSlotsWidgets) {
   EXPECT_EQ(worn(*archer)["weapon"], "Sword");
   EXPECT_EQ(widget(*archer, "weapon")->uid(), sword) << "the same item, with its identity";
   EXPECT_FALSE(picked->image) << "the old widget left the panel";
-  EXPECT_FALSE(director->draggedItem());
+  EXPECT_FALSE(director->player->itemBoard->drag.draggedItem());
   EXPECT_EQ(widget(*warrior, "weapon")->image->parent(), dynamic_cast<Portrait&>(*warrior->portrait).holder.get());
 
   // A ring to the healer's column.

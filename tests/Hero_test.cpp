@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ModelFixture.h"
 #include "WorldFixture.h"
 #include "actors/Effect.h"
 #include "actors/Item.h"
@@ -24,20 +25,29 @@ namespace {
 
 using nlohmann::json;
 
-struct Heroes : WorldFixture {
+// A hero with round stats, on the map and in the party.
+Hero* plainHeroOf(SpriteEntityManager* sprites, Party& party, int x, int y) {
+  json record = {{"texture", "warrior"},
+                 {"name", "Tester"},
+                 {"stats", {{"health", 99}, {"attackDamage", 4}, {"attackSpeed", 1}, {"moveSpeed", 2}}}};
+  auto h = sprites->make<Hero>(record, x, y);
+  party.heroes.push_back(h);
+  return h;
+}
+
+struct Heroes : ModelFixture {
   void SetUp() override {
-    WorldFixture::SetUp();
     floorWholeMap();
-    player = director->player.get();
+    player = &party;
     inventory = player->inventory.get();
     ASSERT_TRUE(inventory);
   }
   void TearDown() override { MyUtils::resetRandomSource(); }
 
-  Player* player = nullptr;
+  Party* player = nullptr;
   InventoryGrid* inventory = nullptr;
 
-  const json& items() const { return (*game->json)["Items"]; }
+  const json& items() const { return data["Items"]; }
 
   // A party member from a Heroes record.
   Hero* hero(const std::string& key = "warrior", int x = 5, int y = 5) {
@@ -46,14 +56,7 @@ struct Heroes : WorldFixture {
     return h;
   }
   // A hero of no class (so no starting items) with a maximum life of exactly 100.
-  Hero* plainHero(int x = 5, int y = 5) {
-    json record = {{"texture", "warrior"},
-                   {"name", "Tester"},
-                   {"stats", {{"health", 99}, {"attackDamage", 4}, {"attackSpeed", 1}, {"moveSpeed", 2}}}};
-    auto h = sprites->make<Hero>(record, x, y);
-    player->heroes.push_back(h);
-    return h;
-  }
+  Hero* plainHero(int x = 5, int y = 5) { return plainHeroOf(sprites, *player, x, y); }
   static json item(const std::string& family, const std::string& name, json stats = json::object()) {
     return {{"name", name},       {"type", "items"}, {"family", family}, {"texture", name},
             {"rarity", "common"}, {"price", 10},     {"stats", stats}};
@@ -91,7 +94,7 @@ struct Heroes : WorldFixture {
   static void healTo(Hero& h, int life) { h.heal(life - h.life); }
   Actor* attacker = nullptr;
 
-  void addEffects(json records) { game->embed->json["Effects"] = std::move(records); }
+  void addEffects(json records) { data["Effects"] = std::move(records); }
 };
 
 // ---------------------------------------------------------------- starting equipment
@@ -109,7 +112,7 @@ TEST_F(Heroes, EachClassStartsWithItsItemsScaledToTheFloorAndResetLevel) {
   };
   for (int resetLevel : {0, 2}) {
     player->reset = resetLevel;
-    director->levelManager->currentLevel = 4;
+    level->currentLevel = 4;
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.hero) + " at reset level " + std::to_string(resetLevel));
       auto h = hero(c.hero);
@@ -213,7 +216,7 @@ TEST_F(Heroes, ALastPointOfLifeOverAShrinkingMaximumKeepsTheLivingAlive) {
 
 TEST_F(Heroes, LevelsItemsAndTheBaseValuesMakeTheStats) {
   auto h = hero("warrior");
-  const json& s = (*game->json)["Heroes"]["warrior"]["stats"];
+  const json& s = data["Heroes"]["warrior"]["stats"];
   const json& ring = h->equipment.getItem("ring1")->at("stats");
   h->level = 3;
   h->updateStats();
@@ -341,7 +344,7 @@ TEST_F(Heroes, AnItemTakenOffIntoAFullInventoryIsSold) {
   EXPECT_DOUBLE_EQ(player->gold(), gold + 10) << "the vest's price";
   const std::vector<std::string> names = stored();
   EXPECT_EQ(std::count(names.begin(), names.end(), "Vest"), 0);
-  EXPECT_FALSE(director->tooltipList.empty()) << "the first hero says the inventory is full";
+  EXPECT_FALSE(feedback.speeches.empty()) << "the first hero says the inventory is full";
 }
 
 TEST_F(Heroes, RemoveKeepsSoulboundItemsUnlessAllIsDiscarded) {
@@ -381,7 +384,7 @@ TEST_F(Heroes, PicturesOfTheWornItemsOverTheBody) {
   h->equipment.unequip({0, 0});
   ASSERT_EQ(h->overlay->numChildren(), 1) << "the sword's picture is gone";
   EXPECT_EQ(first->parent(), nullptr);
-  EXPECT_EQ(game->imagePool->map["overlayItems/weapon/sword"].size(), 1u) << "and back in the pool";
+  EXPECT_EQ(images.map["overlayItems/weapon/sword"].size(), 1u) << "and back in the pool";
 }
 
 TEST_F(Heroes, ModifiersShowAsTintAndSize) {
@@ -461,13 +464,13 @@ TEST_F(Heroes, ATapHealsAHurtHeroOnly) {
   platform::TouchEvent tap(platform::TouchPhase::Began, 0, 0);
   h->touch(tap);
   EXPECT_EQ(h->life, 100);
-  EXPECT_EQ(game->director->player->numHealTaps, 0) << "a tap at full life counts for nothing";
+  EXPECT_EQ(party.numHealTaps, 0) << "a tap at full life counts for nothing";
 
   h->life = 50;
   h->setTappable(true);
   h->touch(tap);
   EXPECT_EQ(h->life, 50 + static_cast<int>(player->tapHealAmount()));
-  EXPECT_EQ(game->director->player->numHealTaps, 1);
+  EXPECT_EQ(party.numHealTaps, 1);
   h->life = 99;
   h->touch(tap);
   EXPECT_EQ(h->life, 100) << "never above the maximum";
@@ -495,7 +498,7 @@ TEST_F(Heroes, AHitAllowsTapsUntilHealedUp) {
 
 TEST_F(Heroes, TheMostHurtHeroIsKeptForTheHealers) {
   auto a = plainHero(), b = plainHero(), c = plainHero();
-  auto lowest = [&] { return director->levelManager->currentLowestHealthHero.get(); };
+  auto lowest = [&] { return level->currentLowestHealthHero.get(); };
   hit(*a, 40);  // a 60: nobody was noted
   EXPECT_EQ(lowest(), a);
   b->life = 80;
@@ -545,14 +548,23 @@ TEST_F(Heroes, ThePotionHabitDrinksBelowFortyPercentBeforeTheHit) {
   EXPECT_EQ(h->life, 15) << "nothing left to drink";
 }
 
-TEST_F(Heroes, TheRaidEndsOnceWhenTheLastLivingHeroDies) {
+// The end of a raid is the player's: the game's own flow and player.
+struct HeroesInGame : WorldFixture {
+  void SetUp() override {
+    WorldFixture::SetUp();
+    floorWholeMap();
+  }
+  Hero* plainHero() { return plainHeroOf(sprites, *director->player, 5, 5); }
+};
+
+TEST_F(HeroesInGame, TheRaidEndsOnceWhenTheLastLivingHeroDies) {
   auto a = plainHero(), b = plainHero();
   a->die();
-  EXPECT_FALSE(player->goingNext) << "b still lives";
+  EXPECT_FALSE(director->player->goingNext) << "b still lives";
   EXPECT_EQ(director->bannerText, "");
   EXPECT_EQ(director->lastDeadHero.get(), a);
   b->die();
-  EXPECT_TRUE(player->goingNext);
+  EXPECT_TRUE(director->player->goingNext);
   EXPECT_EQ(director->bannerText, "Raid Over");
   EXPECT_EQ(director->lastDeadHero.get(), b);
   director->bannerText.clear();
@@ -571,8 +583,8 @@ struct Loot : Heroes {
 
 TEST_F(Loot, CoinsBecomeGoldAndItemsGoToTheInventory) {
   auto h = plainHero(5, 5);
-  director->levelManager->currentLevel = 2;
-  director->levelManager->currentDungeonIndex = 1;
+  level->currentLevel = 2;
+  level->currentDungeonIndex = 1;
   auto coins = drop(items()["gold_pile"], 6, 5);
   auto vest = drop(item("chest", "Vest"), 6, 5);
   auto elsewhere = drop(item("chest", "Far Vest"), 7, 5);

@@ -15,6 +15,7 @@
 #include "core/MyUtils.h"
 #include "ui/CombinatorPanel.h"
 #include "ui/Inventory.h"
+#include "ui/ItemBoard.h"
 #include "ui/ItemUI.h"
 
 namespace {
@@ -470,7 +471,7 @@ TEST_F(Combining, WidgetsDroppedOnThePanelFillItsSlotsAndSwapThem) {
   player->inventoryPanel->findByUID(1)->dropAt(mainX, y);
   ASSERT_TRUE(Combinator::holdsItem(c.result));
   touch(*panel->slots[2]->image, TouchPhase::Began);
-  EXPECT_EQ(director->draggedItem(), nullptr);
+  EXPECT_EQ(director->player->itemBoard->drag.draggedItem(), nullptr);
   EXPECT_EQ(inventoryItems(), 1);
 }
 

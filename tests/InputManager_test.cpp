@@ -6,6 +6,7 @@
 #include "ItemDesk.h"
 #include "flow/Confirm.h"
 #include "platform/display/TouchEvent.h"
+#include "ui/ItemBoard.h"
 
 namespace {
 
@@ -108,14 +109,14 @@ TEST_F(RootInput, EveryTouchThatEndsDropsTheDraggedItem) {
   auto club = inCell(item("weapon_club"));
   const int64_t uid = club->uid();
   touch(*club->image, platform::TouchPhase::Began, 40, 350);
-  ASSERT_EQ(director->draggedItem(), club);
+  ASSERT_EQ(director->player->itemBoard->drag.draggedItem(), club);
   EXPECT_EQ(club->image->parent(), game->layers.dragged.get());
   // The pointer moves to the archer's column; the picture follows it.
   touch(*club->image, platform::TouchPhase::Moved, 450, 200);
   for (int i = 0; i < 30; ++i) game->update(1.0 / 60);
   // Released anywhere (here on the world behind), the drag ends with a drop.
   touch(*game->layers.main, platform::TouchPhase::Ended, 450, 200);
-  EXPECT_FALSE(director->draggedItem());
+  EXPECT_FALSE(director->player->itemBoard->drag.draggedItem());
   EXPECT_EQ(whereIs(uid), "hero 2 weapon");
 }
 

@@ -14,6 +14,7 @@
 #include "actors/Item.h"
 #include "flow/SaveData.h"
 #include "items/Combinator.h"
+#include "ui/ItemBoard.h"
 
 namespace {
 
@@ -59,8 +60,8 @@ struct LedgerAtSource : ItemDesk {
 
   // Nothing held, no reset level, the base: what each case starts from.
   void clean() {
-    director->select(nullptr);
-    director->setDragged(nullptr);
+    director->player->itemBoard->drag.select(nullptr);
+    director->player->itemBoard->drag.setDragged(nullptr);
     slotWidgets.clear();
     slots.clear();
     panel->close();

@@ -17,6 +17,7 @@
 #include "platform/app/Application.h"
 #include "platform/system/RandomStream.h"
 #include "services/InputManager.h"
+#include "ui/ItemBoard.h"
 #include "world/LevelManager.h"
 
 namespace {
@@ -144,7 +145,7 @@ struct ItemMonkey : ItemDesk {
       EXPECT_FALSE(gone.count(uid)) << "UID " << uid << " came back in " << place;
       if (!seen.count(uid)) seen[uid] = family(place);
     }
-    if (auto dragged = director->draggedItem()) {
+    if (auto dragged = director->player->itemBoard->drag.draggedItem()) {
       ASSERT_TRUE(dragged->image);
       EXPECT_EQ(dragged->image->parent(), game->layers.dragged.get());
     }
@@ -192,7 +193,7 @@ struct ItemMonkey : ItemDesk {
         tx = coord(0, w), ty = chance(0.3) ? coord(h - 60, h) : coord(0, h);
         touchLeft = static_cast<int>(rnd() % 12);
         stage.touch(platform::TouchPhase::Began, px, py);
-        if (director->draggedItem()) ++drags;
+        if (director->player->itemBoard->drag.draggedItem()) ++drags;
       } else if (chance(0.02)) {
         stage.touch(platform::TouchPhase::Hover, coord(0, w), coord(0, h));
       }

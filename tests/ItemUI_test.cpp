@@ -1,6 +1,7 @@
 // Item widgets: what a drop means by where it lands, what is dragged, the
 // stack sales, using items on heroes, the ring moves between heroes, and the
 // drag that a pick-up sets aside and gives back.
+#include "ui/ItemBoard.h"
 #include "ui/ItemUI.h"
 
 #include <algorithm>
@@ -19,8 +20,8 @@ using nlohmann::json;
 struct ItemWidgets : ItemDesk {
   // Everything back to an empty inventory, bare heroes at full life and no drag.
   void clean() {
-    director->select(nullptr);
-    director->setDragged(nullptr);
+    director->player->itemBoard->drag.select(nullptr);
+    director->player->itemBoard->drag.setDragged(nullptr);
     slotWidgets.clear();
     slots.clear();
     board->combinator = nullptr;
@@ -117,10 +118,10 @@ TEST_F(ItemWidgets, TheDropRulesByZoneWidgetResetLevelTutorialAndShift) {
     game->input->shiftHeld = c.shift;
 
     widget->drag();
-    EXPECT_EQ(director->draggedItem(), widget);
+    EXPECT_EQ(director->player->itemBoard->drag.draggedItem(), widget);
     widget->dropAt(c.x, c.y);
 
-    EXPECT_FALSE(director->draggedItem());
+    EXPECT_FALSE(director->player->itemBoard->drag.draggedItem());
     EXPECT_EQ(whereIs(uid), c.expected == "stays" ? before : c.expected);
     const bool sold = c.expected.empty() && ItemScaling::text(record, "family") != "usable";
     EXPECT_EQ(player->gold() - gold, sold ? ItemScaling::number(record, "price") : 0);
@@ -230,12 +231,12 @@ TEST_F(ItemWidgets, PickingUpLootUnderADragGivesTheDragBackOnTheItemsNewWidget) 
   // A chest piece sorts before the boots: the boots move to another cell.
   auto loot = sprites->make<Item>(item("chest_leather"), 8, 5);
   hero(0).pickUpItemAt(8, 5);
-  std::shared_ptr<ItemUI> dragged = director->draggedItem();
+  std::shared_ptr<ItemUI> dragged = director->player->itemBoard->drag.draggedItem();
   ASSERT_TRUE(dragged);
   EXPECT_EQ(dragged->uid(), uid);
   EXPECT_NE(dragged, boots) << "a new widget in the new cell";
   EXPECT_EQ(dragged->image->parent(), game->layers.dragged.get());
-  EXPECT_EQ(director->prevDraggedUID, -1);
+  EXPECT_EQ(director->player->itemBoard->drag.prevDraggedUID, -1);
   EXPECT_FALSE(boots->image) << "the old widget's picture went back to the pool";
   dragged->dropAt(100, 200);
   EXPECT_EQ(whereIs(uid), "hero 0 boots");
@@ -245,10 +246,10 @@ TEST_F(ItemWidgets, FindingAWidgetByItsUIDLooksInTheCellsThenInTheSlots) {
   clean();
   auto inInventory = inCell(item("weapon_club"));
   auto worn = onHero(3, item("head_hood"));
-  EXPECT_EQ(director->getItemByUID(inInventory->uid()), inInventory);
-  EXPECT_EQ(director->getItemByUID(worn->uid()), worn);
-  EXPECT_FALSE(director->getItemByUID(-1));
-  EXPECT_FALSE(director->getItemByUID(987654));
+  EXPECT_EQ(director->player->itemBoard->drag.getItemByUID(inInventory->uid()), inInventory);
+  EXPECT_EQ(director->player->itemBoard->drag.getItemByUID(worn->uid()), worn);
+  EXPECT_FALSE(director->player->itemBoard->drag.getItemByUID(-1));
+  EXPECT_FALSE(director->player->itemBoard->drag.getItemByUID(987654));
 }
 
 TEST_F(ItemWidgets, PickingUpFromASlotSelectsItAndTheNextSelectionUntintsIt) {
@@ -261,15 +262,15 @@ TEST_F(ItemWidgets, PickingUpFromASlotSelectsItAndTheNextSelectionUntintsIt) {
   auto second = onHero(1, item("head_hood"));
   auto cell = inCell(item("boots_leather"));
   began(*first);
-  EXPECT_EQ(director->selectedItem(), first);
-  EXPECT_EQ(director->draggedItem(), first);
+  EXPECT_EQ(director->player->itemBoard->drag.selectedItem(), first);
+  EXPECT_EQ(director->player->itemBoard->drag.draggedItem(), first);
   first->image->color = 0xFF0000;
   began(*second);
-  EXPECT_EQ(director->selectedItem(), second);
+  EXPECT_EQ(director->player->itemBoard->drag.selectedItem(), second);
   EXPECT_EQ(first->image->color, 0xFFFFFFu);
   began(*cell);
-  EXPECT_EQ(director->selectedItem(), second) << "an inventory widget is dragged, never selected";
-  EXPECT_EQ(director->draggedItem(), cell);
+  EXPECT_EQ(director->player->itemBoard->drag.selectedItem(), second) << "an inventory widget is dragged, never selected";
+  EXPECT_EQ(director->player->itemBoard->drag.draggedItem(), cell);
 }
 
 TEST_F(ItemWidgets, ThePictureScaleSpringMirrorsCombinedItemsAndTurnsSoulboundOnes) {

@@ -6,8 +6,10 @@
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "ModelFixture.h"
 #include "WorldFixture.h"
 #include "actors/Enemy.h"
 #include "platform/audio/SoundChannel.h"
@@ -22,14 +24,22 @@
 
 namespace {
 
-struct Floors : WorldFixture {
-  LevelManager* level = nullptr;
+template <class Base>
+struct FloorsOn : Base {
+  static constexpr bool kModel = std::is_base_of_v<ModelFixture, Base>;
+  // The data the floors are built from (the model's copy, or the game's),
+  // and the level generator.
   nlohmann::json* data = nullptr;
+  LevelManager* level = nullptr;
 
   void SetUp() override {
-    WorldFixture::SetUp();
-    level = director->levelManager.get();
-    data = &game->embed->json;
+    Base::SetUp();
+    level = Base::level;
+    if constexpr (kModel) {
+      data = &this->ModelFixture::data;
+    } else {
+      data = &this->game->embed->json;
+    }
     MyUtils::seed(1234);
     // Until the data file carries its tile records, every dungeon gets the
     // fixture's two floors and one wall.
@@ -50,7 +60,7 @@ struct Floors : WorldFixture {
     level->createLevel();
   }
 
-  const std::shared_ptr<TileEntity>& at(int x, int y) const { return grid->tiles.get(x, y); }
+  const std::shared_ptr<TileEntity>& at(int x, int y) const { return this->grid->tiles.get(x, y); }
 
   // An enemy record of a made-up family, without a herd (shaped like the
   // shipped records when there are any).
@@ -100,8 +110,19 @@ struct Floors : WorldFixture {
   }
 
   // Every cell from which `from` can be reached on the loaded path map.
-  bool reachable(Cell from, Cell to) { return !director->pathFinder->getPath(from, to).empty(); }
+  bool reachable(Cell from, Cell to) {
+    if constexpr (kModel) {
+      return !this->world.pathFinder().getPath(from, to).empty();
+    } else {
+      return !this->director->world.pathFinder().getPath(from, to).empty();
+    }
+  }
 };
+
+// On a world alone.
+using Floors = FloorsOn<ModelFixture>;
+// In the whole game: the music, the camera and the tracker of a new floor are its.
+using FloorsInGame = FloorsOn<WorldFixture>;
 
 // Floor configuration ----------------------------------------------------------
 
@@ -584,7 +605,7 @@ TEST_F(Floors, OpeningAgainLaysFloorAgainAndKeepsWhoStandsInTheDoorway) {
 
 // Boss floors ------------------------------------------------------------------
 
-TEST_F(Floors, BossFloorsComeAtFivePlusTwicetheResetLevelExceptInDungeonsFourAndSix) {
+TEST_F(FloorsInGame, BossFloorsComeAtFivePlusTwicetheResetLevelExceptInDungeonsFourAndSix) {
   platform::UsageTracker tracker;
   game->services.tracker = &tracker;
   for (int reset : {0, 1, 2}) {
@@ -638,7 +659,7 @@ TEST_F(Floors, BossFloorsFightInTheSecondRoomOnlyWithTheBossInViewAtOnce) {
   const Case cases[] = {{0, 0, 2, 0}, {1, 0, 3, 0}, {2, 2, 2, 0}, {3, 0, 2, 4},
                         {3, 1, 2, 4}, {3, 2, 2, 5}, {3, 5, 2, 6}};
   for (const Case& c : cases) {
-    director->player->reset = c.reset;
+    party.reset = c.reset;
     for (int rep = 0; rep < 4; ++rep) {
       build(c.dungeon, 5 + 2 * c.reset, true);
       SCOPED_TRACE(testing::Message() << "dungeon " << c.dungeon << " reset " << c.reset);
@@ -674,7 +695,7 @@ TEST_F(Floors, BossFloorsFightInTheSecondRoomOnlyWithTheBossInViewAtOnce) {
 
 // Starting a run and the freed hero ----------------------------------------------
 
-TEST_F(Floors, StartingARunReportsItAndBuildsFloorOneOrTheEndMap) {
+TEST_F(FloorsInGame, StartingARunReportsItAndBuildsFloorOneOrTheEndMap) {
   platform::UsageTracker tracker;
   game->services.tracker = &tracker;
   struct Case {
@@ -709,7 +730,7 @@ TEST_F(Floors, StartingARunReportsItAndBuildsFloorOneOrTheEndMap) {
 }
 
 TEST_F(Floors, TheEndMapHoldsTheFinalBossInViewInNoRoom) {
-  director->player->reset = 1;
+  party.reset = 1;
   level->currentDungeonIndex = world::kTheEnd;
   level->currentLevel = 1;
   level->createEnd();
@@ -727,7 +748,7 @@ TEST_F(Floors, TheEndMapHoldsTheFinalBossInViewInNoRoom) {
   EXPECT_EQ(boss->life, boss->lifeMax);
 }
 
-TEST_F(Floors, EveryBuiltFloorHasTheCameraMeasureTheWorldLayerAgain) {
+TEST_F(FloorsInGame, EveryBuiltFloorHasTheCameraMeasureTheWorldLayerAgain) {
   struct Case {
     const char* what;
     DirectorState state;
@@ -766,14 +787,14 @@ TEST_F(Floors, AHeroWaitsToBeFreedOnTheThirdFloorOfTheFirstThreeDungeons) {
                         {1, 3, 3, ""},       {2, 3, 3, "wizard"}, {2, 3, 4, ""},       {3, 3, 1, ""},
                         {0, 2, 1, ""},       {0, 4, 1, ""},       {6, 3, 1, ""}};
   for (const Case& c : cases) {
-    director->player->heroes.clear();
+    party.heroes.clear();
     sprites->delistAll(SpriteEntity::Kind::Hero);
-    for (int i = 0; i < c.party; ++i) director->player->createHero("warrior");
+    for (int i = 0; i < c.party; ++i) party.createHero("warrior");
     level->currentDungeonIndex = c.dungeon;
     level->currentLevel = c.floor;
     EXPECT_EQ(level->freedHeroKey(), c.key) << c.dungeon << " " << c.floor << " " << c.party;
   }
-  director->player->heroes.clear();
+  party.heroes.clear();
   sprites->delistAll(SpriteEntity::Kind::Hero);
 }
 

@@ -1,6 +1,7 @@
 // Hero portraits: the three heights and the slide, the fade, the steps a
 // touch on the panel or on a slot takes, the texts and bars, the gear drawn
 // over the hero's picture, and a hero leaving the party with its panel.
+#include "ui/ItemBoard.h"
 #include "ui/Portrait.h"
 
 #include <cmath>
@@ -294,7 +295,7 @@ TEST_F(Portraits, ATapOnASlotLeavesThePanelAsItWas) {
     }
     p.opened = c.opened, p.extendedOpen = c.extended;
     slide(80);
-    director->select(nullptr);
+    director->player->itemBoard->drag.select(nullptr);
     const platform::Point at = p.slotCentre("chest");  // an empty slot, with nothing selected
     stage->touch(platform::TouchPhase::Began, at.x, at.y);
     stage->touch(platform::TouchPhase::Ended, at.x, at.y);

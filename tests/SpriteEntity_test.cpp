@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <map>
 
-#include "WorldFixture.h"
+#include "ModelFixture.h"
 #include "actors/Hero.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TouchEvent.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-struct Sprites : WorldFixture {
+struct Sprites : ModelFixture {
   SpriteEntity* make(int x, int y, SpriteEntity::Kind kind = SpriteEntity::Kind::Other) {
     auto e = sprites->make<SpriteEntity>("warrior", x, y, kind);
     return e;
@@ -114,7 +114,7 @@ TEST_F(Sprites, PlacingAndRemoving) {
   e->addTo(9, 9);  // no tile list held it before
   EXPECT_TRUE(e->onTileList());
   EXPECT_FLOAT_EQ(e->image->x, 32 * 9 + 16) << "placed at once, no glide";
-  EXPECT_EQ(e->image->parent(), game->layers.sprite.get());
+  EXPECT_EQ(e->image->parent(), layers.sprite.get());
   e->addTo(20, 20);  // no tile there: nothing happens
   EXPECT_EQ(std::pair(e->posX, e->posY), std::pair(9, 9));
   e->remove();
@@ -124,7 +124,7 @@ TEST_F(Sprites, PlacingAndRemoving) {
   EXPECT_TRUE(std::find(sprites->sprites.begin(), sprites->sprites.end(), e) == sprites->sprites.end());
   // Placed again, it is drawn and listed again.
   e->addTo(2, 2);
-  EXPECT_EQ(e->image->parent(), game->layers.sprite.get());
+  EXPECT_EQ(e->image->parent(), layers.sprite.get());
   EXPECT_EQ(e->bodyImage->parent(), e->image.get());
   EXPECT_TRUE(std::find(sprites->sprites.begin(), sprites->sprites.end(), e) != sprites->sprites.end());
 }
@@ -151,7 +151,7 @@ TEST_F(Sprites, DrawingOrderFollowsYAndTheDrawingGlides) {
   high->addTo(2, 1);
   mid->addTo(3, 4);
   sprites->update();
-  auto& layer = *game->layers.sprite;
+  auto& layer = *layers.sprite;
   EXPECT_LT(layer.getChildIndex(high->image.get()), layer.getChildIndex(mid->image.get()));
   EXPECT_LT(layer.getChildIndex(mid->image.get()), layer.getChildIndex(low->image.get()));
   // Gliding 5% of the way per update.
@@ -176,12 +176,12 @@ TEST_F(Sprites, TappingAnEnemyBodyTellsTheInfoBox) {
   auto item = make(0, 0, SpriteEntity::Kind::Item);
   item->addTo(6, 6);
   SpriteEntity* clicked = nullptr;
-  game->addEventListener("spriteClick",
-                         [&](platform::Event& e) { clicked = std::any_cast<SpriteEntity*>(e.data); });
+  layers.main->addEventListener("spriteClick",
+                                [&](platform::Event& e) { clicked = std::any_cast<SpriteEntity*>(e.data); });
   // Through the stage's hit test, at the body's drawing.
   platform::Point at = enemy->image->localToGlobal({0, -10});
   auto stage = std::make_shared<platform::Stage>();
-  stage->addChild(game);
+  stage->addChild(layers.main);
   stage->touch(platform::TouchPhase::Began, at.x, at.y);
   EXPECT_EQ(clicked, enemy);
   clicked = nullptr;

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <set>
 
+#include "ModelFixture.h"
 #include "WorldFixture.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/render/TextureAtlas.h"
@@ -13,7 +14,11 @@
 
 namespace {
 
-using TileGrid = WorldFixture;
+// On a world alone.
+using TileGrid = ModelFixture;
+// In the whole game: the doors of the base move the game and spend the purse,
+// and the phone's game is built anew.
+using TileGridInGame = WorldFixture;
 
 TEST_F(TileGrid, KindsFixTypeTextureAndWalkability) {
   struct Case {
@@ -39,12 +44,12 @@ TEST_F(TileGrid, KindsFixTypeTextureAndWalkability) {
     EXPECT_EQ(t->texture.rfind(c.texture, 0), 0u) << t->texture;
     EXPECT_EQ(t->walkable, c.walkable) << c.kind;
     EXPECT_EQ(grid->tiles.get(x, 3), t);
-    EXPECT_EQ(t->image->parent(), game->layers.tileHolder.get());
+    EXPECT_EQ(t->image->parent(), layers.tileHolder.get());
     EXPECT_FLOAT_EQ(t->image->x, 32.0f * x);
     EXPECT_FLOAT_EQ(t->image->y, 96);
     EXPECT_TRUE(t->image->name.empty());
     EXPECT_FALSE(t->image->touchable);
-    EXPECT_TRUE(game->atlas->has(t->texture)) << t->texture;
+    EXPECT_TRUE(assets().atlas.has(t->texture)) << t->texture;
     ++x;
   }
   // Every variant appears and none beyond the record's count.
@@ -72,11 +77,11 @@ TEST_F(TileGrid, OutsideTheGridNothingIsMadeOrFound) {
 TEST_F(TileGrid, RemovedPicturesGoBackToThePoolAndAreReused) {
   auto t = grid->addTile("door", 4, 4);
   auto picture = t->image;
-  size_t idle = game->imagePool->idleCount();
+  size_t idle = images.idleCount();
   grid->removeTileAt(4, 4);
   EXPECT_EQ(grid->tiles.get(4, 4), nullptr);
   EXPECT_EQ(picture->parent(), nullptr);
-  EXPECT_EQ(game->imagePool->idleCount(), idle + 1);
+  EXPECT_EQ(images.idleCount(), idle + 1);
   grid->removeTileAt(4, 4);  // empty now: nothing happens
   auto again = grid->addTile("door", 7, 7);
   EXPECT_EQ(again->image, picture);
@@ -84,18 +89,18 @@ TEST_F(TileGrid, RemovedPicturesGoBackToThePoolAndAreReused) {
   EXPECT_FALSE(grid->isAreaEmpty(0, 0, 8, 8));
   grid->clear();
   EXPECT_EQ(grid->count(), 0);
-  EXPECT_EQ(game->layers.tileHolder->numChildren(), 0);
+  EXPECT_EQ(layers.tileHolder->numChildren(), 0);
 }
 
 TEST_F(TileGrid, ShadowStripsFollowTheOpenSides) {
-  const auto& ceiling = game->atlas->region("ceiling");
+  const auto& ceiling = assets().atlas.region("ceiling");
   const float W = ceiling.width(), H = ceiling.height();
   // A lone wall on the grid's corner: every side is open, beyond the edge too.
   auto corner = grid->addTile("wall", 0, 0);
   corner->setShadow();
   ASSERT_TRUE(corner->shadows);
   ASSERT_EQ(corner->shadows->numChildren(), 5);
-  EXPECT_EQ(corner->shadows->parent(), game->layers.tile.get());
+  EXPECT_EQ(corner->shadows->parent(), layers.tile.get());
   auto strip = [&](int i) { return corner->shadows->getChildAt(i); };
   EXPECT_FLOAT_EQ(strip(0)->y, -H + 2);
   EXPECT_FLOAT_EQ(strip(1)->rotation, std::numbers::pi_v<float>);
@@ -134,7 +139,7 @@ TEST_F(TileGrid, ShadowStripsFollowTheOpenSides) {
   EXPECT_EQ(shadows->parent(), nullptr);
 }
 
-TEST_F(TileGrid, ArrivalAnimationIsAWaveFromTheTopLeftOnDesktopOnly) {
+TEST_F(TileGridInGame, ArrivalAnimationIsAWaveFromTheTopLeftOnDesktopOnly) {
   floorWholeMap();
   grid->hideAll();
   auto at = [&](int x, int y) { return grid->tiles.get(x, y)->image; };
@@ -163,7 +168,7 @@ TEST_F(TileGrid, OpaqueDrawingAtLowQuality) {
   EXPECT_EQ(before->image->blendMode, platform::BlendMode::Normal);
   grid->setBlendNone();
   EXPECT_EQ(before->image->blendMode, platform::BlendMode::None);
-  game->quality = Quality::Low;
+  feedback.low = true;
   EXPECT_EQ(grid->addTile("wall", 2, 2)->image->blendMode, platform::BlendMode::None);
 }
 
@@ -181,7 +186,7 @@ void tap(const std::shared_ptr<TileEntity>& t) {
   t->image->dispatchEvent(e);
 }
 
-TEST_F(TileGrid, DoorTapsEnterUnlockOrRefuse) {
+TEST_F(TileGridInGame, DoorTapsEnterUnlockOrRefuse) {
   struct Case {
     TutorialState tutorial;
     int step;
@@ -228,7 +233,7 @@ TEST_F(TileGrid, DoorTapsEnterUnlockOrRefuse) {
   EXPECT_EQ(director->state, DirectorState::Base);
 }
 
-TEST_F(TileGrid, UnlockRecordDigits) {
+TEST_F(TileGridInGame, UnlockRecordDigits) {
   struct Case {
     int32_t record;
     std::vector<int> open;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "WorldFixture.h"
+#include "flow/Controls.h"
 #include "actors/AI.h"
 #include "actors/Hero.h"
 #include "flow/SaveData.h"
@@ -45,7 +46,7 @@ struct Lessons : WorldFixture {
     player().update();
   }
   // A touch that reaches the root: no button took it.
-  void tapScreen() { director->touchBegan(); }
+  void tapScreen() { director->controls->touchBegan(); }
   // A tap on the door; it goes on to the root as every touch does.
   void tapFirstDoor() {
     auto door = grid->tiles.get(6, 14);

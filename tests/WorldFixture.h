@@ -28,6 +28,7 @@ struct WorldFixture : ::testing::Test {
   Director* director = nullptr;
   TileEntityManager* grid = nullptr;
   SpriteEntityManager* sprites = nullptr;
+  LevelManager* level = nullptr;
   // When set before build(), the game runs on this application's stage and
   // takes its size.
   platform::Application* app = nullptr;
@@ -47,8 +48,9 @@ struct WorldFixture : ::testing::Test {
     }
     ASSERT_EQ(game->state, GameState::Init) << (game->initErrors.empty() ? "" : game->initErrors[0]);
     director = game->director.get();
-    grid = director->tileEntityManager.get();
-    sprites = director->spriteEntityManager.get();
+    grid = director->tileEntityManager;
+    sprites = director->spriteEntityManager;
+    level = director->levelManager;
     // An empty floor to build on, with known records, no party and the
     // camera at rest.
     director->state = DirectorState::Dungeon;
@@ -72,6 +74,10 @@ struct WorldFixture : ::testing::Test {
     director->levelManager->currentWall = {{"name", "brick_brown"}, {"variations", 8}, {"tileMapId", 17}};
     director->levelManager->alternativeWall = director->levelManager->currentWall;
   }
+
+  // The party, by the name the model's fixture gives it too.
+  Party& playerParty() { return *director->player; }
+  platform::Juggler& juggler() { return director->juggler; }
 
   // A rectangle of floor tiles.
   void floorArea(int x0, int y0, int w, int h) {

@@ -24,7 +24,7 @@ nlohmann::json ActorStats::defaults() {
 int ActorStats::enemyResetLevel() const {
   if (!actor || !actor->isEnemy() || !actor->manager) return 0;
   const World& world = actor->world();
-  return world.hasParty() ? world.party().reset : 0;
+  return world.party().reset;
 }
 
 void ActorStats::loadData(const nlohmann::json& record) {

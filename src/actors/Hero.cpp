@@ -61,7 +61,7 @@ Hero::Hero(SpriteEntityManager* owner, const json& record, int cx, int cy)
 
 Hero::~Hero() = default;
 
-Party* Hero::party() const { return world().hasParty() ? &world().party() : nullptr; }
+Party* Hero::party() const { return &world().party(); }
 
 InventoryGrid* Hero::inventory() const {
   Party* p = party();
@@ -161,7 +161,7 @@ void Hero::pickUpItemAt(int cx, int cy) {
   if (!p) return;
   // An item being dragged out of the inventory goes back to its place (the
   // pick-up may rearrange the cells) and is picked up again at the end.
-  context.flow().holdDrag();
+  context.party().holdDrag();
   const double r = p->reset;
   const double floor = context.level().currentLevel;
   const int dungeon = context.level().currentDungeonIndex;
@@ -186,7 +186,7 @@ void Hero::pickUpItemAt(int cx, int cy) {
     sleep = 20;
     tookAny = true;
   });
-  context.flow().resumeDrag();
+  context.party().resumeDrag();
   // Picking up the secret floor's treasure sends the party home. Going home
   // clears the floor, so it waits until every item here is taken.
   if (tookAny && dungeon == world::kSecretFloor) {
@@ -219,7 +219,7 @@ void Hero::drinkPotion() {
   if (!cell) cell = grid->find("Great Healing");
   if (!cell) return;
   // As in pickUpItemAt: the drag is set aside while the potion leaves its cell.
-  world().flow().holdDrag();
+  world().party().holdDrag();
   const json& list = ItemScaling::get(grid->at(cell->x, cell->y), "effects");
   if (list.is_array() && !list.empty()) {
     const json& entry = list[0];
@@ -227,7 +227,7 @@ void Hero::drinkPotion() {
   }
   if (Party* p = party()) p->ledger.leftOne(grid->at(cell->x, cell->y), ItemLedger::Exit::Drunk);
   grid->takeOne(cell->x, cell->y);
-  world().flow().resumeDrag();
+  world().party().resumeDrag();
 }
 
 // ---------------------------------------------------------------- hits, healing and death
@@ -291,7 +291,7 @@ void Hero::afterDeath() {
   }
   const bool partyDead =
       std::none_of(manager->heroes.begin(), manager->heroes.end(), [](const auto& h) { return h->alive(); });
-  if (partyDead && context.hasParty()) context.party().everybodyDead();
+  if (partyDead) context.party().everybodyDead();
   EntityHandle<Actor>& lowest = context.level().currentLowestHealthHero;
   if (lowest.get() == this) lowest.reset();
 }

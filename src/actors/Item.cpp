@@ -38,7 +38,7 @@ void Item::pickUp() {
 }
 
 void Item::tutorialPickUp() {
-  if (world().hasFlow()) world().flow().tutorialItemPickedUp();
+  world().party().tutorialItemPickedUp();
 }
 
 void Item::update() {

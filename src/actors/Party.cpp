@@ -21,7 +21,7 @@ Party::Party(World& owner) : world(owner) {
 }
 
 void Party::storeItem(const nlohmann::json& record, bool sort) {
-  const bool open = world.hasFlow() && world.flow().inventoryOpen();
+  const bool open = inventoryOpen();
   InventoryGrid::AddResult result = inventory->add(record, sort && !open);
   if (result.outcome != InventoryGrid::Outcome::Sold) return;
   if (Hero* first = firstHero()) first->say("Inventory full");

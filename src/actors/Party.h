@@ -74,6 +74,22 @@ class Party {
   // Buys the next tap-power level when the gold allows, else the warrior refuses.
   virtual void upgradeClickPower() = 0;
 
+  // The interface's part: the few moments of the world the player's panels,
+  // drag and tutorial hear of. A party without an interface has no panel
+  // open and lets them pass.
+  // The inventory panel is open (the portraits stand higher, stored items are not sorted in).
+  virtual bool inventoryOpen() const { return false; }
+  virtual void closeInventory() {}
+  // A pick-up or a potion may rearrange the inventory under a drag: the drag
+  // is set aside before and taken up again after, on the widget that then
+  // holds the item.
+  virtual void holdDrag() {}
+  virtual void resumeDrag() {}
+  // The tutorial hears that an item was picked up off the floor, and that an
+  // item went onto a hero.
+  virtual void tutorialItemPickedUp() {}
+  virtual void tutorialEquipped() {}
+
   Hero* createHero(const std::string& key = "warrior");
   void deployHeroesAt(int x, int y, bool revive = false);
   Hero* firstLivingHero() const;

@@ -9,6 +9,7 @@
 #include "actors/Bullet.h"
 #include "actors/Hero.h"
 #include "flow/Confirm.h"
+#include "flow/Controls.h"
 #include "flow/Player.h"
 #include "flow/SaveData.h"
 #include "flow/Tutorial.h"
@@ -19,7 +20,6 @@
 #include "ui/HudControls.h"
 #include "ui/InfoBox.h"
 #include "ui/IntroText.h"
-#include "ui/Inventory.h"
 #include "ui/ItemBoard.h"
 #include "ui/ItemUI.h"
 #include "ui/Menu.h"
@@ -28,7 +28,6 @@
 #include "world/Feedback.h"
 #include "world/Layers.h"
 #include "world/LevelManager.h"
-#include "world/Pathfinder.h"
 #include "world/Pointer.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
@@ -37,22 +36,22 @@
 #include "world/World.h"
 #include "world/WorldConstants.h"
 
-Director::Director(World& context, Confirm& question, platform::InterstitialAds* adverts, const std::string& saveFolder)
-    : world(context), confirm(question), ads(adverts) {
+Director::Director(const World::Setup& setup, platform::InterstitialAds* adverts, const std::string& saveFolder)
+    : world(setup, *this),
+      confirm(world),
+      ads(adverts),
+      juggler(world.juggler()),
+      levelManager(&world.level()),
+      tileEntityManager(&world.tileGrid()),
+      spriteEntityManager(&world.sprites()) {
   if (ads) {
     ads->onDismissed = [this] { adEnd(); };
     ads->onLeaveApplication = [this] { adEnd(); };
   }
   tutorial = std::make_unique<Tutorial>(*this);
-  pathFinder = std::make_unique<Pathfinder>();
-  levelManager = std::make_unique<LevelManager>(world);
-  tileEntityManager = std::make_unique<TileEntityManager>(world, world::kMapWidth, world::kMapHeight);
-  spriteEntityManager = std::make_unique<SpriteEntityManager>(world);
-  world.attach(*this, juggler, *pathFinder, *levelManager, *tileEntityManager, *spriteEntityManager);
   // The pause screen takes touches only while the game is paused.
   if (world.layers().pause) world.layers().pause->touchable = false;
   player = std::make_unique<Player>(this);
-  world.attachParty(*player);
   introText = std::make_unique<IntroText>(world);
   infoBox = std::make_unique<InfoBox>(world);
   // Item widgets describe their record in the details box.
@@ -63,7 +62,8 @@ Director::Director(World& context, Confirm& question, platform::InterstitialAds*
   saveData->load();
   // The title and pause screens; the title's backdrop draws are taken back
   // when it is left.
-  menu = std::make_unique<Menu>(world, player->cursor.get());
+  controls = std::make_unique<Controls>(*this);
+  menu = std::make_unique<Menu>(world, *controls, player->cursor.get());
   streamAtTitle_ = MyUtils::gameRandomStream();
   init();
 }
@@ -262,7 +262,7 @@ void Director::nextLevel() {
     } else {
       showBanner(dungeonName(dungeon) + "\n " + MyUtils::ordinal(levelManager->currentLevel) + " floor");
     }
-    showHUDOnNextFloor();
+    player->showHUDOnNextFloor();
     if (player->tutorialState == TutorialState::Dungeon0_1) {
       juggler.delayedCall([this] { player->sayFirstHero(message("Dungeon0_1Msg", 0)); }, 4);
       juggler.delayedCall(
@@ -362,42 +362,12 @@ void Director::showBanner(const std::string& text) {
 
 int32_t Director::titleTick() const { return menu ? menu->tick : 0; }
 
-void Director::startGame() {
-  if (state == DirectorState::Menu) menu->start();
-}
-
 void Director::leaveTitle() {
   MyUtils::gameRandomStream() = streamAtTitle_;
   tick = 0;
   goBase();
   state = DirectorState::StartGame;
 }
-
-void Director::ask(const std::string& question, std::function<void()> action) {
-  confirm.show(question, std::move(action));
-}
-
-void Director::ask(const std::string& question, std::function<void(double)> action, double arg) {
-  confirm.show(question, std::move(action), arg);
-}
-
-void Director::hideInfoBox() { infoBox->hide(); }
-
-// The pause screen's delete: the saved game starts over, the lone warrior
-// falls, and the wiped party goes home once the game moves again.
-void Director::deleteSavedGame() {
-  saveData->clear();
-  player->switchAutoRaidOff();
-  if (Hero* warrior = player->firstHero()) warrior->die();
-}
-
-void Director::showHUDForStart() { player->showHUDForStart(); }
-
-void Director::hideHUDOnTitle() { player->hideHUDOnTitle(); }
-
-void Director::showHUDOnNextFloor() { player->showHUDOnNextFloor(); }
-
-void Director::switchAutoRaidOff() { player->switchAutoRaidOff(); }
 
 void Director::removeTooltips() {
   for (Tooltip* t : tooltipList) t->remove();
@@ -420,7 +390,7 @@ void Director::update(double frameTime) {
     if (sleep == 0) juggler.advanceTime(frameTime);
     introText->update();
     updateTexts();
-    followPointer();
+    player->itemBoard->drag.followPointer(world.pointer());
   }
   menu->update();
   player->update();
@@ -430,98 +400,4 @@ void Director::update(double frameTime) {
   bulletList.sweep();
   messageList.sweep();
   tooltipList.sweep();
-}
-
-// ---------------------------------------------------------------- item widgets and the root's touches
-
-void Director::followPointer() {
-  std::shared_ptr<ItemUI> widget = dragged.lock();
-  if (!widget || !widget->image) return;
-  const Pointer& pointer = world.pointer();
-  platform::Image& image = *widget->image;
-  image.x += (static_cast<float>(pointer.globalX) - image.x) * 0.8f;
-  image.y += (static_cast<float>(pointer.globalY) - image.y) * 0.8f;
-}
-
-void Director::select(const std::shared_ptr<ItemUI>& widget) {
-  if (auto previous = selected.lock(); previous && previous->image) previous->image->color = 0xFFFFFF;
-  selected = widget;
-}
-
-std::shared_ptr<ItemUI> Director::getItemByUID(int64_t uid) const {
-  if (uid < 0) return nullptr;
-  ItemBoard& board = *player->itemBoard;
-  if (board.inventory) {
-    if (auto widget = board.inventory->findByUID(uid)) return widget;
-  }
-  return board.findInSlots ? board.findInSlots(uid) : nullptr;
-}
-
-void Director::holdDrag() {
-  std::shared_ptr<ItemUI> widget = dragged.lock();
-  if (!widget || widget->type() != ItemPlace::Type::Inventory) {
-    prevDraggedUID = -1;
-    return;
-  }
-  if (widget->prevParent && widget->image) widget->prevParent->addChild(widget->image);
-  if (widget->image) widget->image->setPosition(widget->initX, widget->initY);
-  prevDraggedUID = widget->uid();
-  dragged.reset();
-}
-
-void Director::resumeDrag() {
-  if (prevDraggedUID < 0) return;
-  const int64_t uid = prevDraggedUID;
-  prevDraggedUID = -1;
-  if (auto widget = getItemByUID(uid)) widget->drag();
-}
-
-bool Director::inventoryOpen() const {
-  const Inventory* panel = player ? player->inventoryPanel.get() : nullptr;
-  return panel && panel->opened;
-}
-
-void Director::closeInventory() {
-  if (player && player->inventoryPanel) player->inventoryPanel->close();
-}
-
-void Director::touchBegan() {
-  // The tutorial steps on in "startGame", and in a dungeon while its step's
-  // name holds "Dungeon".
-  const TutorialState t = player->tutorialState;
-  const bool dungeonStep = t == TutorialState::Dungeon0 || t == TutorialState::Dungeon0_1;
-  if (state == DirectorState::StartGame || (state == DirectorState::Dungeon && dungeonStep)) advanceTutorial();
-}
-
-void Director::advanceTutorial() { tutorial->advance(); }
-
-void Director::tutorialItemPickedUp() { tutorial->itemPickedUp(); }
-
-void Director::tutorialInventoryToggled(bool opened) { tutorial->inventoryToggled(opened); }
-
-void Director::tutorialEquipped() { tutorial->equipped(); }
-
-void Director::closePanels() {
-  ItemBoard& board = *player->itemBoard;
-  if (board.hideDetails) board.hideDetails();
-  closeInventory();
-  if (board.closePortraits) board.closePortraits();
-  if (board.closeCombinator) board.closeCombinator();
-}
-
-void Director::touchInPause() {
-  if (state == DirectorState::Pause && world.layers().pause && world.layers().pause->alpha > 0.3f) resume();
-}
-
-void Director::askSellAll() {
-  world.feedback().sound("button", 1);
-  std::string question = "Sell ALL equipment";
-  if (player->reset > 0) question += " under level " + std::to_string(player->autoSellLevel);
-  confirm.show(question + "?", [this] {
-    if (player->inventoryPanel) player->inventoryPanel->sellAll(player->autoSellLevel);
-  });
-}
-
-void Director::toggleInventory() {
-  if (player->inventoryPanel) player->inventoryPanel->toggle();
 }

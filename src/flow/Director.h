@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "flow/Confirm.h"
 #include "flow/DirectorState.h"
 #include "platform/system/Juggler.h"
 #include "platform/system/RandomStream.h"
 #include "world/EntityHandle.h"
+#include "world/World.h"
 #include "world/WorldConstants.h"
 #include "world/WorldFlow.h"
 
-class Confirm;
+class Controls;
 class InfoBox;
 class IntroText;
 class SaveData;
 class Player;
-class World;
 class LevelManager;
-class Pathfinder;
 class TileEntityManager;
 class TileEntity;
 class SpriteEntityManager;
@@ -29,27 +29,27 @@ class Message;
 class Tooltip;
 class Actor;
 class Bullet;
-class ItemUI;
 class Menu;
 class Tutorial;
 namespace platform {
 class InterstitialAds;
 }
 
-// The game-state machine and owner of the world: the path search, the level
-// generator, the tile grid, the entities and the player's party, the world's
-// delayed-call scheduler, and the moves between the base and the dungeons.
-// It registers all of them, and itself as the flow, with the world context.
+// The game-state machine and owner of the world: it builds the world's
+// context first, on the game's setup and with itself as the flow (the world
+// builds its scheduler, path search, level generator, tile grid and entities),
+// then the yes/no question and the player's party, and moves between the base
+// and the dungeons.
 class Director : public WorldFlow {
  public:
   // `ads` may be null (no advertising). The saved game lives in `saveFolder`
   // (none: nothing is kept).
-  Director(World& world, Confirm& confirm, platform::InterstitialAds* ads, const std::string& saveFolder = "");
+  Director(const World::Setup& setup, platform::InterstitialAds* ads, const std::string& saveFolder = "");
   ~Director() override;
 
-  World& world;
+  World world;
   // The game's yes/no question.
-  Confirm& confirm;
+  Confirm confirm;
   platform::InterstitialAds* ads;
   DirectorState state = DirectorState::Menu;
   // The state to come back to from the pause screen (set by pause()).
@@ -57,11 +57,11 @@ class Director : public WorldFlow {
   int32_t tick = 0;
   // The frames the world stands still (a hit's weight, a hero joining).
   int32_t sleep = 0;
-  platform::Juggler juggler;
-  std::unique_ptr<Pathfinder> pathFinder;
-  std::unique_ptr<LevelManager> levelManager;
-  std::unique_ptr<TileEntityManager> tileEntityManager;
-  std::unique_ptr<SpriteEntityManager> spriteEntityManager;
+  // The world's parts, as the world built them.
+  platform::Juggler& juggler;
+  LevelManager* const levelManager;
+  TileEntityManager* const tileEntityManager;
+  SpriteEntityManager* const spriteEntityManager;
   std::unique_ptr<Player> player;
   std::unique_ptr<SaveData> saveData;
   // The hero who died last; the camera looks at it when the whole party is dead.
@@ -79,6 +79,8 @@ class Director : public WorldFlow {
   std::string bannerText;
   // The details box of the hero, enemy or item touched last.
   std::unique_ptr<InfoBox> infoBox;
+  // What the title and pause screens and the root's touches and keys ask for.
+  std::unique_ptr<Controls> controls;
 
   // The advertising publisher and interstitial unit: settings of the build.
   static constexpr const char* kAdPublisherId = "marrowdeep";
@@ -91,6 +93,8 @@ class Director : public WorldFlow {
   void goSecret() override;
   void pause() override;
   void resume() override;
+  // The title screen's last step (its request through the controls).
+  void leaveTitle();
   void adEnd() { resume(); }
   void resize();
   void reset();
@@ -99,22 +103,12 @@ class Director : public WorldFlow {
   bool inBaseProper() const override { return state == DirectorState::Base; }
   bool inDungeon() const override { return state == DirectorState::Dungeon; }
   bool paused() const override { return state == DirectorState::Pause; }
-  // The title and pause screens' requests.
-  void startGame() override;
-  void leaveTitle() override;
-  void deleteSavedGame() override;
-  void showHUDForStart() override;
-  void hideHUDOnTitle() override;
-  void showHUDOnNextFloor() override;
-  void switchAutoRaidOff() override;
   // The unlock record: dungeon i is open when digit i of the player's
   // six-digit `dungeons` number is 1 (dungeon 0 always).
   bool isUnlocked(int index) const override;
   double dungeonPrice(int index) const override;
   std::string dungeonName(int index) const;
   void unlockDungeon(TileEntity& door) override;
-  void closeInventory() override;
-  void hideInfoBox() override;
   // Kept on the juggler; going home sets it aside and schedules it again.
   bool changeFloorSoon(std::function<void()> change) override;
   // Asks every tooltip to fade out (each leaves the list 30 frames later).
@@ -123,13 +117,11 @@ class Director : public WorldFlow {
   // to its first.
   void updateTexts();
   void showBanner(const std::string& text) override;
-  void ask(const std::string& question, std::function<void()> action) override;
-  void ask(const std::string& question, std::function<void(double)> action, double arg) override;
   // The first living hero says the text (after `delay` seconds when given).
   void sayLater(const std::string& text, double delay) override;
   // The first living hero says a random line of a message list of the data
   // file; the bubble goes after `keep` seconds.
-  void sayRandom(const std::string& list, double keep = 2.25) override;
+  void sayRandom(const std::string& list, double keep = 2.25);
   // Entry i of a message list of the data file ("" when there is none).
   std::string message(const std::string& list, int i) const override;
   void update(double frameTime);
@@ -144,36 +136,12 @@ class Director : public WorldFlow {
   void heroFell(SpriteEntity* hero) override;
   SpriteEntity* lastFallenHero() const override { return lastDeadHero.get(); }
 
-  // The item widget being dragged and the one last picked up from an
-  // equipment or combining slot; a widget that is gone counts as none.
-  std::weak_ptr<ItemUI> dragged, selected;
-  // The UID of an item whose drag a pick-up or a potion set aside; -1 when none.
-  int64_t prevDraggedUID = -1;
-  std::shared_ptr<ItemUI> draggedItem() const override { return dragged.lock(); }
-  void setDragged(const std::shared_ptr<ItemUI>& widget) override { dragged = widget; }
-  std::shared_ptr<ItemUI> selectedItem() const override { return selected.lock(); }
-  void select(const std::shared_ptr<ItemUI>& widget) override;
-  // The widget holding the item of that UID: the inventory cells in their
-  // order, then each hero's slots; null when none.
-  std::shared_ptr<ItemUI> getItemByUID(int64_t uid) const;
-  void holdDrag() override;
-  void resumeDrag() override;
-  bool inventoryOpen() const override;
-  void touchBegan() override;
-  void closePanels() override;
-  void touchInPause() override;
-  void askSellAll() override;
-  void toggleInventory() override;
-  // The tutorial's next step (its next entry said by the first hero).
-  void advanceTutorial();
-  void tutorialItemPickedUp() override;
-  void tutorialInventoryToggled(bool opened) override;
-  void tutorialEquipped() override;
-
  private:
+  // The player sets itself as the party the moment its own construction
+  // begins: the widgets it builds read it while they are built.
+  friend class Player;
+
   void placeParty(int x, int y, bool revive);
-  // The dragged picture moves 0.8 of the way to the pointer.
-  void followPointer();
   // A random entry of a message list of the data file ("" when that entry is
   // no text); none, and no draw, when the list is missing or empty.
   std::optional<std::string> randomMessage(const std::string& list) const;

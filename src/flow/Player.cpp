@@ -27,6 +27,7 @@
 #include "world/World.h"
 
 Player::Player(Director* owner) : Party(owner->world), director(owner) {
+  owner->party_ = this;
   wallet = std::make_unique<Wallet>(world);
   cursor = std::make_unique<Cursor>(world);
   hud = std::make_unique<HudControls>(world);
@@ -37,6 +38,7 @@ Player::Player(Director* owner) : Party(owner->world), director(owner) {
   combinator = std::make_unique<Combinator>([this](const nlohmann::json& record) { returnToInventory(record); });
   combinatorPanel = std::make_unique<CombinatorPanel>(*itemBoard, *combinator, [this] { combine(); });
   itemBoard->closeCombinator = [this] { combinatorPanel->close(); };
+  itemBoard->inventoryToggled = [this](bool opened) { director->tutorial->inventoryToggled(opened); };
 }
 
 Player::~Player() {
@@ -230,3 +232,17 @@ void Player::hideHUDOnTitle() { hud->showForTitle(); }
 void Player::showHUDOnNextFloor() { hud->showOnNextFloor(); }
 
 void Player::switchAutoRaidOff() { hud->switchAutoRaidOff(); }
+
+bool Player::inventoryOpen() const { return inventoryPanel && inventoryPanel->opened; }
+
+void Player::closeInventory() {
+  if (inventoryPanel) inventoryPanel->close();
+}
+
+void Player::holdDrag() { itemBoard->drag.holdDrag(); }
+
+void Player::resumeDrag() { itemBoard->drag.resumeDrag(); }
+
+void Player::tutorialItemPickedUp() { director->tutorial->itemPickedUp(); }
+
+void Player::tutorialEquipped() { director->tutorial->equipped(); }

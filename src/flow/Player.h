@@ -48,6 +48,12 @@ class Player : public Party {
 
   void setNextClickPower();
   void upgradeClickPower() override;
+  bool inventoryOpen() const override;
+  void closeInventory() override;
+  void holdDrag() override;
+  void resumeDrag() override;
+  void tutorialItemPickedUp() override;
+  void tutorialEquipped() override;
   // Pays for the combining panel's preview and stores the new item; without
   // the gold (or a preview) the first hero says so.
   void combine();

@@ -121,7 +121,7 @@ void Tutorial::itemPickedUp() {
   p.tutorialState = TutorialState::Kill0;
   p.tutorial = 0;
   removeTooltip();
-  director.hideInfoBox();
+  director.infoBox->hide();
   heroAI(false);
   const std::string kill = "Kill" + std::to_string(world::kWildlands) + "Msg";
   p.sayFirstHero(entry(kill, 0));
@@ -145,7 +145,7 @@ void Tutorial::update() {
     fadeIn(layers.tile.get());
   }
   if (p.tutorialState != TutorialState::Kill0) return;
-  if (p.tutorial == 1 || p.tutorial == 2) director.hideInfoBox();
+  if (p.tutorial == 1 || p.tutorial == 2) director.infoBox->hide();
   if (p.tutorial == 2) {
     p.tutorial = kKillWaiting;
     p.hud->showForTutorial();

@@ -91,7 +91,7 @@ bool Equipment::equip(const json& record, Cell index) {
   json put = MyUtils::clone(record);
   // A record that is put on for the first time gets its identity, as it would
   // from the first widget built for it.
-  if (hero && hero->world().hasParty()) {
+  if (hero) {
     ItemScaling::assignUID(put, hero->world().party().lastItemUID);
   }
   map[slot] = std::move(put);
@@ -101,7 +101,7 @@ bool Equipment::equip(const json& record, Cell index) {
     hero->world().feedback().trackEvent(
         ItemScaling::text(hero->data, "name") + " EQUIP " + ItemScaling::text(record, "name"), "EQUIP");
   }
-  if (hero && hero->world().hasFlow()) hero->world().flow().tutorialEquipped();
+  if (hero) hero->world().party().tutorialEquipped();
   return true;
 }
 
@@ -140,7 +140,7 @@ bool Equipment::moveTo(Cell index, Hero& other) {
 }
 
 void Equipment::remove(bool discardAll, ItemLedger::Exit why) {
-  ItemLedger* ledger = hero && hero->world().hasParty() ? &hero->world().party().ledger : nullptr;
+  ItemLedger* ledger = hero ? &hero->world().party().ledger : nullptr;
   for (const Slot& s : slots()) {
     const json* worn = getItem(s.name);
     if (!worn) continue;

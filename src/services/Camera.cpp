@@ -19,7 +19,7 @@ Camera::Camera(World& context, std::shared_ptr<platform::Container> worldLayer)
     : world(context), layer(std::move(worldLayer)) {}
 
 void Camera::shake(int duration, double strength) {
-  if (!world.hasParty() || !world.party().screenshake) return;
+  if (!world.party().screenshake) return;
   shakeTime = duration;
   shakeStrengh = strength;
   shakeX = -strength / 2 + MyUtils::cosmeticRandom() * strength;
@@ -59,7 +59,7 @@ void Camera::frame(double x, double y) {
 
 void Camera::update() {
   ++tick;
-  if (!layer || !world.hasFlow()) return;
+  if (!layer) return;
   Box box = livingHeroBox(spreadFactor());
   dr = 0;
   ds = world.viewport().mainScale;
@@ -110,7 +110,7 @@ std::optional<platform::Point> Camera::centreAndGoalScale(Box& box) {
     box = Box{0, 0, 0, 0, 0};
   }
   if (flow.inDungeon()) ds = 1.5;
-  if (world.hasParty() && world.party().goingNext) ds = 2.75;
+  if (world.party().goingNext) ds = 2.75;
   return c;
 }
 

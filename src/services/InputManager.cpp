@@ -4,6 +4,8 @@
 #include "platform/display/Container.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/TouchEvent.h"
+#include "ui/InterfaceHooks.h"
+#include "ui/ItemDrag.h"
 #include "ui/ItemUI.h"
 #include "world/Viewport.h"
 #include "world/World.h"
@@ -54,8 +56,8 @@ void InputManager::onTouch(int phaseNumber, float x, float y, bool hasTarget, bo
   globalY = static_cast<int>(y);
   if (phase == platform::TouchPhase::Began) began(named);
   if (phase == platform::TouchPhase::Ended) {
-    if (world_ && world_->hasFlow()) {
-      if (auto widget = world_->flow().draggedItem()) widget->drop();
+    if (hooks_) {
+      if (auto widget = hooks_->itemDrag().draggedItem()) widget->drop();
     }
     mouseDown = false;
   }
@@ -63,19 +65,20 @@ void InputManager::onTouch(int phaseNumber, float x, float y, bool hasTarget, bo
 
 void InputManager::began(bool named) {
   mouseDown = true;
-  if (!world_ || !world_->hasFlow()) return;
+  if (!world_ || !hooks_) return;
   WorldFlow& flow = world_->flow();
-  flow.touchBegan();
+  InterfaceHooks& hooks = *hooks_;
+  hooks.touchBegan();
   if (flow.onTitle()) {
-    flow.startGame();
+    hooks.startGame();
   } else if (!named) {
-    flow.closePanels();
+    hooks.closePanels();
   }
-  flow.touchInPause();
+  hooks.touchInPause();
   // The panels closed above only for a touch on nothing in particular; the
   // corner lies on the panel's background, which has a name.
-  if (globalX > kSellAllLeft && globalY > world_->viewport().height - kSellAllFromBottom && flow.inventoryOpen())
-    flow.askSellAll();
+  if (globalX > kSellAllLeft && globalY > world_->viewport().height - kSellAllFromBottom && hooks.inventoryOpen())
+    hooks.askSellAll();
 }
 
 void InputManager::onKey(platform::KeyCode key, bool down, bool repeat) {
@@ -84,8 +87,7 @@ void InputManager::onKey(platform::KeyCode key, bool down, bool repeat) {
   for (const auto& [name, button] : kButtons) {
     if (button != key) continue;
     // A held Space opens or closes the panel once: its repeats would make it flicker.
-    if (key == KeyCode::Space && down && !repeat && !pressed[name] && world_ && world_->hasFlow())
-      world_->flow().toggleInventory();
+    if (key == KeyCode::Space && down && !repeat && !pressed[name] && hooks_) hooks_->toggleInventory();
     if (key == KeyCode::Control) {
       hideUI = down;
       if (hud) hud->touchable = !down;
@@ -97,7 +99,7 @@ void InputManager::onKey(platform::KeyCode key, bool down, bool repeat) {
 
 // Esc opens the pause screen, and closes it again; the title has none.
 void InputManager::escape() {
-  if (!world_ || !world_->hasFlow()) return;
+  if (!world_) return;
   WorldFlow& flow = world_->flow();
   if (flow.paused()) {
     flow.resume();

@@ -12,6 +12,7 @@ namespace platform {
 class Container;
 class Event;
 }  // namespace platform
+class InterfaceHooks;
 class World;
 
 // Watches every touch that reaches the game's root and the keyboard. The
@@ -37,8 +38,12 @@ class InputManager : public Pointer {
   std::map<std::string, bool> pressed;
 
   void resize() {}
-  // The world whose flow the root's touches and keys act on, once it exists.
-  void attach(World& world) { world_ = &world; }
+  // The world whose flow, and the controls whose requests, the root's
+  // touches and keys act on, once they exist.
+  void attach(World& world, InterfaceHooks& hooks) {
+    world_ = &world;
+    hooks_ = &hooks;
+  }
 
   // What a touch that reached the root does: the pointer fields, then by
   // phase the tutorial, the title, the open panels, the pause, the sell-all
@@ -52,4 +57,5 @@ class InputManager : public Pointer {
   void began(bool named);
   void escape();
   World* world_ = nullptr;
+  InterfaceHooks* hooks_ = nullptr;
 };

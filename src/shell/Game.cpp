@@ -1,6 +1,7 @@
 #include "shell/Game.h"
 
 #include "flow/Confirm.h"
+#include "flow/Controls.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "platform/app/Application.h"
@@ -158,22 +159,22 @@ void Game::makeFloorLabel() {
   layers.ui->addChild(debugTxt);
 }
 
-// Services, and the world's context with its presentation.
+// Services, the world's presentation, and the director with its world.
 void Game::makeServices() {
   imagePool = std::make_unique<ImagePool>(atlas);
   input = std::make_unique<InputManager>(
       *this, [this](InputManager::KeyListener listener) { stageKeys(std::move(listener)); }, layers.ui);
   feedback_ = std::make_unique<GameFeedback>(*this);
-  makeWorld();
-  camera = std::make_unique<Camera>(*world, layers.main);
   soundManager = std::make_unique<SoundManager>(services.audio, services.timers, soundEnabled);
-  confirm = std::make_unique<Confirm>(*world);
-  director = std::make_unique<Director>(*world, *confirm, services.ads, services.dataDir);
-  input->attach(*world);
+  director = std::make_unique<Director>(worldSetup(), services.ads, services.dataDir);
+  world = &director->world;
+  confirm = &director->confirm;
+  camera = std::make_unique<Camera>(*world, layers.main);
+  input->attach(*world, *director->controls);
   bg = std::make_unique<Bg>(this);
 }
 
-void Game::makeWorld() {
+World::Setup Game::worldSetup() const {
   World::Setup setup;
   setup.data = json;
   setup.atlas = atlas;
@@ -184,7 +185,7 @@ void Game::makeWorld() {
   setup.pointer = input.get();
   setup.feedback = feedback_.get();
   setup.isMobile = isMobile;
-  world = std::make_unique<World>(setup);
+  return setup;
 }
 
 // Layers in their drawing order.

@@ -15,6 +15,7 @@
 #include "shell/Quality.h"
 #include "world/Layers.h"
 #include "world/Viewport.h"
+#include "world/World.h"
 
 namespace platform {
 class Application;
@@ -37,7 +38,6 @@ class Confirm;
 class Director;
 class Bg;
 class GameFeedback;
-class World;
 
 // What the platform hands the game: the services it runs on.
 struct GameServices {
@@ -86,12 +86,13 @@ class Game : public platform::Container {
 
   std::unique_ptr<Embed> embed;
   std::unique_ptr<ImagePool> imagePool;
-  std::unique_ptr<World> world;
   std::unique_ptr<InputManager> input;
   std::unique_ptr<Camera> camera;
   std::unique_ptr<SoundManager> soundManager;
-  std::unique_ptr<Confirm> confirm;
   std::unique_ptr<Director> director;
+  // The director's world context and yes/no question.
+  World* world = nullptr;
+  Confirm* confirm = nullptr;
   std::unique_ptr<Bg> bg;
 
   std::shared_ptr<platform::TextField> debugTxt;
@@ -125,9 +126,10 @@ class Game : public platform::Container {
   // The steps of init() after the assets, in order.
   void makeLayers();
   void makeFloorLabel();
-  // The services, the world's context and the director.
+  // The services and the director with its world.
   void makeServices();
-  void makeWorld();
+  // What the game lends the world.
+  World::Setup worldSetup() const;
   void stackLayers();
   void splashStep();
   void qualityCheck(double frameTime);

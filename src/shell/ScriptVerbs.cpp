@@ -9,6 +9,7 @@
 #include "actors/Actor.h"
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
+#include "flow/Controls.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "flow/SaveData.h"
@@ -110,7 +111,7 @@ void tapCell(ScriptVerbs::Context& c, const Args& args) {
 
 // A run can begin on the title screen: the game is started first, as a tap would.
 void enter(ScriptVerbs::Context& c, const Args& args) {
-  if (c.game.director) c.game.director->startGame();
+  if (c.game.director) c.game.director->controls->startGame();
   if (c.game.director)
     c.game.director->enterDungeon(static_cast<int>(ScriptNumber::whole(args[0], kDungeon).value_or(0)));
 }

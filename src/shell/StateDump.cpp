@@ -25,6 +25,7 @@
 #include "ui/InfoBox.h"
 #include "ui/IntroText.h"
 #include "ui/Inventory.h"
+#include "ui/ItemBoard.h"
 #include "ui/ItemUI.h"
 #include "ui/Menu.h"
 #include "ui/Portrait.h"
@@ -281,7 +282,7 @@ void addItemWidgets(nlohmann::json& out, const Director* d) {
   const Inventory* panel = d ? d->player->inventoryPanel.get() : nullptr;
   out["inventoryOpen"] = panel && panel->opened;
   out["inventoryWidgets"] = panel ? panel->toJson() : nlohmann::json::array();
-  std::shared_ptr<ItemUI> dragged = d ? d->draggedItem() : nullptr;
+  std::shared_ptr<ItemUI> dragged = d ? d->player->itemBoard->drag.draggedItem() : nullptr;
   out["draggedUID"] = dragged ? dragged->uid() : -1;
 }
 

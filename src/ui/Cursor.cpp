@@ -26,9 +26,9 @@ bool Cursor::pressed() const { return shownPressed || world.pointer().mouseDown;
 void Cursor::update() {
   if (world.isMobile()) return;
   const bool down = pressed();
-  const int32_t menuTick = world.hasFlow() ? world.flow().titleTick() : 0;
+  const int32_t menuTick = world.flow().titleTick();
 
-  if (world.hasFlow() && world.flow().onTitle() && menuTick > 30 && menuTick < 120) {
+  if (world.flow().onTitle() && menuTick > 30 && menuTick < 120) {
     // Early on the title screen the glove hovers by the sponsor logo.
     const double t = menuTick;
     auto shown = logo.lock();

@@ -285,7 +285,7 @@ platform::Point InfoBox::getTargetPos() const {
   // The panel's size in whole units (its picture is drawn at a pixel density).
   const float w = std::round(bg->width()), h = std::round(bg->height());
   const float px = static_cast<float>(pointer.globalX), py = static_cast<float>(pointer.globalY);
-  const float margin = world.flow().inventoryOpen() ? 320 : 220;
+  const float margin = world.party().inventoryOpen() ? 320 : 220;
   const bool item = kind == Kind::Item;
   platform::Point at;
   if (item && py > view.height - margin) {

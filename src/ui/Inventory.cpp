@@ -126,7 +126,7 @@ void Inventory::toggle() {
     setPause(false);
     if (board.openPortraits) board.openPortraits(true);
   }
-  if (board.world.hasFlow()) board.world.flow().tutorialInventoryToggled(opened);
+  if (board.inventoryToggled) board.inventoryToggled(opened);
 }
 
 void Inventory::open() {

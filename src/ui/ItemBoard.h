@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "ui/ItemDrag.h"
+
 class World;
 class Inventory;
 class CombineSlots;
@@ -10,14 +12,16 @@ class ItemUI;
 class Hero;
 
 // The panels an item widget works with, gathered in one place the player
-// owns: the inventory, the combining panel (when there is one), and the
-// details box and the portraits, reached through hooks their panels set.
+// owns: the inventory, the combining panel (when there is one), the drag and
+// selection, and the details box and the portraits, reached through hooks
+// their panels set.
 // Every widget of every place holds the board it was built for.
 class ItemBoard {
  public:
   explicit ItemBoard(World& world) : world(world) {}
 
   World& world;
+  ItemDrag drag{*this};
   Inventory* inventory = nullptr;
   CombineSlots* combinator = nullptr;
   // The details box shows a widget, or hides.
@@ -29,6 +33,8 @@ class ItemBoard {
   std::function<void(bool extended)> openPortraits;
   std::function<void()> closePortraits;
   std::function<void()> closeCombinator;
+  // The inventory panel was toggled open or shut by its button or key (the tutorial hears of it).
+  std::function<void(bool opened)> inventoryToggled;
   // The equipment slot widget holding the item of that UID, if any.
   std::function<std::shared_ptr<ItemUI>(int64_t uid)> findInSlots;
 };

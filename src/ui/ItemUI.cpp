@@ -38,7 +38,7 @@ ItemUI::ItemUI(ItemBoard& itemBoard, std::shared_ptr<platform::Container> contai
   json& record = data();
   const bool empty = ItemScaling::isEmpty(record);
   if (!empty && !ItemScaling::has(record, "amount")) record["amount"] = 1;
-  if (!empty && board.world.hasParty()) ItemScaling::assignUID(record, board.world.party().lastItemUID);
+  if (!empty) ItemScaling::assignUID(record, board.world.party().lastItemUID);
   const json& id = ItemScaling::get(record, "UID");
   uid_ = !empty && id.is_number() ? id.get<int64_t>() : -1;
 
@@ -79,7 +79,6 @@ std::string ItemUI::pictureName() const {
 void ItemUI::touch(platform::Event& event) {
   auto self = shared_from_this();
   auto& t = static_cast<platform::TouchEvent&>(event);
-  WorldFlow& flow = board.world.flow();
   switch (t.phase) {
     case platform::TouchPhase::Hover:
       if (isEmpty()) return;
@@ -87,7 +86,7 @@ void ItemUI::touch(platform::Event& event) {
       if (board.showDetails) board.showDetails(*this);
       return;
     case platform::TouchPhase::Began:
-      if (!isEmpty() || flow.selectedItem()) {
+      if (!isEmpty() || board.drag.selectedItem()) {
         began({t.globalX, t.globalY});
       } else {
         if (type() == ItemPlace::Type::Equipment && hero() && board.portraitBack) board.portraitBack(*hero());
@@ -95,7 +94,7 @@ void ItemUI::touch(platform::Event& event) {
       }
       return;
     case platform::TouchPhase::Ended:
-      if (!isEmpty() && flow.draggedItem() == self) drop();
+      if (!isEmpty() && board.drag.draggedItem() == self) drop();
       return;
     case platform::TouchPhase::Moved:
       return;
@@ -111,7 +110,7 @@ void ItemUI::began(platform::Point at) {
   if (auto* container = image->parent()) container->setChildIndex(image.get(), container->numChildren() - 1);
   if (isEmpty()) return;
   if (type() == ItemPlace::Type::Equipment && hero() && board.portraitBack) board.portraitBack(*hero());
-  if (type() != ItemPlace::Type::Inventory) board.world.flow().select(shared_from_this());
+  if (type() != ItemPlace::Type::Inventory) board.drag.select(shared_from_this());
   if (board.showDetails) board.showDetails(*this);
 }
 
@@ -130,7 +129,7 @@ void ItemUI::drag(std::optional<platform::Point> at) {
   } else {
     image->setPosition(static_cast<float>(pointer.globalX), static_cast<float>(pointer.globalY));
   }
-  board.world.flow().setDragged(shared_from_this());
+  board.drag.setDragged(shared_from_this());
 }
 
 // ---------------------------------------------------------------- the drop
@@ -142,7 +141,6 @@ platform::Point ItemUI::screenCentre() const {
 }
 
 Hero* ItemUI::heroAt(float x) const {
-  if (!board.world.hasParty()) return nullptr;
   const auto& heroes = board.world.party().heroes;
   if (heroes.empty()) return nullptr;
   for (size_t h = 0; h < heroes.size() && h + 1 < kColumns.size(); ++h) {
@@ -183,20 +181,20 @@ void ItemUI::dropAt(float x, float y) {
   if (prevParent && image) prevParent->addChild(image);
   applyDropRule(x, y);
   // Only this widget's drag ends: a rule that started another leaves it be.
-  if (board.world.flow().draggedItem() == self) board.world.flow().setDragged(nullptr);
+  if (board.drag.draggedItem() == self) board.drag.setDragged(nullptr);
   if (image) image->setPosition(initX, initY);
 }
 
 bool ItemUI::applyDropRule(float x, float y) {
   const bool overCombiner = inCombiner(x, y);
-  const int reset = board.world.hasParty() ? board.world.party().reset : 0;
+  const int reset = board.world.party().reset;
   const bool canCombine = combinable(data());
   if (overCombiner && reset > 0 && !canCombine) say("I can't combine that");
   if (overCombiner && reset > 0 && canCombine) {
     combinator(x);
     return true;
   }
-  const bool equip0 = board.world.hasParty() && board.world.party().tutorialState == TutorialState::Equip0;
+  const bool equip0 = board.world.party().tutorialState == TutorialState::Equip0;
   if ((inSellArea(x, y) && !equip0) || board.world.pointer().shiftHeld) {
     sell();
     return true;
@@ -276,7 +274,7 @@ void ItemUI::sell(bool sound) {
     return;
   }
   World& w = board.world;
-  Party* party = w.hasParty() ? &w.party() : nullptr;
+  Party* party = &w.party();
   if (party) {
     if (sound) w.feedback().sound("sell", 0.7);
     party->sellRecord(record, "SELL");
@@ -323,7 +321,7 @@ void ItemUI::useItem(Hero& target) {
   }
   if (!cast && !modified) return;
   const int units = ItemScaling::amount(data());
-  ItemLedger* ledger = board.world.hasParty() ? &board.world.party().ledger : nullptr;
+  ItemLedger* ledger = &board.world.party().ledger;
   if (units == 1 && ItemScaling::text(data(), "name") != "Mirror of the Past") {
     if (ledger) ledger->left(data(), ItemLedger::Exit::Used);
     place.vacate();
@@ -335,10 +333,9 @@ void ItemUI::useItem(Hero& target) {
   clearSelection();
 }
 
-void ItemUI::clearSelection() const { board.world.flow().select(nullptr); }
+void ItemUI::clearSelection() const { board.drag.select(nullptr); }
 
 void ItemUI::say(const std::string& text) const {
-  if (!board.world.hasParty()) return;
   board.world.party().sayFirstHero(text);
 }
 
@@ -364,7 +361,7 @@ void ItemUI::update() {
   const json& record = data();
   float base = 1;
   if (!board.world.isMobile()) {
-    if (board.world.hasParty() && board.world.party().reset > 0) base = 0.8f;
+    if (board.world.party().reset > 0) base = 0.8f;
     const json& level = ItemScaling::get(record, "level");
     if (level.is_number()) base = std::min(1.2f, base + level.get<float>() * 0.02f);
   }

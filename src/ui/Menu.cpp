@@ -10,6 +10,7 @@
 #include "core/ImagePool.h"
 #include "core/MyUtils.h"
 #include "ui/Cursor.h"
+#include "ui/InterfaceHooks.h"
 #include "world/Feedback.h"
 #include "world/Layers.h"
 #include "world/LevelManager.h"
@@ -29,7 +30,7 @@ constexpr uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000;
 
 }  // namespace
 
-Menu::Menu(World& context, Cursor* glove) : world(context), cursor(glove) {
+Menu::Menu(World& context, InterfaceHooks& requests, Cursor* glove) : world(context), hooks(requests), cursor(glove) {
   const Layers& layers = world.layers();
   holder = std::make_shared<platform::Container>();
   layers.menu->addChild(holder);
@@ -141,7 +142,7 @@ void Menu::touchExit(platform::Event& e) {
   if (exitBtn->alpha <= 0.5f) return;
   WorldFlow& flow = world.flow();
   flow.resume();
-  if (world.party().autoRaid) flow.switchAutoRaidOff();
+  if (world.party().autoRaid) hooks.switchAutoRaidOff();
   flow.goBase();
   // The run is left; the touch must not also count as the base's first tap.
   e.stopPropagation();
@@ -152,8 +153,8 @@ void Menu::touchDelete(platform::Event& e) {
     deleteBtn->alpha = 1;
   } else {
     disarmDelete();
-    WorldFlow& flow = world.flow();
-    flow.ask("Delete saved data?", [&flow] { flow.deleteSavedGame(); });
+    InterfaceHooks& requests = hooks;
+    hooks.ask("Delete saved data?", [&requests] { requests.deleteSavedGame(); });
   }
   e.stopPropagation();
 }
@@ -165,13 +166,12 @@ bool Menu::deleteArmed() const { return deleteBtn->alpha > 0.5f; }
 // Leaving the title ----------------------------------------------------------
 
 void Menu::start() {
-  WorldFlow& flow = world.flow();
   // The HUD as a finished tutorial left it, and the pause button.
-  flow.showHUDForStart();
+  hooks.showHUDForStart();
   // The base fades in from black.
   world.layers().main->alpha = 0;
   punchLogo(false);
-  flow.leaveTitle();
+  hooks.leaveTitle();
   tick = 0;
 }
 
@@ -232,7 +232,6 @@ void Menu::updatePause() {
 
 void Menu::updateTitle() {
   const Layers& layers = world.layers();
-  WorldFlow& flow = world.flow();
   const double t = tick;
   const float H = world.viewport().height;
   // The title's buttons take touches, the pause screen's do not.
@@ -261,7 +260,7 @@ void Menu::updateTitle() {
   } else {
     ease(layers.main->alpha, 0.1, 0.01);
   }
-  flow.hideHUDOnTitle();
+  hooks.hideHUDOnTitle();
   // The title pulses.
   if (tick > 100) {
     ease(title->alpha, 1, 0.05);

@@ -5,6 +5,7 @@
 #include <string>
 
 class Cursor;
+class InterfaceHooks;
 class World;
 namespace platform {
 class Container;
@@ -15,16 +16,18 @@ class Image;
 // The title screen (over a dimmed, freshly built dungeon floor) and the pause
 // screen with the options, the delete button and the exit; it also fades the
 // game's layers between the title, the base, the dungeons and the pause.
-// Everything it asks of the game's flow goes through the world's flow.
+// It reads where the game is and makes its moves through the world's flow;
+// the title's and the pause screen's requests go through the controls.
 class Menu {
  public:
-  // `cursor` (may be null) shows the logo's punches as a pressed glove.
-  Menu(World& world, Cursor* cursor);
+  // `hooks` carries out the screens' requests; `cursor` (may be null) shows the logo's punches as a pressed glove.
+  Menu(World& world, InterfaceHooks& hooks, Cursor* cursor);
   ~Menu();
   Menu(const Menu&) = delete;
   Menu& operator=(const Menu&) = delete;
 
   World& world;
+  InterfaceHooks& hooks;
   Cursor* cursor;
 
   // The title screen, in drawing order.

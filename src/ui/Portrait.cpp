@@ -41,7 +41,7 @@ std::shared_ptr<platform::TextField> label(float width, float height, const std:
 }  // namespace
 
 Portrait::Portrait(Hero& hero, ItemBoard& itemBoard) : actor(hero), world(hero.world()), board(itemBoard) {
-  index = world.hasParty() ? world.party().partySize() : 0;
+  index = world.party().partySize();
   ImagePool& pool = world.images();
   holder = std::make_shared<platform::Container>();
   holder->x = index * kColumn + kLeft;
@@ -233,7 +233,7 @@ void Portrait::toggle() {
   }
 }
 
-bool Portrait::inventoryOpen() const { return world.hasFlow() && world.flow().inventoryOpen(); }
+bool Portrait::inventoryOpen() const { return world.party().inventoryOpen(); }
 
 float Portrait::targetY() const {
   const float height = world.viewport().height;
@@ -250,7 +250,7 @@ float Portrait::targetAlpha() const { return actor.dead ? 0.5f : 1.0f; }
 void Portrait::update() {
   // Life also changes where nobody tells the panel (curses, the base's healing).
   if (shownLife_ != std::pair(actor.life, actor.lifeMax)) setHealth();
-  if (world.hasFlow() && world.flow().onTitle()) {
+  if (world.flow().onTitle()) {
     holder->alpha = 0;
   } else {
     holder->alpha += (targetAlpha() - holder->alpha) * 0.25f;

@@ -423,7 +423,7 @@ const LevelManager::PathMap& LevelManager::loadedPathMap() const {
 }
 
 void LevelManager::clear() {
-  Party* party = world.hasParty() ? &world.party() : nullptr;
+  Party* party = &world.party();
   // A hero still waiting to be freed stays behind with its floor (and waits on
   // that floor again another time): off the floor it could never join.
   if (party) {

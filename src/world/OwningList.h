@@ -58,6 +58,9 @@ class OwningList {
     walkBackwards([](T& piece) { piece.update(); });
   }
 
+  // Frees every piece now, ended or not (a world taken down outside a frame).
+  void clear() { owned_.clear(); }
+
   // Frees the pieces that ended; the others keep their order.
   void sweep() {
     std::vector<std::unique_ptr<T>> gone;

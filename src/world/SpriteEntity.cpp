@@ -13,6 +13,7 @@
 #include "world/TileEntityManager.h"
 #include "world/World.h"
 #include "world/WorldConstants.h"
+#include "actors/Party.h"
 #include "world/WorldFlow.h"
 
 SpriteEntity::SpriteEntity(SpriteEntityManager* owner, std::string tex, int cx, int cy, Kind k)
@@ -173,5 +174,5 @@ void SpriteEntity::touch(platform::Event& event) {
   if (t.phase != platform::TouchPhase::Began) return;
   onBodyTapped();
   bodyImage->dispatchEventWith("spriteClick", true, tapData());
-  world().flow().closeInventory();
+  world().party().closeInventory();
 }

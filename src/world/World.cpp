@@ -1,15 +1,21 @@
 #include "world/World.h"
 
-World::World(const Setup& setup) : setup_(setup) {}
+#include "platform/system/Juggler.h"
+#include "world/LevelManager.h"
+#include "world/Pathfinder.h"
+#include "world/SpriteEntityManager.h"
+#include "world/TileEntityManager.h"
+#include "world/WorldConstants.h"
 
-void World::attach(WorldFlow& flow, platform::Juggler& juggler, Pathfinder& pathFinder, LevelManager& level,
-                   TileEntityManager& tileGrid, SpriteEntityManager& sprites) {
-  flow_ = &flow;
-  juggler_ = &juggler;
-  pathFinder_ = &pathFinder;
-  level_ = &level;
-  tileGrid_ = &tileGrid;
-  sprites_ = &sprites;
-}
+World::World(const Setup& setup, WorldFlow& flow)
+    : setup_(setup),
+      flow_(flow),
+      juggler_(std::make_unique<platform::Juggler>()),
+      pathFinder_(std::make_unique<Pathfinder>()),
+      level_(std::make_unique<LevelManager>(*this)),
+      tileGrid_(std::make_unique<TileEntityManager>(*this, world::kMapWidth, world::kMapHeight)),
+      sprites_(std::make_unique<SpriteEntityManager>(*this)) {}
 
-void World::attachParty(Party& party) { party_ = &party; }
+// The entities go before the tile grid, the grid before the level generator,
+// and the scheduler last, as they were built.
+World::~World() = default;

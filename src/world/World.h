@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "world/WorldFlow.h"
+
 class Feedback;
 class ImagePool;
 class LevelManager;
@@ -10,7 +12,6 @@ class Party;
 class Pathfinder;
 class SpriteEntityManager;
 class TileEntityManager;
-class WorldFlow;
 struct Layers;
 struct Pointer;
 struct Viewport;
@@ -22,11 +23,12 @@ class TextureAtlas;
 
 // The world's context: the one place entities, managers, the director and the
 // widgets reach what they work with, instead of climbing back through their
-// owners. It owns nothing. The game lends it its data (read only), pictures,
-// layers, window, pointer, presentation and build settings; the director
-// registers the world objects it owns (the scheduler, the path search, the
-// level generator, the tile grid, the entities, the party) and itself as the
-// flow.
+// owners. The game lends it its data (read only), pictures, layers, window,
+// pointer, presentation and build settings, and the flow it serves (the
+// director, or a test's stand-in), whose party the entities fight for. It
+// builds and owns the world's own parts: the delayed-call scheduler, the path
+// search, the level generator, the tile grid and the entities. It is complete
+// once built: every part it hands out exists for as long as it does.
 class World {
  public:
   // The particle looks of the actors' bursts.
@@ -47,14 +49,13 @@ class World {
     bool isMobile = false;
   };
 
-  explicit World(const Setup& setup);
-
-  // The director's objects.
-  void attach(WorldFlow& flow, platform::Juggler& juggler, Pathfinder& pathFinder, LevelManager& level,
-              TileEntityManager& tileGrid, SpriteEntityManager& sprites);
-  void attachParty(Party& party);
-  bool hasFlow() const { return flow_ != nullptr; }
-  bool hasParty() const { return party_ != nullptr; }
+  // The parts are built in this order: the scheduler, the path search, the
+  // level generator, the tile grid, the entities. None of them asks the flow
+  // anything while it is built, so `flow` may still be under construction.
+  World(const Setup& setup, WorldFlow& flow);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
 
   // The game data file, read only.
   const nlohmann::json& data() const { return *setup_.data; }
@@ -69,22 +70,22 @@ class World {
   // Build setting.
   bool isMobile() const { return setup_.isMobile; }
 
-  WorldFlow& flow() const { return *flow_; }
+  WorldFlow& flow() const { return flow_; }
+  // The flow's party.
+  Party& party() const { return flow_.party(); }
   // The world's delayed-call scheduler.
   platform::Juggler& juggler() const { return *juggler_; }
   Pathfinder& pathFinder() const { return *pathFinder_; }
   LevelManager& level() const { return *level_; }
   TileEntityManager& tileGrid() const { return *tileGrid_; }
   SpriteEntityManager& sprites() const { return *sprites_; }
-  Party& party() const { return *party_; }
 
  private:
   Setup setup_;
-  WorldFlow* flow_ = nullptr;
-  platform::Juggler* juggler_ = nullptr;
-  Pathfinder* pathFinder_ = nullptr;
-  LevelManager* level_ = nullptr;
-  TileEntityManager* tileGrid_ = nullptr;
-  SpriteEntityManager* sprites_ = nullptr;
-  Party* party_ = nullptr;
+  WorldFlow& flow_;
+  std::unique_ptr<platform::Juggler> juggler_;
+  std::unique_ptr<Pathfinder> pathFinder_;
+  std::unique_ptr<LevelManager> level_;
+  std::unique_ptr<TileEntityManager> tileGrid_;
+  std::unique_ptr<SpriteEntityManager> sprites_;
 };

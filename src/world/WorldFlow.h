@@ -8,15 +8,17 @@
 #include "world/OwningList.h"
 
 class Bullet;
-class ItemUI;
+class Party;
 class Message;
 class SpriteEntity;
 class TileEntity;
 class Tooltip;
 
 // What the world asks of the game's flow: where the game is, the moves
-// between the base and the dungeons, the dungeon doors, the party's remarks,
-// the world's clock and the live floating pieces. The director implements it.
+// between the base and the dungeons, the dungeon doors, the banner and the
+// party's remarks, the world's clock and the live floating pieces. The
+// director implements it. What the interface and the tutorial hear from the
+// world goes through the party instead.
 class WorldFlow {
  public:
   virtual ~WorldFlow() = default;
@@ -47,48 +49,18 @@ class WorldFlow {
   // early. One waits at a time: asked for again meanwhile, it is refused (false).
   virtual bool changeFloorSoon(std::function<void()> change) = 0;
 
-  // The title and pause screens.
-  // Leaves the title screen (a tap on it that no button took).
-  virtual void startGame() = 0;
-  // The title screen's last step: the base, its first visit's state.
-  virtual void leaveTitle() = 0;
-  // Deletes the saved game and starts the player over: one fresh warrior
-  // who falls at once, so the wiped party goes home to the first tutorial.
-  virtual void deleteSavedGame() = 0;
-  // The HUD as the title screen leaves it, as the title screen keeps it, and
-  // as a new floor shows it again when the tutorial had hidden it.
-  virtual void showHUDForStart() = 0;
-  virtual void hideHUDOnTitle() = 0;
-  virtual void showHUDOnNextFloor() = 0;
-  // Switches automatic re-entry off as its HUD button would.
-  virtual void switchAutoRaidOff() = 0;
-
   // The dungeon doors of the base.
   virtual bool isUnlocked(int index) const = 0;
   virtual double dungeonPrice(int index) const = 0;
   // Pays for the door's dungeon and opens it.
   virtual void unlockDungeon(TileEntity& door) = 0;
 
-  // The interface.
-  virtual void closeInventory() = 0;
-  // The inventory panel is open (the portraits stand higher then).
-  virtual bool inventoryOpen() const = 0;
-  // The details box fades out.
-  virtual void hideInfoBox() = 0;
-  // Asks every tooltip to fade out.
-  virtual void removeTooltips() = 0;
+  // The floor banner.
   virtual void showBanner(const std::string& text) = 0;
-  // The yes/no dialog asks the question; a yes runs the action, with `arg`
-  // when the question is asked with one. A new question replaces an open one.
-  virtual void ask(const std::string& question, std::function<void()> action) = 0;
-  virtual void ask(const std::string& question, std::function<void(double)> action, double arg) = 0;
 
   // The party's words.
   // The first living hero says the text after `delay` seconds.
   virtual void sayLater(const std::string& text, double delay) = 0;
-  // The first living hero says a random line of a message list of the data
-  // file; the bubble goes after `keep` seconds.
-  virtual void sayRandom(const std::string& list, double keep) = 0;
   // Entry i of a message list of the data file ("" when there is none).
   virtual std::string message(const std::string& list, int i) const = 0;
 
@@ -106,41 +78,19 @@ class WorldFlow {
   virtual OwningList<Bullet>& bullets() = 0;
   virtual OwningList<Message>& floatingTexts() = 0;
   virtual OwningList<Tooltip>& tooltips() = 0;
+  // Asks every tooltip to fade out.
+  virtual void removeTooltips() = 0;
+
+  // The player's party, the heroes and what the world knows of the player.
+  // The flow sets it as soon as its party begins to be built (a plain read:
+  // the entities ask for it on every turn).
+  Party& party() const { return *party_; }
 
   // The hero who died last; the camera looks at it when the whole party is dead.
   virtual void heroFell(SpriteEntity* hero) = 0;
   // Null once that hero is gone.
   virtual SpriteEntity* lastFallenHero() const = 0;
 
-  // The item widgets: the one being dragged and the one last picked up from
-  // an equipment or combining slot (none when null).
-  virtual std::shared_ptr<ItemUI> draggedItem() const { return nullptr; }
-  virtual void setDragged(const std::shared_ptr<ItemUI>&) {}
-  virtual std::shared_ptr<ItemUI> selectedItem() const { return nullptr; }
-  // The previously selected widget's picture gets its white tint back.
-  virtual void select(const std::shared_ptr<ItemUI>&) {}
-  // A pick-up or a potion may rearrange the inventory under a drag: the drag
-  // is set aside before and taken up again after, on the widget that then
-  // holds the item.
-  virtual void holdDrag() {}
-  virtual void resumeDrag() {}
-
-  // What the touches and keys that reach the root do (the input service).
-  // A touch began: the tutorial steps on when it waits for one.
-  virtual void touchBegan() {}
-  // The info box, the inventory, the extended portraits and the combining panel close.
-  virtual void closePanels() {}
-  // A touch began in the pause screen: the game goes on once that screen shows.
-  virtual void touchInPause() {}
-  // The sell-all corner: asks whether to sell every item under the auto-sell level.
-  virtual void askSellAll() {}
-  virtual void toggleInventory() {}
-
-  // The tutorial hears of the moments it waits for.
-  // An item was picked up off the floor.
-  virtual void tutorialItemPickedUp() {}
-  // The inventory panel was toggled open or shut by its button or key.
-  virtual void tutorialInventoryToggled(bool /*opened*/) {}
-  // An item went onto a hero.
-  virtual void tutorialEquipped() {}
+ protected:
+  Party* party_ = nullptr;
 };
