@@ -40,7 +40,7 @@ struct Minds : WorldFixture {
     hero->remove();
     hero->addTo(x, y);
     hero->ai->modules.clear();  // whatever the starting gear brings; tests add their own
-    hero->stats.map["moveSpeed"] = moveSpeed;
+    hero->stats.setTo(Stat::MoveSpeed, moveSpeed);
     hero->sleep = 0;
     return hero;
   }
@@ -274,7 +274,7 @@ TEST_F(Minds, StepsComeEverySixtyOverMoveSpeedTicks) {
     auto hero = heroAt(2, 1, c.moveSpeed);
     auto rat = enemyAt(12, 1);
     rat->sleep = 1000;
-    if (c.modifier > 0) hero->statModifier.add("moveSpeed", c.modifier, 100);
+    if (c.modifier > 0) hero->statModifier.add(Modifier::MoveSpeed, c.modifier, 100);
     hero->ai->state = AIState::Attack;
     hero->ai->fastForward = c.fastForward;
     hero->ai->update();
@@ -482,8 +482,8 @@ TEST_F(Minds, AHitBelowFortyPercentSendsFleersToARoom) {
   for (const Case& c :
        {Case{"flee", 10, 4, Flee}, Case{"flee", 12, 4, Attack}, Case{"flee", 10, 3, Attack}, Case{"", 10, 4, Attack}}) {
     auto hero = heroAt(2, 3);
-    hero->stats.map["attackDamage"] = 3;
-    hero->stats.map["lifeSteal"] = 0;
+    hero->stats.setTo(Stat::AttackDamage, 3);
+    hero->stats.setTo(Stat::LifeSteal, 0);
     hero->critical = false;
     auto rat = enemyAt(3, 3, c.modules);
     rat->life = c.life;
@@ -591,7 +591,7 @@ TEST_F(Minds, ARangedHeroWalksOnToAFoeInAClosedRoomAndOpensIt) {
   rat->sleep = 1000000;
   auto archer = heroAt(9, 13);
   archer->ai->addModule("range");
-  archer->stats.map["range"] = 8;
+  archer->stats.setTo(Stat::Range, 8);
   archer->ai->state = AIState::Attack;
   EXPECT_TRUE(runUntil([&] { return closed.opened; }, 3000)) << "backing off, it would never reach the door";
   EXPECT_TRUE(runUntil([&] { return archer->attacking; }, 600)) << "then it fights";

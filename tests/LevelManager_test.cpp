@@ -723,7 +723,7 @@ TEST_F(Floors, TheEndMapHoldsTheFinalBossInViewInNoRoom) {
   EXPECT_EQ(boss->room, nullptr);
   EXPECT_FALSE(boss->boss) << "not marked as a boss";
   EXPECT_TRUE(boss->image->visible);
-  EXPECT_EQ(boss->lifeMax, static_cast<int>(boss->stats.get("health")));
+  EXPECT_EQ(boss->lifeMax, static_cast<int>(boss->stats.get(Stat::Health)));
   EXPECT_EQ(boss->life, boss->lifeMax);
 }
 

@@ -87,9 +87,9 @@ std::shared_ptr<Actor> AI::getTarget(SpriteEntity::Kind type) {
     auto t = target.lock();
     if (!t) {
       state = AIState::Idle;
-    } else if (actor->stats.has("pathRange")) {
+    } else if (actor->stats.has(Stat::PathRange)) {
       const auto probe = pathHelper.tryTarget(cellOf(*t));
-      if (static_cast<double>(probe.size()) > actor->stats.get("pathRange")) target.reset();
+      if (static_cast<double>(probe.size()) > actor->stats.pathRange) target.reset();
     }
   }
   return target.lock();
@@ -118,7 +118,7 @@ bool AI::tryAction() {
     return true;
   }
   if (!t->isHero() && !t->isEnemy()) return false;
-  const double range = actor->stats.get("range");
+  const double range = actor->stats.range;
   if (pathSize() > range) return false;
   const auto probe = pathHelper.tryTarget(cellOf(*t));
   if (static_cast<double>(probe.size()) > range || !mayFight(*t)) return false;
@@ -177,7 +177,7 @@ void AI::decideIdle() {
       target.reset();  // the attack state chooses again
     }
   } else {
-    const double delay = std::min(std::max(60 / actor->stats.get("moveSpeed"), 30.0), kMaxStepDelay);
+    const double delay = std::min(std::max(60 / actor->stats.moveSpeed, 30.0), kMaxStepDelay);
     actor->sleep = static_cast<int>(delay);
   }
   if (actor->isHero() && world().flow().inDungeon()) {
@@ -191,7 +191,7 @@ void AI::decideAttack() {
     actor->executeAttack();
     return;
   }
-  const double range = actor->stats.get("range");
+  const double range = actor->stats.range;
   if (!target.lock() || !pathHelper.path || pathHelper.pathAge > 3 || pathSize() <= range + 4) chooseAttackTarget();
   if (auto t = target.lock(); t && !t->isItem()) {
     if (hasModule("random")) wander();
@@ -362,8 +362,8 @@ void AI::step() {
     if (path && !path->empty() && path->front() == next) path->erase(path->begin());
   }
   if (actor->sleep > 0) return;  // a door or loot already holds the actor up
-  double delay = 60 / actor->stats.get("moveSpeed");
-  if (actor->statModifier.active("moveSpeed")) delay *= actor->statModifier.amount("moveSpeed");
+  double delay = 60 / actor->stats.moveSpeed;
+  if (actor->statModifier.active(Modifier::MoveSpeed)) delay *= actor->statModifier.amount(Modifier::MoveSpeed);
   if (fastForward) delay = std::min(delay, 5.0);
   actor->sleep = static_cast<int>(std::clamp(delay, 0.0, kMaxStepDelay));
 }

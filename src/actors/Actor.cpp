@@ -77,13 +77,10 @@ void Actor::levelUp(int levels, bool counted) {
   for (int i = 0; i < levels; ++i) {
     if (counted) experience = std::max(0, MyUtils::toInt(experience - need(level)));
     ++level;
-    life = MyUtils::toInt(life + std::trunc(stats.get("healthGrowth")));
-    for (const char* stat :
-         {"moveSpeed", "health", "attackDamage", "attackSpeed", "critChance", "critDamage", "lifeSteal"}) {
-      stats.add(stat, stats.get(std::string(stat) + "Growth"));
-    }
+    life = MyUtils::toInt(life + std::trunc(stats.healthGrowth));
+    for (const auto& [stat, growth] : kGrowingStats) stats.add(stat, stats[growth]);
   }
-  lifeMax = MyUtils::toInt((isHero() ? 1 : 0) + stats.get("health"));
+  lifeMax = MyUtils::toInt((isHero() ? 1 : 0) + stats.health);
   if (dead) return;
   lifeBar->update();
   if (counted) showLevelUpText();
@@ -115,14 +112,14 @@ void Actor::startAttack(const std::shared_ptr<Actor>& target) {
     return;
   }
   attacking = true;
-  if (MyUtils::random() * 100 <= stats.get("critChance")) critical = true;
-  const int windUp = MyUtils::toInt(60 / (stats.get("attackSpeed") * 2.5));
+  if (MyUtils::random() * 100 <= stats.critChance) critical = true;
+  const int windUp = MyUtils::toInt(60 / (stats.attackSpeed * 2.5));
   sleep = critical ? static_cast<int>(windUp * 0.5) : windUp;
   faceTarget(*target);
   if (target->ai && target->ai->state == AIState::Idle) target->ai->state = AIState::Attack;
   animateAttack = target->image->x > image->x ? -1.5 : 1.5;
   if (hasBullet()) {
-    const std::string name = stats.text("bullet");
+    const std::string name = stats.bullet;
     std::weak_ptr<Actor> self = std::static_pointer_cast<Actor>(shared_from_this());
     std::weak_ptr<Actor> victim = target;
     World* context = &world();
@@ -137,7 +134,7 @@ void Actor::startAttack(const std::shared_ptr<Actor>& target) {
   }
 }
 
-bool Actor::hasBullet() const { return !stats.text("bullet").empty(); }
+bool Actor::hasBullet() const { return !stats.bullet.empty(); }
 
 void Actor::executeAttack() {
   std::shared_ptr<Actor> target = ai ? ai->target.lock() : nullptr;
@@ -147,10 +144,10 @@ void Actor::executeAttack() {
     return;
   }
   faceTarget(*target);
-  double recovery = 60 / (stats.get("attackSpeed") * 1.5);
-  if (statModifier.active("attackSpeed")) recovery *= statModifier.amount("attackSpeed");
+  double recovery = 60 / (stats.attackSpeed * 1.5);
+  if (statModifier.active(Modifier::AttackSpeed)) recovery *= statModifier.amount(Modifier::AttackSpeed);
   sleep = MyUtils::toInt(recovery);
-  const double push = stats.get("knockback");
+  const double push = stats.knockback;
   if (push > 0) knockBack(*target, push);
   const double swing = hasBullet() ? 0.2 : 1;
   animateAttack = target->image->x > image->x ? -swing : swing;
@@ -181,7 +178,7 @@ void Actor::knockBack(Actor& target, double strength) {
     ddy = 0;
   }
   if (push > 0) target.moveTo(target.posX + ddx, target.posY + ddy);
-  target.sleep = MyUtils::toInt(60 / target.stats.get("moveSpeed") / 2);
+  target.sleep = MyUtils::toInt(60 / target.stats.moveSpeed / 2);
   if (target.ai) {
     target.ai->target.reset();
     target.ai->pathHelper.clear();
@@ -190,12 +187,12 @@ void Actor::knockBack(Actor& target, double strength) {
 
 void Actor::hurt(Actor& attacker) {
   if (ai && ai->state == AIState::Idle) ai->state = AIState::Attack;
-  const double base = attacker.stats.get("attackDamage");
+  const double base = attacker.stats.attackDamage;
   double d = base;
-  if (attacker.statModifier.active("attackDamage")) d += d * attacker.statModifier.amount("attackDamage");
+  if (attacker.statModifier.active(Modifier::AttackDamage)) d += d * attacker.statModifier.amount(Modifier::AttackDamage);
   const bool crit = attacker.critical;
-  if (crit) d += base * attacker.stats.get("critDamage") / 100;
-  if (statModifier.active("protection")) d *= statModifier.amount("protection");
+  if (crit) d += base * attacker.stats.critDamage / 100;
+  if (statModifier.active(Modifier::Protection)) d *= statModifier.amount(Modifier::Protection);
   attacker.lifeSteal(d);
   life = MyUtils::toInt(life - d);
   lifeBar->update();
@@ -266,7 +263,7 @@ void Actor::heal(double amount, bool percent, bool sound) {
 }
 
 void Actor::lifeSteal(double dealt) {
-  const double steal = stats.get("lifeSteal");
+  const double steal = stats.lifeSteal;
   if (dealt > 0 && steal > 0) heal(dealt * steal / 100, false, false);
   if (dealt > 0 && steal < 0) damage(dealt * -steal / 100, false, this);
 }
@@ -367,7 +364,7 @@ void Actor::updateGraphics() {
       attacking = false;
       sleep = 5;
     } else {
-      const double windUp = 60 / (2.5 * stats.get("attackSpeed"));
+      const double windUp = 60 / (2.5 * stats.attackSpeed);
       bodyImage->rotation = static_cast<float>(animateAttack * 0.4 * (1 - sleep / windUp));
       const bool onRight = target->image->x > image->x;
       if (onRight == (animateAttack > 0)) {
@@ -411,7 +408,7 @@ void Actor::update() {
   updateGraphics();
   if (attacking) {
     std::shared_ptr<Actor> target = ai ? ai->target.lock() : nullptr;
-    if (!target || getDistTo(*target) > stats.get("range")) {
+    if (!target || getDistTo(*target) > stats.range) {
       attacking = false;
       if (ai) ai->target.reset();
     }

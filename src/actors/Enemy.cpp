@@ -89,7 +89,7 @@ Enemy::Enemy(SpriteEntityManager* owner, const nlohmann::json& record, int cx, i
     stats.loadData(data["stats"]);
   }
   name = data.value("name", std::string());
-  lifeMax = MyUtils::toInt(stats.get("health"));
+  lifeMax = MyUtils::toInt(stats.health);
   life = lifeMax;
   lifeBar->update();
 }
@@ -292,7 +292,7 @@ void Enemy::updateGraphics() {
   } else if (key == "death_lich") {
     image->setScale(ease(image->scaleX, 1.5f, 0.05f));
   } else if (key == "fallen_king" && lastOfRoom()) {
-    statModifier.add("attackDamage", 1, 5);
+    statModifier.add(Modifier::AttackDamage, 1, 5);
     image->setScale(ease(image->scaleX, 2.5f, 0.2f));
   } else {
     image->setScale(1.75f);

@@ -116,12 +116,12 @@ void Hero::updateStats() {
     const std::string module = ItemScaling::text(*item, "ai");
     if (!module.empty()) ai->addModule(module);
   }
-  lifeMax = MyUtils::toInt(baseHealth + stats.get("health"));
+  lifeMax = MyUtils::toInt(baseHealth + stats.health);
   life = std::min(MyUtils::toInt(lifeMax * share + 0.5), lifeMax);
   // A sliver of life kept over a much smaller maximum still leaves the living alive.
   if (!dead) life = std::max(life, 1);
   lifeBar->update();
-  stats.map["attackDamage"] = stats.get("attackDamage") + baseAttackDamage;
+  stats.setTo(Stat::AttackDamage, stats.attackDamage + baseAttackDamage);
   if (portrait) {
     portrait->setHealth();
     portrait->setExtended();
@@ -379,16 +379,16 @@ void Hero::updateGraphics() {
   // Timed modifiers show: stronger blows in orange, protection makes the hero
   // bigger, a slowing spell smaller (the dying body has its own look).
   if (!dead) {
-    const int strength = statModifier.duration("attackDamage");
+    const int strength = statModifier.duration(Modifier::AttackDamage);
     if (body && body->color != kRed) {
       if (strength > 1) body->color = kOrange;
       if (strength == 1) body->color = kWhite;
     }
-    const int protection = statModifier.duration("protection");
-    if (protection > 1) image->setScale(static_cast<float>(1 + statModifier.amount("protection") * 0.5));
+    const int protection = statModifier.duration(Modifier::Protection);
+    if (protection > 1) image->setScale(static_cast<float>(1 + statModifier.amount(Modifier::Protection) * 0.5));
     if (protection == 1) image->setScale(1);
-    const int slow = statModifier.duration("moveSpeed");
-    if (slow > 1) image->setScale(static_cast<float>(1 - statModifier.amount("moveSpeed") * 0.5));
+    const int slow = statModifier.duration(Modifier::MoveSpeed);
+    if (slow > 1) image->setScale(static_cast<float>(1 - statModifier.amount(Modifier::MoveSpeed) * 0.5));
     if (slow == 1) image->setScale(1);
   }
   equipment.update();

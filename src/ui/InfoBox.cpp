@@ -169,7 +169,7 @@ void InfoBox::showActor(const std::shared_ptr<Actor>& shown) {
   for (const char* key : {"name", "texture", "family", "type", "rarity"}) {
     if (shown->data.is_object() && shown->data.contains(key)) data[key] = shown->data[key];
   }
-  data["stats"] = shown->stats.map;
+  data["stats"] = shown->stats.toJson();
   lifeBg->visible = lifeBar->visible = true;
   lifeBar->scaleX = shown->lifeMax > 0 ? std::max(0.0f, static_cast<float>(shown->life) / shown->lifeMax) : 0;
   showing();

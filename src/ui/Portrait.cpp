@@ -131,12 +131,12 @@ std::shared_ptr<platform::TextField> Portrait::valueField(float x, float y) {
 
 void Portrait::setExtended() {
   const ActorStats& s = actor.stats;
-  damageTxt->setText(MyUtils::ezNum(s.get("attackDamage")));
-  attackSpeedTxt->setText(MyUtils::ezNum(s.get("attackSpeed")));
-  criticalTxt->setText(MyUtils::ezNum(s.get("critChance")) + "%");
-  critDamageTxt->setText(MyUtils::ezNum(s.get("critDamage")) + "%");
-  lifeStealTxt->setText(MyUtils::ezNum(s.get("lifeSteal")) + "%");
-  moveSpeedTxt->setText(MyUtils::ezNum(s.get("moveSpeed")));
+  damageTxt->setText(MyUtils::ezNum(s.attackDamage));
+  attackSpeedTxt->setText(MyUtils::ezNum(s.attackSpeed));
+  criticalTxt->setText(MyUtils::ezNum(s.critChance) + "%");
+  critDamageTxt->setText(MyUtils::ezNum(s.critDamage) + "%");
+  lifeStealTxt->setText(MyUtils::ezNum(s.lifeSteal) + "%");
+  moveSpeedTxt->setText(MyUtils::ezNum(s.moveSpeed));
 }
 
 void Portrait::setHeroPicture() {

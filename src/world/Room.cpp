@@ -163,7 +163,7 @@ void Room::adopt(const std::shared_ptr<SpriteEntity>& enemy, int levels) {
   if (auto* e = dynamic_cast<Enemy*>(enemy.get())) {
     e->room = this;
     if (levels > 0) e->levelUp(levels, false);
-    e->lifeMax = MyUtils::toInt(e->stats.get("health"));
+    e->lifeMax = MyUtils::toInt(e->stats.health);
     e->life = e->lifeMax;
     e->lifeBar->update();
   }

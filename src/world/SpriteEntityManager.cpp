@@ -70,7 +70,7 @@ std::shared_ptr<SpriteEntity> SpriteEntityManager::addLoneEnemy(const std::strin
   auto enemy = SpriteEntity::make<Enemy>(this, data.at("Enemies").at(key), x, y);
   enemy->key = key;
   enemies.push_back(enemy);
-  enemy->life = enemy->lifeMax = MyUtils::toInt(enemy->stats.get("health"));
+  enemy->life = enemy->lifeMax = MyUtils::toInt(enemy->stats.health);
   enemy->image->visible = true;
   if (enemy->lifeBar) enemy->lifeBar->update();
   return enemy;
