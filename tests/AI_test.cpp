@@ -203,7 +203,7 @@ TEST_F(Minds, HeroesPreferTheMostHurtEnemyAndForgetItWhenDead) {
   EXPECT_FALSE(level.currentLowestHealthEnemy.lock()) << "and the record with it";
 
   // With the loot habit, loot within 8 steps comes first.
-  hero->ai->addModule("loot");
+  hero->ai->addModule(AIModule::Loot);
   auto coins = lootAt(5, 4);
   EXPECT_EQ(hero->ai->getTarget(SpriteEntity::Kind::Enemy), coins);
   coins->picked = true;
@@ -243,7 +243,7 @@ TEST_F(Minds, NobodyStrikesIntoOrOutOfAClosedRoom) {
     Actor& striker = heroStrikes ? static_cast<Actor&>(*hero) : *rat;
     Actor& other = heroStrikes ? static_cast<Actor&>(*rat) : *hero;
     other.sleep = 1000;
-    striker.ai->addModule("static");  // it would walk onto the other's tile otherwise
+    striker.ai->addModule(AIModule::Static);  // it would walk onto the other's tile otherwise
     striker.ai->state = AIState::Attack;
     striker.ai->update();
     EXPECT_FALSE(striker.attacking) << (heroStrikes ? "hero" : "enemy") << ", room closed";
@@ -425,7 +425,7 @@ TEST_F(Minds, LootIsCollectedInAHurryBeforeTheStairs) {
 TEST_F(Minds, TauntsDrawNearbyOpponentsForFifteenUpdates) {
   floorArea(0, 0, 20, 20);
   auto hero = heroAt(2, 2);
-  hero->ai->addModule("static");  // it stays put, so its path never runs short
+  hero->ai->addModule(AIModule::Static);  // it stays put, so its path never runs short
   auto hurt = enemyAt(2, 12);
   auto minion = enemyAt(10, 2, "taunt");
   director->levelManager->currentLowestHealthEnemy = hurt;
@@ -590,7 +590,7 @@ TEST_F(Minds, ARangedHeroWalksOnToAFoeInAClosedRoomAndOpensIt) {
   rat->room = &closed;
   rat->sleep = 1000000;
   auto archer = heroAt(9, 13);
-  archer->ai->addModule("range");
+  archer->ai->addModule(AIModule::Range);
   archer->stats.setTo(Stat::Range, 8);
   archer->ai->state = AIState::Attack;
   EXPECT_TRUE(runUntil([&] { return closed.opened; }, 3000)) << "backing off, it would never reach the door";

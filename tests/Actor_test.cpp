@@ -261,7 +261,7 @@ TEST_F(Actors, EffectsKeepOnlyEntriesNamingAnEffectsRecord) {
                        {{"type", "noSuchEffect"}, {"amount", 1}, {"coolDown", 10}}};
   auto e = enemy(record);
   ASSERT_EQ(e->effectList.size(), 1u);
-  EXPECT_EQ(e->effectList[0]->data["effect"], "dot");
+  EXPECT_EQ(e->effectList[0]->record.effect, "dot");
   EXPECT_EQ(e->effectList[0]->coolDown, 240);
   EXPECT_EQ(e->effectList[0]->amount, 4);
 }
@@ -330,7 +330,7 @@ TEST_F(Actors, EnemyFromACopyOfItsRecord) {
   EXPECT_EQ(e->texture, "enemies/animal/rat");
   EXPECT_EQ(std::pair(e->life, e->lifeMax), std::pair(12, 12));
   EXPECT_FALSE(e->image->visible) << "hidden until its room opens";
-  EXPECT_EQ(e->ai->modules, (std::vector<std::string>{"static", "taunt"}));
+  EXPECT_EQ(e->ai->modules, (std::vector<AIModule>{AIModule::Static, AIModule::Taunt}));
   EXPECT_EQ(e->ai->targetType, SpriteEntity::Kind::Hero);
   e->data["stats"]["health"] = 1000;
   EXPECT_EQ(record["stats"]["health"], 12.7) << "the template is never changed";

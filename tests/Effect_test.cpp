@@ -181,7 +181,7 @@ TEST_F(Effects, TheWildlandsBossCallsRatsIntoItsRoom) {
   ASSERT_TRUE(boss->boss);
   int coolDown = 0;
   for (const auto& e : boss->effectList) {
-    if (e->data.value("effect", "") == "summonRats") coolDown = static_cast<int>(e->coolDown);
+    if (e->record.effect == "summonRats") coolDown = static_cast<int>(e->coolDown);
   }
   ASSERT_GT(coolDown, 0) << "the boss carries the rats' call";
   auto rats = [&lair] {

@@ -136,17 +136,17 @@ TEST_F(Heroes, EachClassStartsWithItsItemsScaledToTheFloorAndResetLevel) {
 
 TEST_F(Heroes, StartingItemsBringTheirModulesBulletsAndPictures) {
   auto archer = hero("archer");
-  EXPECT_TRUE(archer->ai->hasModule("range"));
+  EXPECT_TRUE(archer->ai->hasModule(AIModule::Range));
   EXPECT_EQ(archer->stats.bullet, "arrow");
   ASSERT_EQ(archer->overlay->numChildren(), 1) << "the bow is drawn, the ring is not";
   auto bow = std::dynamic_pointer_cast<platform::Image>(archer->overlay->getChildAt(0));
   ASSERT_TRUE(bow);
   EXPECT_FALSE(bow->touchable);
   auto warrior = hero("warrior");
-  EXPECT_TRUE(warrior->ai->hasModule("loot"));
+  EXPECT_TRUE(warrior->ai->hasModule(AIModule::Loot));
   EXPECT_EQ(warrior->overlay->numChildren(), 0);
   auto necro = hero("wizard");
-  EXPECT_EQ(necro->ai->modules, (std::vector<std::string>{"flee", "range"})) << "boots before rings";
+  EXPECT_EQ(necro->ai->modules, (std::vector<AIModule>{AIModule::Flee, AIModule::Range})) << "boots before rings";
 }
 
 // ---------------------------------------------------------------- stats
@@ -162,7 +162,7 @@ TEST_F(Heroes, WornItemsAddToTheStatsAndTheShareOfLifeIsKept) {
   EXPECT_EQ(h->life, 100) << "trunc(200 x 0.5 + 0.5)";
   EXPECT_DOUBLE_EQ(h->stats.get(Stat::AttackDamage), 4 + 3 + 1);
   EXPECT_EQ(h->stats.bullet, "bolt");
-  EXPECT_TRUE(h->ai->hasModule("potion"));
+  EXPECT_TRUE(h->ai->hasModule(AIModule::Potion));
 
   // Taking it off undoes all of it.
   h->life = 150;
@@ -171,7 +171,7 @@ TEST_F(Heroes, WornItemsAddToTheStatsAndTheShareOfLifeIsKept) {
   EXPECT_EQ(h->life, 75);
   EXPECT_DOUBLE_EQ(h->stats.get(Stat::AttackDamage), 4 + 1);
   EXPECT_FALSE(h->stats.hasBullet());
-  EXPECT_FALSE(h->ai->hasModule("potion"));
+  EXPECT_FALSE(h->ai->hasModule(AIModule::Potion));
   EXPECT_EQ(inventory->itemCount(), 0) << "unequip stores nothing";
 
   // Recalculating again changes nothing.
@@ -236,7 +236,7 @@ TEST_F(Heroes, WornEffectsStartOverAtEveryRecalculation) {
                      {{"type", "noSuchEffect"}, {"amount", 1}, {"coolDown", 60}}};
   h->equipment.autoEquip(ring);
   ASSERT_EQ(h->effectList.size(), 1u) << "only entries naming an Effects record";
-  EXPECT_EQ(h->effectList[0]->data["effect"], "heal");
+  EXPECT_EQ(h->effectList[0]->record.effect, "heal");
   EXPECT_EQ(h->effectList[0]->sleep, 300) << "the first cast comes a full cool-down later";
   h->updateStats();
   h->updateStats();

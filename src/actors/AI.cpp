@@ -52,7 +52,9 @@ void AI::clear() {
   if (state != AIState::Captured) state = AIState::Init;
 }
 
-void AI::addModule(const std::string& name) { modules.push_back(name); }
+void AI::addModule(const std::string& name) {
+  if (auto module = fromName<AIModule>(name)) addModule(*module);
+}
 
 void AI::addModules(const std::string& list) {
   size_t start = 0;
@@ -64,8 +66,8 @@ void AI::addModules(const std::string& list) {
   }
 }
 
-bool AI::hasModule(const std::string& name) const {
-  return std::find(modules.begin(), modules.end(), name) != modules.end();
+bool AI::hasModule(AIModule module) const {
+  return std::find(modules.begin(), modules.end(), module) != modules.end();
 }
 
 int AI::pathSize() const { return pathHelper.path ? static_cast<int>(pathHelper.path->size()) : 0; }
@@ -75,7 +77,7 @@ int AI::pathSize() const { return pathHelper.path ? static_cast<int>(pathHelper.
 std::shared_ptr<Actor> AI::getTarget(SpriteEntity::Kind type) {
   LevelManager& level = world().level();
   if (type == SpriteEntity::Kind::Enemy) {
-    if (hasModule("loot")) target = actor->findClosest(SpriteEntity::Kind::Item);
+    if (hasModule(AIModule::Loot)) target = actor->findClosest(SpriteEntity::Kind::Item);
     if (!target.lock()) target = level.currentLowestHealthEnemy;
     if (auto t = target.lock(); t && t->dead) {
       target.reset();
@@ -194,16 +196,23 @@ void AI::decideAttack() {
   const double range = actor->stats.range;
   if (!target.lock() || !pathHelper.path || pathHelper.pathAge > 3 || pathSize() <= range + 4) chooseAttackTarget();
   if (auto t = target.lock(); t && !t->isItem()) {
-    if (hasModule("random")) wander();
-    if (hasModule("range")) keepDistance(*t, range);
+    if (hasModule(AIModule::Random)) wander();
+    if (hasModule(AIModule::Range)) keepDistance(*t, range);
   }
-  if (hasModule("teleport") && tick > 120) {
-    teleportSelf();
-    tick = 0;  // one cast per 120 updates, not one per decision
-  }
-  if (hasModule("taunt") && tick > 10) {
-    taunt();
-    tick = 0;
+  // The timed modules: one cast once more updates than the module's count have
+  // gone by since the last (not one per decision); each cast starts the count over.
+  struct TimedCast {
+    AIModule module;
+    int updates;
+    void (AI::*cast)();
+  };
+  static constexpr TimedCast kTimedCasts[] = {{AIModule::Teleport, 120, &AI::teleportSelf},
+                                              {AIModule::Taunt, 10, &AI::taunt}};
+  for (const TimedCast& timed : kTimedCasts) {
+    if (hasModule(timed.module) && tick > timed.updates) {
+      (this->*timed.cast)();
+      tick = 0;
+    }
   }
   tryAction();
 }

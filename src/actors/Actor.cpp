@@ -197,7 +197,7 @@ void Actor::hurt(Actor& attacker) {
   life = MyUtils::toInt(life - d);
   lifeBar->update();
   animateHurt = attacker.image->x > image->x ? -1 : 1;
-  if (ai && ai->hasModule("flee") && static_cast<double>(life) / lifeMax < 0.4 && ai->tick > 3) startFleeing();
+  if (ai && ai->hasModule(AIModule::Flee) && static_cast<double>(life) / lifeMax < 0.4 && ai->tick > 3) startFleeing();
   World& context = world();
   particleBlood->emitterX = image->x;
   particleBlood->emitterY = image->y - image->height() / 2;
@@ -436,7 +436,7 @@ void Actor::addTo(int cx, int cy) {
 
 bool Actor::moveTo(int cx, int cy) {
   attacking = false;
-  if (ai && ai->hasModule("static")) return false;
+  if (ai && ai->hasModule(AIModule::Static)) return false;
   cx = std::clamp(cx, 0, world::kLastCell);
   cy = std::clamp(cy, 0, world::kLastCell);
   const TileEntity* dest = world().tileGrid().tiles.get(cx, cy).get();

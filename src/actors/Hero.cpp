@@ -255,7 +255,7 @@ void Hero::beforeHit() {
   std::shared_ptr<Actor> record = lowest.lock();
   if (!record || record->life > life || record->life >= record->lifeMax || record->dead)
     lowest = std::static_pointer_cast<Actor>(shared_from_this());
-  if (ai->hasModule("potion") && lifeMax > 0 && static_cast<double>(life) / lifeMax < 0.4) drinkPotion();
+  if (ai->hasModule(AIModule::Potion) && lifeMax > 0 && static_cast<double>(life) / lifeMax < 0.4) drinkPotion();
 }
 
 void Hero::afterHeal() {

@@ -86,7 +86,7 @@ nlohmann::json actorJson(const Actor& a) {
   j["stats"] = a.stats.toJson();
   j["effects"] = nlohmann::json::array();
   for (const auto& effect : a.effectList)
-    j["effects"].push_back({{"effect", effect->data.value("effect", "")},
+    j["effects"].push_back({{"effect", effect->record.effect},
                             {"amount", effect->amount},
                             {"coolDown", effect->coolDown},
                             {"sleep", effect->sleep}});

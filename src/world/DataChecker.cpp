@@ -11,6 +11,10 @@
 #include <set>
 #include <sstream>
 
+#include "actors/AIModule.h"
+#include "actors/EffectKind.h"
+#include "actors/StatModifier.h"
+#include "actors/Stats.h"
 #include "platform/app/Resources.h"
 #include "platform/render/ImageCodec.h"
 #include "platform/render/Texture.h"
@@ -132,9 +136,16 @@ const std::set<std::string>& rarityNames() {
   return rarities;
 }
 
+// The written names of an enum's values, as the game reads them.
+template <NamedEnum E>
+std::set<std::string> namesOf() {
+  std::set<std::string> names;
+  for (const auto& [value, written] : EnumNames<E>::table) names.insert(written);
+  return names;
+}
+
 const std::set<std::string>& aiModules() {
-  static const std::set<std::string> modules{"static", "flee",  "potion",   "loot",
-                                             "random", "range", "teleport", "taunt"};
+  static const std::set<std::string> modules = namesOf<AIModule>();
   return modules;
 }
 
@@ -655,29 +666,16 @@ void DataChecker::checkEnemyFields(const json& record, const std::string& path) 
 }
 
 void DataChecker::checkActorStats(const json& record, const std::string& path) {
-  static const std::vector<std::string> kStats = {"health",
-                                                  "attackDamage",
-                                                  "attackSpeed",
-                                                  "critChance",
-                                                  "critDamage",
-                                                  "lifeSteal",
-                                                  "moveSpeed",
-                                                  "range",
-                                                  "knockback",
-                                                  "bullet",
-                                                  "pathRange",
-                                                  "healthGrowth",
-                                                  "attackDamageGrowth",
-                                                  "attackSpeedGrowth",
-                                                  "critChanceGrowth",
-                                                  "critDamageGrowth",
-                                                  "lifeStealGrowth",
-                                                  "moveSpeedGrowth"};
+  static const std::set<std::string> kStats = [] {
+    std::set<std::string> names = namesOf<Stat>();
+    names.insert(kBulletStat);
+    return names;
+  }();
   const json* stats = field(record, path, "stats", Form::Object);
   if (!stats) return;
   std::string statsPath = join(path, "stats");
   for (const auto& [name, value] : stats->items()) {
-    if (std::find(kStats.begin(), kStats.end(), name) == kStats.end()) {
+    if (!kStats.count(name)) {
       fail(join(statsPath, name), "is not a stat name");
     } else if (name != "bullet" && !value.is_number()) {
       fail(join(statsPath, name), "must be a number, not " + typeName(value));
@@ -701,10 +699,9 @@ void DataChecker::checkActorStats(const json& record, const std::string& path) {
 void DataChecker::checkEffects() {
   const json* effects = section("Effects", Form::Object, true);
   if (!effects) return;
-  const std::set<std::string> kinds{"heal",      "damage",   "dot",   "kill",  "summonGolem", "summonRats",
-                                    "resurrect", "teleport", "draco", "reset", "nextLevel"};
-  const std::set<std::string> targets{"self", "friendly", "enemy"};
-  const std::set<std::string> filters{"closest", "lowestHealth", "team", "dead"};
+  static const std::set<std::string> kinds = namesOf<EffectKind>();
+  static const std::set<std::string> targets = namesOf<EffectTarget>();
+  static const std::set<std::string> filters = namesOf<EffectFilter>();
   auto oneOf = [this](const json& rec, const std::string& path, const char* key, const std::set<std::string>& allowed,
                       bool required) {
     const json* value = required ? field(rec, path, key, Form::String) : optionalField(rec, path, key, Form::String);
@@ -882,7 +879,7 @@ void DataChecker::checkItemEffects(const json& effects, const std::string& effec
 }
 
 void DataChecker::checkItemModifiers(const json& modifiers, const std::string& modifiersPath, const std::string& fam) {
-  static const std::set<std::string> keys{"attackDamage", "attackSpeed", "moveSpeed", "protection"};
+  static const std::set<std::string> keys = namesOf<Modifier>();
   if (!fam.empty() && fam != "usable") fail(modifiersPath, "only usable items hand out timed modifiers");
   for (size_t i = 0; i < modifiers.size(); ++i) {
     const json& entry = modifiers[i];
