@@ -99,6 +99,27 @@ TEST(ActorStatsTest, TextStatsReplaceAndSetToOverwrites) {
   EXPECT_EQ(stats.get(Stat::AttackDamage), 1) << "adds 1 by default";
 }
 
+TEST(ActorStatsTest, GivesBackTheRecordAsLoadedAndChanged) {
+  // Whole numbers stay whole, names the game has no stat for and texts where a number belongs stay as they came.
+  const nlohmann::json record = {
+      {"health", 30}, {"attackSpeed", 1.5}, {"bullet", "arrow"}, {"glow", 3}, {"moveSpeed", "fast"}};
+  ActorStats stats(nullptr, &record);
+  EXPECT_EQ(stats.toJson().dump(), record.dump());
+  EXPECT_TRUE(stats.has(Stat::MoveSpeed));
+  EXPECT_EQ(stats.moveSpeed, 0) << "a text where a number belongs reads 0";
+  stats.add(Stat::MoveSpeed, 2);
+  stats.add("glow", 1);
+  stats.add(Stat::Health, 0);
+  stats.setTo(Stat::Range, 3);
+  stats.add("critChance", "high");
+  const nlohmann::json changed = {{"health", 30.0}, {"attackSpeed", 1.5}, {"bullet", "arrow"}, {"glow", 4.0},
+                                  {"moveSpeed", 2.0}, {"range", 3},        {"critChance", "high"}};
+  EXPECT_EQ(stats.toJson().dump(), changed.dump()) << "an addition makes a number fractional, setTo keeps it whole";
+  EXPECT_EQ(stats.critChance, 0);
+  stats.add(Stat::CritChance, 4);
+  EXPECT_EQ(stats.toJson()["critChance"], 4.0) << "a number replaces the text";
+}
+
 TEST_F(Actors, EnemyStatsScaleWithTheResetLevel) {
   struct Case {
     int resetLevel;

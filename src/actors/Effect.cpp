@@ -8,7 +8,7 @@
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "actors/Party.h"
-#include "items/ItemScaling.h"
+#include "items/ItemView.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/system/Juggler.h"
 #include "core/MyUtils.h"
@@ -43,10 +43,10 @@ const json* Effect::find(const World& world, const std::string& type) {
 }
 
 std::shared_ptr<Effect> Effect::fromEntry(Actor& carrier, const json& entry) {
-  const json* rec = find(carrier.world(), ItemScaling::text(entry, "type"));
+  const ItemEffect carried = ItemView::effect(entry);
+  const json* rec = find(carrier.world(), carried.type);
   if (!rec) return nullptr;
-  return std::make_shared<Effect>(&carrier, *rec, ItemScaling::number(entry, "amount"),
-                                  ItemScaling::number(entry, "coolDown"));
+  return std::make_shared<Effect>(&carrier, *rec, carried.amount, carried.coolDown);
 }
 
 bool Effect::castOnce(Actor& caster, const std::string& type, double amount) {

@@ -9,6 +9,7 @@
 #include "actors/Party.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
+#include "items/ItemView.h"
 #include "platform/display/Container.h"
 #include "platform/display/Image.h"
 #include "platform/particles/ParticleEmitter.h"
@@ -102,18 +103,19 @@ void Hero::updateStats() {
   for (const Equipment::Slot& slot : Equipment::slots()) {
     const json* item = equipment.getItem(slot.name);
     if (!item) continue;
-    const json& bonus = ItemScaling::get(*item, "stats");
+    const ItemView worn(*item);
+    const json& bonus = worn.stats();
     if (bonus.is_object()) {
       for (const auto& [stat, value] : bonus.items()) stats.add(stat, value);
     }
     // Worn effects start over, with fresh cool-downs, at every recalculation.
-    const json& list = ItemScaling::get(*item, "effects");
+    const json& list = worn.effectList();
     if (list.is_array()) {
       for (const json& entry : list) {
         if (auto effect = Effect::fromEntry(*this, entry)) effectList.push_back(effect);
       }
     }
-    const std::string module = ItemScaling::text(*item, "ai");
+    const std::string module = worn.ai();
     if (!module.empty()) ai->addModule(module);
   }
   lifeMax = MyUtils::toInt(baseHealth + stats.health);
@@ -139,7 +141,7 @@ void Hero::updateOverlay() {
     const json* item = equipment.getItem(slot.name);
     if (!item) continue;
     const std::string picture =
-        "overlayItems/" + ItemScaling::text(*item, "family") + "/" + ItemScaling::text(*item, "texture");
+        "overlayItems/" + ItemView(*item).familyName() + "/" + ItemView(*item).texture();
     auto image = pool.getImage(picture);
     image->touchable = false;
     overlay->addChild(image);
@@ -172,7 +174,7 @@ void Hero::pickUpItemAt(int cx, int cy) {
     auto item = std::dynamic_pointer_cast<Item>(*it);
     if (!item || item->posX != cx || item->posY != cy || item->isPicked()) continue;
     const json& record = item->data;
-    if (ItemScaling::text(record, "name") == "Gold Coins") {
+    if (ItemView(record).name() == "Gold Coins") {
       p->getGold(500 + 1500 * r * r + 16 * floor * floor * std::pow(dungeon + 1, 3));
     } else if (r > 0 && autoSold(record, p->autoSellLevel)) {
       p->sellRecord(record, "");
@@ -198,8 +200,8 @@ void Hero::pickUpItemAt(int cx, int cy) {
 
 bool Hero::autoSold(const json& record, int autoSellLevel) {
   // Potions and scrolls carry no level: they always go to the inventory.
-  const json& level = ItemScaling::get(record, "level");
-  return level.is_number() && autoSellLevel > level.get<double>() && ItemScaling::text(record, "texture") != "mirror" &&
+  const json& level = ItemView(record).level();
+  return level.is_number() && autoSellLevel > level.get<double>() && ItemView(record).texture() != "mirror" &&
          !ItemScaling::isSoulbound(record);
 }
 
@@ -216,10 +218,10 @@ void Hero::drinkPotion() {
   if (!cell) return;
   // As in pickUpItemAt: the drag is set aside while the potion leaves its cell.
   world().flow().holdDrag();
-  const json& list = ItemScaling::get(grid->at(cell->x, cell->y), "effects");
+  const json& list = ItemView(grid->at(cell->x, cell->y)).effectList();
   if (list.is_array() && !list.empty()) {
-    const json& entry = list[0];
-    Effect::castOnce(*this, ItemScaling::text(entry, "type"), ItemScaling::number(entry, "amount"));
+    const ItemEffect first = ItemView::effect(list[0]);
+    Effect::castOnce(*this, first.type, first.amount);
   }
   if (Party* p = party()) p->ledger.leftOne(grid->at(cell->x, cell->y), ItemLedger::Exit::Drunk);
   grid->takeOne(cell->x, cell->y);

@@ -1,8 +1,11 @@
 #include "items/ItemScaling.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "core/MyUtils.h"
+#include "items/ItemFamily.h"
 
 using nlohmann::json;
 
@@ -138,10 +141,15 @@ std::vector<std::string> ItemScaling::slotsFor(const std::string& family) {
 }
 
 const std::vector<std::string>& ItemScaling::families() {
-  static const std::vector<std::string> all{"weapon", "shield", "chest", "head", "boots", "ring", "usable", "gold"};
+  static const std::vector<std::string> all = [] {
+    std::vector<std::string> names;
+    for (const auto& [family, written] : EnumNames<ItemFamily>::table) names.emplace_back(written);
+    return names;
+  }();
   return all;
 }
 
 bool ItemScaling::isWornFamily(const std::string& family) {
-  return family == "weapon" || family == "chest" || family == "head" || family == "shield" || family == "boots";
+  const auto named = fromName<ItemFamily>(family);
+  return named && std::find(std::begin(kWornFamilies), std::end(kWornFamilies), *named) != std::end(kWornFamilies);
 }

@@ -8,6 +8,7 @@
 #include "actors/Actor.h"
 #include "actors/Party.h"
 #include "items/ItemScaling.h"
+#include "items/ItemView.h"
 #include "platform/render/TextureAtlas.h"
 #include "core/EnumNames.h"
 #include "core/ImagePool.h"
@@ -59,7 +60,7 @@ std::string statLines(const json& record, bool item, int life, int lifeMax) {
   if (auto v = stat("attackSpeed"); v && *v != 0) line(*v, twoDecimals(*v) + " attack speed");
   if (item) {
     if (auto v = stat("moveSpeed"); v && *v != 0) line(*v, twoDecimals(*v) + " move speed");
-    if (auto v = stat("range"); v && (*v > 1 || ItemScaling::text(record, "type") == "items")) {
+    if (auto v = stat("range"); v && (*v > 1 || ItemView(record).type() == "items")) {
       const std::string bullet =
           stats.contains("bullet") && stats["bullet"].is_string() ? " " + stats["bullet"].get<std::string>() : "";
       out += "+" + MyUtils::numberText(*v) + bullet + " range\n";
@@ -80,7 +81,7 @@ std::string effectLines(const json& effects, const json& data) {
   const json* records = data.contains("Effects") ? &data["Effects"] : nullptr;
   for (const json& entry : effects) {
     if (!entry.is_object()) continue;
-    const std::string type = ItemScaling::text(entry, "type");
+    const std::string type = ItemView::effect(entry).type;
     const json* effect = records && records->is_object() && records->contains(type) ? &(*records)[type] : nullptr;
     if (effect && !effect->is_object()) effect = nullptr;
     out += effect ? ItemScaling::text(*effect, "description") : "";
@@ -190,7 +191,7 @@ void InfoBox::showing() {
 }
 
 std::string InfoBox::title() const {
-  std::string text = ItemScaling::text(data, "name");
+  std::string text = ItemView(data).name();
   if (kind == Kind::Enemy) {
     auto shown = actor.lock();
     if (shown && !shown->isBoss()) text += " lvl." + std::to_string(shown->level);
@@ -251,7 +252,7 @@ void InfoBox::setPicture() {
   picture->setScale(fit);
   picture->x = kPictureX;
   picture->y = kPictureY;
-  if (ItemScaling::text(data, "rarity") == "combine") {
+  if (ItemView(data).is(Rarity::Combine)) {
     picture->scaleX = -fit;
     picture->x = kPictureX + picture->width();
   }
@@ -270,7 +271,7 @@ void InfoBox::setContents() {
   }
   uint32_t colour = 0xFFFFFF;
   const json& all = world.data();
-  const std::string rarity = ItemScaling::text(data, "rarity");
+  const std::string rarity = ItemView(data).rarityName();
   if (!rarity.empty() && all.contains("RarityColors") && all["RarityColors"].is_object()) {
     const json& colours = all["RarityColors"];
     if (colours.contains(rarity) && colours[rarity].is_number()) {
@@ -331,4 +332,4 @@ void InfoBox::update() {
   holder->y = std::floor(holder->y + (pos.y - holder->y) * 0.2f);
 }
 
-std::string InfoBox::subject() const { return visible ? ItemScaling::text(data, "name") : ""; }
+std::string InfoBox::subject() const { return visible ? ItemView(data).name() : ""; }

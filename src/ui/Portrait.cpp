@@ -7,6 +7,7 @@
 #include "actors/Party.h"
 #include "items/Equipment.h"
 #include "items/ItemScaling.h"
+#include "items/ItemView.h"
 #include "platform/display/TouchEvent.h"
 #include "core/ImagePool.h"
 #include "core/MyUtils.h"
@@ -153,7 +154,7 @@ void Portrait::setHeroPicture() {
     const json* worn = actor.equipment.getItem(slot.name);
     if (!worn) continue;
     const std::string picture =
-        "overlayItems/" + ItemScaling::text(*worn, "family") + "/" + ItemScaling::text(*worn, "texture");
+        "overlayItems/" + ItemView(*worn).familyName() + "/" + ItemView(*worn).texture();
     auto over = pool.getImage(picture);
     over->name = picture;
     over->touchable = false;

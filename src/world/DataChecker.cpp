@@ -15,6 +15,8 @@
 #include "actors/EffectKind.h"
 #include "actors/StatModifier.h"
 #include "actors/Stats.h"
+#include "items/ItemFamily.h"
+#include "items/Rarity.h"
 #include "platform/app/Resources.h"
 #include "platform/render/ImageCodec.h"
 #include "platform/render/Texture.h"
@@ -120,28 +122,36 @@ std::vector<char> cellsReachedFrom(int start, const std::vector<char>& open) {
   return reached;
 }
 
-const std::set<std::string>& itemFamilies() {
-  static const std::set<std::string> families{"weapon", "shield", "chest", "head", "boots", "ring", "usable", "gold"};
-  return families;
-}
-
-// The families whose items are drawn on the heroes who wear them.
-const std::set<std::string>& wornFamilies() {
-  static const std::set<std::string> worn{"weapon", "chest", "head", "shield", "boots"};
-  return worn;
-}
-
-const std::set<std::string>& rarityNames() {
-  static const std::set<std::string> rarities{"common", "uncommon", "epic", "legendary"};
-  return rarities;
-}
-
 // The written names of an enum's values, as the game reads them.
 template <NamedEnum E>
 std::set<std::string> namesOf() {
   std::set<std::string> names;
   for (const auto& [value, written] : EnumNames<E>::table) names.insert(written);
   return names;
+}
+
+// The written names of some of an enum's values.
+template <NamedEnum E, std::size_t N>
+std::set<std::string> namesOf(const E (&values)[N]) {
+  std::set<std::string> names;
+  for (E value : values) names.insert(name(value));
+  return names;
+}
+
+const std::set<std::string>& itemFamilies() {
+  static const std::set<std::string> families = namesOf<ItemFamily>();
+  return families;
+}
+
+// The families whose items are drawn on the heroes who wear them.
+const std::set<std::string>& wornFamilies() {
+  static const std::set<std::string> worn = namesOf(kWornFamilies);
+  return worn;
+}
+
+const std::set<std::string>& rarityNames() {
+  static const std::set<std::string> rarities = namesOf(kRecordRarities);
+  return rarities;
 }
 
 const std::set<std::string>& aiModules() {
