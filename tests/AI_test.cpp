@@ -640,6 +640,7 @@ TEST_F(Minds, RandomWanderersHeadForRoomsAndTheCentre) {
 
 TEST_F(Minds, TeleportersJumpToARoomAfterMoreThan120Updates) {
   game->embed->json["Effects"]["teleportSelf"] = {{"effect", "teleport"}, {"target", "self"}};
+  game->embed->readContent();
   Room& only = room(20, 20, 7, 7);
   fillFloor(0, 0, 28, 28);
   auto hero = heroAt(2, 3);

@@ -277,6 +277,7 @@ TEST_F(Actors, ACountedLevelUpFloatsLevelUpOverTheLivingBody) {
 
 TEST_F(Actors, EffectsKeepOnlyEntriesNamingAnEffectsRecord) {
   game->embed->json["Effects"]["poison"] = {{"effect", "dot"}, {"target", "enemy"}};
+  game->embed->readContent();
   nlohmann::json record = ratRecord({{"health", 10}});
   record["effects"] = {{{"type", "poison"}, {"amount", 4}, {"coolDown", 240}},
                        {{"type", "noSuchEffect"}, {"amount", 1}, {"coolDown", 10}}};

@@ -92,7 +92,10 @@ struct Heroes : WorldFixture {
   static void healTo(Hero& h, int life) { h.heal(life - h.life); }
   std::shared_ptr<Actor> attacker;
 
-  void addEffects(json records) { game->embed->json["Effects"] = std::move(records); }
+  void addEffects(json records) {
+    game->embed->json["Effects"] = std::move(records);
+    game->embed->readContent();
+  }
 };
 
 // ---------------------------------------------------------------- starting equipment

@@ -540,6 +540,7 @@ TEST_F(Floors, TheFirstRoomIsNeverPopulatedAndOthersShowTheirEnemiesWhenOpened) 
   if (!data->contains("Enemies")) {
     addTesters();
     for (auto& d : (*data)["Dungeons"]) d["enemies"] = "testers";
+    game->embed->readContent();
   }
   size_t seen = 0;
   for (int d : {0, 1, 2, 3}) {

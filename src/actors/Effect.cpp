@@ -12,6 +12,7 @@
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/system/Juggler.h"
 #include "core/MyUtils.h"
+#include "world/GameContent.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
@@ -34,23 +35,15 @@ Effect::Effect(Actor* carrier, EffectRecord read, double amount, double coolDown
   if (record.duration) duration = *record.duration;
 }
 
-const json* Effect::find(const World& world, const std::string& type) {
-  const json& all = world.data();
-  auto section = all.find("Effects");
-  if (section == all.end() || !section->is_object()) return nullptr;
-  auto it = section->find(type);
-  return it != section->end() && it->is_object() ? &*it : nullptr;
-}
-
 std::shared_ptr<Effect> Effect::fromEntry(Actor& carrier, const json& entry) {
   const ItemEffect carried = ItemView::effect(entry);
-  const json* rec = find(carrier.world(), carried.type);
+  const EffectRecord* rec = carrier.world().content().effect(carried.type);
   if (!rec) return nullptr;
   return std::make_shared<Effect>(&carrier, *rec, carried.amount, carried.coolDown);
 }
 
 bool Effect::castOnce(Actor& caster, const std::string& type, double amount) {
-  const json* rec = find(caster.world(), type);
+  const EffectRecord* rec = caster.world().content().effect(type);
   if (!rec) return false;
   Effect once(&caster, *rec, amount, 0);
   return once.cast();

@@ -39,8 +39,6 @@ class Effect {
   // Leaves the carrier's list (at the end of the carrier's effect walk).
   void remove();
 
-  // The Effects record `type`, or null when the data has none.
-  static const nlohmann::json* find(const World& world, const std::string& type);
   // A carried effect from an entry {type, amount, coolDown}; null when its type names no record.
   static std::shared_ptr<Effect> fromEntry(Actor& carrier, const nlohmann::json& entry);
   // Casts the Effects record `type` once from `caster`; false when there is no such record or nothing took hold.

@@ -23,5 +23,7 @@ EffectRecord EffectRecord::read(const json& record) {
   if (auto it = record.find("percent"); it != record.end() && it->is_boolean()) out.percent = it->get<bool>();
   if (auto it = record.find("duration"); it != record.end() && it->is_number())
     out.duration = MyUtils::toInt(it->get<double>());
+  if (auto it = record.find("description"); it != record.end() && it->is_string())
+    out.description = it->get<std::string>();
   return out;
 }

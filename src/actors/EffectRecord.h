@@ -22,6 +22,8 @@ struct EffectRecord {
   bool percent = false;
   // Ticks the effect stays; none stays for ever.
   std::optional<int> duration;
+  // What the item texts say it does.
+  std::string description;
 
   static EffectRecord read(const nlohmann::json& record);
 };

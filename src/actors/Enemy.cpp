@@ -11,6 +11,7 @@
 #include "platform/system/Juggler.h"
 #include "core/MyUtils.h"
 #include "world/Feedback.h"
+#include "world/GameContent.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
@@ -24,10 +25,9 @@ namespace {
 float ease(float value, float goal, float share) { return value + (goal - value) * share; }
 
 // The list of a family's drops of a rarity; null when the data has none.
-const nlohmann::json* dropList(const nlohmann::json& all, const std::string& family, const std::string& rarity) {
-  auto drops = all.find("Drops");
-  if (drops == all.end() || !drops->contains(family) || !drops->at(family).contains(rarity)) return nullptr;
-  return &drops->at(family).at(rarity);
+const std::vector<std::string>* dropList(const World& world, const std::string& family, const std::string& rarity) {
+  const auto named = fromName<Rarity>(rarity);
+  return named ? world.content().drops(family, *named) : nullptr;
 }
 
 // The Items record of the key; null when there is none.
@@ -38,9 +38,9 @@ nlohmann::json itemRecord(const nlohmann::json& all, const std::string& key) {
 
 // The index of a boss's drop in a drop list, from the one drawn: the nearest
 // wearable at or before it, else the first wearable after it; -1 when none is.
-int wearableDrop(const nlohmann::json& all, const nlohmann::json& list, int drawn) {
+int wearableDrop(const nlohmann::json& all, const std::vector<std::string>& list, int drawn) {
   auto usable = [&](int at) {
-    nlohmann::json rec = itemRecord(all, list[at].is_string() ? list[at].get<std::string>() : "");
+    nlohmann::json rec = itemRecord(all, list[at]);
     return !rec.is_object() || rec.value("family", std::string()) == "usable";
   };
   int i = drawn;
@@ -141,12 +141,10 @@ void Enemy::die(Actor* killer) {
 }
 
 std::string Enemy::drawDrop(const std::string& rarity) const {
-  const nlohmann::json* found = dropList(world().data(), data.value("family", std::string()), rarity);
-  if (!found) return "";
-  const auto& list = *found;
-  if (!list.is_array() || list.empty()) return "";
-  const auto i = static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(list.size() - 1)));
-  return list[i].is_string() ? list[i].get<std::string>() : "";
+  const std::vector<std::string>* list = dropList(world(), data.value("family", std::string()), rarity);
+  if (!list || list->empty()) return "";
+  const auto i = static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(list->size() - 1)));
+  return (*list)[i];
 }
 
 void Enemy::dropGold(int cx, int cy) {
@@ -211,11 +209,11 @@ void Enemy::dropBossLoot() {
   World& context = world();
   const nlohmann::json& all = context.data();
   const std::string bossRarity = MyUtils::random() < 0.5 ? "epic" : "legendary";
-  const nlohmann::json* list = dropList(all, data.value("family", std::string()), bossRarity);
-  if (!list || !list->is_array() || list->empty()) return;
+  const std::vector<std::string>* list = dropList(context, data.value("family", std::string()), bossRarity);
+  if (!list || list->empty()) return;
   const int i = wearableDrop(all, *list, static_cast<int>(MyUtils::rndInt(0, static_cast<double>(list->size() - 1))));
   if (i < 0) return;
-  nlohmann::json item = itemRecord(all, (*list)[i].get<std::string>());
+  nlohmann::json item = itemRecord(all, (*list)[i]);
   const int F = context.level().currentLevel;
   const int itemLevel = static_cast<int>(F + MyUtils::lowRnd(3, 20, true));
   const int d = context.level().currentDungeonIndex;

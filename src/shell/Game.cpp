@@ -176,6 +176,7 @@ void Game::makeServices() {
 void Game::makeWorld() {
   World::Setup setup;
   setup.data = json;
+  setup.content = &embed->content;
   setup.atlas = atlas;
   setup.particles = {embed->healConfig, embed->bloodConfig, embed->fireConfig};
   setup.images = imagePool.get();

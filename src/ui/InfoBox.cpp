@@ -13,6 +13,7 @@
 #include "core/EnumNames.h"
 #include "core/ImagePool.h"
 #include "core/MyUtils.h"
+#include "world/GameContent.h"
 #include "world/Layers.h"
 #include "world/Pointer.h"
 #include "world/SpriteEntity.h"
@@ -75,16 +76,13 @@ std::string statLines(const json& record, bool item, int life, int lifeMax) {
 
 // One line per effect entry: its description, then the amount and the
 // cool-down in brackets.
-std::string effectLines(const json& effects, const json& data) {
+std::string effectLines(const json& effects, const GameContent& content) {
   std::string out;
   if (!effects.is_array()) return out;
-  const json* records = data.contains("Effects") ? &data["Effects"] : nullptr;
   for (const json& entry : effects) {
     if (!entry.is_object()) continue;
-    const std::string type = ItemView::effect(entry).type;
-    const json* effect = records && records->is_object() && records->contains(type) ? &(*records)[type] : nullptr;
-    if (effect && !effect->is_object()) effect = nullptr;
-    out += effect ? ItemScaling::text(*effect, "description") : "";
+    const EffectRecord* effect = content.effect(ItemView::effect(entry).type);
+    out += effect ? effect->description : "";
     // An amount or cool-down of 0 counts as none (a potion's instant use).
     std::optional<double> amount = number(entry, "amount"), coolDown = number(entry, "coolDown");
     if (amount == 0.0) amount.reset();
@@ -92,7 +90,7 @@ std::string effectLines(const json& effects, const json& data) {
     if (amount) {
       out += " (";
       if (*amount != 1) {
-        const bool percent = effect && ItemScaling::get(*effect, "percent") == true;
+        const bool percent = effect && effect->percent;
         out += MyUtils::numberText(*amount) + (percent ? "%" : "") + (coolDown ? " " : "");
       }
     } else if (coolDown) {
@@ -223,7 +221,7 @@ std::string InfoBox::details() const {
     const bool item = kind == Kind::Item;
     text += statLines(data, item, shown ? shown->life : 0, shown ? shown->lifeMax : 0);
   }
-  if (data.contains("effects")) text += effectLines(data["effects"], world.data());
+  if (data.contains("effects")) text += effectLines(data["effects"], world.content());
   if (data.contains("description") && data["description"].is_string()) text += data["description"].get<std::string>();
   return text;
 }

@@ -17,6 +17,7 @@
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
+#include "world/GameContent.h"
 #include "world/World.h"
 #include "world/WorldFlow.h"
 
@@ -24,13 +25,7 @@ LevelManager::LevelManager(World& context) : world(context) {}
 
 LevelManager::~LevelManager() = default;
 
-const nlohmann::json* LevelManager::dungeon(int index) const {
-  const nlohmann::json& data = world.data();
-  auto dungeons = data.find("Dungeons");
-  if (dungeons == data.end() || !dungeons->is_array()) return nullptr;
-  if (index < 0 || index >= static_cast<int>(dungeons->size())) return nullptr;
-  return &dungeons->at(static_cast<size_t>(index));
-}
+const DungeonRecord* LevelManager::dungeon(int index) const { return world.content().dungeon(index); }
 
 void LevelManager::init(int index) {
   currentLevel = 1;
@@ -40,8 +35,8 @@ void LevelManager::init(int index) {
   if (flow.inBase()) {
     createBase();
   } else if (flow.inDungeon() || flow.onTitle()) {
-    const nlohmann::json* rec = dungeon(index);
-    world.feedback().trackBegin(0, "Entering " + (rec ? rec->value("name", "") : std::string()));
+    const DungeonRecord* rec = dungeon(index);
+    world.feedback().trackBegin(0, "Entering " + (rec ? rec->name : std::string()));
     if (index == world::kTheEnd) {
       createEnd();
     } else {
@@ -59,8 +54,8 @@ void LevelManager::nextLevel() {
     feedback.stopMusic(false);
     feedback.playMusic("boss", true);
   }
-  const nlohmann::json* rec = dungeon(D);
-  const std::string name = rec ? rec->value("name", "") : "";
+  const DungeonRecord* rec = dungeon(D);
+  const std::string name = rec ? rec->name : "";
   // The tracker's values are numbers: the floor and the dungeon's index.
   feedback.trackAlert("---- Entering floor " + std::to_string(currentLevel) + " ---- " + name, currentLevel, D);
   feedback.cameraScale(1);
@@ -278,8 +273,8 @@ void LevelManager::rerollConfig() {
     while (alternativeFloor == currentFloor) alternativeFloor = pick(floors);
   }
   alternativeWall = pick(walls);
-  const nlohmann::json* rec = dungeon(D);
-  currentEnemyFamily = rec ? rec->value("enemies", "") : "";
+  const DungeonRecord* rec = dungeon(D);
+  currentEnemyFamily = rec ? rec->enemies : "";
 }
 
 void LevelManager::loadLevel(const nlohmann::json& map) {
@@ -330,9 +325,9 @@ void LevelManager::createBase() {
     grid.removeTileAt(d.x, d.y);
     auto tile = grid.addTile("stairsDown", d.x, d.y);
     if (!tile) continue;
-    const nlohmann::json* rec = dungeon(d.index);
+    const DungeonRecord* rec = dungeon(d.index);
     tile->image->touchable = true;
-    tile->image->name = rec ? rec->value("name", "") : "";
+    tile->image->name = rec ? rec->name : "";
     tile->data["index"] = d.index;
     if (!labels) continue;
     std::string text;

@@ -1,0 +1,41 @@
+// The records read once from the data file: what each part reads, and what a
+// part not of its form reads as.
+#include "world/GameContent.h"
+
+#include <gtest/gtest.h>
+
+using nlohmann::json;
+
+TEST(GameContent, ReadsDungeonsEffectsAndDropsOnce) {
+  const json data = {
+      {"Dungeons", {{{"name", "Cellar"}, {"enemies", "animal"}, {"price", 0}}, {{"name", "Keep"}}, "broken"}},
+      {"Effects", {{"burn", {{"effect", "dot"}, {"target", "enemy"}, {"description", "Sets a foe on fire"}}},
+                   {"odd", "not a record"}}},
+      {"Drops", {{"animal", {{"common", {"sword", 3, "potion"}}, {"epic", "not a list"}, {"mythic", {"crown"}}}},
+                 {"weird", "not an object"}}}};
+  const GameContent content(data);
+
+  ASSERT_TRUE(content.dungeon(0));
+  EXPECT_EQ(content.dungeon(0)->name, "Cellar");
+  EXPECT_EQ(content.dungeon(0)->enemies, "animal");
+  EXPECT_EQ(content.dungeon(0)->price, 0.0);
+  EXPECT_FALSE(content.dungeon(1)->price) << "no price: the door never opens";
+  ASSERT_TRUE(content.dungeon(2)) << "a broken record keeps its index";
+  EXPECT_EQ(content.dungeon(2)->name, "");
+  EXPECT_FALSE(content.dungeon(3));
+  EXPECT_FALSE(content.dungeon(-1));
+
+  ASSERT_TRUE(content.effect("burn"));
+  EXPECT_EQ(content.effect("burn")->kind, EffectKind::Dot);
+  EXPECT_EQ(content.effect("burn")->description, "Sets a foe on fire");
+  EXPECT_FALSE(content.effect("odd")) << "only records are effects";
+  EXPECT_FALSE(content.effect("missing"));
+
+  const std::vector<std::string>* common = content.drops("animal", Rarity::Common);
+  ASSERT_TRUE(common);
+  EXPECT_EQ(*common, (std::vector<std::string>{"sword", "", "potion"})) << "a non-text entry still takes its draw";
+  EXPECT_TRUE(content.drops("animal", Rarity::Epic)->empty());
+  EXPECT_TRUE(content.drops("animal", Rarity::Legendary)->empty());
+  EXPECT_FALSE(content.drops("weird", Rarity::Common));
+  EXPECT_FALSE(content.drops("undead", Rarity::Common));
+}
