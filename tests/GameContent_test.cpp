@@ -39,3 +39,30 @@ TEST(GameContent, ReadsDungeonsEffectsAndDropsOnce) {
   EXPECT_FALSE(content.drops("weird", Rarity::Common));
   EXPECT_FALSE(content.drops("undead", Rarity::Common));
 }
+
+TEST(GameContent, IndexesTheActorRecordsByKeyFamilyAndRarity) {
+  const json data = {
+      {"Heroes", {{"warrior", {{"name", "Warrior"}}}}},
+      {"Enemies",
+       {{"wolf", {{"family", "animal"}, {"rarity", "common"}}},
+        {"bat", {{"family", "animal"}, {"rarity", "common"}}},
+        {"bear", {{"family", "animal"}, {"rarity", "epic"}}},
+        {"ghost", {{"family", "undead"}, {"rarity", "common"}}},
+        {"oddity", {{"family", "animal"}, {"rarity", "rare"}}}}},
+      {"Bosses", {{{"key", "wolf"}, {"name", "Alpha"}}, {{"name", "Nameless"}}}}};
+  const GameContent content(data);
+  EXPECT_EQ(content.enemyKeys("animal", Rarity::Common), (std::vector<std::string>{"bat", "wolf"}))
+      << "in key order, as the spawns draw from them";
+  EXPECT_EQ(content.enemyKeys("animal", Rarity::Epic), (std::vector<std::string>{"bear"}));
+  EXPECT_TRUE(content.enemyKeys("animal", Rarity::Legendary).empty()) << "a rarity nobody has is never drawn";
+  EXPECT_TRUE(content.enemyKeys("human", Rarity::Common).empty());
+  ASSERT_TRUE(content.enemy("oddity"));
+  EXPECT_FALSE(content.enemy("oddity")->rarity) << "still made by key, never drawn";
+  ASSERT_TRUE(content.hero("warrior"));
+  EXPECT_EQ(content.hero("warrior")->record["name"], "Warrior") << "the open record the hero is made from";
+  EXPECT_FALSE(content.hero("wizard"));
+  ASSERT_TRUE(content.boss(1));
+  EXPECT_EQ(content.boss(0)->key, "wolf");
+  EXPECT_EQ(content.boss(1)->key, "");
+  EXPECT_FALSE(content.boss(2));
+}

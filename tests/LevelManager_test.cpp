@@ -75,6 +75,7 @@ struct Floors : WorldFixture {
       if (herd > 0) rec["herd"] = herd;
       (*data)["Enemies"][std::string("tester_") + rarity] = rec;
     }
+    game->embed->readContent();
   }
 
   // One boss per dungeon and the keep's guards, none of them with a herd.
@@ -86,6 +87,7 @@ struct Floors : WorldFixture {
     (*data)["Bosses"] = bosses;
     if (!data->contains("Enemies") || !(*data)["Enemies"].is_object()) (*data)["Enemies"] = nlohmann::json::object();
     (*data)["Enemies"]["halberdine"] = enemyRecord("human", "halberdine", "common");
+    game->embed->readContent();
   }
 
   // The room's enemies that are still about.

@@ -114,10 +114,9 @@ bool Effect::cast() {
 
 bool Effect::summon(Actor& at, const std::string& recordKey, int count, Room* room) {
   if (!room) return false;
-  const json& all = world->data();
-  auto enemies = all.find("Enemies");
-  if (enemies == all.end() || !enemies->contains(recordKey)) return false;
-  json minion = MyUtils::clone(enemies->at(recordKey));
+  const ActorRecord* record = world->content().enemy(recordKey);
+  if (!record) return false;
+  json minion = MyUtils::clone(record->record);
   minion["ai"] = "taunt";
   for (int i = 0; i < count; ++i) {
     if (auto* enemy = dynamic_cast<Enemy*>(room->addEnemy(&minion, at.posX, at.posY).get())) enemy->key = recordKey;

@@ -9,9 +9,41 @@ const json* section(const json& data, const char* key, json::value_t form) {
   auto it = data.find(key);
   return it != data.end() && it->type() == form ? &*it : nullptr;
 }
+// The record as the actor's record: its family and rarity when it has them as texts.
+ActorRecord actorRecord(std::string key, const json& rec) {
+  ActorRecord out{std::move(key), "", std::nullopt, rec};
+  if (!rec.is_object()) return out;
+  if (auto it = rec.find("family"); it != rec.end() && it->is_string()) out.family = it->get<std::string>();
+  if (auto it = rec.find("rarity"); it != rec.end() && it->is_string())
+    out.rarity = fromName<Rarity>(it->get_ref<const std::string&>());
+  return out;
+}
+
+void readActors(const json& data, const char* key, std::map<std::string, ActorRecord, std::less<>>& into) {
+  if (const json* records = section(data, key, json::value_t::object)) {
+    for (const auto& [name, rec] : records->items()) into.emplace(name, actorRecord(name, rec));
+  }
+}
+
+template <typename Map>
+const typename Map::mapped_type* lookUp(const Map& map, std::string_view key) {
+  auto it = map.find(key);
+  return it == map.end() ? nullptr : &it->second;
+}
 }  // namespace
 
 GameContent::GameContent(const json& data) {
+  readActors(data, "Heroes", heroes_);
+  readActors(data, "Enemies", enemies_);
+  for (const auto& [key, rec] : enemies_) {
+    if (rec.rarity) enemyKeys_[rec.family][*rec.rarity].push_back(key);
+  }
+  if (const json* list = section(data, "Bosses", json::value_t::array)) {
+    for (const json& rec : *list) {
+      auto it = rec.is_object() ? rec.find("key") : rec.end();
+      bosses_.push_back(actorRecord(it != rec.end() && it->is_string() ? it->get<std::string>() : "", rec));
+    }
+  }
   if (const json* list = section(data, "Dungeons", json::value_t::array)) {
     for (const json& rec : *list) {
       DungeonRecord d;
@@ -46,9 +78,21 @@ const DungeonRecord* GameContent::dungeon(int index) const {
   return &dungeons_[static_cast<std::size_t>(index)];
 }
 
-const EffectRecord* GameContent::effect(std::string_view key) const {
-  auto it = effects_.find(key);
-  return it == effects_.end() ? nullptr : &it->second;
+const EffectRecord* GameContent::effect(std::string_view key) const { return lookUp(effects_, key); }
+
+const ActorRecord* GameContent::hero(std::string_view key) const { return lookUp(heroes_, key); }
+
+const ActorRecord* GameContent::enemy(std::string_view key) const { return lookUp(enemies_, key); }
+
+const ActorRecord* GameContent::boss(int index) const {
+  if (index < 0 || index >= static_cast<int>(bosses_.size())) return nullptr;
+  return &bosses_[static_cast<std::size_t>(index)];
+}
+
+const std::vector<std::string>& GameContent::enemyKeys(std::string_view family, Rarity rarity) const {
+  static const std::vector<std::string> none;
+  auto it = enemyKeys_.find(family);
+  return it == enemyKeys_.end() ? none : it->second[rarity];
 }
 
 const std::vector<std::string>* GameContent::drops(std::string_view family, Rarity rarity) const {

@@ -20,6 +20,16 @@ struct DungeonRecord {
   std::optional<double> price;
 };
 
+// One record of the Heroes, Enemies or Bosses sections. The actor made from it
+// keeps the open record (a champion or a boss changes its copy).
+struct ActorRecord {
+  // Its key in Heroes or Enemies; for a boss, the Enemies record it counts as ("" for none).
+  std::string key;
+  std::string family;
+  std::optional<Rarity> rarity;
+  nlohmann::json record;
+};
+
 // The parts of the data file the game reads as records, read once at start-up
 // (the checker has told what is wrong with the file by then; what is not of its
 // form here reads as not there). The rest of the file stays open JSON in
@@ -37,6 +47,13 @@ class GameContent {
   const DungeonRecord* dungeon(int index) const;
   // The Effects record `key`; null when there is none.
   const EffectRecord* effect(std::string_view key) const;
+  // The Heroes, Enemies and Bosses records; null when there is none of that key or index.
+  const ActorRecord* hero(std::string_view key) const;
+  const ActorRecord* enemy(std::string_view key) const;
+  const ActorRecord* boss(int index) const;
+  // The keys of a family's enemies of a rarity, in key order.
+  const std::vector<std::string>& enemyKeys(std::string_view family, Rarity rarity) const;
+
   // A family's drops of a rarity (empty when the family lists none of it); null for a family the file has no
   // drops for.
   const std::vector<std::string>* drops(std::string_view family, Rarity rarity) const;
@@ -45,4 +62,7 @@ class GameContent {
   std::vector<DungeonRecord> dungeons_;
   std::map<std::string, EffectRecord, std::less<>> effects_;
   std::map<std::string, DropLists, std::less<>> drops_;
+  std::map<std::string, ActorRecord, std::less<>> heroes_, enemies_;
+  std::vector<ActorRecord> bosses_;
+  std::map<std::string, EnumArray<Rarity, std::vector<std::string>>, std::less<>> enemyKeys_;
 };

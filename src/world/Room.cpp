@@ -12,6 +12,7 @@
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
+#include "world/GameContent.h"
 #include "world/World.h"
 #include "world/WorldConstants.h"
 
@@ -83,10 +84,9 @@ std::shared_ptr<SpriteEntity> Room::addEnemy(const nlohmann::json* record, int x
   if (level.bossLevel) {
     std::shared_ptr<SpriteEntity> last = makeBoss();
     if (last) adopt(last, levels);
-    const nlohmann::json& data = level.world.data();
-    if (level.currentDungeonIndex == world::kKingsKeep && data.contains("Enemies") &&
-        data.at("Enemies").contains("halberdine")) {
-      const nlohmann::json& guard = data.at("Enemies").at("halberdine");
+    const ActorRecord* guardRecord = level.world.content().enemy("halberdine");
+    if (level.currentDungeonIndex == world::kKingsKeep && guardRecord) {
+      const nlohmann::json& guard = guardRecord->record;
       const int guards = 4 + static_cast<int>(std::floor(0.5 * level.world.party().reset));
       for (int i = 0; i < guards; ++i) {
         std::shared_ptr<SpriteEntity> enemy = makeEnemy(guard, centerX - 1, centerY - 1);
@@ -147,15 +147,10 @@ bool Room::isChampion(const SpriteEntity& enemy) const {
 
 std::shared_ptr<SpriteEntity> Room::makeBoss() {
   // Enemy hook: the boss of this dungeon is entry D of the Bosses list.
-  const nlohmann::json& data = manager->world.data();
-  const int D = manager->currentDungeonIndex;
-  auto bosses = data.find("Bosses");
-  if (bosses == data.end() || !bosses->is_array()) return nullptr;
-  if (D < 0 || D >= static_cast<int>(bosses->size())) return nullptr;
-  const nlohmann::json& record = bosses->at(static_cast<size_t>(D));
-  std::shared_ptr<SpriteEntity> boss = makeEnemy(record, centerX - 1, centerY, true);
-  if (boss && record.contains("key") && record.at("key").is_string())
-    setKey(*boss, record.at("key").get<std::string>());
+  const ActorRecord* record = manager->world.content().boss(manager->currentDungeonIndex);
+  if (!record) return nullptr;
+  std::shared_ptr<SpriteEntity> boss = makeEnemy(record->record, centerX - 1, centerY, true);
+  if (boss) setKey(*boss, record->key);
   return boss;
 }
 

@@ -1,10 +1,12 @@
 #include "world/SpriteEntityManager.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "core/MyUtils.h"
+#include "world/GameContent.h"
 #include "world/LevelManager.h"
 #include "world/SpriteEntity.h"
 #include "world/World.h"
@@ -18,8 +20,7 @@ SpriteEntityManager::~SpriteEntityManager() {
 }
 
 const char* SpriteEntityManager::rarityName(int rank) {
-  static const char* names[] = {"common", "uncommon", "epic", "legendary"};
-  return rank >= 1 && rank <= 4 ? names[rank - 1] : "";
+  return rank >= 1 && rank <= static_cast<int>(std::size(kRecordRarities)) ? name(kRecordRarities[rank - 1]) : "";
 }
 
 int SpriteEntityManager::rollRarity(int level) {
@@ -33,22 +34,18 @@ int SpriteEntityManager::rollRarity(int level) {
 }
 
 std::string SpriteEntityManager::pickEnemy(const std::string& family, int rank) const {
-  const nlohmann::json& data = world.data();
-  auto enemies = data.find("Enemies");
-  if (enemies == data.end() || !enemies->is_object()) return "";
-  std::vector<std::string> candidates;
-  for (const auto& [key, rec] : enemies->items()) {
-    if (rec.value("family", "") == family && rec.value("rarity", "") == rarityName(rank)) candidates.push_back(key);
-  }
+  if (rank < 1 || rank > static_cast<int>(std::size(kRecordRarities))) return "";
+  const std::vector<std::string>& candidates = world.content().enemyKeys(family, kRecordRarities[rank - 1]);
   if (candidates.empty()) return "";
   return candidates[static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(candidates.size()) - 1))];
 }
 
 std::shared_ptr<SpriteEntity> SpriteEntityManager::add(SpriteEntity::Kind kind, int x, int y, const std::string& key) {
-  const nlohmann::json& data = world.data();
+  const GameContent& content = world.content();
   if (kind == SpriteEntity::Kind::Hero) {
-    if (!data.contains("Heroes") || !data.at("Heroes").contains(key)) return nullptr;
-    auto hero = SpriteEntity::make<Hero>(this, data.at("Heroes").at(key), x, y);
+    const ActorRecord* record = content.hero(key);
+    if (!record) return nullptr;
+    auto hero = SpriteEntity::make<Hero>(this, record->record, x, y);
     heroes.push_back(hero);
     return hero;
   }
@@ -56,7 +53,7 @@ std::shared_ptr<SpriteEntity> SpriteEntityManager::add(SpriteEntity::Kind kind, 
     int rank = rollRarity(world.level().currentLevel);
     std::string enemyKey = pickEnemy(key, rank);
     if (enemyKey.empty()) return nullptr;
-    auto enemy = SpriteEntity::make<Enemy>(this, data.at("Enemies").at(enemyKey), x, y);
+    auto enemy = SpriteEntity::make<Enemy>(this, content.enemy(enemyKey)->record, x, y);
     enemy->key = enemyKey;
     enemies.push_back(enemy);
     return enemy;
@@ -65,9 +62,9 @@ std::shared_ptr<SpriteEntity> SpriteEntityManager::add(SpriteEntity::Kind kind, 
 }
 
 std::shared_ptr<SpriteEntity> SpriteEntityManager::addLoneEnemy(const std::string& key, int x, int y) {
-  const nlohmann::json& data = world.data();
-  if (!data.contains("Enemies") || !data.at("Enemies").contains(key)) return nullptr;
-  auto enemy = SpriteEntity::make<Enemy>(this, data.at("Enemies").at(key), x, y);
+  const ActorRecord* record = world.content().enemy(key);
+  if (!record) return nullptr;
+  auto enemy = SpriteEntity::make<Enemy>(this, record->record, x, y);
   enemy->key = key;
   enemies.push_back(enemy);
   enemy->life = enemy->lifeMax = MyUtils::toInt(enemy->stats.health);
