@@ -66,3 +66,21 @@ TEST(GameContent, IndexesTheActorRecordsByKeyFamilyAndRarity) {
   EXPECT_EQ(content.boss(1)->key, "");
   EXPECT_FALSE(content.boss(2));
 }
+
+TEST(GameContent, TileRecordsKeepTheirOrderAndTheFirstOfEachCode) {
+  const json data = {{"Tiles",
+                      {{"floor",
+                        {{{"name", "stone"}, {"tileMapId", 1}, {"dungeons", {0, 2, "x"}}},
+                         {{"name", "moss"}, {"tileMapId", 1}, {"dungeons", {1}}},
+                         "broken"}},
+                       {"wall", {{{"name", "brick"}, {"tileMapId", 5}}}}}}};
+  const GameContent content(data);
+  const std::vector<TileRecord>& floors = content.tiles(TileKind::Floor);
+  ASSERT_EQ(floors.size(), 3u) << "a broken record keeps its place";
+  EXPECT_EQ(floors[0].dungeons, (std::vector<int>{0, 2})) << "only whole numbers name dungeons";
+  EXPECT_TRUE(floors[2].dungeons.empty());
+  ASSERT_TRUE(content.tileWithCode(TileKind::Floor, 1));
+  EXPECT_EQ(content.tileWithCode(TileKind::Floor, 1)->record["name"], "stone") << "the first record of a code";
+  EXPECT_FALSE(content.tileWithCode(TileKind::Floor, 5)) << "codes are looked up within their own list";
+  EXPECT_EQ(content.tileWithCode(TileKind::Wall, 5)->record["name"], "brick");
+}

@@ -38,6 +38,7 @@ struct Floors : WorldFixture {
       nlohmann::json a = level->currentFloor, b = level->alternativeFloor, w = level->currentWall;
       a["dungeons"] = b["dungeons"] = w["dungeons"] = dungeons;
       (*data)["Tiles"] = {{"floor", {a, b}}, {"wall", {w}}};
+      game->embed->readContent();
     }
   }
 

@@ -38,6 +38,25 @@ GameContent::GameContent(const json& data) {
   for (const auto& [key, rec] : enemies_) {
     if (rec.rarity) enemyKeys_[rec.family][*rec.rarity].push_back(key);
   }
+  if (const json* tiles = section(data, "Tiles", json::value_t::object)) {
+    for (const auto& [kind, written] : EnumNames<TileKind>::table) {
+      auto list = tiles->find(written);
+      if (list == tiles->end() || !list->is_array()) continue;
+      for (const json& rec : *list) {
+        TileRecord tile{-1, {}, rec};
+        if (rec.is_object()) {
+          if (auto it = rec.find("tileMapId"); it != rec.end() && it->is_number()) tile.tileMapId = it->get<int>();
+          if (auto it = rec.find("dungeons"); it != rec.end() && it->is_array()) {
+            for (const json& d : *it) {
+              if (d.is_number_integer()) tile.dungeons.push_back(d.get<int>());
+            }
+          }
+          tileCodes_[kind].emplace(tile.tileMapId, tiles_[kind].size());
+        }
+        tiles_[kind].push_back(std::move(tile));
+      }
+    }
+  }
   if (const json* list = section(data, "Bosses", json::value_t::array)) {
     for (const json& rec : *list) {
       auto it = rec.is_object() ? rec.find("key") : rec.end();
@@ -79,6 +98,11 @@ const DungeonRecord* GameContent::dungeon(int index) const {
 }
 
 const EffectRecord* GameContent::effect(std::string_view key) const { return lookUp(effects_, key); }
+
+const TileRecord* GameContent::tileWithCode(TileKind kind, int code) const {
+  auto it = tileCodes_[kind].find(code);
+  return it == tileCodes_[kind].end() ? nullptr : &tiles_[kind][it->second];
+}
 
 const ActorRecord* GameContent::hero(std::string_view key) const { return lookUp(heroes_, key); }
 

@@ -10,6 +10,7 @@
 #include "actors/EffectRecord.h"
 #include "core/EnumArray.h"
 #include "items/Rarity.h"
+#include "world/TileKind.h"
 
 // One record of the data file's Dungeons list.
 struct DungeonRecord {
@@ -18,6 +19,15 @@ struct DungeonRecord {
   std::string enemies;
   // What opening it costs; none when the record has no price.
   std::optional<double> price;
+};
+
+// One record of a list of Tiles. The tiles laid from it read the open record.
+struct TileRecord {
+  // The code the tile maps mark it with; -1 for none.
+  int tileMapId = -1;
+  // The dungeons whose floors it may be laid on.
+  std::vector<int> dungeons;
+  nlohmann::json record;
 };
 
 // One record of the Heroes, Enemies or Bosses sections. The actor made from it
@@ -54,6 +64,11 @@ class GameContent {
   // The keys of a family's enemies of a rarity, in key order.
   const std::vector<std::string>& enemyKeys(std::string_view family, Rarity rarity) const;
 
+  // The records of a list of Tiles, in the file's order.
+  const std::vector<TileRecord>& tiles(TileKind kind) const { return tiles_[kind]; }
+  // The first record of the list with that map code; null when none has it.
+  const TileRecord* tileWithCode(TileKind kind, int code) const;
+
   // A family's drops of a rarity (empty when the family lists none of it); null for a family the file has no
   // drops for.
   const std::vector<std::string>* drops(std::string_view family, Rarity rarity) const;
@@ -64,5 +79,7 @@ class GameContent {
   std::map<std::string, DropLists, std::less<>> drops_;
   std::map<std::string, ActorRecord, std::less<>> heroes_, enemies_;
   std::vector<ActorRecord> bosses_;
+  EnumArray<TileKind, std::vector<TileRecord>> tiles_;
+  EnumArray<TileKind, std::map<int, std::size_t>> tileCodes_;
   std::map<std::string, EnumArray<Rarity, std::vector<std::string>>, std::less<>> enemyKeys_;
 };
