@@ -25,9 +25,8 @@ namespace {
 float ease(float value, float goal, float share) { return value + (goal - value) * share; }
 
 // The list of a family's drops of a rarity; null when the data has none.
-const std::vector<std::string>* dropList(const World& world, const std::string& family, const std::string& rarity) {
-  const auto named = fromName<Rarity>(rarity);
-  return named ? world.content().drops(family, *named) : nullptr;
+const std::vector<std::string>* dropList(const World& world, const std::string& family, std::optional<Rarity> rarity) {
+  return rarity ? world.content().drops(family, *rarity) : nullptr;
 }
 
 // The Items record of the key; null when there is none.
@@ -62,6 +61,12 @@ Enemy::Enemy(SpriteEntityManager* owner, const nlohmann::json& record, int cx, i
     : Actor(owner, bodyTexture(record), cx, cy, Kind::Enemy) {
   data = record.is_object() ? MyUtils::clone(record) : nlohmann::json::object();
   if (!data.contains("stats") || !data["stats"].is_object()) data["stats"] = nlohmann::json::object();
+  if (auto it = data.find("family"); it != data.end() && it->is_string()) family = it->get<std::string>();
+  if (auto it = data.find("rarity"); it == data.end()) {
+    rarity = Rarity::Common;
+  } else if (it->is_string()) {
+    rarity = fromName<Rarity>(it->get_ref<const std::string&>());
+  }
   stats.loadData(data["stats"]);
   setEffects();
   ai = std::make_unique<AI>(this, Kind::Hero);
@@ -140,8 +145,8 @@ void Enemy::die(Actor* killer) {
   if (key == kFinalBoss) playEnding();
 }
 
-std::string Enemy::drawDrop(const std::string& rarity) const {
-  const std::vector<std::string>* list = dropList(world(), data.value("family", std::string()), rarity);
+std::string Enemy::drawDrop(std::optional<Rarity> dropRarity) const {
+  const std::vector<std::string>* list = dropList(world(), family, dropRarity);
   if (!list || list->empty()) return "";
   const auto i = static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(list->size() - 1)));
   return (*list)[i];
@@ -165,7 +170,6 @@ void Enemy::dropLoot() {
   World& context = world();
   double roll = MyUtils::random();
   if (context.party().tutorialState == TutorialState::Dungeon0) roll = 0.2;
-  const std::string rarity = data.value("rarity", std::string("common"));
   if (!context.level().bossLevel) dropFloorLoot(roll, rarity);
   if (champion) {
     dropGoldAround();
@@ -182,14 +186,14 @@ void Enemy::dropLoot() {
   }
 }
 
-void Enemy::dropFloorLoot(double roll, const std::string& rarity) {
+void Enemy::dropFloorLoot(double roll, std::optional<Rarity> dropRarity) {
   World& context = world();
   const int d = context.level().currentDungeonIndex;
   const int r = context.party().reset;
   if (roll < 0.1 || roll > 0.7) dropGold(posX, posY);
   if ((r == 0 && roll < 0.65) || (roll < 0.35 && d != world::kDracosLair) || roll < 0.1 || d == world::kTheEnd ||
       d == world::kSecretFloor) {
-    nlohmann::json item = itemRecord(context.data(), drawDrop(rarity));
+    nlohmann::json item = itemRecord(context.data(), drawDrop(dropRarity));
     if (item.is_object()) dropItem(ItemScaling::itemLevelUp(item, context.level().currentLevel, r));
   }
 }
@@ -208,8 +212,8 @@ void Enemy::dropGoldAround() {
 void Enemy::dropBossLoot() {
   World& context = world();
   const nlohmann::json& all = context.data();
-  const std::string bossRarity = MyUtils::random() < 0.5 ? "epic" : "legendary";
-  const std::vector<std::string>* list = dropList(context, data.value("family", std::string()), bossRarity);
+  const Rarity bossRarity = MyUtils::random() < 0.5 ? Rarity::Epic : Rarity::Legendary;
+  const std::vector<std::string>* list = dropList(context, family, bossRarity);
   if (!list || list->empty()) return;
   const int i = wearableDrop(all, *list, static_cast<int>(MyUtils::rndInt(0, static_cast<double>(list->size() - 1))));
   if (i < 0) return;

@@ -78,9 +78,8 @@ void Hero::getInitialEquipment() {
   const json& items = *found;
   const int floor = world().level().currentLevel;
   const int resetLevel = party() ? party()->reset : 0;
-  const std::string heroName = ItemScaling::text(data, "name");
   for (const StartingItem& start : kStartingItems) {
-    if (heroName != start.hero || !items.contains(start.item)) continue;
+    if (name != start.hero || !items.contains(start.item)) continue;
     json item = ItemScaling::itemLevelUp(items.at(start.item), floor, resetLevel);
     if (!equipment.equip(item, *Equipment::slotToIndex(start.slot))) continue;
     if (Party* p = party()) p->ledger.arrived(equipment.map[start.slot], ItemLedger::Entry::StartingGear);
@@ -304,7 +303,7 @@ void Hero::levelUp(int levels, bool counted) {
     portrait->setExtended();
   }
   if (!counted || !world().flow().inDungeon()) return;
-  world().feedback().trackEvent(ItemScaling::text(data, "name") + " (" + std::to_string(level) + ")", "LEVEL UP");
+  world().feedback().trackEvent(name + " (" + std::to_string(level) + ")", "LEVEL UP");
 }
 
 void Hero::getExperience(double points) {

@@ -51,6 +51,11 @@ struct EnumNames<Stat> {
 // The text stat of an actor's record: the projectile it shoots ("" for none).
 inline constexpr const char* kBulletStat = "bullet";
 
+// The stats an item's bonuses add to (with the projectile).
+inline constexpr Stat kItemStats[] = {Stat::Health,    Stat::AttackDamage, Stat::AttackSpeed,
+                                      Stat::MoveSpeed, Stat::Range,        Stat::Knockback,
+                                      Stat::CritChance, Stat::CritDamage,  Stat::LifeSteal};
+
 // The stats that grow a step with every level, each with the stat it grows by,
 // in the order a level-up adds them.
 inline constexpr std::pair<Stat, Stat> kGrowingStats[] = {

@@ -100,7 +100,7 @@ bool Equipment::equip(const json& record, Cell index) {
 
   if (hero) {
     hero->world().feedback().trackEvent(
-        ItemScaling::text(hero->data, "name") + " EQUIP " + ItemView(record).name(), "EQUIP");
+        hero->name + " EQUIP " + ItemView(record).name(), "EQUIP");
   }
   if (hero && hero->world().hasFlow()) hero->world().flow().tutorialEquipped();
   return true;

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "actors/Stats.h"
 #include "core/MyUtils.h"
 #include "items/ItemFamily.h"
 
@@ -13,9 +14,9 @@ namespace {
 
 // How much each stat grows per point of (item level + reset level). Stats
 // not listed here (range, knockback, critChance, bullet) never change.
-const std::pair<const char*, double> kGrowth[] = {
-    {"health", 1.0},      {"attackDamage", 0.5}, {"critDamage", 0.025},
-    {"lifeSteal", 0.025}, {"moveSpeed", 0.02},   {"attackSpeed", 0.01},
+const std::pair<Stat, double> kGrowth[] = {
+    {Stat::Health, 1.0},     {Stat::AttackDamage, 0.5}, {Stat::CritDamage, 0.025},
+    {Stat::LifeSteal, 0.025}, {Stat::MoveSpeed, 0.02},  {Stat::AttackSpeed, 0.01},
 };
 
 // One coin toss for the "noname" stats.
@@ -44,7 +45,8 @@ void scale(json& item, int level, int resetLevel) {
   }
   if (item.contains("stats") && item["stats"].is_object()) {
     json& stats = item["stats"];
-    for (const auto& [key, factor] : kGrowth) {
+    for (const auto& [stat, factor] : kGrowth) {
+      const char* key = name(stat);
       if (!stats.contains(key) || !stats[key].is_number()) continue;
       const double value = stats[key].get<double>();
       stats[key] = value + value * s * factor;

@@ -68,7 +68,7 @@ Portrait::Portrait(Hero& hero, ItemBoard& itemBoard) : actor(hero), world(hero.w
   nameTxt = label(120, 20, "AlwaysTogether24", 24, platform::HAlign::Left);
   nameTxt->x = 6;
   nameTxt->y = -2;
-  nameTxt->setText(ItemScaling::text(actor.data, "name"));
+  nameTxt->setText(actor.name);
   holder->addChild(nameTxt);
   levelTxt = label(70, 16, "AlwaysTogether16", 16, platform::HAlign::Right);
   levelTxt->x = 179 - 70;

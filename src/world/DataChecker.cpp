@@ -851,8 +851,11 @@ void DataChecker::checkItemNumbers(const json& rec, const std::string& path) {
 }
 
 void DataChecker::checkItemStats(const json& stats, const std::string& statsPath) {
-  static const std::set<std::string> known{"health",    "attackDamage", "attackSpeed", "moveSpeed", "range",
-                                           "knockback", "critChance",   "critDamage",  "lifeSteal", "bullet"};
+  static const std::set<std::string> known = [] {
+    std::set<std::string> names = namesOf(kItemStats);
+    names.insert(kBulletStat);
+    return names;
+  }();
   for (const auto& [stat, value] : stats.items()) {
     if (!known.count(stat)) {
       fail(join(statsPath, stat), "is not a stat an item gives (" + wordList(known) + ")");
