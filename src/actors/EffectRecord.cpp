@@ -1,29 +1,18 @@
 #include "actors/EffectRecord.h"
 
 #include "core/MyUtils.h"
+#include "core/RecordFields.h"
 
-using nlohmann::json;
-
-namespace {
-template <NamedEnum E>
-std::optional<E> named(const json& record, const char* key) {
-  auto it = record.find(key);
-  return it != record.end() && it->is_string() ? fromName<E>(it->get_ref<const std::string&>()) : std::nullopt;
-}
-}  // namespace
-
-EffectRecord EffectRecord::read(const json& record) {
+EffectRecord EffectRecord::read(const nlohmann::json& record) {
+  const RecordFields fields(record);
   EffectRecord out;
-  if (!record.is_object()) return out;
-  if (auto it = record.find("effect"); it != record.end() && it->is_string()) out.effect = it->get<std::string>();
+  out.effect = fields.text("effect").value_or("");
   out.kind = fromName<EffectKind>(out.effect);
-  out.target = named<EffectTarget>(record, "target");
-  out.filter = named<EffectFilter>(record, "filter");
-  if (auto it = record.find("range"); it != record.end() && it->is_number()) out.range = it->get<double>();
-  if (auto it = record.find("percent"); it != record.end() && it->is_boolean()) out.percent = it->get<bool>();
-  if (auto it = record.find("duration"); it != record.end() && it->is_number())
-    out.duration = MyUtils::toInt(it->get<double>());
-  if (auto it = record.find("description"); it != record.end() && it->is_string())
-    out.description = it->get<std::string>();
+  out.target = fields.named<EffectTarget>("target");
+  out.filter = fields.named<EffectFilter>("filter");
+  out.range = fields.number("range");
+  out.percent = fields.flag("percent").value_or(false);
+  if (auto duration = fields.number("duration")) out.duration = MyUtils::toInt(*duration);
+  out.description = fields.text("description").value_or("");
   return out;
 }

@@ -10,6 +10,7 @@
 #include "items/ItemScaling.h"
 #include "platform/system/Juggler.h"
 #include "core/MyUtils.h"
+#include "core/RecordFields.h"
 #include "world/Feedback.h"
 #include "world/GameContent.h"
 #include "world/LevelManager.h"
@@ -61,12 +62,9 @@ Enemy::Enemy(SpriteEntityManager* owner, const nlohmann::json& record, int cx, i
     : Actor(owner, bodyTexture(record), cx, cy, Kind::Enemy) {
   data = record.is_object() ? MyUtils::clone(record) : nlohmann::json::object();
   if (!data.contains("stats") || !data["stats"].is_object()) data["stats"] = nlohmann::json::object();
-  if (auto it = data.find("family"); it != data.end() && it->is_string()) family = it->get<std::string>();
-  if (auto it = data.find("rarity"); it == data.end()) {
-    rarity = Rarity::Common;
-  } else if (it->is_string()) {
-    rarity = fromName<Rarity>(it->get_ref<const std::string&>());
-  }
+  const RecordFields fields(data);
+  family = fields.text("family").value_or("");
+  rarity = data.contains("rarity") ? fields.named<Rarity>("rarity") : Rarity::Common;
   stats.loadData(data["stats"]);
   setEffects();
   ai = std::make_unique<AI>(this, Kind::Hero);

@@ -1,5 +1,7 @@
 #include "world/GameContent.h"
 
+#include "core/RecordFields.h"
+
 using nlohmann::json;
 
 namespace {
@@ -11,12 +13,8 @@ const json* section(const json& data, const char* key, json::value_t form) {
 }
 // The record as the actor's record: its family and rarity when it has them as texts.
 ActorRecord actorRecord(std::string key, const json& rec) {
-  ActorRecord out{std::move(key), "", std::nullopt, rec};
-  if (!rec.is_object()) return out;
-  if (auto it = rec.find("family"); it != rec.end() && it->is_string()) out.family = it->get<std::string>();
-  if (auto it = rec.find("rarity"); it != rec.end() && it->is_string())
-    out.rarity = fromName<Rarity>(it->get_ref<const std::string&>());
-  return out;
+  const RecordFields fields(rec);
+  return {std::move(key), fields.text("family").value_or(""), fields.named<Rarity>("rarity"), rec};
 }
 
 void readActors(const json& data, const char* key, std::map<std::string, ActorRecord, std::less<>>& into) {
@@ -43,35 +41,25 @@ GameContent::GameContent(const json& data) {
       auto list = tiles->find(written);
       if (list == tiles->end() || !list->is_array()) continue;
       for (const json& rec : *list) {
-        TileRecord tile{-1, {}, rec};
-        if (rec.is_object()) {
-          if (auto it = rec.find("tileMapId"); it != rec.end() && it->is_number()) tile.tileMapId = it->get<int>();
-          if (auto it = rec.find("dungeons"); it != rec.end() && it->is_array()) {
-            for (const json& d : *it) {
-              if (d.is_number_integer()) tile.dungeons.push_back(d.get<int>());
-            }
+        const RecordFields fields(rec);
+        TileRecord tile{fields.whole("tileMapId").value_or(-1), {}, rec};
+        if (const json* dungeons = fields.list("dungeons")) {
+          for (const json& d : *dungeons) {
+            if (d.is_number_integer()) tile.dungeons.push_back(d.get<int>());
           }
-          tileCodes_[kind].emplace(tile.tileMapId, tiles_[kind].size());
         }
+        if (rec.is_object()) tileCodes_[kind].emplace(tile.tileMapId, tiles_[kind].size());
         tiles_[kind].push_back(std::move(tile));
       }
     }
   }
   if (const json* list = section(data, "Bosses", json::value_t::array)) {
-    for (const json& rec : *list) {
-      auto it = rec.is_object() ? rec.find("key") : rec.end();
-      bosses_.push_back(actorRecord(it != rec.end() && it->is_string() ? it->get<std::string>() : "", rec));
-    }
+    for (const json& rec : *list) bosses_.push_back(actorRecord(RecordFields(rec).text("key").value_or(""), rec));
   }
   if (const json* list = section(data, "Dungeons", json::value_t::array)) {
     for (const json& rec : *list) {
-      DungeonRecord d;
-      if (rec.is_object()) {
-        if (auto it = rec.find("name"); it != rec.end() && it->is_string()) d.name = it->get<std::string>();
-        if (auto it = rec.find("enemies"); it != rec.end() && it->is_string()) d.enemies = it->get<std::string>();
-        if (auto it = rec.find("price"); it != rec.end() && it->is_number()) d.price = it->get<double>();
-      }
-      dungeons_.push_back(std::move(d));
+      const RecordFields fields(rec);
+      dungeons_.push_back({fields.text("name").value_or(""), fields.text("enemies").value_or(""), fields.number("price")});
     }
   }
   if (const json* effects = section(data, "Effects", json::value_t::object)) {
