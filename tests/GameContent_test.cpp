@@ -6,13 +6,14 @@
 
 using nlohmann::json;
 
-TEST(GameContent, ReadsDungeonsEffectsAndDropsOnce) {
+TEST(GameContent, ReadsDungeonsEffectsDropsAndRarityColoursOnce) {
   const json data = {
       {"Dungeons", {{{"name", "Cellar"}, {"enemies", "animal"}, {"price", 0}}, {{"name", "Keep"}}, "broken"}},
       {"Effects", {{"burn", {{"effect", "dot"}, {"target", "enemy"}, {"description", "Sets a foe on fire"}}},
                    {"odd", "not a record"}}},
       {"Drops", {{"animal", {{"common", {"sword", 3, "potion"}}, {"epic", "not a list"}, {"mythic", {"crown"}}}},
-                 {"weird", "not an object"}}}};
+                 {"weird", "not an object"}}},
+      {"RarityColors", {{"common", 15263976}, {"epic", "red"}}}};
   const GameContent content(data);
 
   ASSERT_TRUE(content.dungeon(0));
@@ -38,6 +39,10 @@ TEST(GameContent, ReadsDungeonsEffectsAndDropsOnce) {
   EXPECT_TRUE(content.drops("animal", Rarity::Legendary)->empty());
   EXPECT_FALSE(content.drops("weird", Rarity::Common));
   EXPECT_FALSE(content.drops("undead", Rarity::Common));
+
+  EXPECT_EQ(content.rarityColour(Rarity::Common), 15263976.0);
+  EXPECT_FALSE(content.rarityColour(Rarity::Epic)) << "a colour that is no number is none: titles stay white";
+  EXPECT_FALSE(content.rarityColour(Rarity::Combine));
 }
 
 TEST(GameContent, IndexesTheActorRecordsByKeyFamilyAndRarity) {

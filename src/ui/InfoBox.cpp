@@ -268,12 +268,9 @@ void InfoBox::setContents() {
     titleTxt->setFontSize(size);
   }
   uint32_t colour = 0xFFFFFF;
-  const json& all = world.data();
-  const std::string rarity = ItemView(data).rarityName();
-  if (!rarity.empty() && all.contains("RarityColors") && all["RarityColors"].is_object()) {
-    const json& colours = all["RarityColors"];
-    if (colours.contains(rarity) && colours[rarity].is_number()) {
-      colour = static_cast<uint32_t>(std::clamp(colours[rarity].get<double>(), 0.0, 16777215.0));
+  if (auto rarity = ItemView(data).rarity()) {
+    if (auto shade = world.content().rarityColour(*rarity)) {
+      colour = static_cast<uint32_t>(std::clamp(*shade, 0.0, 16777215.0));
     }
   }
   titleTxt->color = colour;

@@ -954,8 +954,8 @@ void DataChecker::checkRarityColors() {
   const json* colours = section("RarityColors", Form::Object, true);
   if (!colours) return;
   // "combine" colours the results of the combining panel.
-  for (const char* rarity : {"common", "uncommon", "epic", "legendary", "combine"}) {
-    if (!colours->contains(rarity)) fail(join("RarityColors", rarity), "is missing (a colour for every rarity)");
+  for (const auto& [rarity, written] : EnumNames<Rarity>::table) {
+    if (!colours->contains(written)) fail(join("RarityColors", written), "is missing (a colour for every rarity)");
   }
   for (const auto& [rarity, colour] : colours->items()) {
     bool ok = colour.is_number_integer() && colour.get<long long>() >= 0 && colour.get<long long>() <= 0xFFFFFF;

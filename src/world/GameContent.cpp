@@ -53,6 +53,10 @@ GameContent::GameContent(const json& data) {
       }
     }
   }
+  if (const json* colours = section(data, "RarityColors", json::value_t::object)) {
+    const RecordFields fields(*colours);
+    for (const auto& [rarity, written] : EnumNames<Rarity>::table) rarityColours_[rarity] = fields.number(written);
+  }
   if (const json* list = section(data, "Bosses", json::value_t::array)) {
     for (const json& rec : *list) bosses_.push_back(actorRecord(RecordFields(rec).text("key").value_or(""), rec));
   }

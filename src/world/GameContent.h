@@ -69,6 +69,9 @@ class GameContent {
   // The first record of the list with that map code; null when none has it.
   const TileRecord* tileWithCode(TileKind kind, int code) const;
 
+  // The title colour of things of that rarity; none when the file gives none.
+  std::optional<double> rarityColour(Rarity rarity) const { return rarityColours_[rarity]; }
+
   // A family's drops of a rarity (empty when the family lists none of it); null for a family the file has no
   // drops for.
   const std::vector<std::string>* drops(std::string_view family, Rarity rarity) const;
@@ -79,6 +82,7 @@ class GameContent {
   std::map<std::string, DropLists, std::less<>> drops_;
   std::map<std::string, ActorRecord, std::less<>> heroes_, enemies_;
   std::vector<ActorRecord> bosses_;
+  EnumArray<Rarity, std::optional<double>> rarityColours_;
   EnumArray<TileKind, std::vector<TileRecord>> tiles_;
   EnumArray<TileKind, std::map<int, std::size_t>> tileCodes_;
   std::map<std::string, EnumArray<Rarity, std::vector<std::string>>, std::less<>> enemyKeys_;
