@@ -14,6 +14,11 @@ std::optional<ItemFamily> ItemView::family() const { return fromName<ItemFamily>
 std::string ItemView::rarityName() const { return ItemScaling::text(*record_, "rarity"); }
 std::optional<Rarity> ItemView::rarity() const { return fromName<Rarity>(rarityName()); }
 
+bool ItemView::written(const char* key, const char* text) const {
+  const json& value = ItemScaling::get(*record_, key);
+  return value.is_string() && value.get_ref<const std::string&>() == text;
+}
+
 double ItemView::price() const { return ItemScaling::number(*record_, "price"); }
 double ItemView::charges() const { return ItemScaling::number(*record_, "charges"); }
 const json& ItemView::level() const { return ItemScaling::get(*record_, "level"); }

@@ -41,10 +41,11 @@ class ItemView {
   std::string ai() const;
   std::string familyName() const;
   std::optional<ItemFamily> family() const;
-  bool is(ItemFamily family) const { return this->family() == family; }
+  // Whether the family is that one (read in place: the interface asks every frame).
+  bool is(ItemFamily family) const { return written("family", ::name(family)); }
   std::string rarityName() const;
   std::optional<Rarity> rarity() const;
-  bool is(Rarity rarity) const { return this->rarity() == rarity; }
+  bool is(Rarity rarity) const { return written("rarity", ::name(rarity)); }
 
   double price() const;
   double charges() const;
@@ -66,5 +67,8 @@ class ItemView {
   static ItemEffect effect(const nlohmann::json& entry);
 
  private:
+  // Whether the field is the text `text`.
+  bool written(const char* key, const char* text) const;
+
   const nlohmann::json* record_;
 };
