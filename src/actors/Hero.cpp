@@ -15,6 +15,7 @@
 #include "platform/particles/ParticleEmitter.h"
 #include "core/ImagePool.h"
 #include "core/MyUtils.h"
+#include "core/RecordFields.h"
 #include "world/Feedback.h"
 #include "world/LevelManager.h"
 #include "world/SpriteEntityManager.h"
@@ -47,7 +48,7 @@ constexpr StartingItem kStartingItems[] = {
 Hero::Hero(SpriteEntityManager* owner, const json& record, int cx, int cy)
     : Actor(owner, textureOf(record), cx, cy, Kind::Hero) {
   data = record.is_object() ? record : json::object();
-  name = ItemScaling::text(data, "name");
+  name = RecordFields(data).text("name").value_or("");
   overlay = std::make_shared<platform::Container>();
   overlay->touchable = false;
   bodyImage->addChild(overlay);

@@ -6,11 +6,11 @@
 #include "actors/Hero.h"
 #include "actors/Party.h"
 #include "items/Equipment.h"
-#include "items/ItemScaling.h"
 #include "items/ItemView.h"
 #include "platform/display/TouchEvent.h"
 #include "core/ImagePool.h"
 #include "core/MyUtils.h"
+#include "core/RecordFields.h"
 #include "ui/EquipmentSlot.h"
 #include "ui/Inventory.h"
 #include "ui/ItemBoard.h"
@@ -143,7 +143,7 @@ void Portrait::setExtended() {
 void Portrait::setHeroPicture() {
   ImagePool& pool = world.images();
   heroPicture->removeChildren();
-  const std::string texture = ItemScaling::text(actor.data, "texture");
+  const std::string texture = RecordFields(actor.data).text("texture").value_or("");
   auto body = pool.getImage(texture);
   body->name = texture;
   body->touchable = false;
