@@ -46,7 +46,7 @@ struct MindsOn : Base {
     hero->remove();
     hero->addTo(x, y);
     hero->ai->modules.clear();  // whatever the starting gear brings; tests add their own
-    hero->stats.map["moveSpeed"] = moveSpeed;
+    hero->stats.setTo(Stat::MoveSpeed, moveSpeed);
     hero->sleep = 0;
     return hero;
   }
@@ -211,7 +211,7 @@ TEST_F(Minds, HeroesPreferTheMostHurtEnemyAndForgetItWhenDead) {
   EXPECT_FALSE(level->currentLowestHealthEnemy.get()) << "and the record with it";
 
   // With the loot habit, loot within 8 steps comes first.
-  hero->ai->addModule("loot");
+  hero->ai->addModule(AIModule::Loot);
   auto coins = lootAt(5, 4);
   EXPECT_EQ(hero->ai->getTarget(SpriteEntity::Kind::Enemy), coins);
   coins->picked = true;
@@ -251,7 +251,7 @@ TEST_F(Minds, NobodyStrikesIntoOrOutOfAClosedRoom) {
     Actor& striker = heroStrikes ? static_cast<Actor&>(*hero) : *rat;
     Actor& other = heroStrikes ? static_cast<Actor&>(*rat) : *hero;
     other.sleep = 1000;
-    striker.ai->addModule("static");  // it would walk onto the other's tile otherwise
+    striker.ai->addModule(AIModule::Static);  // it would walk onto the other's tile otherwise
     striker.ai->state = AIState::Attack;
     striker.ai->update();
     EXPECT_FALSE(striker.attacking) << (heroStrikes ? "hero" : "enemy") << ", room closed";
@@ -282,7 +282,7 @@ TEST_F(Minds, StepsComeEverySixtyOverMoveSpeedTicks) {
     auto hero = heroAt(2, 1, c.moveSpeed);
     auto rat = enemyAt(12, 1);
     rat->sleep = 1000;
-    if (c.modifier > 0) hero->statModifier.add("moveSpeed", c.modifier, 100);
+    if (c.modifier > 0) hero->statModifier.add(Modifier::MoveSpeed, c.modifier, 100);
     hero->ai->state = AIState::Attack;
     hero->ai->fastForward = c.fastForward;
     hero->ai->update();
@@ -433,7 +433,7 @@ TEST_F(Minds, LootIsCollectedInAHurryBeforeTheStairs) {
 TEST_F(Minds, TauntsDrawNearbyOpponentsForFifteenUpdates) {
   floorArea(0, 0, 20, 20);
   auto hero = heroAt(2, 2);
-  hero->ai->addModule("static");  // it stays put, so its path never runs short
+  hero->ai->addModule(AIModule::Static);  // it stays put, so its path never runs short
   auto hurt = enemyAt(2, 12);
   auto minion = enemyAt(10, 2, "taunt");
   level->currentLowestHealthEnemy = hurt;
@@ -490,8 +490,8 @@ TEST_F(Minds, AHitBelowFortyPercentSendsFleersToARoom) {
   for (const Case& c :
        {Case{"flee", 10, 4, Flee}, Case{"flee", 12, 4, Attack}, Case{"flee", 10, 3, Attack}, Case{"", 10, 4, Attack}}) {
     auto hero = heroAt(2, 3);
-    hero->stats.map["attackDamage"] = 3;
-    hero->stats.map["lifeSteal"] = 0;
+    hero->stats.setTo(Stat::AttackDamage, 3);
+    hero->stats.setTo(Stat::LifeSteal, 0);
     hero->critical = false;
     auto rat = enemyAt(3, 3, c.modules);
     rat->life = c.life;
@@ -598,8 +598,8 @@ TEST_F(Minds, ARangedHeroWalksOnToAFoeInAClosedRoomAndOpensIt) {
   rat->room = &closed;
   rat->sleep = 1000000;
   auto archer = heroAt(9, 13);
-  archer->ai->addModule("range");
-  archer->stats.map["range"] = 8;
+  archer->ai->addModule(AIModule::Range);
+  archer->stats.setTo(Stat::Range, 8);
   archer->ai->state = AIState::Attack;
   EXPECT_TRUE(runUntil([&] { return closed.opened; }, 3000)) << "backing off, it would never reach the door";
   EXPECT_TRUE(runUntil([&] { return archer->attacking; }, 600)) << "then it fights";
@@ -648,6 +648,7 @@ TEST_F(Minds, RandomWanderersHeadForRoomsAndTheCentre) {
 
 TEST_F(Minds, TeleportersJumpToARoomAfterMoreThan120Updates) {
   data["Effects"]["teleportSelf"] = {{"effect", "teleport"}, {"target", "self"}};
+  readContent();
   Room& only = room(20, 20, 7, 7);
   fillFloor(0, 0, 28, 28);
   auto hero = heroAt(2, 3);

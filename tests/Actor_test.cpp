@@ -55,18 +55,19 @@ using ActorsInGame = ActorsOn<WorldFixture>;
 
 TEST(ActorStatsTest, DefaultsAreReplacedByTheRecord) {
   ActorStats fresh(nullptr);
-  EXPECT_EQ(fresh.get("range"), 1);
-  EXPECT_EQ(fresh.text("bullet"), "");
-  for (const char* stat : {"attackDamage", "attackSpeed", "health", "moveSpeed", "knockback", "healthGrowth"}) {
+  EXPECT_EQ(fresh.get(Stat::Range), 1);
+  EXPECT_EQ(fresh.bullet, "");
+  for (Stat stat : {Stat::AttackDamage, Stat::AttackSpeed, Stat::Health, Stat::MoveSpeed, Stat::Knockback,
+                    Stat::HealthGrowth}) {
     EXPECT_TRUE(fresh.has(stat)) << stat;
     EXPECT_EQ(fresh.get(stat), 0) << stat;
   }
   nlohmann::json record = {{"health", 30}, {"bullet", "arrow"}};
   ActorStats loaded(nullptr, &record);
-  EXPECT_EQ(loaded.map, record) << "exactly the record's stats, defaults gone";
-  EXPECT_FALSE(loaded.has("range"));
-  loaded.add("critChance", 5);
-  EXPECT_EQ(loaded.get("critChance"), 5) << "an absent stat counts as 0";
+  EXPECT_EQ(loaded.toJson(), record) << "exactly the record's stats, defaults gone";
+  EXPECT_FALSE(loaded.has(Stat::Range));
+  loaded.add(Stat::CritChance, 5);
+  EXPECT_EQ(loaded.get(Stat::CritChance), 5) << "an absent stat counts as 0";
 }
 
 TEST(ActorStatsTest, ClampsApplyOnlyWhenSomethingIsAdded) {
@@ -82,26 +83,47 @@ TEST(ActorStatsTest, ClampsApplyOnlyWhenSomethingIsAdded) {
     nlohmann::json record = {{c.stat, c.start}};
     ActorStats stats(nullptr, &record);
     stats.add(c.stat, c.added);
-    EXPECT_DOUBLE_EQ(stats.get(c.stat), c.expected) << c.stat << " " << c.start << " + " << c.added;
+    EXPECT_DOUBLE_EQ(stats.get(*fromName<Stat>(c.stat)), c.expected) << c.stat << " " << c.start << " + " << c.added;
   }
   nlohmann::json record = {{"range", 12}, {"moveSpeed", 40}};
   ActorStats loaded(nullptr, &record);
-  EXPECT_EQ(loaded.get("range"), 12) << "loaded values are not clamped";
-  EXPECT_EQ(loaded.get("moveSpeed"), 40);
-  loaded.add("range", 0);
-  EXPECT_EQ(loaded.get("range"), 8) << "until something is added";
+  EXPECT_EQ(loaded.get(Stat::Range), 12) << "loaded values are not clamped";
+  EXPECT_EQ(loaded.get(Stat::MoveSpeed), 40);
+  loaded.add(Stat::Range, 0);
+  EXPECT_EQ(loaded.get(Stat::Range), 8) << "until something is added";
 }
 
 TEST(ActorStatsTest, TextStatsReplaceAndSetToOverwrites) {
   ActorStats stats(nullptr);
   stats.add("bullet", "arrow");
-  EXPECT_EQ(stats.text("bullet"), "arrow");
+  EXPECT_EQ(stats.bullet, "arrow");
   stats.add("bullet", "bolt");
-  EXPECT_EQ(stats.text("bullet"), "bolt") << "whatever it was";
-  stats.setTo("range", 20);
-  EXPECT_EQ(stats.get("range"), 20) << "no clamp";
-  stats.add("attackDamage");
-  EXPECT_EQ(stats.get("attackDamage"), 1) << "adds 1 by default";
+  EXPECT_EQ(stats.bullet, "bolt") << "whatever it was";
+  stats.setTo(Stat::Range, 20);
+  EXPECT_EQ(stats.get(Stat::Range), 20) << "no clamp";
+  stats.add(Stat::AttackDamage);
+  EXPECT_EQ(stats.get(Stat::AttackDamage), 1) << "adds 1 by default";
+}
+
+TEST(ActorStatsTest, GivesBackTheRecordAsLoadedAndChanged) {
+  // Whole numbers stay whole, names the game has no stat for and texts where a number belongs stay as they came.
+  const nlohmann::json record = {
+      {"health", 30}, {"attackSpeed", 1.5}, {"bullet", "arrow"}, {"glow", 3}, {"moveSpeed", "fast"}};
+  ActorStats stats(nullptr, &record);
+  EXPECT_EQ(stats.toJson().dump(), record.dump());
+  EXPECT_TRUE(stats.has(Stat::MoveSpeed));
+  EXPECT_EQ(stats.moveSpeed, 0) << "a text where a number belongs reads 0";
+  stats.add(Stat::MoveSpeed, 2);
+  stats.add("glow", 1);
+  stats.add(Stat::Health, 0);
+  stats.setTo(Stat::Range, 3);
+  stats.add("critChance", "high");
+  const nlohmann::json changed = {{"health", 30.0}, {"attackSpeed", 1.5}, {"bullet", "arrow"}, {"glow", 4.0},
+                                  {"moveSpeed", 2.0}, {"range", 3},        {"critChance", "high"}};
+  EXPECT_EQ(stats.toJson().dump(), changed.dump()) << "an addition makes a number fractional, setTo keeps it whole";
+  EXPECT_EQ(stats.critChance, 0);
+  stats.add(Stat::CritChance, 4);
+  EXPECT_EQ(stats.toJson()["critChance"], 4.0) << "a number replaces the text";
 }
 
 TEST_F(Actors, EnemyStatsScaleWithTheResetLevel) {
@@ -122,13 +144,13 @@ TEST_F(Actors, EnemyStatsScaleWithTheResetLevel) {
     auto e = enemy(ratRecord({{"health", 100}, {"attackDamage", 10}, {"moveSpeed", 0}, {"range", 2}}));
     EXPECT_EQ(e->lifeMax, c.health) << "r " << c.resetLevel;
     EXPECT_EQ(e->life, c.health);
-    EXPECT_NEAR(e->stats.get("attackDamage"), c.attackDamage, 1e-9);
-    EXPECT_EQ(e->stats.get("range"), 2) << "other stats load unchanged";
-    const double health = e->stats.get("health");
+    EXPECT_NEAR(e->stats.get(Stat::AttackDamage), c.attackDamage, 1e-9);
+    EXPECT_EQ(e->stats.get(Stat::Range), 2) << "other stats load unchanged";
+    const double health = e->stats.get(Stat::Health);
     e->stats.add("health", 10);
-    EXPECT_NEAR(e->stats.get("health") - health, c.healthAdded, 1e-9);
+    EXPECT_NEAR(e->stats.get(Stat::Health) - health, c.healthAdded, 1e-9);
     e->stats.add("moveSpeed", 1);
-    EXPECT_NEAR(e->stats.get("moveSpeed"), c.moveSpeedAdded, 1e-9);
+    EXPECT_NEAR(e->stats.get(Stat::MoveSpeed), c.moveSpeedAdded, 1e-9);
     e->remove();
   }
   // Heroes never scale.
@@ -136,26 +158,26 @@ TEST_F(Actors, EnemyStatsScaleWithTheResetLevel) {
   auto hero = sprites->add(SpriteEntity::Kind::Hero, 5, 5, "warrior");
   auto& h = static_cast<Hero&>(*hero);
   h.resetStats();  // the record and level alone, without the starting equipment
-  EXPECT_EQ(h.stats.get("health"), data["Heroes"]["warrior"]["stats"]["health"].get<double>() +
-                                       data["Heroes"]["warrior"]["stats"]["healthGrowth"].get<double>());
+  EXPECT_EQ(h.stats.get(Stat::Health), data["Heroes"]["warrior"]["stats"]["health"].get<double>() +
+                                           data["Heroes"]["warrior"]["stats"]["healthGrowth"].get<double>());
 }
 
 TEST_F(Actors, ModifierStaysActiveForItsDuration) {
   auto a = probe();
-  EXPECT_FALSE(a->statModifier.active("protection")) << "never added";
-  a->statModifier.add("protection", 0.5, 300);
+  EXPECT_FALSE(a->statModifier.active(Modifier::Protection)) << "never added";
+  a->statModifier.add(Modifier::Protection, 0.5, 300);
   a->sleep = 1000;  // the AI sleeps; the modifier counts all the same
   for (int t = 1; t < 300; ++t) {
     a->update();
-    ASSERT_TRUE(a->statModifier.active("protection")) << "tick " << t;
+    ASSERT_TRUE(a->statModifier.active(Modifier::Protection)) << "tick " << t;
   }
   a->update();
-  EXPECT_FALSE(a->statModifier.active("protection")) << "inactive from the 300th tick";
+  EXPECT_FALSE(a->statModifier.active(Modifier::Protection)) << "inactive from the 300th tick";
   a->update();
-  EXPECT_EQ(a->statModifier.duration("protection"), -1) << "keeps counting below 0";
-  a->statModifier.add("protection", 0.25, 2);
-  EXPECT_TRUE(a->statModifier.active("protection"));
-  EXPECT_EQ(a->statModifier.amount("protection"), 0.25) << "adding overwrites";
+  EXPECT_EQ(a->statModifier.duration(Modifier::Protection), -1) << "keeps counting below 0";
+  a->statModifier.add(Modifier::Protection, 0.25, 2);
+  EXPECT_TRUE(a->statModifier.active(Modifier::Protection));
+  EXPECT_EQ(a->statModifier.amount(Modifier::Protection), 0.25) << "adding overwrites";
 }
 
 // ---------------------------------------------------------------- experience and levels
@@ -212,12 +234,12 @@ TEST_F(Actors, LevelUpsAddGrowthCountedOrNot) {
   EXPECT_EQ(a->level, 4);
   EXPECT_EQ(a->experience, 5) << "uncounted: no experience used";
   EXPECT_EQ(a->texts, 0) << "and no text";
-  EXPECT_DOUBLE_EQ(a->stats.get("health"), 27.5);
-  EXPECT_DOUBLE_EQ(a->stats.get("attackDamage"), 6);
-  EXPECT_DOUBLE_EQ(a->stats.get("attackSpeed"), 1.3);
-  EXPECT_DOUBLE_EQ(a->stats.get("critChance"), 3);
-  EXPECT_DOUBLE_EQ(a->stats.get("moveSpeed"), 15) << "clamped at each step";
-  EXPECT_EQ(a->stats.get("range"), 1) << "range has no growth";
+  EXPECT_DOUBLE_EQ(a->stats.get(Stat::Health), 27.5);
+  EXPECT_DOUBLE_EQ(a->stats.get(Stat::AttackDamage), 6);
+  EXPECT_DOUBLE_EQ(a->stats.get(Stat::AttackSpeed), 1.3);
+  EXPECT_DOUBLE_EQ(a->stats.get(Stat::CritChance), 3);
+  EXPECT_DOUBLE_EQ(a->stats.get(Stat::MoveSpeed), 15) << "clamped at each step";
+  EXPECT_EQ(a->stats.get(Stat::Range), 1) << "range has no growth";
   EXPECT_EQ(a->life, 16) << "each level adds the cut growth: 2 per level";
   EXPECT_EQ(a->lifeMax, 27) << "an enemy-like actor: the cut health";
   a->levelUp();
@@ -261,12 +283,13 @@ TEST_F(ActorsInGame, ACountedLevelUpFloatsLevelUpOverTheLivingBody) {
 
 TEST_F(Actors, EffectsKeepOnlyEntriesNamingAnEffectsRecord) {
   data["Effects"]["poison"] = {{"effect", "dot"}, {"target", "enemy"}};
+  readContent();
   nlohmann::json record = ratRecord({{"health", 10}});
   record["effects"] = {{{"type", "poison"}, {"amount", 4}, {"coolDown", 240}},
                        {{"type", "noSuchEffect"}, {"amount", 1}, {"coolDown", 10}}};
   auto e = enemy(record);
   ASSERT_EQ(e->effectList.size(), 1u);
-  EXPECT_EQ(e->effectList[0]->data["effect"], "dot");
+  EXPECT_EQ(e->effectList[0]->record.effect, "dot");
   EXPECT_EQ(e->effectList[0]->coolDown, 240);
   EXPECT_EQ(e->effectList[0]->amount, 4);
 }
@@ -314,16 +337,16 @@ TEST_F(Actors, HeroFromItsRecord) {
   const nlohmann::json& s = rec["stats"];
   // Level 1: the record plus one growth step; maximum life one above health.
   // With the starting equipment worn, the maximum life is one above health.
-  EXPECT_EQ(hero->lifeMax, static_cast<int>(1 + hero->stats.get("health")));
+  EXPECT_EQ(hero->lifeMax, static_cast<int>(1 + hero->stats.get(Stat::Health)));
   EXPECT_EQ(hero->life, hero->lifeMax);
   // Without its equipment: the record plus one growth step, damage one above.
   hero->equipment.remove(true);
   hero->updateStats();
   const double health = s["health"].get<double>() + s["healthGrowth"].get<double>();
-  EXPECT_DOUBLE_EQ(hero->stats.get("health"), health);
-  EXPECT_DOUBLE_EQ(hero->stats.get("attackDamage"),
+  EXPECT_DOUBLE_EQ(hero->stats.get(Stat::Health), health);
+  EXPECT_DOUBLE_EQ(hero->stats.get(Stat::AttackDamage),
                    s["attackDamage"].get<double>() + s["attackDamageGrowth"].get<double>() + 1);
-  EXPECT_EQ(hero->stats.text("bullet"), "arrow");
+  EXPECT_EQ(hero->stats.bullet, "arrow");
   EXPECT_FALSE(hero->bodyImage->touchable) << "no taps at full life";
   EXPECT_FALSE(sprites->add(SpriteEntity::Kind::Hero, 3, 3, "bard")) << "no such record";
 }
@@ -335,7 +358,7 @@ TEST_F(Actors, EnemyFromACopyOfItsRecord) {
   EXPECT_EQ(e->texture, "enemies/animal/rat");
   EXPECT_EQ(std::pair(e->life, e->lifeMax), std::pair(12, 12));
   EXPECT_FALSE(e->image->visible) << "hidden until its room opens";
-  EXPECT_EQ(e->ai->modules, (std::vector<std::string>{"static", "taunt"}));
+  EXPECT_EQ(e->ai->modules, (std::vector<AIModule>{AIModule::Static, AIModule::Taunt}));
   EXPECT_EQ(e->ai->targetType, SpriteEntity::Kind::Hero);
   e->data["stats"]["health"] = 1000;
   EXPECT_EQ(record["stats"]["health"], 12.7) << "the template is never changed";

@@ -36,7 +36,7 @@ struct Combat : ModelFixture {
     base.update(stats);
     f->stats.loadData(base);
     f->ai = std::make_unique<AI>(f, SpriteEntity::Kind::Hero);
-    f->lifeMax = f->life = static_cast<int>(f->stats.get("health"));
+    f->lifeMax = f->life = static_cast<int>(f->stats.get(Stat::Health));
     f->image->x = static_cast<float>(f->dx);
     f->image->y = static_cast<float>(f->dy);
     return f;
@@ -62,7 +62,7 @@ TEST_F(Combat, WindUpAndRecoveryFollowAttackSpeed) {
   for (const Case& c : cases) {
     auto a = fighter(5, 5, {{"attackSpeed", c.speed}, {"critChance", c.crit ? 100 : 0}});
     auto t = fighter(6, 5, {{"health", 1000}});
-    if (c.speedModifier) a->statModifier.add("attackSpeed", c.speedModifier, 1000);
+    if (c.speedModifier) a->statModifier.add(Modifier::AttackSpeed, c.speedModifier, 1000);
     draws(0.5);
     a->ai->target = t;
     a->startAttack(t);
@@ -96,9 +96,9 @@ TEST_F(Combat, CriticalRollBounds) {
 TEST_F(Combat, HitAddsModifiersCriticalOnBaseAndProtection) {
   auto a = fighter(5, 5, {{"attackDamage", 10}, {"critDamage", 50}});
   auto t = fighter(6, 5, {{"health", 30}});
-  a->statModifier.add("attackDamage", 1, 100);
+  a->statModifier.add(Modifier::AttackDamage, 1, 100);
   a->critical = true;
-  t->statModifier.add("protection", 0.5, 100);
+  t->statModifier.add(Modifier::Protection, 0.5, 100);
   t->hurt(*a);
   EXPECT_EQ(t->life, 17) << "(10 + 10 + 5) x 0.5 = 12.5 off 30";
   EXPECT_EQ(flow.sleep, 6) << "a critical freezes the world longer";

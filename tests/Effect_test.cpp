@@ -58,6 +58,29 @@ using Effects = EffectsOn<ModelFixture>;
 // In the whole game: the frames, the moves between floors and the reset's question are its.
 using EffectsInGame = EffectsOn<WorldFixture>;
 
+TEST(EffectRecordTest, ReadsEachFieldOnceAndWhatIsNotOfItsFormAsNone) {
+  const EffectRecord heal = EffectRecord::read(
+      json{{"effect", "heal"}, {"target", "friendly"}, {"filter", "lowestHealth"}, {"range", 8}, {"percent", true},
+           {"duration", 179.7}});
+  EXPECT_EQ(heal.effect, "heal");
+  EXPECT_EQ(heal.kind, EffectKind::Heal);
+  EXPECT_EQ(heal.target, EffectTarget::Friendly);
+  EXPECT_EQ(heal.filter, EffectFilter::LowestHealth);
+  EXPECT_EQ(heal.range, 8.0);
+  EXPECT_TRUE(heal.percent);
+  EXPECT_EQ(heal.duration, 179) << "cut to whole ticks";
+
+  const EffectRecord odd = EffectRecord::read(
+      json{{"effect", "summonDragons"}, {"target", 3}, {"filter", "nearest"}, {"range", "far"}, {"percent", 1}});
+  EXPECT_EQ(odd.effect, "summonDragons") << "kept as written";
+  EXPECT_FALSE(odd.kind) << "a kind nobody handles does nothing";
+  EXPECT_FALSE(odd.target);
+  EXPECT_FALSE(odd.filter);
+  EXPECT_FALSE(odd.range) << "reaches everywhere";
+  EXPECT_FALSE(odd.percent) << "only true is true";
+  EXPECT_FALSE(odd.duration) << "stays for ever";
+}
+
 TEST_F(Effects, ACarriedHealRetriesEvery20TicksUntilSomeoneIsHurtThenWaitsItsCoolDown) {
   auto hero = heroAt(3, 3);
   hero->effectList.push_back(
@@ -187,7 +210,7 @@ TEST_F(EffectsInGame, TheWildlandsBossCallsRatsIntoItsRoom) {
   ASSERT_TRUE(boss->boss);
   int coolDown = 0;
   for (const auto& e : boss->effectList) {
-    if (e->data.value("effect", "") == "summonRats") coolDown = static_cast<int>(e->coolDown);
+    if (e->record.effect == "summonRats") coolDown = static_cast<int>(e->coolDown);
   }
   ASSERT_GT(coolDown, 0) << "the boss carries the rats' call";
   auto rats = [&lair] {

@@ -254,7 +254,7 @@ TEST_F(Enemies, LonelyFallenKingRages) {
   ASSERT_TRUE(king);
   ASSERT_GT(room.population.size(), 1u);
   for (int i = 0; i < 10; ++i) king->update();
-  EXPECT_FALSE(king->statModifier.active("attackDamage"));
+  EXPECT_FALSE(king->statModifier.active(Modifier::AttackDamage));
   EXPECT_FLOAT_EQ(king->image->scaleX, 1.75f);
   for (const auto& w : std::vector<EntityHandle<Enemy>>(room.population)) {
     auto e = static_cast<Enemy*>(w.get());
@@ -263,13 +263,13 @@ TEST_F(Enemies, LonelyFallenKingRages) {
   ASSERT_EQ(room.population.size(), 1u);
   king->sleep = 1000;  // no wandering off
   for (int i = 0; i < 40; ++i) king->update();
-  EXPECT_TRUE(king->statModifier.active("attackDamage"));
+  EXPECT_TRUE(king->statModifier.active(Modifier::AttackDamage));
   EXPECT_NEAR(king->image->scaleX, 2.5, 0.01);
   auto victim = enemy(record("rat"), 20, 20);
   victim->lifeMax = victim->life = 100000;
   king->critical = false;
   victim->hurt(*king);
-  EXPECT_NEAR(100000 - victim->life, 2 * king->stats.get("attackDamage"), 1) << "double damage alone";
+  EXPECT_NEAR(100000 - victim->life, 2 * king->stats.get(Stat::AttackDamage), 1) << "double damage alone";
 }
 
 // A champion's name is starred, but what it is goes by its record's key: the
@@ -308,7 +308,7 @@ TEST_F(Enemies, ChampionBossesKeepTheirLooksAndRage) {
     boss->sleep = 1000;  // no wandering off
     for (int i = 0; i < 60; ++i) boss->update();
     EXPECT_NEAR(boss->image->scaleY, c.scale, 0.11);
-    EXPECT_EQ(boss->statModifier.active("attackDamage"), c.rage);
+    EXPECT_EQ(boss->statModifier.active(Modifier::AttackDamage), c.rage);
     boss->remove();
   }
 }
@@ -333,7 +333,7 @@ TEST_F(Enemies, RoomsMakeLevelledEnemiesAtFullLife) {
   EXPECT_EQ(e->level, 7) << "trunc((5 - 1) x 1.5) uncounted levels";
   EXPECT_EQ(e->experience, 0);
   EXPECT_EQ(e->life, e->lifeMax);
-  EXPECT_EQ(e->lifeMax, static_cast<int>(e->stats.get("health")));
+  EXPECT_EQ(e->lifeMax, static_cast<int>(e->stats.get(Stat::Health)));
   EXPECT_FALSE(e->image->visible) << "hidden until the room opens";
   e->die();
   EXPECT_TRUE(room.population.empty()) << "the dead leave the population";

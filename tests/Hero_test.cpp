@@ -88,13 +88,16 @@ struct Heroes : ModelFixture {
   void hit(Hero& h, int points) {
     if (!attacker) attacker = sprites->make<Actor>("rat", 20, 20, SpriteEntity::Kind::Other);
     attacker->critical = false;
-    attacker->stats.setTo("attackDamage", points);
+    attacker->stats.setTo(Stat::AttackDamage, points);
     h.hurt(*attacker);
   }
   static void healTo(Hero& h, int life) { h.heal(life - h.life); }
   Actor* attacker = nullptr;
 
-  void addEffects(json records) { data["Effects"] = std::move(records); }
+  void addEffects(json records) {
+    data["Effects"] = std::move(records);
+    readContent();
+  }
 };
 
 // ---------------------------------------------------------------- starting equipment
@@ -138,17 +141,17 @@ TEST_F(Heroes, EachClassStartsWithItsItemsScaledToTheFloorAndResetLevel) {
 
 TEST_F(Heroes, StartingItemsBringTheirModulesBulletsAndPictures) {
   auto archer = hero("archer");
-  EXPECT_TRUE(archer->ai->hasModule("range"));
-  EXPECT_EQ(archer->stats.text("bullet"), "arrow");
+  EXPECT_TRUE(archer->ai->hasModule(AIModule::Range));
+  EXPECT_EQ(archer->stats.bullet, "arrow");
   ASSERT_EQ(archer->overlay->numChildren(), 1) << "the bow is drawn, the ring is not";
   auto bow = std::dynamic_pointer_cast<platform::Image>(archer->overlay->getChildAt(0));
   ASSERT_TRUE(bow);
   EXPECT_FALSE(bow->touchable);
   auto warrior = hero("warrior");
-  EXPECT_TRUE(warrior->ai->hasModule("loot"));
+  EXPECT_TRUE(warrior->ai->hasModule(AIModule::Loot));
   EXPECT_EQ(warrior->overlay->numChildren(), 0);
   auto necro = hero("wizard");
-  EXPECT_EQ(necro->ai->modules, (std::vector<std::string>{"flee", "range"})) << "boots before rings";
+  EXPECT_EQ(necro->ai->modules, (std::vector<AIModule>{AIModule::Flee, AIModule::Range})) << "boots before rings";
 }
 
 // ---------------------------------------------------------------- stats
@@ -162,24 +165,24 @@ TEST_F(Heroes, WornItemsAddToTheStatsAndTheShareOfLifeIsKept) {
   ASSERT_TRUE(h->equipment.autoEquip(ring));
   EXPECT_EQ(h->lifeMax, 200);
   EXPECT_EQ(h->life, 100) << "trunc(200 x 0.5 + 0.5)";
-  EXPECT_DOUBLE_EQ(h->stats.get("attackDamage"), 4 + 3 + 1);
-  EXPECT_EQ(h->stats.text("bullet"), "bolt");
-  EXPECT_TRUE(h->ai->hasModule("potion"));
+  EXPECT_DOUBLE_EQ(h->stats.get(Stat::AttackDamage), 4 + 3 + 1);
+  EXPECT_EQ(h->stats.bullet, "bolt");
+  EXPECT_TRUE(h->ai->hasModule(AIModule::Potion));
 
   // Taking it off undoes all of it.
   h->life = 150;
   h->equipment.unequip(*Equipment::slotToIndex("ring1"));
   EXPECT_EQ(h->lifeMax, 100);
   EXPECT_EQ(h->life, 75);
-  EXPECT_DOUBLE_EQ(h->stats.get("attackDamage"), 4 + 1);
-  EXPECT_FALSE(h->stats.has("bullet"));
-  EXPECT_FALSE(h->ai->hasModule("potion"));
+  EXPECT_DOUBLE_EQ(h->stats.get(Stat::AttackDamage), 4 + 1);
+  EXPECT_FALSE(h->stats.hasBullet());
+  EXPECT_FALSE(h->ai->hasModule(AIModule::Potion));
   EXPECT_EQ(inventory->itemCount(), 0) << "unequip stores nothing";
 
   // Recalculating again changes nothing.
   h->updateStats();
   EXPECT_EQ(std::pair(h->life, h->lifeMax), std::pair(75, 100));
-  EXPECT_DOUBLE_EQ(h->stats.get("attackDamage"), 5);
+  EXPECT_DOUBLE_EQ(h->stats.get(Stat::AttackDamage), 5);
 }
 
 TEST_F(Heroes, TheKeptShareOfLifeRoundsHalfUp) {
@@ -221,11 +224,11 @@ TEST_F(Heroes, LevelsItemsAndTheBaseValuesMakeTheStats) {
   h->level = 3;
   h->updateStats();
   const double health = s["health"].get<double>() + 3 * s["healthGrowth"].get<double>() + ring["health"].get<double>();
-  EXPECT_DOUBLE_EQ(h->stats.get("health"), health);
+  EXPECT_DOUBLE_EQ(h->stats.get(Stat::Health), health);
   EXPECT_EQ(h->lifeMax, static_cast<int>(1 + health));
-  EXPECT_DOUBLE_EQ(h->stats.get("attackDamage"),
+  EXPECT_DOUBLE_EQ(h->stats.get(Stat::AttackDamage),
                    s["attackDamage"].get<double>() + 3 * s["attackDamageGrowth"].get<double>() + 1);
-  EXPECT_DOUBLE_EQ(h->stats.get("critChance"), s["critChance"].get<double>() + 3 * s["critChanceGrowth"].get<double>() +
+  EXPECT_DOUBLE_EQ(h->stats.get(Stat::CritChance), s["critChance"].get<double>() + 3 * s["critChanceGrowth"].get<double>() +
                                                    ring["critChance"].get<double>());
   EXPECT_EQ(h->level, 3) << "the rebuild keeps the level";
 }
@@ -238,7 +241,7 @@ TEST_F(Heroes, WornEffectsStartOverAtEveryRecalculation) {
                      {{"type", "noSuchEffect"}, {"amount", 1}, {"coolDown", 60}}};
   h->equipment.autoEquip(ring);
   ASSERT_EQ(h->effectList.size(), 1u) << "only entries naming an Effects record";
-  EXPECT_EQ(h->effectList[0]->data["effect"], "heal");
+  EXPECT_EQ(h->effectList[0]->record.effect, "heal");
   EXPECT_EQ(h->effectList[0]->sleep, 300) << "the first cast comes a full cool-down later";
   h->updateStats();
   h->updateStats();
@@ -361,7 +364,7 @@ TEST_F(Heroes, RemoveKeepsSoulboundItemsUnlessAllIsDiscarded) {
     h->equipment.autoEquip(boundRing);
     h->equipment.remove(discardAll);
     for (const Equipment::Slot& slot : Equipment::slots()) EXPECT_EQ(h->equipment.getItem(slot.name), nullptr);
-    EXPECT_DOUBLE_EQ(h->stats.get("attackDamage"), 5) << "stats rebuilt without the items";
+    EXPECT_DOUBLE_EQ(h->stats.get(Stat::AttackDamage), 5) << "stats rebuilt without the items";
     std::vector<std::string> kept = stored();
     std::sort(kept.begin(), kept.end());
     const std::vector<std::string> expected =
@@ -393,20 +396,20 @@ TEST_F(Heroes, ModifiersShowAsTintAndSize) {
   h->ai->state = AIState::Wait;  // no drift
   auto body = h->bodyImage->getChildAt(0);
 
-  h->statModifier.add("attackDamage", 0.5, 3);
+  h->statModifier.add(Modifier::AttackDamage, 0.5, 3);
   h->updateGraphics();
   EXPECT_EQ(body->color, 0xFF6600u);
   h->updateGraphics();
   EXPECT_EQ(h->overlay->getChildAt(0)->color, 0xFF6600u) << "the pictures take the body's tint";
-  h->statModifier.durations["attackDamage"] = 1;
+  h->statModifier.durations[Modifier::AttackDamage] = 1;
   h->updateGraphics();
   EXPECT_EQ(body->color, 0xFFFFFFu) << "white again on the last tick";
 
   struct Case {
-    const char* key;
+    Modifier key;
     double amount, scale;
   };
-  for (const Case& c : {Case{"moveSpeed", 0.5, 0.75}, Case{"protection", 0.4, 1.2}}) {
+  for (const Case& c : {Case{Modifier::MoveSpeed, 0.5, 0.75}, Case{Modifier::Protection, 0.4, 1.2}}) {
     h->statModifier.add(c.key, c.amount, 5);
     h->updateGraphics();
     EXPECT_FLOAT_EQ(h->image->scaleX, c.scale) << c.key;
@@ -416,8 +419,8 @@ TEST_F(Heroes, ModifiersShowAsTintAndSize) {
     EXPECT_FLOAT_EQ(h->image->scaleX, 1) << c.key;
     h->statModifier.durations[c.key] = 0;  // over
   }
-  h->statModifier.add("protection", 0.4, 5);
-  h->statModifier.add("moveSpeed", 0.5, 5);
+  h->statModifier.add(Modifier::Protection, 0.4, 5);
+  h->statModifier.add(Modifier::MoveSpeed, 0.5, 5);
   h->updateGraphics();
   EXPECT_FLOAT_EQ(h->image->scaleX, 0.75f) << "slowed wins over protected";
 }

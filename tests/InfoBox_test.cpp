@@ -72,20 +72,20 @@ TEST_F(Box, TitleColourAndDetailsOfItemsHeroesAndBosses) {
                       {{{"type", "healAlly"}, {"amount", 10}, {"coolDown", 300}},
                        {{"type", "curse"}, {"amount", 1}, {"coolDown", 120}}}}};
   auto hero = warrior();
-  hero->stats.map = {{"attackDamage", 3.456}, {"attackSpeed", 1.239}, {"critChance", 5},
-                     {"critDamage", 50},      {"lifeSteal", 0},       {"moveSpeed", 1.5}};
+  hero->stats.loadData({{"attackDamage", 3.456}, {"attackSpeed", 1.239}, {"critChance", 5},
+                     {"critDamage", 50},      {"lifeSteal", 0},       {"moveSpeed", 1.5}});
   hero->lifeMax = 20;
   hero->life = 7;
   hero->ai->state = AIState::Idle;
   const json& bosses = (*game->json)["Bosses"];
   auto boss = enemy(bosses[0], true);
-  boss->stats.map = {{"attackDamage", 8.5}, {"critDamage", 75}, {"health", 560}};
+  boss->stats.loadData({{"attackDamage", 8.5}, {"critDamage", 75}, {"health", 560}});
   boss->lifeMax = 560;
   boss->life = 500;
   boss->ai->state = AIState::Attack;
   auto rat = enemy((*game->json)["Enemies"]["rat"], false, 9, 9);
   rat->level = 2;
-  rat->stats.map = {{"attackDamage", 1}, {"critDamage", 50}};
+  rat->stats.loadData({{"attackDamage", 1}, {"critDamage", 50}});
   rat->lifeMax = rat->life = 5;
   rat->ai->state = AIState::Idle;
 

@@ -1,6 +1,7 @@
 // Item records: level scaling, the "noname" rolls, the record helpers, and the
 // item sections of the shipped data file with the checker's rules for them.
 #include "items/ItemScaling.h"
+#include "items/ItemView.h"
 
 #include <cmath>
 #include <functional>
@@ -250,6 +251,48 @@ TEST(ItemRecord, FlagsAndSlots) {
       {"usable", {}},         {"gold", {}},           {"hat", {}},
   };
   for (const auto& [family, want] : slots) EXPECT_EQ(ItemScaling::slotsFor(family), want) << family;
+}
+
+TEST(ItemRecord, TheViewReadsEachFieldOrItsNone) {
+  const json ring = {{"name", "Jade Ring"},
+                     {"family", "ring"},
+                     {"rarity", "combine"},
+                     {"price", 12.5},
+                     {"charges", 2},
+                     {"UID", 7},
+                     {"ai", "flee"},
+                     {"effects", {{{"type", "healSelf"}, {"amount", 3}, {"coolDown", 300}}, "broken"}},
+                     {"modifiers", {{{"key", "protection"}, {"amount", 0.5}, {"duration", 90.9}}}}};
+  const ItemView view(ring);
+  EXPECT_EQ(view.name(), "Jade Ring");
+  EXPECT_EQ(view.family(), ItemFamily::Ring);
+  EXPECT_TRUE(view.is(Rarity::Combine));
+  EXPECT_EQ(view.price(), 12.5);
+  EXPECT_EQ(view.charges(), 2);
+  EXPECT_EQ(view.uid(), 7);
+  EXPECT_EQ(view.ai(), "flee");
+  const std::vector<ItemEffect> effects = view.effects();
+  ASSERT_EQ(effects.size(), 2u);
+  EXPECT_EQ(effects[0].type, "healSelf");
+  EXPECT_EQ(effects[0].amount, 3);
+  EXPECT_EQ(effects[0].coolDown, 300);
+  EXPECT_EQ(effects[1].type, "") << "an entry that is no object reads as nothing";
+  const std::vector<ItemModifier> modifiers = view.modifiers();
+  ASSERT_EQ(modifiers.size(), 1u);
+  EXPECT_EQ(modifiers[0].key, "protection");
+  EXPECT_EQ(modifiers[0].duration, 90) << "ticks are cut to whole ones";
+
+  // Absent, null and wrongly formed fields read as none; unknown names as no family or rarity.
+  const json odd = {{"name", 5}, {"family", "hat"}, {"rarity", nullptr}, {"price", "cheap"}, {"effects", {}}};
+  const ItemView other(odd);
+  EXPECT_EQ(other.name(), "");
+  EXPECT_EQ(other.familyName(), "hat");
+  EXPECT_FALSE(other.family());
+  EXPECT_FALSE(other.rarity());
+  EXPECT_EQ(other.price(), 0);
+  EXPECT_TRUE(other.level().is_null());
+  EXPECT_TRUE(other.effects().empty());
+  EXPECT_TRUE(ItemView(json()).modifiers().empty()) << "not a record at all";
 }
 
 // ---------------------------------------------------------------------------

@@ -195,7 +195,7 @@ TEST_F(ItemWidgets, UsingAnItemWhoseEffectCannotBeCastNow) {
   const int64_t uid = rage->uid();
   rage->useItem(hero(0));
   EXPECT_EQ(whereIs(uid), "");
-  EXPECT_GT(hero(0).statModifier.amount("attackDamage"), 0);
+  EXPECT_GT(hero(0).statModifier.amount(Modifier::AttackDamage), 0);
 
   // A resurrection works only on the dead.
   director->state = DirectorState::Dungeon;

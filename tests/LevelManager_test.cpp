@@ -48,6 +48,7 @@ struct FloorsOn : Base {
       nlohmann::json a = level->currentFloor, b = level->alternativeFloor, w = level->currentWall;
       a["dungeons"] = b["dungeons"] = w["dungeons"] = dungeons;
       (*data)["Tiles"] = {{"floor", {a, b}}, {"wall", {w}}};
+      this->readContent();
     }
   }
 
@@ -85,6 +86,7 @@ struct FloorsOn : Base {
       if (herd > 0) rec["herd"] = herd;
       (*data)["Enemies"][std::string("tester_") + rarity] = rec;
     }
+    this->readContent();
   }
 
   // One boss per dungeon and the keep's guards, none of them with a herd.
@@ -96,6 +98,7 @@ struct FloorsOn : Base {
     (*data)["Bosses"] = bosses;
     if (!data->contains("Enemies") || !(*data)["Enemies"].is_object()) (*data)["Enemies"] = nlohmann::json::object();
     (*data)["Enemies"]["halberdine"] = enemyRecord("human", "halberdine", "common");
+    this->readContent();
   }
 
   // The room's enemies that are still about.
@@ -561,6 +564,7 @@ TEST_F(Floors, TheFirstRoomIsNeverPopulatedAndOthersShowTheirEnemiesWhenOpened) 
   if (!data->contains("Enemies")) {
     addTesters();
     for (auto& d : (*data)["Dungeons"]) d["enemies"] = "testers";
+    this->readContent();
   }
   size_t seen = 0;
   for (int d : {0, 1, 2, 3}) {
@@ -744,7 +748,7 @@ TEST_F(Floors, TheEndMapHoldsTheFinalBossInViewInNoRoom) {
   EXPECT_EQ(boss->room, nullptr);
   EXPECT_FALSE(boss->boss) << "not marked as a boss";
   EXPECT_TRUE(boss->image->visible);
-  EXPECT_EQ(boss->lifeMax, static_cast<int>(boss->stats.get("health")));
+  EXPECT_EQ(boss->lifeMax, static_cast<int>(boss->stats.get(Stat::Health)));
   EXPECT_EQ(boss->life, boss->lifeMax);
 }
 

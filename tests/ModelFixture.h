@@ -21,6 +21,7 @@
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntityManager.h"
 #include "world/Viewport.h"
+#include "world/GameContent.h"
 #include "world/World.h"
 #include "world/WorldConstants.h"
 
@@ -56,11 +57,15 @@ struct ModelFixture : ::testing::Test {
     s.viewport = &viewport;
     s.pointer = &pointer;
     s.feedback = &feedback;
+    s.content = &content;
     return s;
   }
+  // The typed records read anew from `data`, after a test changed it.
+  void readContent() { content = GameContent(data); }
 
   // The test's own copy of the game data: a test may change it.
   nlohmann::json data = assets().json;
+  GameContent content{data};
   Layers layers = bareLayers();
   Viewport viewport{800, 450, 1};
   Pointer pointer;

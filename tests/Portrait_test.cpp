@@ -191,12 +191,12 @@ TEST_F(Portraits, TextsAndBarsFollowTheHero) {
   EXPECT_EQ(p.healthTxt->text(), "1000000/2000000") << "life in full, never shortened";
   EXPECT_FLOAT_EQ(p.lifeBar->scaleX, 0.5f);
 
-  h->stats.map["attackDamage"] = 20000;
-  h->stats.map["attackSpeed"] = 1.25;
-  h->stats.map["critChance"] = 7;
-  h->stats.map["critDamage"] = 150;
-  h->stats.map["lifeSteal"] = 0;
-  h->stats.map["moveSpeed"] = 2;
+  h->stats.setTo(Stat::AttackDamage, 20000);
+  h->stats.setTo(Stat::AttackSpeed, 1.25);
+  h->stats.setTo(Stat::CritChance, 7);
+  h->stats.setTo(Stat::CritDamage, 150);
+  h->stats.setTo(Stat::LifeSteal, 0);
+  h->stats.setTo(Stat::MoveSpeed, 2);
   p.setExtended();
   EXPECT_EQ(p.damageTxt->text(), "20K");
   EXPECT_EQ(p.attackSpeedTxt->text(), MyUtils::ezNum(1.25));
@@ -241,10 +241,10 @@ TEST_F(Portraits, WornGearIsDrawnOverTheHeroAndInTheSlots) {
   EXPECT_EQ(names().size(), 3u);
   EXPECT_EQ(h->lifeMax, lifeMax + vest["stats"]["health"].get<int>());
   EXPECT_EQ(p.healthTxt->text(), std::to_string(h->life) + "/" + std::to_string(h->lifeMax)) << "at once";
-  const double damage = h->stats.get("attackDamage");
+  const double damage = h->stats.get(Stat::AttackDamage);
   h->equipment.unequip(*Equipment::slotToIndex("weapon"));
-  EXPECT_LT(h->stats.get("attackDamage"), damage) << "the bow's damage is gone";
-  EXPECT_EQ(p.damageTxt->text(), MyUtils::ezNum(h->stats.get("attackDamage")));
+  EXPECT_LT(h->stats.get(Stat::AttackDamage), damage) << "the bow's damage is gone";
+  EXPECT_EQ(p.damageTxt->text(), MyUtils::ezNum(h->stats.get(Stat::AttackDamage)));
   EXPECT_EQ(p.slots.at("chest")->image->name, vest["texture"]);
   EXPECT_EQ(names().size(), 2u);
   EXPECT_EQ(p.slots.at("weapon")->image->name, "emptyItem");

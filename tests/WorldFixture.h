@@ -11,6 +11,7 @@
 #include "platform/system/TimerQueue.h"
 #include "platform/system/WebOpener.h"
 #include "services/Camera.h"
+#include "shell/Embed.h"
 #include "shell/Game.h"
 #include "ui/Menu.h"
 #include "ui/Tooltip.h"
@@ -78,6 +79,9 @@ struct WorldFixture : ::testing::Test {
   // The party, by the name the model's fixture gives it too.
   Party& playerParty() { return *director->player; }
   platform::Juggler& juggler() { return director->juggler; }
+
+  // The typed records read anew from the game's data, after a test changed it.
+  void readContent() { game->embed->readContent(); }
 
   // A rectangle of floor tiles.
   void floorArea(int x0, int y0, int w, int h) {

@@ -50,7 +50,9 @@ void AI::clear() {
   if (state != AIState::Captured) state = AIState::Init;
 }
 
-void AI::addModule(const std::string& name) { modules.push_back(name); }
+void AI::addModule(const std::string& name) {
+  if (auto module = fromName<AIModule>(name)) addModule(*module);
+}
 
 void AI::addModules(const std::string& list) {
   size_t start = 0;
@@ -62,8 +64,8 @@ void AI::addModules(const std::string& list) {
   }
 }
 
-bool AI::hasModule(const std::string& name) const {
-  return std::find(modules.begin(), modules.end(), name) != modules.end();
+bool AI::hasModule(AIModule module) const {
+  return std::find(modules.begin(), modules.end(), module) != modules.end();
 }
 
 int AI::pathSize() const { return pathHelper.path ? static_cast<int>(pathHelper.path->size()) : 0; }
@@ -73,7 +75,7 @@ int AI::pathSize() const { return pathHelper.path ? static_cast<int>(pathHelper.
 Actor* AI::getTarget(SpriteEntity::Kind type) {
   LevelManager& level = world().level();
   if (type == SpriteEntity::Kind::Enemy) {
-    if (hasModule("loot")) target = actor->findClosest(SpriteEntity::Kind::Item);
+    if (hasModule(AIModule::Loot)) target = actor->findClosest(SpriteEntity::Kind::Item);
     if (!target) target = level.currentLowestHealthEnemy;
     if (Actor* t = target.get(); t && t->dead) {
       target.reset();
@@ -85,9 +87,9 @@ Actor* AI::getTarget(SpriteEntity::Kind type) {
     Actor* t = target.get();
     if (!t) {
       state = AIState::Idle;
-    } else if (actor->stats.has("pathRange")) {
+    } else if (actor->stats.has(Stat::PathRange)) {
       const auto probe = pathHelper.tryTarget(cellOf(*t));
-      if (static_cast<double>(probe.size()) > actor->stats.get("pathRange")) target.reset();
+      if (static_cast<double>(probe.size()) > actor->stats.pathRange) target.reset();
     }
   }
   return target.get();
@@ -116,7 +118,7 @@ bool AI::tryAction() {
     return true;
   }
   if (!t->isHero() && !t->isEnemy()) return false;
-  const double range = actor->stats.get("range");
+  const double range = actor->stats.range;
   if (pathSize() > range) return false;
   const auto probe = pathHelper.tryTarget(cellOf(*t));
   if (static_cast<double>(probe.size()) > range || !mayFight(*t)) return false;
@@ -175,7 +177,7 @@ void AI::decideIdle() {
       target.reset();  // the attack state chooses again
     }
   } else {
-    const double delay = std::min(std::max(60 / actor->stats.get("moveSpeed"), 30.0), kMaxStepDelay);
+    const double delay = std::min(std::max(60 / actor->stats.moveSpeed, 30.0), kMaxStepDelay);
     actor->sleep = static_cast<int>(delay);
   }
   if (actor->isHero() && world().flow().inDungeon()) {
@@ -189,19 +191,26 @@ void AI::decideAttack() {
     actor->executeAttack();
     return;
   }
-  const double range = actor->stats.get("range");
+  const double range = actor->stats.range;
   if (!target || !pathHelper.path || pathHelper.pathAge > 3 || pathSize() <= range + 4) chooseAttackTarget();
   if (Actor* t = target.get(); t && !t->isItem()) {
-    if (hasModule("random")) wander();
-    if (hasModule("range")) keepDistance(*t, range);
+    if (hasModule(AIModule::Random)) wander();
+    if (hasModule(AIModule::Range)) keepDistance(*t, range);
   }
-  if (hasModule("teleport") && tick > 120) {
-    teleportSelf();
-    tick = 0;  // one cast per 120 updates, not one per decision
-  }
-  if (hasModule("taunt") && tick > 10) {
-    taunt();
-    tick = 0;
+  // The timed modules: one cast once more updates than the module's count have
+  // gone by since the last (not one per decision); each cast starts the count over.
+  struct TimedCast {
+    AIModule module;
+    int updates;
+    void (AI::*cast)();
+  };
+  static constexpr TimedCast kTimedCasts[] = {{AIModule::Teleport, 120, &AI::teleportSelf},
+                                              {AIModule::Taunt, 10, &AI::taunt}};
+  for (const TimedCast& timed : kTimedCasts) {
+    if (hasModule(timed.module) && tick > timed.updates) {
+      (this->*timed.cast)();
+      tick = 0;
+    }
   }
   tryAction();
 }
@@ -356,8 +365,8 @@ void AI::step() {
     if (path && !path->empty() && path->front() == next) path->erase(path->begin());
   }
   if (actor->sleep > 0) return;  // a door or loot already holds the actor up
-  double delay = 60 / actor->stats.get("moveSpeed");
-  if (actor->statModifier.active("moveSpeed")) delay *= actor->statModifier.amount("moveSpeed");
+  double delay = 60 / actor->stats.moveSpeed;
+  if (actor->statModifier.active(Modifier::MoveSpeed)) delay *= actor->statModifier.amount(Modifier::MoveSpeed);
   if (fastForward) delay = std::min(delay, 5.0);
   actor->sleep = static_cast<int>(std::clamp(delay, 0.0, kMaxStepDelay));
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/AIModule.h"
 #include "actors/AIState.h"
 #include "world/EntityHandle.h"
 #include "world/PathHelper.h"
@@ -15,8 +16,8 @@ class World;
 // the modules that switch optional behaviour on. The owner runs update()
 // whenever its sleep has run out. The states are told in AIState.h.
 //
-// Modules: "static", "flee" and "potion" are read by the actor and the hero;
-// "loot", "random", "range", "teleport" and "taunt" act here.
+// Modules (AIModule.h): Static, Flee and Potion are read by the actor and the
+// hero; Loot, Random, Range, Teleport and Taunt act here.
 class AI {
  public:
   // targetType: Enemy for a hero (heroes hunt enemies), Hero for an enemy.
@@ -36,15 +37,17 @@ class AI {
   int lastMove = 0;
   // A hero with nothing left to fight is collecting loot in a hurry.
   bool fastForward = false;
-  std::vector<std::string> modules;
+  std::vector<AIModule> modules;
 
   // Back to a fresh start: no path, no target, state Init (a captured hero
   // stays captured).
   void clear();
+  void addModule(AIModule module) { modules.push_back(module); }
+  // The module of that written name; a name of no module adds nothing.
   void addModule(const std::string& name);
   // The modules of a record's "ai" text, separated by "*".
   void addModules(const std::string& list);
-  bool hasModule(const std::string& name) const;
+  bool hasModule(AIModule module) const;
 
   // Chooses a target of that kind, stores it in `target` and returns it.
   Actor* getTarget(SpriteEntity::Kind type);

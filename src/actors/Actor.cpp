@@ -80,13 +80,10 @@ void Actor::levelUp(int levels, bool counted) {
   for (int i = 0; i < levels; ++i) {
     if (counted) experience = std::max(0, MyUtils::toInt(experience - need(level)));
     ++level;
-    life = MyUtils::toInt(life + std::trunc(stats.get("healthGrowth")));
-    for (const char* stat :
-         {"moveSpeed", "health", "attackDamage", "attackSpeed", "critChance", "critDamage", "lifeSteal"}) {
-      stats.add(stat, stats.get(std::string(stat) + "Growth"));
-    }
+    life = MyUtils::toInt(life + std::trunc(stats.healthGrowth));
+    for (const auto& [stat, growth] : kGrowingStats) stats.add(stat, stats[growth]);
   }
-  lifeMax = MyUtils::toInt((isHero() ? 1 : 0) + stats.get("health"));
+  lifeMax = MyUtils::toInt((isHero() ? 1 : 0) + stats.health);
   if (dead) return;
   lifeBar->update();
   if (counted) showLevelUpText();
@@ -118,14 +115,14 @@ void Actor::startAttack(Actor* target) {
     return;
   }
   attacking = true;
-  if (MyUtils::random() * 100 <= stats.get("critChance")) critical = true;
-  const int windUp = MyUtils::toInt(60 / (stats.get("attackSpeed") * 2.5));
+  if (MyUtils::random() * 100 <= stats.critChance) critical = true;
+  const int windUp = MyUtils::toInt(60 / (stats.attackSpeed * 2.5));
   sleep = critical ? static_cast<int>(windUp * 0.5) : windUp;
   faceTarget(*target);
   if (target->ai && target->ai->state == AIState::Idle) target->ai->state = AIState::Attack;
   animateAttack = target->image->x > image->x ? -1.5 : 1.5;
   if (hasBullet()) {
-    const std::string name = stats.text("bullet");
+    const std::string name = stats.bullet;
     EntityHandle<Actor> self(this), victim(target);
     World* context = &world();
     context->juggler().delayedCall(
@@ -139,7 +136,7 @@ void Actor::startAttack(Actor* target) {
   }
 }
 
-bool Actor::hasBullet() const { return !stats.text("bullet").empty(); }
+bool Actor::hasBullet() const { return !stats.bullet.empty(); }
 
 void Actor::executeAttack() {
   Actor* target = ai ? ai->target.get() : nullptr;
@@ -149,10 +146,10 @@ void Actor::executeAttack() {
     return;
   }
   faceTarget(*target);
-  double recovery = 60 / (stats.get("attackSpeed") * 1.5);
-  if (statModifier.active("attackSpeed")) recovery *= statModifier.amount("attackSpeed");
+  double recovery = 60 / (stats.attackSpeed * 1.5);
+  if (statModifier.active(Modifier::AttackSpeed)) recovery *= statModifier.amount(Modifier::AttackSpeed);
   sleep = MyUtils::toInt(recovery);
-  const double push = stats.get("knockback");
+  const double push = stats.knockback;
   if (push > 0) knockBack(*target, push);
   const double swing = hasBullet() ? 0.2 : 1;
   animateAttack = target->image->x > image->x ? -swing : swing;
@@ -183,7 +180,7 @@ void Actor::knockBack(Actor& target, double strength) {
     ddy = 0;
   }
   if (push > 0) target.moveTo(target.posX + ddx, target.posY + ddy);
-  target.sleep = MyUtils::toInt(60 / target.stats.get("moveSpeed") / 2);
+  target.sleep = MyUtils::toInt(60 / target.stats.moveSpeed / 2);
   if (target.ai) {
     target.ai->target.reset();
     target.ai->pathHelper.clear();
@@ -192,17 +189,17 @@ void Actor::knockBack(Actor& target, double strength) {
 
 void Actor::hurt(Actor& attacker) {
   if (ai && ai->state == AIState::Idle) ai->state = AIState::Attack;
-  const double base = attacker.stats.get("attackDamage");
+  const double base = attacker.stats.attackDamage;
   double d = base;
-  if (attacker.statModifier.active("attackDamage")) d += d * attacker.statModifier.amount("attackDamage");
+  if (attacker.statModifier.active(Modifier::AttackDamage)) d += d * attacker.statModifier.amount(Modifier::AttackDamage);
   const bool crit = attacker.critical;
-  if (crit) d += base * attacker.stats.get("critDamage") / 100;
-  if (statModifier.active("protection")) d *= statModifier.amount("protection");
+  if (crit) d += base * attacker.stats.critDamage / 100;
+  if (statModifier.active(Modifier::Protection)) d *= statModifier.amount(Modifier::Protection);
   attacker.lifeSteal(d);
   life = MyUtils::toInt(life - d);
   lifeBar->update();
   animateHurt = attacker.image->x > image->x ? -1 : 1;
-  if (ai && ai->hasModule("flee") && static_cast<double>(life) / lifeMax < 0.4 && ai->tick > 3) startFleeing();
+  if (ai && ai->hasModule(AIModule::Flee) && static_cast<double>(life) / lifeMax < 0.4 && ai->tick > 3) startFleeing();
   World& context = world();
   particleBlood->emitterX = image->x;
   particleBlood->emitterY = image->y - image->height() / 2;
@@ -268,7 +265,7 @@ void Actor::heal(double amount, bool percent, bool sound) {
 }
 
 void Actor::lifeSteal(double dealt) {
-  const double steal = stats.get("lifeSteal");
+  const double steal = stats.lifeSteal;
   if (dealt > 0 && steal > 0) heal(dealt * steal / 100, false, false);
   if (dealt > 0 && steal < 0) damage(dealt * -steal / 100, false, this);
 }
@@ -369,7 +366,7 @@ void Actor::updateGraphics() {
       attacking = false;
       sleep = 5;
     } else {
-      const double windUp = 60 / (2.5 * stats.get("attackSpeed"));
+      const double windUp = 60 / (2.5 * stats.attackSpeed);
       bodyImage->rotation = static_cast<float>(animateAttack * 0.4 * (1 - sleep / windUp));
       const bool onRight = target->image->x > image->x;
       if (onRight == (animateAttack > 0)) {
@@ -413,7 +410,7 @@ void Actor::update() {
   updateGraphics();
   if (attacking) {
     Actor* target = ai ? ai->target.get() : nullptr;
-    if (!target || getDistTo(*target) > stats.get("range")) {
+    if (!target || getDistTo(*target) > stats.range) {
       attacking = false;
       if (ai) ai->target.reset();
     }
@@ -441,7 +438,7 @@ void Actor::addTo(int cx, int cy) {
 
 bool Actor::moveTo(int cx, int cy) {
   attacking = false;
-  if (ai && ai->hasModule("static")) return false;
+  if (ai && ai->hasModule(AIModule::Static)) return false;
   cx = std::clamp(cx, 0, world::kLastCell);
   cy = std::clamp(cy, 0, world::kLastCell);
   const TileEntity* dest = world().tileGrid().tiles.get(cx, cy).get();

@@ -1,37 +1,56 @@
 #pragma once
+#include <bitset>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "actors/Stats.h"
+
 class Actor;
 
-// The stat map of an actor: stat name to number (or, for `bullet`, text).
-// Enemies load and grow stronger with the player's reset level.
-class ActorStats {
+// The stats of an actor: the number stats as fields (read them directly), the
+// projectile as text. Which stats the actor has, and whether a number is still
+// the record's whole number, is kept so that toJson() gives back the stats as
+// the record and the additions made them. Entries the game has no use for
+// (names it does not know, a text where a number belongs) are kept aside as
+// they came. Enemies load and grow stronger with the player's reset level.
+class ActorStats : public Stats {
  public:
   explicit ActorStats(Actor* actor, const nlohmann::json* record = nullptr);
 
   Actor* actor;
-  nlohmann::json map;
+  // The projectile the actor shoots; "" for none.
+  std::string bullet;
 
-  // Replaces the whole map, defaults included, by the record's entries.
+  // Replaces all the stats, defaults included, by the record's entries.
   void loadData(const nlohmann::json& record);
-  // Adds a number to a stat (an absent one counts as 0), scaled for enemies and
-  // clamped; a text replaces the stat as it is.
-  void add(const std::string& stat, const nlohmann::json& value = 1);
+  // Adds to a stat (an absent one counts as 0), scaled for enemies and clamped.
+  void add(Stat stat, double value = 1);
+  // An item's entry by its written name: a number adds as above, a text
+  // replaces the stat as it is.
+  void add(const std::string& name, const nlohmann::json& value);
   // Overwrites a stat, without scaling or clamps.
-  void setTo(const std::string& stat, int value);
+  void setTo(Stat stat, int value);
+  void setTo(Stat stat, double value);
+  void setBullet(const std::string& name);
 
-  // The stat as a number; 0 when absent or not a number.
-  double get(const std::string& stat) const;
-  // The stat as text; "" when absent or not text.
-  std::string text(const std::string& stat) const;
-  bool has(const std::string& stat) const { return map.contains(stat); }
+  // The stat; 0 when absent.
+  double get(Stat stat) const { return (*this)[stat]; }
+  bool has(Stat stat) const;
+  bool hasBullet() const { return hasBullet_; }
 
-  // The defaults a new actor starts with.
-  static nlohmann::json defaults();
+  // The stats as the record names them: what the state dump and the info box show.
+  nlohmann::json toJson() const;
 
  private:
   // The reset level when the owner is an enemy, else 0.
   int enemyResetLevel() const;
+  void assign(Stat stat, double value, bool whole);
+  void forget(const char* name);
+
+  std::bitset<enumCount<Stat>()> present_;
+  // Read as a whole number and not changed since: written back as one.
+  std::bitset<enumCount<Stat>()> whole_;
+  bool hasBullet_ = false;
+  nlohmann::json others_ = nlohmann::json::object();
 };

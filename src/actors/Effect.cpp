@@ -2,17 +2,17 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <map>
 
 #include "actors/AI.h"
 #include "actors/Actor.h"
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "actors/Party.h"
-#include "items/ItemScaling.h"
+#include "items/ItemView.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/system/Juggler.h"
 #include "core/MyUtils.h"
+#include "world/GameContent.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
@@ -22,53 +22,42 @@
 
 using nlohmann::json;
 
-Effect::Effect(Actor* carrier, const json& record, double amount, double coolDown)
+Effect::Effect(Actor* carrier, const json& data, double amount, double coolDown)
+    : Effect(carrier, EffectRecord::read(data), amount, coolDown) {}
+
+Effect::Effect(Actor* carrier, EffectRecord read, double amount, double coolDown)
     : actor(carrier),
       world(carrier ? &carrier->world() : nullptr),
-      data(MyUtils::clone(record)),
+      record(std::move(read)),
       amount(amount),
       coolDown(std::trunc(coolDown)),
       sleep(MyUtils::toInt(coolDown)) {
-  auto d = data.find("duration");
-  if (d != data.end() && d->is_number()) duration = MyUtils::toInt(d->get<double>());
-}
-
-const json* Effect::record(const World& world, const std::string& type) {
-  const json& all = world.data();
-  auto section = all.find("Effects");
-  if (section == all.end() || !section->is_object()) return nullptr;
-  auto it = section->find(type);
-  return it != section->end() && it->is_object() ? &*it : nullptr;
+  if (record.duration) duration = *record.duration;
 }
 
 std::shared_ptr<Effect> Effect::fromEntry(Actor& carrier, const json& entry) {
-  const json* rec = record(carrier.world(), ItemScaling::text(entry, "type"));
+  const ItemEffect carried = ItemView::effect(entry);
+  const EffectRecord* rec = carrier.world().content().effect(carried.type);
   if (!rec) return nullptr;
-  return std::make_shared<Effect>(&carrier, *rec, ItemScaling::number(entry, "amount"),
-                                  ItemScaling::number(entry, "coolDown"));
+  return std::make_shared<Effect>(&carrier, *rec, carried.amount, carried.coolDown);
 }
 
 bool Effect::castOnce(Actor& caster, const std::string& type, double amount) {
-  const json* rec = record(caster.world(), type);
+  const EffectRecord* rec = caster.world().content().effect(type);
   if (!rec) return false;
   Effect once(&caster, *rec, amount, 0);
   return once.cast();
 }
 
-std::string Effect::kind() const { return ItemScaling::text(data, "effect"); }
-
-bool Effect::percent() const { return ItemScaling::get(data, "percent") == true; }
-
 bool Effect::inRange(const Actor& target) const {
-  auto r = data.find("range");
-  if (r == data.end() || !r->is_number()) return true;
-  const double range = r->get<double>();
+  if (!record.range) return true;
+  const double range = *record.range;
   return std::abs(target.posX - actor->posX) < range && std::abs(target.posY - actor->posY) < range;
 }
 
 SpriteEntity::Kind Effect::side() const {
-  const std::string target = ItemScaling::text(data, "target");
-  if ((target == "friendly" && actor->isHero()) || (target == "enemy" && actor->isEnemy()))
+  if ((record.target == EffectTarget::Friendly && actor->isHero()) ||
+      (record.target == EffectTarget::Enemy && actor->isEnemy()))
     return SpriteEntity::Kind::Hero;
   return SpriteEntity::Kind::Enemy;
 }
@@ -84,23 +73,23 @@ void Effect::remove() { removed = true; }
 
 std::vector<Actor*> Effect::targets(SpriteEntity::Kind searched) {
   std::vector<Actor*> list;
-  if (ItemScaling::text(data, "target") == "self") list.push_back(actor);
-  const std::string filter = ItemScaling::text(data, "filter");
+  if (record.target == EffectTarget::Self) list.push_back(actor);
+  const std::optional<EffectFilter> filter = record.filter;
   Party& party = world->party();
-  if (filter == "closest") {
+  if (filter == EffectFilter::Closest) {
     Actor* found = actor->findClosest(searched);
     if (found && !found->dead) list.push_back(found);
-  } else if (filter == "lowestHealth") {
+  } else if (filter == EffectFilter::LowestHealth) {
     Actor* found = actor->findLowestHealth(searched);
     if (found && !found->dead) {
       if (!inRange(*found)) found = actor->findClosest(searched);
       if (found) list.push_back(found);
     }
-  } else if (filter == "team") {
+  } else if (filter == EffectFilter::Team) {
     for (Hero* hero : party.heroes) {
       if (!hero->dead) list.push_back(hero);
     }
-  } else if (filter == "dead") {
+  } else if (filter == EffectFilter::Dead) {
     if (Hero* hero = party.firstDeadHero()) list.push_back(hero);
   }
   return list;
@@ -113,7 +102,7 @@ bool Effect::cast() {
   const SpriteEntity::Kind searched = side();
   std::vector<Actor*> list = targets(searched);
   bool success = false;
-  if (kind() == "draco" && list.size() > 1) list.erase(list.begin(), list.end() - 1);
+  if (record.kind == EffectKind::Draco && list.size() > 1) list.erase(list.begin(), list.end() - 1);
   for (Actor* target : list) {
     if (!target || !inRange(*target)) continue;
     success = apply(*target, searched) || success;
@@ -125,10 +114,9 @@ bool Effect::cast() {
 
 bool Effect::summon(Actor& at, const std::string& recordKey, int count, Room* room) {
   if (!room) return false;
-  const json& all = world->data();
-  auto enemies = all.find("Enemies");
-  if (enemies == all.end() || !enemies->contains(recordKey)) return false;
-  json minion = MyUtils::clone(enemies->at(recordKey));
+  const ActorRecord* record = world->content().enemy(recordKey);
+  if (!record) return false;
+  json minion = MyUtils::clone(record->record);
   minion["ai"] = "taunt";
   for (int i = 0; i < count; ++i) {
     if (Enemy* enemy = room->addEnemy(&minion, at.posX, at.posY)) enemy->key = recordKey;
@@ -138,19 +126,36 @@ bool Effect::summon(Actor& at, const std::string& recordKey, int count, Room* ro
 
 bool Effect::apply(Actor& target, SpriteEntity::Kind searched) {
   using Handler = bool (Effect::*)(Actor&, SpriteEntity::Kind);
-  // "summonGolem" is a kind the data may name, but it does nothing.
-  static const std::map<std::string, Handler> handlers{
-      {"heal", &Effect::applyHeal},          {"damage", &Effect::applyDamage},   {"dot", &Effect::applyDot},
-      {"kill", &Effect::applyKill},          {"summonRats", &Effect::applyRats}, {"resurrect", &Effect::applyResurrect},
-      {"teleport", &Effect::applyTeleport},  {"draco", &Effect::applyDraco},     {"reset", &Effect::applyReset},
-      {"nextLevel", &Effect::applyNextLevel}};
-  auto handler = handlers.find(kind());
-  return handler != handlers.end() && (this->*handler->second)(target, searched);
+  // The handler of each kind; SummonGolem has none and does nothing.
+  static constexpr std::pair<EffectKind, Handler> kHandlers[] = {
+      {EffectKind::Heal, &Effect::applyHeal},
+      {EffectKind::Damage, &Effect::applyDamage},
+      {EffectKind::Dot, &Effect::applyDot},
+      {EffectKind::Kill, &Effect::applyKill},
+      {EffectKind::SummonGolem, nullptr},
+      {EffectKind::SummonRats, &Effect::applyRats},
+      {EffectKind::Resurrect, &Effect::applyResurrect},
+      {EffectKind::Teleport, &Effect::applyTeleport},
+      {EffectKind::Draco, &Effect::applyDraco},
+      {EffectKind::Reset, &Effect::applyReset},
+      {EffectKind::NextLevel, &Effect::applyNextLevel}};
+  static_assert(
+      [] {
+        std::size_t i = 0;
+        for (const auto& [kind, handler] : kHandlers) {
+          if (static_cast<std::size_t>(kind) != i++) return false;
+        }
+        return i == enumCount<EffectKind>();
+      }(),
+      "one entry per kind, in the kinds' order");
+  if (!record.kind) return false;
+  const Handler handler = kHandlers[static_cast<std::size_t>(*record.kind)].second;
+  return handler && (this->*handler)(target, searched);
 }
 
 bool Effect::applyHeal(Actor& target, SpriteEntity::Kind) {
   if (target.life >= target.lifeMax || target.dead) return false;
-  target.heal(amount, percent(), true);
+  target.heal(amount, record.percent, true);
   target.emitAtBody(*target.particleHeal, 0.25);
   return true;
 }
@@ -159,14 +164,19 @@ bool Effect::applyDamage(Actor& target, SpriteEntity::Kind searched) {
   // The hit bleeds as every direct damage does. Damage on the party's side names no killer, so it never kills by
   // itself.
   Actor* killer = searched == SpriteEntity::Kind::Enemy ? world->party().firstHero() : nullptr;
-  target.damage(amount, percent(), killer);
+  target.damage(amount, record.percent, killer);
   return true;
 }
 
 bool Effect::applyDot(Actor& target, SpriteEntity::Kind) {
   if (!target.image || !target.image->visible) return false;
-  json tick = {{"target", "self"}, {"effect", "damage"}, {"percent", percent()}, {"duration", 180}};
-  target.effectList.push_back(std::make_shared<Effect>(&target, tick, amount / 6, 30));
+  EffectRecord tick;
+  tick.effect = name(EffectKind::Damage);
+  tick.kind = EffectKind::Damage;
+  tick.target = EffectTarget::Self;
+  tick.percent = record.percent;
+  tick.duration = 180;
+  target.effectList.push_back(std::make_shared<Effect>(&target, std::move(tick), amount / 6, 30));
   target.emitAtBody(*target.particleFire, 3);
   return true;
 }

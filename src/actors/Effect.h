@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "actors/EffectRecord.h"
 #include "world/SpriteEntity.h"
 
 class Actor;
@@ -19,10 +20,11 @@ class Effect {
  public:
   // The record is one entry of the data file's Effects section.
   Effect(Actor* carrier, const nlohmann::json& data, double amount, double coolDown);
+  Effect(Actor* carrier, EffectRecord record, double amount, double coolDown);
 
   Actor* actor;
   World* world;
-  nlohmann::json data;
+  EffectRecord record;
   double amount;
   double coolDown;
   int duration = -1;  // ticks left; -1 stays for ever
@@ -37,23 +39,19 @@ class Effect {
   // Leaves the carrier's list (at the end of the carrier's effect walk).
   void remove();
 
-  // The Effects record `type`, or null when the data has none.
-  static const nlohmann::json* record(const World& world, const std::string& type);
   // A carried effect from an entry {type, amount, coolDown}; null when its type names no record.
   static std::shared_ptr<Effect> fromEntry(Actor& carrier, const nlohmann::json& entry);
   // Casts the Effects record `type` once from `caster`; false when there is no such record or nothing took hold.
   static bool castOnce(Actor& caster, const std::string& type, double amount);
 
  private:
-  std::string kind() const;
-  bool percent() const;
   bool inRange(const Actor& target) const;
   // The side the filter searches: the heroes or the enemies.
   SpriteEntity::Kind side() const;
   std::vector<Actor*> targets(SpriteEntity::Kind side);
   // Applies the effect's kind to one target; true when it took hold.
   bool apply(Actor& target, SpriteEntity::Kind side);
-  // One per kind, as apply() finds it by name.
+  // One per kind, as apply() finds it in its table.
   bool applyHeal(Actor& target, SpriteEntity::Kind side);
   bool applyDamage(Actor& target, SpriteEntity::Kind side);
   bool applyDot(Actor& target, SpriteEntity::Kind side);

@@ -10,7 +10,9 @@
 #include "items/ItemScaling.h"
 #include "platform/system/Juggler.h"
 #include "core/MyUtils.h"
+#include "core/RecordFields.h"
 #include "world/Feedback.h"
+#include "world/GameContent.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
@@ -24,10 +26,8 @@ namespace {
 float ease(float value, float goal, float share) { return value + (goal - value) * share; }
 
 // The list of a family's drops of a rarity; null when the data has none.
-const nlohmann::json* dropList(const nlohmann::json& all, const std::string& family, const std::string& rarity) {
-  auto drops = all.find("Drops");
-  if (drops == all.end() || !drops->contains(family) || !drops->at(family).contains(rarity)) return nullptr;
-  return &drops->at(family).at(rarity);
+const std::vector<std::string>* dropList(const World& world, const std::string& family, std::optional<Rarity> rarity) {
+  return rarity ? world.content().drops(family, *rarity) : nullptr;
 }
 
 // The Items record of the key; null when there is none.
@@ -38,9 +38,9 @@ nlohmann::json itemRecord(const nlohmann::json& all, const std::string& key) {
 
 // The index of a boss's drop in a drop list, from the one drawn: the nearest
 // wearable at or before it, else the first wearable after it; -1 when none is.
-int wearableDrop(const nlohmann::json& all, const nlohmann::json& list, int drawn) {
+int wearableDrop(const nlohmann::json& all, const std::vector<std::string>& list, int drawn) {
   auto usable = [&](int at) {
-    nlohmann::json rec = itemRecord(all, list[at].is_string() ? list[at].get<std::string>() : "");
+    nlohmann::json rec = itemRecord(all, list[at]);
     return !rec.is_object() || rec.value("family", std::string()) == "usable";
   };
   int i = drawn;
@@ -62,6 +62,9 @@ Enemy::Enemy(SpriteEntityManager* owner, const nlohmann::json& record, int cx, i
     : Actor(owner, bodyTexture(record), cx, cy, Kind::Enemy) {
   data = record.is_object() ? MyUtils::clone(record) : nlohmann::json::object();
   if (!data.contains("stats") || !data["stats"].is_object()) data["stats"] = nlohmann::json::object();
+  const RecordFields fields(data);
+  family = fields.text("family").value_or("");
+  rarity = data.contains("rarity") ? fields.named<Rarity>("rarity") : Rarity::Common;
   stats.loadData(data["stats"]);
   setEffects();
   ai = std::make_unique<AI>(this, Kind::Hero);
@@ -89,7 +92,7 @@ Enemy::Enemy(SpriteEntityManager* owner, const nlohmann::json& record, int cx, i
     stats.loadData(data["stats"]);
   }
   name = data.value("name", std::string());
-  lifeMax = MyUtils::toInt(stats.get("health"));
+  lifeMax = MyUtils::toInt(stats.health);
   life = lifeMax;
   lifeBar->update();
 }
@@ -136,13 +139,11 @@ void Enemy::die(Actor* killer) {
   if (key == kFinalBoss) playEnding();
 }
 
-std::string Enemy::drawDrop(const std::string& rarity) const {
-  const nlohmann::json* found = dropList(world().data(), data.value("family", std::string()), rarity);
-  if (!found) return "";
-  const auto& list = *found;
-  if (!list.is_array() || list.empty()) return "";
-  const auto i = static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(list.size() - 1)));
-  return list[i].is_string() ? list[i].get<std::string>() : "";
+std::string Enemy::drawDrop(std::optional<Rarity> dropRarity) const {
+  const std::vector<std::string>* list = dropList(world(), family, dropRarity);
+  if (!list || list->empty()) return "";
+  const auto i = static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(list->size() - 1)));
+  return (*list)[i];
 }
 
 void Enemy::dropGold(int cx, int cy) {
@@ -161,7 +162,6 @@ void Enemy::dropLoot() {
   World& context = world();
   double roll = MyUtils::random();
   if (context.party().tutorialState == TutorialState::Dungeon0) roll = 0.2;
-  const std::string rarity = data.value("rarity", std::string("common"));
   if (!context.level().bossLevel) dropFloorLoot(roll, rarity);
   if (champion) {
     dropGoldAround();
@@ -178,14 +178,14 @@ void Enemy::dropLoot() {
   }
 }
 
-void Enemy::dropFloorLoot(double roll, const std::string& rarity) {
+void Enemy::dropFloorLoot(double roll, std::optional<Rarity> dropRarity) {
   World& context = world();
   const int d = context.level().currentDungeonIndex;
   const int r = context.party().reset;
   if (roll < 0.1 || roll > 0.7) dropGold(posX, posY);
   if ((r == 0 && roll < 0.65) || (roll < 0.35 && d != world::kDracosLair) || roll < 0.1 || d == world::kTheEnd ||
       d == world::kSecretFloor) {
-    nlohmann::json item = itemRecord(context.data(), drawDrop(rarity));
+    nlohmann::json item = itemRecord(context.data(), drawDrop(dropRarity));
     if (item.is_object()) dropItem(ItemScaling::itemLevelUp(item, context.level().currentLevel, r));
   }
 }
@@ -204,12 +204,12 @@ void Enemy::dropGoldAround() {
 void Enemy::dropBossLoot() {
   World& context = world();
   const nlohmann::json& all = context.data();
-  const std::string bossRarity = MyUtils::random() < 0.5 ? "epic" : "legendary";
-  const nlohmann::json* list = dropList(all, data.value("family", std::string()), bossRarity);
-  if (!list || !list->is_array() || list->empty()) return;
+  const Rarity bossRarity = MyUtils::random() < 0.5 ? Rarity::Epic : Rarity::Legendary;
+  const std::vector<std::string>* list = dropList(context, family, bossRarity);
+  if (!list || list->empty()) return;
   const int i = wearableDrop(all, *list, static_cast<int>(MyUtils::rndInt(0, static_cast<double>(list->size() - 1))));
   if (i < 0) return;
-  nlohmann::json item = itemRecord(all, (*list)[i].get<std::string>());
+  nlohmann::json item = itemRecord(all, (*list)[i]);
   const int F = context.level().currentLevel;
   const int itemLevel = static_cast<int>(F + MyUtils::lowRnd(3, 20, true));
   const int d = context.level().currentDungeonIndex;
@@ -286,7 +286,7 @@ void Enemy::updateGraphics() {
   } else if (key == "death_lich") {
     image->setScale(ease(image->scaleX, 1.5f, 0.05f));
   } else if (key == "fallen_king" && lastOfRoom()) {
-    statModifier.add("attackDamage", 1, 5);
+    statModifier.add(Modifier::AttackDamage, 1, 5);
     image->setScale(ease(image->scaleX, 2.5f, 0.2f));
   } else {
     image->setScale(1.75f);

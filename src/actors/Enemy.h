@@ -1,10 +1,12 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "actors/Actor.h"
+#include "items/Rarity.h"
 
 class Room;
 
@@ -30,6 +32,10 @@ class Enemy : public Actor {
   // key, or the `key` of its Bosses record. Unlike the shown name (a
   // champion's is starred) it never changes, so what an enemy is goes by it.
   std::string key;
+  // The record's family and rarity, read once (an enemy without a rarity drops as a common one; one of a rarity
+  // the game does not know drops nothing).
+  std::string family;
+  std::optional<Rarity> rarity;
   bool champion = false;
   bool boss = false;
 
@@ -53,7 +59,7 @@ class Enemy : public Actor {
   // Leaves the ground loot of its death on its tile and around it.
   void dropLoot();
   // The gold and the item of an enemy's death on an ordinary floor, by the death's roll.
-  void dropFloorLoot(double roll, const std::string& rarity);
+  void dropFloorLoot(double roll, std::optional<Rarity> rarity);
   // Two gold piles on every walkable tile of the nine around it.
   void dropGoldAround();
   // A boss's epic or legendary wearable, soulbound the first time the boss falls.
@@ -63,7 +69,7 @@ class Enemy : public Actor {
   // An item record of the key scaled to the level, with the next UID, on its tile.
   void dropItem(nlohmann::json record);
   // A key of the family's drop list of that rarity; "" when there is none.
-  std::string drawDrop(const std::string& rarity) const;
+  std::string drawDrop(std::optional<Rarity> rarity) const;
   bool lastOfRoom() const;
   void playEnding();
 };

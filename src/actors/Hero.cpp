@@ -9,11 +9,13 @@
 #include "actors/Party.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
+#include "items/ItemView.h"
 #include "platform/display/Container.h"
 #include "platform/display/Image.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "core/ImagePool.h"
 #include "core/MyUtils.h"
+#include "core/RecordFields.h"
 #include "world/Feedback.h"
 #include "world/LevelManager.h"
 #include "world/SpriteEntityManager.h"
@@ -46,7 +48,7 @@ constexpr StartingItem kStartingItems[] = {
 Hero::Hero(SpriteEntityManager* owner, const json& record, int cx, int cy)
     : Actor(owner, textureOf(record), cx, cy, Kind::Hero) {
   data = record.is_object() ? record : json::object();
-  name = ItemScaling::text(data, "name");
+  name = RecordFields(data).text("name").value_or("");
   overlay = std::make_shared<platform::Container>();
   overlay->touchable = false;
   bodyImage->addChild(overlay);
@@ -77,9 +79,8 @@ void Hero::getInitialEquipment() {
   const json& items = *found;
   const int floor = world().level().currentLevel;
   const int resetLevel = party() ? party()->reset : 0;
-  const std::string heroName = ItemScaling::text(data, "name");
   for (const StartingItem& start : kStartingItems) {
-    if (heroName != start.hero || !items.contains(start.item)) continue;
+    if (name != start.hero || !items.contains(start.item)) continue;
     json item = ItemScaling::itemLevelUp(items.at(start.item), floor, resetLevel);
     if (!equipment.equip(item, *Equipment::slotToIndex(start.slot))) continue;
     if (Party* p = party()) p->ledger.arrived(equipment.map[start.slot], ItemLedger::Entry::StartingGear);
@@ -102,26 +103,27 @@ void Hero::updateStats() {
   for (const Equipment::Slot& slot : Equipment::slots()) {
     const json* item = equipment.getItem(slot.name);
     if (!item) continue;
-    const json& bonus = ItemScaling::get(*item, "stats");
+    const ItemView worn(*item);
+    const json& bonus = worn.stats();
     if (bonus.is_object()) {
       for (const auto& [stat, value] : bonus.items()) stats.add(stat, value);
     }
     // Worn effects start over, with fresh cool-downs, at every recalculation.
-    const json& list = ItemScaling::get(*item, "effects");
+    const json& list = worn.effectList();
     if (list.is_array()) {
       for (const json& entry : list) {
         if (auto effect = Effect::fromEntry(*this, entry)) effectList.push_back(effect);
       }
     }
-    const std::string module = ItemScaling::text(*item, "ai");
+    const std::string module = worn.ai();
     if (!module.empty()) ai->addModule(module);
   }
-  lifeMax = MyUtils::toInt(baseHealth + stats.get("health"));
+  lifeMax = MyUtils::toInt(baseHealth + stats.health);
   life = std::min(MyUtils::toInt(lifeMax * share + 0.5), lifeMax);
   // A sliver of life kept over a much smaller maximum still leaves the living alive.
   if (!dead) life = std::max(life, 1);
   lifeBar->update();
-  stats.map["attackDamage"] = stats.get("attackDamage") + baseAttackDamage;
+  stats.setTo(Stat::AttackDamage, stats.attackDamage + baseAttackDamage);
   if (portrait) {
     portrait->setHealth();
     portrait->setExtended();
@@ -139,7 +141,7 @@ void Hero::updateOverlay() {
     const json* item = equipment.getItem(slot.name);
     if (!item) continue;
     const std::string picture =
-        "overlayItems/" + ItemScaling::text(*item, "family") + "/" + ItemScaling::text(*item, "texture");
+        "overlayItems/" + ItemView(*item).familyName() + "/" + ItemView(*item).texture();
     auto image = pool.getImage(picture);
     image->touchable = false;
     overlay->addChild(image);
@@ -171,7 +173,7 @@ void Hero::pickUpItemAt(int cx, int cy) {
   manager->items.walkBackwards([&](Item* item, size_t) {
     if (item->posX != cx || item->posY != cy || item->isPicked()) return;
     const json& record = item->data;
-    if (ItemScaling::text(record, "name") == "Gold Coins") {
+    if (ItemView(record).name() == "Gold Coins") {
       p->getGold(500 + 1500 * r * r + 16 * floor * floor * std::pow(dungeon + 1, 3));
     } else if (r > 0 && autoSold(record, p->autoSellLevel)) {
       p->sellRecord(record, "");
@@ -202,8 +204,8 @@ void Hero::joinParty() {
 
 bool Hero::autoSold(const json& record, int autoSellLevel) {
   // Potions and scrolls carry no level: they always go to the inventory.
-  const json& level = ItemScaling::get(record, "level");
-  return level.is_number() && autoSellLevel > level.get<double>() && ItemScaling::text(record, "texture") != "mirror" &&
+  const json& level = ItemView(record).level();
+  return level.is_number() && autoSellLevel > level.get<double>() && ItemView(record).texture() != "mirror" &&
          !ItemScaling::isSoulbound(record);
 }
 
@@ -220,10 +222,10 @@ void Hero::drinkPotion() {
   if (!cell) return;
   // As in pickUpItemAt: the drag is set aside while the potion leaves its cell.
   world().party().holdDrag();
-  const json& list = ItemScaling::get(grid->at(cell->x, cell->y), "effects");
+  const json& list = ItemView(grid->at(cell->x, cell->y)).effectList();
   if (list.is_array() && !list.empty()) {
-    const json& entry = list[0];
-    Effect::castOnce(*this, ItemScaling::text(entry, "type"), ItemScaling::number(entry, "amount"));
+    const ItemEffect first = ItemView::effect(list[0]);
+    Effect::castOnce(*this, first.type, first.amount);
   }
   if (Party* p = party()) p->ledger.leftOne(grid->at(cell->x, cell->y), ItemLedger::Exit::Drunk);
   grid->takeOne(cell->x, cell->y);
@@ -259,7 +261,7 @@ void Hero::beforeHit() {
   Actor* record = lowest.get();
   if (!record || record->life > life || record->life >= record->lifeMax || record->dead)
     lowest = this;
-  if (ai->hasModule("potion") && lifeMax > 0 && static_cast<double>(life) / lifeMax < 0.4) drinkPotion();
+  if (ai->hasModule(AIModule::Potion) && lifeMax > 0 && static_cast<double>(life) / lifeMax < 0.4) drinkPotion();
 }
 
 void Hero::afterHeal() {
@@ -306,7 +308,7 @@ void Hero::levelUp(int levels, bool counted) {
     portrait->setExtended();
   }
   if (!counted || !world().flow().inDungeon()) return;
-  world().feedback().trackEvent(ItemScaling::text(data, "name") + " (" + std::to_string(level) + ")", "LEVEL UP");
+  world().feedback().trackEvent(name + " (" + std::to_string(level) + ")", "LEVEL UP");
 }
 
 void Hero::getExperience(double points) {
@@ -380,16 +382,16 @@ void Hero::updateGraphics() {
   // Timed modifiers show: stronger blows in orange, protection makes the hero
   // bigger, a slowing spell smaller (the dying body has its own look).
   if (!dead) {
-    const int strength = statModifier.duration("attackDamage");
+    const int strength = statModifier.duration(Modifier::AttackDamage);
     if (body && body->color != kRed) {
       if (strength > 1) body->color = kOrange;
       if (strength == 1) body->color = kWhite;
     }
-    const int protection = statModifier.duration("protection");
-    if (protection > 1) image->setScale(static_cast<float>(1 + statModifier.amount("protection") * 0.5));
+    const int protection = statModifier.duration(Modifier::Protection);
+    if (protection > 1) image->setScale(static_cast<float>(1 + statModifier.amount(Modifier::Protection) * 0.5));
     if (protection == 1) image->setScale(1);
-    const int slow = statModifier.duration("moveSpeed");
-    if (slow > 1) image->setScale(static_cast<float>(1 - statModifier.amount("moveSpeed") * 0.5));
+    const int slow = statModifier.duration(Modifier::MoveSpeed);
+    if (slow > 1) image->setScale(static_cast<float>(1 - statModifier.amount(Modifier::MoveSpeed) * 0.5));
     if (slow == 1) image->setScale(1);
   }
   equipment.update();

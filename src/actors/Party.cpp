@@ -6,6 +6,7 @@
 #include "actors/Hero.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
+#include "items/ItemView.h"
 #include "core/MyUtils.h"
 #include "world/Feedback.h"
 #include "world/SpriteEntityManager.h"
@@ -31,9 +32,9 @@ void Party::storeItem(const nlohmann::json& record, bool sort) {
 
 void Party::sellRecord(const nlohmann::json& record, const std::string& category) {
   if (!category.empty())
-    world.feedback().trackEvent(ItemScaling::text(record, "name") + ". GOLD: " + MyUtils::numberText(gold()), category);
+    world.feedback().trackEvent(ItemView(record).name() + ". GOLD: " + MyUtils::numberText(gold()), category);
   const double before = gold();
-  getGold(ItemScaling::number(record, "price"));
+  getGold(ItemView(record).price());
   if (onSold) onSold(record, gold() - before);
 }
 

@@ -1,22 +1,17 @@
 #include "actors/StatModifier.h"
 
-void StatModifier::add(const std::string& key, double value, int ticks) {
+void StatModifier::add(Modifier key, double value, int ticks) {
   amounts[key] = value;
   durations[key] = ticks;
+  added_[key] = true;
+}
+
+void StatModifier::add(const std::string& key, double value, int ticks) {
+  if (auto modifier = fromName<Modifier>(key)) add(*modifier, value, ticks);
 }
 
 void StatModifier::update() {
-  for (auto& [key, ticks] : durations) --ticks;
-}
-
-bool StatModifier::active(const std::string& key) const { return duration(key) > 0; }
-
-double StatModifier::amount(const std::string& key) const {
-  auto it = amounts.find(key);
-  return it == amounts.end() ? 0.0 : it->second;
-}
-
-int StatModifier::duration(const std::string& key) const {
-  auto it = durations.find(key);
-  return it == durations.end() ? 0 : it->second;
+  for (const auto& [key, written] : EnumNames<Modifier>::table) {
+    if (added_[key]) --durations[key];
+  }
 }

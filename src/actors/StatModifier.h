@@ -1,27 +1,45 @@
 #pragma once
-#include <map>
 #include <string>
+#include <utility>
+
+#include "core/EnumArray.h"
 
 class Actor;
 
-// Timed changes to an actor's fighting: damage dealt ("attackDamage"),
-// recovery after a hit ("attackSpeed"), delay between steps ("moveSpeed") and
-// damage taken ("protection"). A key is active while its duration is above 0.
+// What a timed modifier changes: damage dealt, recovery after a hit, delay
+// between steps, damage taken.
+enum class Modifier { AttackDamage, AttackSpeed, MoveSpeed, Protection };
+
+template <>
+struct EnumNames<Modifier> {
+  static constexpr std::pair<Modifier, const char*> table[] = {{Modifier::AttackDamage, "attackDamage"},
+                                                              {Modifier::AttackSpeed, "attackSpeed"},
+                                                              {Modifier::MoveSpeed, "moveSpeed"},
+                                                              {Modifier::Protection, "protection"}};
+};
+
+// Timed changes to an actor's fighting. A modifier is active while its
+// duration is above 0.
 class StatModifier {
  public:
   explicit StatModifier(Actor* actor) : actor(actor) {}
 
   Actor* actor;
-  std::map<std::string, double> amounts;
-  std::map<std::string, int> durations;
+  EnumArray<Modifier, double> amounts;
+  EnumArray<Modifier, int> durations;
 
-  // Overwrites the key's amount and duration (in ticks).
+  // Overwrites the modifier's amount and duration (in ticks).
+  void add(Modifier key, double amount, int duration);
+  // The same by the modifier's written name (an item's entry); an unknown name changes nothing.
   void add(const std::string& key, double amount, int duration);
-  // One tick: every duration goes down by 1, on below 0 too.
+  // One tick: every duration of a modifier ever added goes down by 1, on below 0 too.
   void update();
-  bool active(const std::string& key) const;
-  // The key's amount; 0 when it was never added.
-  double amount(const std::string& key) const;
-  // The key's duration; 0 when it was never added.
-  int duration(const std::string& key) const;
+  bool active(Modifier key) const { return durations[key] > 0; }
+  // The modifier's amount; 0 when it was never added.
+  double amount(Modifier key) const { return amounts[key]; }
+  // The modifier's duration; 0 when it was never added.
+  int duration(Modifier key) const { return durations[key]; }
+
+ private:
+  EnumArray<Modifier, bool> added_;
 };

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -43,4 +45,21 @@ constexpr std::optional<E> fromName(std::string_view text) {
 template <NamedEnum E>
 std::ostream& operator<<(std::ostream& out, E value) {
   return out << name(value);
+}
+
+// How many values the enum's table names.
+template <NamedEnum E>
+constexpr std::size_t enumCount() {
+  return std::size(EnumNames<E>::table);
+}
+
+// Whether the table names the values 0, 1, 2, ... in their order: what a value
+// needs to index an array (EnumArray).
+template <NamedEnum E>
+constexpr bool denseNames() {
+  std::size_t i = 0;
+  for (const auto& [entry, text] : EnumNames<E>::table) {
+    if (static_cast<std::size_t>(entry) != i++) return false;
+  }
+  return true;
 }

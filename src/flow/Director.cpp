@@ -26,6 +26,7 @@
 #include "ui/Message.h"
 #include "ui/Tooltip.h"
 #include "world/Feedback.h"
+#include "world/GameContent.h"
 #include "world/Layers.h"
 #include "world/LevelManager.h"
 #include "world/Pointer.h"
@@ -84,8 +85,8 @@ void Director::init() { state = DirectorState::Menu; }
 void Director::heroFell(SpriteEntity* hero) { lastDeadHero = hero; }
 
 std::string Director::dungeonName(int index) const {
-  const nlohmann::json* rec = levelManager->dungeon(index);
-  return rec ? rec->value("name", "") : "";
+  const DungeonRecord* rec = levelManager->dungeon(index);
+  return rec ? rec->name : "";
 }
 
 std::string Director::message(const std::string& list, int i) const {
@@ -318,8 +319,8 @@ bool Director::isUnlocked(int index) const {
 }
 
 double Director::dungeonPrice(int index) const {
-  const nlohmann::json* rec = levelManager->dungeon(index);
-  return rec && rec->contains("price") && rec->at("price").is_number() ? rec->at("price").get<double>() : INFINITY;
+  const DungeonRecord* rec = levelManager->dungeon(index);
+  return rec && rec->price ? *rec->price : INFINITY;
 }
 
 void Director::unlockDungeon(TileEntity& door) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "items/ItemScaling.h"
+#include "items/ItemView.h"
 #include "core/MyUtils.h"
 
 using nlohmann::json;
@@ -121,7 +122,7 @@ void Combinator::setResult() {
 
 std::optional<double> Combinator::price() const {
   if (!holdsItem(result)) return std::nullopt;
-  return ItemScaling::number(result, "price");
+  return ItemView(result).price();
 }
 
 std::string Combinator::priceText() const {
@@ -171,9 +172,9 @@ json Combinator::combineRecords(const json& mainRecord, const json& addRecord) {
   json r = MyUtils::clone(mainRecord.is_object() ? mainRecord : json::object());
   const json a = MyUtils::clone(addRecord.is_object() ? addRecord : json::object());
   r["rarity"] = "combine";
-  r["name"] = combinedName(ItemScaling::text(r, "name"), ItemScaling::text(a, "name"));
+  r["name"] = combinedName(ItemView(r).name(), ItemView(a).name());
 
-  const json& addStats = ItemScaling::get(a, "stats");
+  const json& addStats = ItemView(a).stats();
   if (addStats.is_object()) {
     if (!r["stats"].is_object()) r["stats"] = json::object();
     json& stats = r["stats"];
@@ -200,17 +201,17 @@ json Combinator::combineRecords(const json& mainRecord, const json& addRecord) {
   if (ItemScaling::has(a, "effects")) r["effects"] = a["effects"];
   if (ItemScaling::isSoulbound(a)) r["soulbound"] = true;
 
-  const json& addCharges = ItemScaling::get(a, "charges");
+  const json& addCharges = ItemView(a).chargesField();
   if (addCharges.is_number()) {
-    const json& mine = ItemScaling::get(r, "charges");
+    const json& mine = ItemView(r).chargesField();
     r["charges"] = sum(mine.is_number() ? mine : json(0), addCharges);
   }
-  if (ItemScaling::get(r, "charges").is_number()) r["charges"] = sum(r["charges"], json(-1));
+  if (ItemView(r).chargesField().is_number()) r["charges"] = sum(r["charges"], json(-1));
 
-  double price = ItemScaling::number(mainRecord, "price") * 2 + ItemScaling::number(addRecord, "price") * 2;
+  double price = ItemView(mainRecord).price() * 2 + ItemView(addRecord).price() * 2;
   const double range = hasStats ? ItemScaling::number(r["stats"], "range") : 0;
   if (range > 1) price += price * range * range * 0.85;
-  if (ItemScaling::text(r, "family") == "ring") price *= 2;
+  if (ItemView(r).is(ItemFamily::Ring)) price *= 2;
   r["price"] = price;
   return r;
 }

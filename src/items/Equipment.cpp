@@ -4,6 +4,7 @@
 #include "actors/Party.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
+#include "items/ItemView.h"
 #include "core/MyUtils.h"
 #include "world/Feedback.h"
 #include "world/World.h"
@@ -62,7 +63,7 @@ Cell Equipment::getRingIndex() const {
 
 bool Equipment::autoEquip(const json& record) {
   if (ItemScaling::isEmpty(record)) return false;
-  const std::string family = ItemScaling::text(record, "family");
+  const std::string family = ItemView(record).familyName();
   if (family == "ring") return equip(record, getRingIndex());
   if (family == "gold") return false;
   auto index = slotToIndex(family);
@@ -72,7 +73,7 @@ bool Equipment::autoEquip(const json& record) {
 
 bool Equipment::equip(const json& record, Cell index) {
   const std::string slot = indexToSlot(index);
-  const std::string family = ItemScaling::text(record, "family");
+  const std::string family = ItemView(record).familyName();
   // "ring" is part of "ring3"; an item without a family fits nowhere.
   if (family.empty() || slot.find(family) == std::string::npos) return false;
 
@@ -99,7 +100,7 @@ bool Equipment::equip(const json& record, Cell index) {
 
   if (hero) {
     hero->world().feedback().trackEvent(
-        ItemScaling::text(hero->data, "name") + " EQUIP " + ItemScaling::text(record, "name"), "EQUIP");
+        hero->name + " EQUIP " + ItemView(record).name(), "EQUIP");
   }
   if (hero) hero->world().party().tutorialEquipped();
   return true;
@@ -124,7 +125,7 @@ bool Equipment::takeOff(Cell index) {
 bool Equipment::moveTo(Cell index, Hero& other) {
   const json* worn = getItem(indexToSlot(index));
   if (!worn || &other == hero) return false;
-  const std::string family = ItemScaling::text(*worn, "family");
+  const std::string family = ItemView(*worn).familyName();
   std::optional<Cell> target = family == "ring" ? other.equipment.getRingIndex() : slotToIndex(family);
   if (!target) return false;
   json record = *worn;

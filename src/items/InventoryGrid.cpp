@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "items/ItemScaling.h"
+#include "items/ItemView.h"
 
 using nlohmann::json;
 
@@ -52,7 +53,7 @@ json* InventoryGrid::slot(int column, int row) {
 InventoryGrid::AddResult InventoryGrid::add(const json& record, bool sort) {
   AddResult result;
   if (ItemScaling::isEmpty(record)) return result;
-  const std::string name = ItemScaling::text(record, "name");
+  const std::string name = ItemView(record).name();
   int target = -1;
   bool stack = false;
   int i = 0;
@@ -60,7 +61,7 @@ InventoryGrid::AddResult InventoryGrid::add(const json& record, bool sort) {
     if (target < 0) {
       if (ItemScaling::isEmpty(cell)) {
         target = i;
-      } else if (ItemScaling::isStackable(cell) && ItemScaling::text(cell, "name") == name) {
+      } else if (ItemScaling::isStackable(cell) && ItemView(cell).name() == name) {
         target = i;
         stack = true;
       }
@@ -69,21 +70,21 @@ InventoryGrid::AddResult InventoryGrid::add(const json& record, bool sort) {
   });
   if (target < 0) {
     result.outcome = Outcome::Sold;
-    result.gold = ItemScaling::number(record, "price");
+    result.gold = ItemView(record).price();
     return result;
   }
   const Cell cell = cellOf(target);
   json& place = *slot(cell.x, cell.y);
   if (stack) {
     // An item of its own until now: its identity ends in the stack's.
-    const json& id = ItemScaling::get(record, "UID");
-    if (ledger && id.is_number() && id != ItemScaling::get(place, "UID"))
+    const json& id = ItemView(record).uid();
+    if (ledger && id.is_number() && id != ItemView(place).uid())
       ledger->left(record, ItemLedger::Exit::Stacked);
     place["amount"] = ItemScaling::amount(place) + 1;
     result.outcome = Outcome::Stacked;
   } else {
     place = record;
-    if (!ItemScaling::has(place, "amount")) place["amount"] = 1;
+    if (!ItemView(place).hasAmount()) place["amount"] = 1;
     if (uidCounter) ItemScaling::assignUID(place, *uidCounter);
     result.outcome = Outcome::Stored;
   }
@@ -147,7 +148,7 @@ int InventoryGrid::reorderTracking(int follow) {
     e.from = static_cast<int>(i);
     e.empty = ItemScaling::isEmpty(record);
     if (e.empty) continue;
-    const std::string family = ItemScaling::text(record, "family");
+    const std::string family = ItemView(record).familyName();
     if (itemOrder && itemOrder->is_object() && !family.empty()) {
       auto it = itemOrder->find(family);
       if (it != itemOrder->end() && it->is_number()) {
@@ -155,8 +156,8 @@ int InventoryGrid::reorderTracking(int follow) {
         e.rank = it->get<double>();
       }
     }
-    e.name = lower(ItemScaling::text(record, "name"));
-    const json& level = ItemScaling::get(record, "level");
+    e.name = lower(ItemView(record).name());
+    const json& level = ItemView(record).level();
     if (level.is_number()) {
       e.levelled = true;
       e.level = level.get<double>();
@@ -186,7 +187,7 @@ std::optional<InventoryGrid::Sale> InventoryGrid::sellOne(int column, int row) {
     sale.refused = true;
     return sale;
   }
-  sale.gold = ItemScaling::number(item, "price");
+  sale.gold = ItemView(item).price();
   takeOne(column, row);
   return sale;
 }
@@ -209,9 +210,9 @@ InventoryGrid::SaleSummary InventoryGrid::sellAll(int level, const SaleListener&
       const json& item = at(column, row);
       while (level == 1 && ItemScaling::amount(item) > 1 && !ItemScaling::hasSoulLink(item)) sell(column, row);
       if (level == 1 && ItemScaling::isStackable(item)) sell(column, row);
-      const json& levelField = ItemScaling::get(item, "level");
+      const json& levelField = ItemView(item).level();
       const bool belowLimit = !levelField.is_number() || levelField.get<double>() < level;
-      if (!ItemScaling::isEmpty(item) && ItemScaling::text(item, "family") != "usable" &&
+      if (!ItemScaling::isEmpty(item) && !ItemView(item).is(ItemFamily::Usable) &&
           !ItemScaling::hasSoulLink(item) && !ItemScaling::isSoulbound(item) && belowLimit) {
         sell(column, row);
       }
@@ -238,7 +239,7 @@ std::optional<Cell> InventoryGrid::find(const std::string& text) const {
 std::optional<Cell> InventoryGrid::findByUID(int64_t uid) const {
   for (int row = 0; row < world::kInventoryRows; ++row) {
     for (int column = 0; column < world::kInventoryColumns; ++column) {
-      const json& id = ItemScaling::get(at(column, row), "UID");
+      const json& id = ItemView(at(column, row)).uid();
       if (id.is_number() && id.get<int64_t>() == uid) return Cell{column, row};
     }
   }
@@ -247,7 +248,7 @@ std::optional<Cell> InventoryGrid::findByUID(int64_t uid) const {
 
 void InventoryGrid::raiseCharges() {
   cells.walk([](int, int, json& cell) {
-    if (ItemScaling::isSoulbound(cell)) cell["charges"] = static_cast<int>(ItemScaling::number(cell, "charges")) + 1;
+    if (ItemScaling::isSoulbound(cell)) cell["charges"] = static_cast<int>(ItemView(cell).charges()) + 1;
   });
 }
 

@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "items/ItemScaling.h"
+#include "items/ItemView.h"
 
 using nlohmann::json;
 
@@ -19,7 +20,7 @@ std::string_view ItemLedger::name(Exit why) { return kExitNames[static_cast<size
 std::string_view ItemLedger::name(Entry from) { return kEntryNames[static_cast<size_t>(from)]; }
 
 void ItemLedger::note(std::deque<Note>& list, const json& record, int reason) {
-  const json& id = ItemScaling::get(record, "UID");
+  const json& id = ItemView(record).uid();
   list.push_back({id.is_number() ? id.get<int64_t>() : -1, reason, tick_});
   if (list.size() > kRecent) list.pop_front();
 }

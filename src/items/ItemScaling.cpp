@@ -1,8 +1,12 @@
 #include "items/ItemScaling.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
+#include "actors/Stats.h"
 #include "core/MyUtils.h"
+#include "items/ItemFamily.h"
 
 using nlohmann::json;
 
@@ -10,9 +14,9 @@ namespace {
 
 // How much each stat grows per point of (item level + reset level). Stats
 // not listed here (range, knockback, critChance, bullet) never change.
-const std::pair<const char*, double> kGrowth[] = {
-    {"health", 1.0},      {"attackDamage", 0.5}, {"critDamage", 0.025},
-    {"lifeSteal", 0.025}, {"moveSpeed", 0.02},   {"attackSpeed", 0.01},
+const std::pair<Stat, double> kGrowth[] = {
+    {Stat::Health, 1.0},     {Stat::AttackDamage, 0.5}, {Stat::CritDamage, 0.025},
+    {Stat::LifeSteal, 0.025}, {Stat::MoveSpeed, 0.02},  {Stat::AttackSpeed, 0.01},
 };
 
 // One coin toss for the "noname" stats.
@@ -41,7 +45,8 @@ void scale(json& item, int level, int resetLevel) {
   }
   if (item.contains("stats") && item["stats"].is_object()) {
     json& stats = item["stats"];
-    for (const auto& [key, factor] : kGrowth) {
+    for (const auto& [stat, factor] : kGrowth) {
+      const char* key = name(stat);
       if (!stats.contains(key) || !stats[key].is_number()) continue;
       const double value = stats[key].get<double>();
       stats[key] = value + value * s * factor;
@@ -138,10 +143,15 @@ std::vector<std::string> ItemScaling::slotsFor(const std::string& family) {
 }
 
 const std::vector<std::string>& ItemScaling::families() {
-  static const std::vector<std::string> all{"weapon", "shield", "chest", "head", "boots", "ring", "usable", "gold"};
+  static const std::vector<std::string> all = [] {
+    std::vector<std::string> names;
+    for (const auto& [family, written] : EnumNames<ItemFamily>::table) names.emplace_back(written);
+    return names;
+  }();
   return all;
 }
 
 bool ItemScaling::isWornFamily(const std::string& family) {
-  return family == "weapon" || family == "chest" || family == "head" || family == "shield" || family == "boots";
+  const auto named = fromName<ItemFamily>(family);
+  return named && std::find(std::begin(kWornFamilies), std::end(kWornFamilies), *named) != std::end(kWornFamilies);
 }

@@ -99,6 +99,7 @@ Embed::Embed(Game* owner) : game(owner) {
   const bool dataParsed = loadData();
   loadAtlas();
   if (dataParsed) checkData();
+  readContent();
   loadScreens();
   healConfig = loadParticles("heal");
   bloodConfig = loadParticles("blood");

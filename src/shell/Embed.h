@@ -7,6 +7,7 @@
 
 #include "platform/render/TextureAtlas.h"
 #include "platform/render/TextureRegion.h"
+#include "world/GameContent.h"
 
 namespace platform {
 class Texture;
@@ -26,6 +27,8 @@ class Embed {
 
   Game* game;
   nlohmann::json json;
+  // The records of the data file, read from `json` once it is loaded.
+  GameContent content;
   std::shared_ptr<platform::Texture> atlasTexture;
   std::string atlasXml;
   platform::TextureAtlas atlas;
@@ -34,6 +37,8 @@ class Embed {
   std::vector<std::string> errors;
 
   bool ok() const { return errors.empty(); }
+  // Reads the records again, after a change of `json`.
+  void readContent() { content = GameContent(json); }
   // The pictures loaded here that were decoded whole (the atlas and the two backgrounds).
   std::vector<std::shared_ptr<platform::Texture>> pictures() const {
     return {atlasTexture, bgTexture.texture, bgrTexture.texture};

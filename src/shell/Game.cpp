@@ -177,6 +177,7 @@ void Game::makeServices() {
 World::Setup Game::worldSetup() const {
   World::Setup setup;
   setup.data = json;
+  setup.content = &embed->content;
   setup.atlas = atlas;
   setup.particles = {embed->healConfig, embed->bloodConfig, embed->fireConfig};
   setup.images = imagePool.get();

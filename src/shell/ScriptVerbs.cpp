@@ -16,6 +16,7 @@
 #include "items/Equipment.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
+#include "items/ItemView.h"
 #include "platform/app/Application.h"
 #include "platform/display/Container.h"
 #include "platform/display/KeyCode.h"
@@ -164,14 +165,14 @@ std::vector<const nlohmann::json*> itemTemplates(const Game& game) {
   if (!game.json || !game.json->contains("Items")) return out;
   for (const auto& [key, t] : game.json->at("Items").items()) {
     (void)key;
-    if (ItemScaling::text(t, "family") != "gold") out.push_back(&t);
+    if (!ItemView(t).is(ItemFamily::Gold)) out.push_back(&t);
   }
   return out;
 }
 
 // A copy of a template at a level, with its identity.
 nlohmann::json madeItem(Player& player, const nlohmann::json& t, int level) {
-  const bool usable = ItemScaling::text(t, "family") == "usable";
+  const bool usable = ItemView(t).is(ItemFamily::Usable);
   nlohmann::json item = ItemScaling::itemLevelUp(t, level, player.reset, !usable);
   int64_t counter = player.lastItemUID;
   ItemScaling::assignUID(item, counter);
@@ -193,7 +194,7 @@ void gear(ScriptVerbs::Context& c, const Args&) {
       const int wanted = hero + seen[family]++ * 4;
       int n = 0;
       for (const nlohmann::json* t : templates) {
-        if (ItemScaling::text(*t, "family") != family || ItemScaling::isTwoHanded(*t)) continue;
+        if (ItemView(*t).familyName() != family || ItemScaling::isTwoHanded(*t)) continue;
         if (n++ < wanted) continue;
         h->equipment.autoEquip(madeItem(*d->player, *t, 5));
         break;
@@ -346,8 +347,8 @@ void dragSlot(ScriptVerbs::Context& c, const Args& args) {
 // How good an item is to the wearbest habit: its level first, then its rarity.
 std::pair<double, int> worth(const nlohmann::json& record) {
   static const std::map<std::string, int> kRank{{"uncommon", 1}, {"epic", 2}, {"legendary", 3}, {"combine", 4}};
-  const nlohmann::json& level = ItemScaling::get(record, "level");
-  auto rank = kRank.find(ItemScaling::text(record, "rarity"));
+  const nlohmann::json& level = ItemView(record).level();
+  auto rank = kRank.find(ItemView(record).rarityName());
   return {level.is_number() ? level.get<double>() : 0, rank == kRank.end() ? 0 : rank->second};
 }
 
@@ -367,7 +368,7 @@ void wearBest(ScriptVerbs::Context& c, const Args&) {
       for (int i = 0; i < world::kInventoryColumns * world::kInventoryRows; ++i) {
         const Cell cell{i % world::kInventoryColumns, i / world::kInventoryColumns};
         const nlohmann::json& record = inventory.at(cell.x, cell.y);
-        if (ItemScaling::text(record, "family") != family || worth(record) <= bar) continue;
+        if (ItemView(record).familyName() != family || worth(record) <= bar) continue;
         best = cell, bar = worth(record);
       }
       if (best) hero->equipment.equip(inventory.remove(best->x, best->y), slot.index);

@@ -87,10 +87,10 @@ nlohmann::json actorJson(const Actor& a) {
   j["aiState"] = a.ai ? name(a.ai->state) : "";
   j["dead"] = a.dead;
   j["visible"] = a.image->visible;
-  j["stats"] = a.stats.map;
+  j["stats"] = a.stats.toJson();
   j["effects"] = nlohmann::json::array();
   for (const auto& effect : a.effectList)
-    j["effects"].push_back({{"effect", effect->data.value("effect", "")},
+    j["effects"].push_back({{"effect", effect->record.effect},
                             {"amount", effect->amount},
                             {"coolDown", effect->coolDown},
                             {"sleep", effect->sleep}});

@@ -4,6 +4,7 @@
 
 #include "items/Combinator.h"
 #include "items/ItemScaling.h"
+#include "items/ItemView.h"
 #include "platform/display/TouchEvent.h"
 #include "core/ImagePool.h"
 #include "ui/ItemBoard.h"
@@ -22,7 +23,7 @@ namespace {
 Slot slotOf(int column) { return column == 0 ? Slot::Main : column == 1 ? Slot::Add : Slot::Result; }
 
 int64_t uidOf(const nlohmann::json& record) {
-  const nlohmann::json& id = ItemScaling::get(record, "UID");
+  const nlohmann::json& id = ItemView(record).uid();
   return id.is_number() ? id.get<int64_t>() : -1;
 }
 

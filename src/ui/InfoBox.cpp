@@ -7,11 +7,15 @@
 
 #include "actors/Actor.h"
 #include "actors/Party.h"
+#include "actors/Stats.h"
 #include "items/ItemScaling.h"
+#include "items/ItemView.h"
 #include "platform/render/TextureAtlas.h"
 #include "core/EnumNames.h"
 #include "core/ImagePool.h"
 #include "core/MyUtils.h"
+#include "core/RecordFields.h"
+#include "world/GameContent.h"
 #include "world/Layers.h"
 #include "world/Pointer.h"
 #include "world/SpriteEntity.h"
@@ -30,14 +34,6 @@ constexpr float kLifeX = 79, kLifeY = 41;
 // line there, down to the smallest size.
 constexpr float kTitleX = 38, kTitleWidth = 148, kTitleSize = 24, kSmallestTitle = 12;
 
-// A number of a record; nothing when the field is missing or no number.
-std::optional<double> number(const json& record, const char* key) {
-  if (!record.is_object()) return std::nullopt;
-  auto it = record.find(key);
-  if (it == record.end() || !it->is_number()) return std::nullopt;
-  return it->get<double>();
-}
-
 // Rounded down to two decimals, as plain decimal text (the tiny lift keeps
 // 0.29 from reading 0.28).
 std::string twoDecimals(double v) { return MyUtils::numberText(std::floor(v * 100 + 1e-9) / 100); }
@@ -45,53 +41,50 @@ std::string twoDecimals(double v) { return MyUtils::numberText(std::floor(v * 10
 // The stat lines of the details, in their order: an item's record, or a
 // hero's or enemy's with its life.
 std::string statLines(const json& record, bool item, int life, int lifeMax) {
-  const json& stats = record["stats"];
+  const RecordFields stats(record["stats"]);
   std::string out;
   // An item's lines carry a "+" before a gain.
   auto line = [&out, item](double v, const std::string& text) { out += (item && v > 0 ? "+" : "") + text + "\n"; };
-  auto stat = [&stats](const char* key) { return number(stats, key); };
+  auto stat = [&stats](Stat s) { return stats.number(name(s)); };
   if (!item) {
     out += MyUtils::ezNum(life) + "/" + MyUtils::ezNum(lifeMax) + " health\n";
-  } else if (auto v = stat("health")) {
+  } else if (auto v = stat(Stat::Health)) {
     line(*v, MyUtils::ezNum(*v) + " health");
   }
-  if (auto v = stat("attackDamage"); v && *v != 0) line(*v, MyUtils::ezNum(*v) + " damage");
-  if (auto v = stat("attackSpeed"); v && *v != 0) line(*v, twoDecimals(*v) + " attack speed");
+  if (auto v = stat(Stat::AttackDamage); v && *v != 0) line(*v, MyUtils::ezNum(*v) + " damage");
+  if (auto v = stat(Stat::AttackSpeed); v && *v != 0) line(*v, twoDecimals(*v) + " attack speed");
   if (item) {
-    if (auto v = stat("moveSpeed"); v && *v != 0) line(*v, twoDecimals(*v) + " move speed");
-    if (auto v = stat("range"); v && (*v > 1 || ItemScaling::text(record, "type") == "items")) {
-      const std::string bullet =
-          stats.contains("bullet") && stats["bullet"].is_string() ? " " + stats["bullet"].get<std::string>() : "";
-      out += "+" + MyUtils::numberText(*v) + bullet + " range\n";
+    if (auto v = stat(Stat::MoveSpeed); v && *v != 0) line(*v, twoDecimals(*v) + " move speed");
+    if (auto v = stat(Stat::Range); v && (*v > 1 || ItemView(record).type() == "items")) {
+      const std::optional<std::string> bullet = stats.text(kBulletStat);
+      out += "+" + MyUtils::numberText(*v) + (bullet ? " " + *bullet : "") + " range\n";
     }
-    if (auto v = stat("knockback"); v && *v != 0) line(*v, MyUtils::numberText(*v) + " knockback");
+    if (auto v = stat(Stat::Knockback); v && *v != 0) line(*v, MyUtils::numberText(*v) + " knockback");
   }
-  if (auto v = stat("critChance"); v && *v != 0) line(*v, MyUtils::ezNum(*v) + "% critical");
-  if (auto v = stat("critDamage"); v && (item || *v != 50)) line(*v, MyUtils::ezNum(*v) + "% crit. damage");
-  if (auto v = stat("lifeSteal"); v && *v != 0) line(*v, MyUtils::ezNum(*v) + "% life steal");
+  if (auto v = stat(Stat::CritChance); v && *v != 0) line(*v, MyUtils::ezNum(*v) + "% critical");
+  if (auto v = stat(Stat::CritDamage); v && (item || *v != 50)) line(*v, MyUtils::ezNum(*v) + "% crit. damage");
+  if (auto v = stat(Stat::LifeSteal); v && *v != 0) line(*v, MyUtils::ezNum(*v) + "% life steal");
   return out;
 }
 
 // One line per effect entry: its description, then the amount and the
 // cool-down in brackets.
-std::string effectLines(const json& effects, const json& data) {
+std::string effectLines(const json& effects, const GameContent& content) {
   std::string out;
   if (!effects.is_array()) return out;
-  const json* records = data.contains("Effects") ? &data["Effects"] : nullptr;
   for (const json& entry : effects) {
     if (!entry.is_object()) continue;
-    const std::string type = ItemScaling::text(entry, "type");
-    const json* effect = records && records->is_object() && records->contains(type) ? &(*records)[type] : nullptr;
-    if (effect && !effect->is_object()) effect = nullptr;
-    out += effect ? ItemScaling::text(*effect, "description") : "";
+    const EffectRecord* effect = content.effect(ItemView::effect(entry).type);
+    out += effect ? effect->description : "";
     // An amount or cool-down of 0 counts as none (a potion's instant use).
-    std::optional<double> amount = number(entry, "amount"), coolDown = number(entry, "coolDown");
+    const RecordFields fields(entry);
+    std::optional<double> amount = fields.number("amount"), coolDown = fields.number("coolDown");
     if (amount == 0.0) amount.reset();
     if (coolDown == 0.0) coolDown.reset();
     if (amount) {
       out += " (";
       if (*amount != 1) {
-        const bool percent = effect && ItemScaling::get(*effect, "percent") == true;
+        const bool percent = effect && effect->percent;
         out += MyUtils::numberText(*amount) + (percent ? "%" : "") + (coolDown ? " " : "");
       }
     } else if (coolDown) {
@@ -167,7 +160,7 @@ void InfoBox::showActor(Actor* shown) {
   for (const char* key : {"name", "texture", "family", "type", "rarity"}) {
     if (shown->data.is_object() && shown->data.contains(key)) data[key] = shown->data[key];
   }
-  data["stats"] = shown->stats.map;
+  data["stats"] = shown->stats.toJson();
   lifeBg->visible = lifeBar->visible = true;
   lifeBar->scaleX = shown->lifeMax > 0 ? std::max(0.0f, static_cast<float>(shown->life) / shown->lifeMax) : 0;
   showing();
@@ -188,14 +181,14 @@ void InfoBox::showing() {
 }
 
 std::string InfoBox::title() const {
-  std::string text = ItemScaling::text(data, "name");
+  std::string text = ItemView(data).name();
   if (kind == Kind::Enemy) {
     Actor* shown = actor.get();
     if (shown && !shown->isBoss()) text += " lvl." + std::to_string(shown->level);
   } else if (kind == Kind::Item) {
     const int amount = ItemScaling::amount(data);
     if (amount > 1) return std::to_string(amount) + " " + text + "s";
-    if (std::optional<double> level = number(data, "level")) {
+    if (std::optional<double> level = RecordFields(data).number("level")) {
       if (world.party().reset > 0 || *level > 1) text += " lvl." + MyUtils::numberText(*level);
     }
   }
@@ -209,7 +202,7 @@ std::string InfoBox::details() const {
     if (shown && shown->ai) text += std::string(name(shown->ai->state)) + "\n";
   }
   if (ItemScaling::has(data, "soulbound")) text += "[SOULBOUND]\n";
-  if (std::optional<double> charges = number(data, "charges")) {
+  if (std::optional<double> charges = RecordFields(data).number("charges")) {
     text += MyUtils::numberText(*charges) + " combination charges\n";
   }
   if (const nlohmann::json& two = ItemScaling::get(data, "twoHanded"); !two.is_null() && two != false && two != 0) {
@@ -220,8 +213,8 @@ std::string InfoBox::details() const {
     const bool item = kind == Kind::Item;
     text += statLines(data, item, shown ? shown->life : 0, shown ? shown->lifeMax : 0);
   }
-  if (data.contains("effects")) text += effectLines(data["effects"], world.data());
-  if (data.contains("description") && data["description"].is_string()) text += data["description"].get<std::string>();
+  if (data.contains("effects")) text += effectLines(data["effects"], world.content());
+  text += ItemView(data).description();
   return text;
 }
 
@@ -230,10 +223,11 @@ void InfoBox::setPicture() {
   std::string pictureName;
   if (kind == Kind::Item) {
     if (!data.contains("texture")) return;
+    const RecordFields fields(data);
     for (const char* part : {"type", "family"}) {
-      if (data.contains(part) && data[part].is_string()) pictureName += data[part].get<std::string>() + "/";
+      if (auto text = fields.text(part)) pictureName += *text + "/";
     }
-    pictureName += data["texture"].is_string() ? data["texture"].get<std::string>() : "";
+    pictureName += fields.text("texture").value_or("");
   } else if (Actor* shown = actor.get()) {
     pictureName = shown->texture;
   }
@@ -249,7 +243,7 @@ void InfoBox::setPicture() {
   picture->setScale(fit);
   picture->x = kPictureX;
   picture->y = kPictureY;
-  if (ItemScaling::text(data, "rarity") == "combine") {
+  if (ItemView(data).is(Rarity::Combine)) {
     picture->scaleX = -fit;
     picture->x = kPictureX + picture->width();
   }
@@ -267,12 +261,9 @@ void InfoBox::setContents() {
     titleTxt->setFontSize(size);
   }
   uint32_t colour = 0xFFFFFF;
-  const json& all = world.data();
-  const std::string rarity = ItemScaling::text(data, "rarity");
-  if (!rarity.empty() && all.contains("RarityColors") && all["RarityColors"].is_object()) {
-    const json& colours = all["RarityColors"];
-    if (colours.contains(rarity) && colours[rarity].is_number()) {
-      colour = static_cast<uint32_t>(std::clamp(colours[rarity].get<double>(), 0.0, 16777215.0));
+  if (auto rarity = ItemView(data).rarity()) {
+    if (auto shade = world.content().rarityColour(*rarity)) {
+      colour = static_cast<uint32_t>(std::clamp(*shade, 0.0, 16777215.0));
     }
   }
   titleTxt->color = colour;
@@ -329,4 +320,4 @@ void InfoBox::update() {
   holder->y = std::floor(holder->y + (pos.y - holder->y) * 0.2f);
 }
 
-std::string InfoBox::subject() const { return visible ? ItemScaling::text(data, "name") : ""; }
+std::string InfoBox::subject() const { return visible ? ItemView(data).name() : ""; }

@@ -4,6 +4,7 @@
 #include "actors/Party.h"
 #include "items/InventoryGrid.h"
 #include "items/ItemScaling.h"
+#include "items/ItemView.h"
 #include "platform/display/TouchEvent.h"
 #include "core/ImagePool.h"
 #include "core/MyUtils.h"
@@ -187,7 +188,7 @@ void Inventory::sync() {
       widget.reset();
       continue;
     }
-    const json& id = ItemScaling::get(record, "UID");
+    const json& id = ItemView(record).uid();
     const bool empty = ItemScaling::isEmpty(record);
     if (widget && (empty ? widget->uid() == -1 : id.is_number() && widget->uid() == id.get<int64_t>())) continue;
     if (widget) widget->remove();
@@ -226,7 +227,7 @@ json Inventory::toJson() const {
     if (!widget || widget->isEmpty()) continue;
     out.push_back({{"cell", {i % kColumns, i / kColumns}},
                    {"UID", widget->uid()},
-                   {"name", ItemScaling::text(widget->data(), "name")},
+                   {"name", ItemView(widget->data()).name()},
                    {"amount", ItemScaling::amount(widget->data())}});
   }
   return out;

@@ -8,6 +8,7 @@
 #include "actors/Party.h"
 #include "items/Equipment.h"
 #include "items/ItemScaling.h"
+#include "items/ItemView.h"
 #include "platform/display/TouchEvent.h"
 #include "core/ImagePool.h"
 #include "core/MyUtils.h"
@@ -37,14 +38,14 @@ ItemUI::ItemUI(ItemBoard& itemBoard, std::shared_ptr<platform::Container> contai
     : board(itemBoard), holder(std::move(container)), place(itemPlace) {
   json& record = data();
   const bool empty = ItemScaling::isEmpty(record);
-  if (!empty && !ItemScaling::has(record, "amount")) record["amount"] = 1;
+  if (!empty && !ItemView(record).hasAmount()) record["amount"] = 1;
   if (!empty) ItemScaling::assignUID(record, board.world.party().lastItemUID);
-  const json& id = ItemScaling::get(record, "UID");
+  const json& id = ItemView(record).uid();
   uid_ = !empty && id.is_number() ? id.get<int64_t>() : -1;
 
   picture_ = pictureName();
   image = board.world.images().getImage(picture_);
-  image->name = ItemScaling::text(record, "texture");
+  image->name = ItemView(record).texture();
   image->color = 0xFFFFFF;
   image->alignPivotCenter();
   const float w = image->width();
@@ -69,9 +70,9 @@ std::shared_ptr<ItemUI> ItemUI::create(ItemBoard& board, std::shared_ptr<platfor
 bool ItemUI::isEmpty() const { return ItemScaling::isEmpty(data()); }
 
 std::string ItemUI::pictureName() const {
-  const std::string texture = ItemScaling::text(data(), "texture");
+  const std::string texture = ItemView(data()).texture();
   if (texture == "emptyItem" || texture == "warrior" || texture.empty()) return texture.empty() ? "emptyItem" : texture;
-  return "items/" + ItemScaling::text(data(), "family") + "/" + texture;
+  return "items/" + ItemView(data()).familyName() + "/" + texture;
 }
 
 // ---------------------------------------------------------------- touches
@@ -160,12 +161,13 @@ bool ItemUI::inSellArea(float x, float y) const {
 }
 
 bool ItemUI::combinable(const json& record) {
-  if (ItemScaling::text(record, "family") == "usable" || ItemScaling::hasSoulLink(record)) return false;
-  return ItemScaling::text(record, "rarity") != "combine" || ItemScaling::number(record, "charges") >= 1;
+  const ItemView item(record);
+  if (item.is(ItemFamily::Usable) || ItemScaling::hasSoulLink(record)) return false;
+  return !item.is(Rarity::Combine) || item.charges() >= 1;
 }
 
 std::optional<Cell> ItemUI::targetSlot(Hero& h, const json& record) const {
-  const std::string family = ItemScaling::text(record, "family");
+  const std::string family = ItemView(record).familyName();
   if (family == "ring") return h.equipment.getRingIndex();
   if (ItemScaling::isWornFamily(family)) return Equipment::slotToIndex(family);
   return std::nullopt;
@@ -229,7 +231,7 @@ void ItemUI::backToInventory() {
 }
 
 void ItemUI::equipFromInventory(Hero& h) {
-  if (ItemScaling::text(data(), "family") == "usable") {
+  if (ItemView(data()).is(ItemFamily::Usable)) {
     useItem(h);
     return;
   }
@@ -292,9 +294,9 @@ void ItemUI::sell(bool sound) {
 }
 
 bool ItemUI::castEffects(Hero& target) const {
-  const json& effects = ItemScaling::get(data(), "effects");
-  if (!effects.is_array() || effects.empty()) return false;
-  const std::string first = ItemScaling::text(effects[0], "type");
+  const std::vector<ItemEffect> effects = ItemView(data()).effects();
+  if (effects.empty()) return false;
+  const std::string& first = effects[0].type;
   const bool resurrect = first == "resurrect";
   if (resurrect != target.dead) return false;
   WorldFlow& flow = board.world.flow();
@@ -303,26 +305,20 @@ bool ItemUI::castEffects(Hero& target) const {
   const int dungeon = board.world.level().currentDungeonIndex;
   if (homeOnly && dungeon == world::kDragonNest) return false;
   if (first == "nextLevel" && board.world.level().bossLevel) return false;
-  for (const json& entry : effects)
-    Effect::castOnce(target, ItemScaling::text(entry, "type"), ItemScaling::number(entry, "amount"));
+  for (const ItemEffect& entry : effects) Effect::castOnce(target, entry.type, entry.amount);
   return true;
 }
 
 void ItemUI::useItem(Hero& target) {
   auto self = shared_from_this();
   const bool cast = castEffects(target);
-  const json& modifiers = ItemScaling::get(data(), "modifiers");
-  const bool modified = modifiers.is_array() && !modifiers.empty();
-  if (modified) {
-    for (const json& m : modifiers) {
-      target.statModifier.add(ItemScaling::text(m, "key"), ItemScaling::number(m, "amount"),
-                              static_cast<int>(ItemScaling::number(m, "duration")));
-    }
-  }
+  const std::vector<ItemModifier> modifiers = ItemView(data()).modifiers();
+  const bool modified = !modifiers.empty();
+  for (const ItemModifier& m : modifiers) target.statModifier.add(m.key, m.amount, m.duration);
   if (!cast && !modified) return;
   const int units = ItemScaling::amount(data());
   ItemLedger* ledger = &board.world.party().ledger;
-  if (units == 1 && ItemScaling::text(data(), "name") != "Mirror of the Past") {
+  if (units == 1 && ItemView(data()).name() != "Mirror of the Past") {
     if (ledger) ledger->left(data(), ItemLedger::Exit::Used);
     place.vacate();
   } else {
@@ -362,11 +358,11 @@ void ItemUI::update() {
   float base = 1;
   if (!board.world.isMobile()) {
     if (board.world.party().reset > 0) base = 0.8f;
-    const json& level = ItemScaling::get(record, "level");
+    const json& level = ItemView(record).level();
     if (level.is_number()) base = std::min(1.2f, base + level.get<float>() * 0.02f);
   }
   float target = hovered ? base + 0.1f : base;
-  if (ItemScaling::text(record, "rarity") == "combine") target = hovered ? -1.1f : -1.0f;
+  if (ItemView(record).is(Rarity::Combine)) target = hovered ? -1.1f : -1.0f;
   const float d = target - image->scaleX;
   spring += d * 0.1f;
   image->scaleX += d * 0.2f + spring;

@@ -6,10 +6,11 @@
 #include "actors/Hero.h"
 #include "actors/Party.h"
 #include "items/Equipment.h"
-#include "items/ItemScaling.h"
+#include "items/ItemView.h"
 #include "platform/display/TouchEvent.h"
 #include "core/ImagePool.h"
 #include "core/MyUtils.h"
+#include "core/RecordFields.h"
 #include "ui/EquipmentSlot.h"
 #include "ui/Inventory.h"
 #include "ui/ItemBoard.h"
@@ -67,7 +68,7 @@ Portrait::Portrait(Hero& hero, ItemBoard& itemBoard) : actor(hero), world(hero.w
   nameTxt = label(120, 20, "AlwaysTogether24", 24, platform::HAlign::Left);
   nameTxt->x = 6;
   nameTxt->y = -2;
-  nameTxt->setText(ItemScaling::text(actor.data, "name"));
+  nameTxt->setText(actor.name);
   holder->addChild(nameTxt);
   levelTxt = label(70, 16, "AlwaysTogether16", 16, platform::HAlign::Right);
   levelTxt->x = 179 - 70;
@@ -131,18 +132,18 @@ std::shared_ptr<platform::TextField> Portrait::valueField(float x, float y) {
 
 void Portrait::setExtended() {
   const ActorStats& s = actor.stats;
-  damageTxt->setText(MyUtils::ezNum(s.get("attackDamage")));
-  attackSpeedTxt->setText(MyUtils::ezNum(s.get("attackSpeed")));
-  criticalTxt->setText(MyUtils::ezNum(s.get("critChance")) + "%");
-  critDamageTxt->setText(MyUtils::ezNum(s.get("critDamage")) + "%");
-  lifeStealTxt->setText(MyUtils::ezNum(s.get("lifeSteal")) + "%");
-  moveSpeedTxt->setText(MyUtils::ezNum(s.get("moveSpeed")));
+  damageTxt->setText(MyUtils::ezNum(s.attackDamage));
+  attackSpeedTxt->setText(MyUtils::ezNum(s.attackSpeed));
+  criticalTxt->setText(MyUtils::ezNum(s.critChance) + "%");
+  critDamageTxt->setText(MyUtils::ezNum(s.critDamage) + "%");
+  lifeStealTxt->setText(MyUtils::ezNum(s.lifeSteal) + "%");
+  moveSpeedTxt->setText(MyUtils::ezNum(s.moveSpeed));
 }
 
 void Portrait::setHeroPicture() {
   ImagePool& pool = world.images();
   heroPicture->removeChildren();
-  const std::string texture = ItemScaling::text(actor.data, "texture");
+  const std::string texture = RecordFields(actor.data).text("texture").value_or("");
   auto body = pool.getImage(texture);
   body->name = texture;
   body->touchable = false;
@@ -153,7 +154,7 @@ void Portrait::setHeroPicture() {
     const json* worn = actor.equipment.getItem(slot.name);
     if (!worn) continue;
     const std::string picture =
-        "overlayItems/" + ItemScaling::text(*worn, "family") + "/" + ItemScaling::text(*worn, "texture");
+        "overlayItems/" + ItemView(*worn).familyName() + "/" + ItemView(*worn).texture();
     auto over = pool.getImage(picture);
     over->name = picture;
     over->touchable = false;

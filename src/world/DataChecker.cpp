@@ -11,6 +11,12 @@
 #include <set>
 #include <sstream>
 
+#include "actors/AIModule.h"
+#include "actors/EffectKind.h"
+#include "actors/StatModifier.h"
+#include "actors/Stats.h"
+#include "items/ItemFamily.h"
+#include "items/Rarity.h"
 #include "platform/app/Resources.h"
 #include "platform/render/ImageCodec.h"
 #include "platform/render/Texture.h"
@@ -116,25 +122,40 @@ std::vector<char> cellsReachedFrom(int start, const std::vector<char>& open) {
   return reached;
 }
 
+// The written names of an enum's values, as the game reads them.
+template <NamedEnum E>
+std::set<std::string> namesOf() {
+  std::set<std::string> names;
+  for (const auto& [value, written] : EnumNames<E>::table) names.insert(written);
+  return names;
+}
+
+// The written names of some of an enum's values.
+template <NamedEnum E, std::size_t N>
+std::set<std::string> namesOf(const E (&values)[N]) {
+  std::set<std::string> names;
+  for (E value : values) names.insert(name(value));
+  return names;
+}
+
 const std::set<std::string>& itemFamilies() {
-  static const std::set<std::string> families{"weapon", "shield", "chest", "head", "boots", "ring", "usable", "gold"};
+  static const std::set<std::string> families = namesOf<ItemFamily>();
   return families;
 }
 
 // The families whose items are drawn on the heroes who wear them.
 const std::set<std::string>& wornFamilies() {
-  static const std::set<std::string> worn{"weapon", "chest", "head", "shield", "boots"};
+  static const std::set<std::string> worn = namesOf(kWornFamilies);
   return worn;
 }
 
 const std::set<std::string>& rarityNames() {
-  static const std::set<std::string> rarities{"common", "uncommon", "epic", "legendary"};
+  static const std::set<std::string> rarities = namesOf(kRecordRarities);
   return rarities;
 }
 
 const std::set<std::string>& aiModules() {
-  static const std::set<std::string> modules{"static", "flee",  "potion",   "loot",
-                                             "random", "range", "teleport", "taunt"};
+  static const std::set<std::string> modules = namesOf<AIModule>();
   return modules;
 }
 
@@ -655,29 +676,16 @@ void DataChecker::checkEnemyFields(const json& record, const std::string& path) 
 }
 
 void DataChecker::checkActorStats(const json& record, const std::string& path) {
-  static const std::vector<std::string> kStats = {"health",
-                                                  "attackDamage",
-                                                  "attackSpeed",
-                                                  "critChance",
-                                                  "critDamage",
-                                                  "lifeSteal",
-                                                  "moveSpeed",
-                                                  "range",
-                                                  "knockback",
-                                                  "bullet",
-                                                  "pathRange",
-                                                  "healthGrowth",
-                                                  "attackDamageGrowth",
-                                                  "attackSpeedGrowth",
-                                                  "critChanceGrowth",
-                                                  "critDamageGrowth",
-                                                  "lifeStealGrowth",
-                                                  "moveSpeedGrowth"};
+  static const std::set<std::string> kStats = [] {
+    std::set<std::string> names = namesOf<Stat>();
+    names.insert(kBulletStat);
+    return names;
+  }();
   const json* stats = field(record, path, "stats", Form::Object);
   if (!stats) return;
   std::string statsPath = join(path, "stats");
   for (const auto& [name, value] : stats->items()) {
-    if (std::find(kStats.begin(), kStats.end(), name) == kStats.end()) {
+    if (!kStats.count(name)) {
       fail(join(statsPath, name), "is not a stat name");
     } else if (name != "bullet" && !value.is_number()) {
       fail(join(statsPath, name), "must be a number, not " + typeName(value));
@@ -701,10 +709,9 @@ void DataChecker::checkActorStats(const json& record, const std::string& path) {
 void DataChecker::checkEffects() {
   const json* effects = section("Effects", Form::Object, true);
   if (!effects) return;
-  const std::set<std::string> kinds{"heal",      "damage",   "dot",   "kill",  "summonGolem", "summonRats",
-                                    "resurrect", "teleport", "draco", "reset", "nextLevel"};
-  const std::set<std::string> targets{"self", "friendly", "enemy"};
-  const std::set<std::string> filters{"closest", "lowestHealth", "team", "dead"};
+  static const std::set<std::string> kinds = namesOf<EffectKind>();
+  static const std::set<std::string> targets = namesOf<EffectTarget>();
+  static const std::set<std::string> filters = namesOf<EffectFilter>();
   auto oneOf = [this](const json& rec, const std::string& path, const char* key, const std::set<std::string>& allowed,
                       bool required) {
     const json* value = required ? field(rec, path, key, Form::String) : optionalField(rec, path, key, Form::String);
@@ -844,8 +851,11 @@ void DataChecker::checkItemNumbers(const json& rec, const std::string& path) {
 }
 
 void DataChecker::checkItemStats(const json& stats, const std::string& statsPath) {
-  static const std::set<std::string> known{"health",    "attackDamage", "attackSpeed", "moveSpeed", "range",
-                                           "knockback", "critChance",   "critDamage",  "lifeSteal", "bullet"};
+  static const std::set<std::string> known = [] {
+    std::set<std::string> names = namesOf(kItemStats);
+    names.insert(kBulletStat);
+    return names;
+  }();
   for (const auto& [stat, value] : stats.items()) {
     if (!known.count(stat)) {
       fail(join(statsPath, stat), "is not a stat an item gives (" + wordList(known) + ")");
@@ -882,7 +892,7 @@ void DataChecker::checkItemEffects(const json& effects, const std::string& effec
 }
 
 void DataChecker::checkItemModifiers(const json& modifiers, const std::string& modifiersPath, const std::string& fam) {
-  static const std::set<std::string> keys{"attackDamage", "attackSpeed", "moveSpeed", "protection"};
+  static const std::set<std::string> keys = namesOf<Modifier>();
   if (!fam.empty() && fam != "usable") fail(modifiersPath, "only usable items hand out timed modifiers");
   for (size_t i = 0; i < modifiers.size(); ++i) {
     const json& entry = modifiers[i];
@@ -944,8 +954,8 @@ void DataChecker::checkRarityColors() {
   const json* colours = section("RarityColors", Form::Object, true);
   if (!colours) return;
   // "combine" colours the results of the combining panel.
-  for (const char* rarity : {"common", "uncommon", "epic", "legendary", "combine"}) {
-    if (!colours->contains(rarity)) fail(join("RarityColors", rarity), "is missing (a colour for every rarity)");
+  for (const auto& [rarity, written] : EnumNames<Rarity>::table) {
+    if (!colours->contains(written)) fail(join("RarityColors", written), "is missing (a colour for every rarity)");
   }
   for (const auto& [rarity, colour] : colours->items()) {
     bool ok = colour.is_number_integer() && colour.get<long long>() >= 0 && colour.get<long long>() <= 0xFFFFFF;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <tuple>
-#include <unordered_map>
 
 #include "actors/AI.h"
 #include "actors/Enemy.h"
@@ -17,6 +16,7 @@
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
+#include "world/GameContent.h"
 #include "world/World.h"
 #include "world/WorldFlow.h"
 
@@ -24,13 +24,7 @@ LevelManager::LevelManager(World& context) : world(context) {}
 
 LevelManager::~LevelManager() = default;
 
-const nlohmann::json* LevelManager::dungeon(int index) const {
-  const nlohmann::json& data = world.data();
-  auto dungeons = data.find("Dungeons");
-  if (dungeons == data.end() || !dungeons->is_array()) return nullptr;
-  if (index < 0 || index >= static_cast<int>(dungeons->size())) return nullptr;
-  return &dungeons->at(static_cast<size_t>(index));
-}
+const DungeonRecord* LevelManager::dungeon(int index) const { return world.content().dungeon(index); }
 
 void LevelManager::init(int index) {
   currentLevel = 1;
@@ -40,8 +34,8 @@ void LevelManager::init(int index) {
   if (flow.inBase()) {
     createBase();
   } else if (flow.inDungeon() || flow.onTitle()) {
-    const nlohmann::json* rec = dungeon(index);
-    world.feedback().trackBegin(0, "Entering " + (rec ? rec->value("name", "") : std::string()));
+    const DungeonRecord* rec = dungeon(index);
+    world.feedback().trackBegin(0, "Entering " + (rec ? rec->name : std::string()));
     if (index == world::kTheEnd) {
       createEnd();
     } else {
@@ -59,8 +53,8 @@ void LevelManager::nextLevel() {
     feedback.stopMusic(false);
     feedback.playMusic("boss", true);
   }
-  const nlohmann::json* rec = dungeon(D);
-  const std::string name = rec ? rec->value("name", "") : "";
+  const DungeonRecord* rec = dungeon(D);
+  const std::string name = rec ? rec->name : "";
   // The tracker's values are numbers: the floor and the dungeon's index.
   feedback.trackAlert("---- Entering floor " + std::to_string(currentLevel) + " ---- " + name, currentLevel, D);
   feedback.cameraScale(1);
@@ -250,22 +244,14 @@ void LevelManager::rerollConfig() {
     roomsNum = 3;
     roomsSize[0] = roomsSize[1] = 9;
   }
-  const nlohmann::json& data = world.data();
-  auto candidates = [&](const char* kind) {
+  auto candidates = [&](TileKind kind) {
     std::vector<const nlohmann::json*> out;
-    if (!data.contains("Tiles") || !data.at("Tiles").contains(kind)) return out;
-    for (const auto& rec : data.at("Tiles").at(kind)) {
-      if (!rec.contains("dungeons")) continue;
-      for (const auto& d : rec.at("dungeons")) {
-        if (d.is_number_integer() && d.get<int>() == D) {
-          out.push_back(&rec);
-          break;
-        }
-      }
+    for (const TileRecord& tile : world.content().tiles(kind)) {
+      if (std::find(tile.dungeons.begin(), tile.dungeons.end(), D) != tile.dungeons.end()) out.push_back(&tile.record);
     }
     return out;
   };
-  auto floors = candidates("floor"), walls = candidates("wall");
+  auto floors = candidates(TileKind::Floor), walls = candidates(TileKind::Wall);
   auto pick = [](const std::vector<const nlohmann::json*>& list) -> nlohmann::json {
     if (list.empty()) return nlohmann::json::object();
     return *list[static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(list.size()) - 1))];
@@ -278,31 +264,23 @@ void LevelManager::rerollConfig() {
     while (alternativeFloor == currentFloor) alternativeFloor = pick(floors);
   }
   alternativeWall = pick(walls);
-  const nlohmann::json* rec = dungeon(D);
-  currentEnemyFamily = rec ? rec->value("enemies", "") : "";
+  const DungeonRecord* rec = dungeon(D);
+  currentEnemyFamily = rec ? rec->enemies : "";
 }
 
 void LevelManager::loadLevel(const nlohmann::json& map) {
   if (!map.is_object()) return;
-  const nlohmann::json& data = world.data();
-  auto found = data.find("Tiles");
-  if (found == data.end()) return;
-  const nlohmann::json& tiles = *found;
-  for (const char* kind : {"floor", "wall"}) {
-    if (!map.contains(kind) || !map.at(kind).is_array() || !tiles.contains(kind)) continue;
-    const nlohmann::json& layer = map.at(kind);
-    // The first record of each map code, looked up once for the whole map.
-    std::unordered_map<int, const nlohmann::json*> records;
-    for (const auto& rec : tiles.at(kind)) {
-      if (rec.is_object()) records.emplace(rec.value("tileMapId", -1), &rec);
-    }
+  const GameContent& content = world.content();
+  for (const auto& [kind, written] : EnumNames<TileKind>::table) {
+    if (!map.contains(written) || !map.at(written).is_array()) continue;
+    const nlohmann::json& layer = map.at(written);
     for (size_t k = 0; k < layer.size() && k < world::kMapCells; ++k) {
       if (!layer[k].is_number_integer()) continue;
       int code = layer[k].get<int>();
       if (code == 0) continue;
-      if (auto found = records.find(code); found != records.end()) {
+      if (const TileRecord* tile = content.tileWithCode(kind, code)) {
         const int x = static_cast<int>(k % world::kMapWidth), y = static_cast<int>(k / world::kMapWidth);
-        world.tileGrid().addTile(kind, x, y, false, found->second);
+        world.tileGrid().addTile(written, x, y, false, &tile->record);
       }
     }
   }
@@ -330,9 +308,9 @@ void LevelManager::createBase() {
     grid.removeTileAt(d.x, d.y);
     auto tile = grid.addTile("stairsDown", d.x, d.y);
     if (!tile) continue;
-    const nlohmann::json* rec = dungeon(d.index);
+    const DungeonRecord* rec = dungeon(d.index);
     tile->image->touchable = true;
-    tile->image->name = rec ? rec->value("name", "") : "";
+    tile->image->name = rec ? rec->name : "";
     tile->data["index"] = d.index;
     if (!labels) continue;
     std::string text;

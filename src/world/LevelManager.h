@@ -13,6 +13,7 @@ class Actor;
 class Room;
 class TileEntity;
 class World;
+struct DungeonRecord;
 
 // Builds every floor the party walks on and keeps the state of the run: the
 // dungeon, the floor number, the tile records in use and the path maps.
@@ -73,7 +74,7 @@ class LevelManager {
   void clear();
   void update() {}
   // The record of a dungeon by index; null when there is none.
-  const nlohmann::json* dungeon(int index) const;
+  const DungeonRecord* dungeon(int index) const;
 
   // The later steps of createLevel, in the order it runs them.
   //

@@ -12,6 +12,7 @@
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
+#include "world/GameContent.h"
 #include "world/World.h"
 #include "world/WorldConstants.h"
 
@@ -80,10 +81,9 @@ Enemy* Room::addEnemy(const nlohmann::json* record, int x, int y) {
   if (level.bossLevel) {
     Enemy* last = makeBoss();
     if (last) adopt(*last, levels);
-    const nlohmann::json& data = level.world.data();
-    if (level.currentDungeonIndex == world::kKingsKeep && data.contains("Enemies") &&
-        data.at("Enemies").contains("halberdine")) {
-      const nlohmann::json& guard = data.at("Enemies").at("halberdine");
+    const ActorRecord* guardRecord = level.world.content().enemy("halberdine");
+    if (level.currentDungeonIndex == world::kKingsKeep && guardRecord) {
+      const nlohmann::json& guard = guardRecord->record;
       const int guards = 4 + static_cast<int>(std::floor(0.5 * level.world.party().reset));
       for (int i = 0; i < guards; ++i) {
         Enemy* enemy = makeEnemy(guard, centerX - 1, centerY - 1);
@@ -119,21 +119,17 @@ Enemy* Room::makeEnemy(const nlohmann::json& record, int x, int y, bool boss) {
 
 Enemy* Room::makeBoss() {
   // The boss of this dungeon is entry D of the Bosses list.
-  const nlohmann::json& data = manager->world.data();
-  const int D = manager->currentDungeonIndex;
-  auto bosses = data.find("Bosses");
-  if (bosses == data.end() || !bosses->is_array()) return nullptr;
-  if (D < 0 || D >= static_cast<int>(bosses->size())) return nullptr;
-  const nlohmann::json& record = bosses->at(static_cast<size_t>(D));
-  Enemy* boss = makeEnemy(record, centerX - 1, centerY, true);
-  if (boss && record.contains("key") && record.at("key").is_string()) boss->key = record.at("key").get<std::string>();
+  const ActorRecord* record = manager->world.content().boss(manager->currentDungeonIndex);
+  if (!record) return nullptr;
+  Enemy* boss = makeEnemy(record->record, centerX - 1, centerY, true);
+  if (boss) boss->key = record->key;
   return boss;
 }
 
 void Room::adopt(Enemy& enemy, int levels) {
   enemy.room = this;
   if (levels > 0) enemy.levelUp(levels, false);
-  enemy.lifeMax = MyUtils::toInt(enemy.stats.get("health"));
+  enemy.lifeMax = MyUtils::toInt(enemy.stats.health);
   enemy.life = enemy.lifeMax;
   enemy.lifeBar->update();
   // Hidden until the room opens, except on a boss floor.

@@ -1,11 +1,13 @@
 #include "world/SpriteEntityManager.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "actors/Item.h"
 #include "core/MyUtils.h"
+#include "world/GameContent.h"
 #include "world/LevelManager.h"
 #include "world/SpriteEntity.h"
 #include "world/World.h"
@@ -15,8 +17,7 @@
 SpriteEntityManager::~SpriteEntityManager() = default;
 
 const char* SpriteEntityManager::rarityName(int rank) {
-  static const char* names[] = {"common", "uncommon", "epic", "legendary"};
-  return rank >= 1 && rank <= 4 ? names[rank - 1] : "";
+  return rank >= 1 && rank <= static_cast<int>(std::size(kRecordRarities)) ? name(kRecordRarities[rank - 1]) : "";
 }
 
 int SpriteEntityManager::rollRarity(int level) {
@@ -30,29 +31,23 @@ int SpriteEntityManager::rollRarity(int level) {
 }
 
 std::string SpriteEntityManager::pickEnemy(const std::string& family, int rank) const {
-  const nlohmann::json& data = world.data();
-  auto enemies = data.find("Enemies");
-  if (enemies == data.end() || !enemies->is_object()) return "";
-  std::vector<std::string> candidates;
-  for (const auto& [key, rec] : enemies->items()) {
-    if (rec.value("family", "") == family && rec.value("rarity", "") == rarityName(rank)) candidates.push_back(key);
-  }
+  if (rank < 1 || rank > static_cast<int>(std::size(kRecordRarities))) return "";
+  const std::vector<std::string>& candidates = world.content().enemyKeys(family, kRecordRarities[rank - 1]);
   if (candidates.empty()) return "";
   return candidates[static_cast<size_t>(MyUtils::rndInt(0, static_cast<double>(candidates.size()) - 1))];
 }
 
 Hero* SpriteEntityManager::addHero(int x, int y, const std::string& key) {
-  const nlohmann::json& data = world.data();
-  if (!data.contains("Heroes") || !data.at("Heroes").contains(key)) return nullptr;
-  return make<Hero>(data.at("Heroes").at(key), x, y);
+  const ActorRecord* record = world.content().hero(key);
+  if (!record) return nullptr;
+  return make<Hero>(record->record, x, y);
 }
 
 Enemy* SpriteEntityManager::addEnemy(int x, int y, const std::string& family) {
-  const nlohmann::json& data = world.data();
   int rank = rollRarity(world.level().currentLevel);
   std::string enemyKey = pickEnemy(family, rank);
   if (enemyKey.empty()) return nullptr;
-  Enemy* enemy = make<Enemy>(data.at("Enemies").at(enemyKey), x, y);
+  Enemy* enemy = make<Enemy>(world.content().enemy(enemyKey)->record, x, y);
   enemy->key = enemyKey;
   return enemy;
 }
@@ -64,11 +59,11 @@ SpriteEntity* SpriteEntityManager::add(SpriteEntity::Kind kind, int x, int y, co
 }
 
 Enemy* SpriteEntityManager::addLoneEnemy(const std::string& key, int x, int y) {
-  const nlohmann::json& data = world.data();
-  if (!data.contains("Enemies") || !data.at("Enemies").contains(key)) return nullptr;
-  Enemy* enemy = make<Enemy>(data.at("Enemies").at(key), x, y);
+  const ActorRecord* record = world.content().enemy(key);
+  if (!record) return nullptr;
+  Enemy* enemy = make<Enemy>(record->record, x, y);
   enemy->key = key;
-  enemy->life = enemy->lifeMax = MyUtils::toInt(enemy->stats.get("health"));
+  enemy->life = enemy->lifeMax = MyUtils::toInt(enemy->stats.health);
   enemy->image->visible = true;
   if (enemy->lifeBar) enemy->lifeBar->update();
   return enemy;

@@ -6,6 +6,7 @@
 #include "world/WorldFlow.h"
 
 class Feedback;
+class GameContent;
 class ImagePool;
 class LevelManager;
 class Party;
@@ -39,6 +40,7 @@ class World {
   // What the game lends the world once its assets are loaded.
   struct Setup {
     const nlohmann::json* data = nullptr;
+    const GameContent* content = nullptr;
     const platform::TextureAtlas* atlas = nullptr;
     Particles particles;
     ImagePool* images = nullptr;
@@ -59,6 +61,8 @@ class World {
 
   // The game data file, read only.
   const nlohmann::json& data() const { return *setup_.data; }
+  // Its records, read once.
+  const GameContent& content() const { return *setup_.content; }
   const platform::TextureAtlas& atlas() const { return *setup_.atlas; }
   bool hasAtlas() const { return setup_.atlas != nullptr; }
   const Particles& particles() const { return setup_.particles; }

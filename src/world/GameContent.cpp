@@ -1,0 +1,118 @@
+#include "world/GameContent.h"
+
+#include "core/RecordFields.h"
+
+using nlohmann::json;
+
+namespace {
+// The section `key` when it has that form, else null.
+const json* section(const json& data, const char* key, json::value_t form) {
+  if (!data.is_object()) return nullptr;
+  auto it = data.find(key);
+  return it != data.end() && it->type() == form ? &*it : nullptr;
+}
+// The record as the actor's record: its family and rarity when it has them as texts.
+ActorRecord actorRecord(std::string key, const json& rec) {
+  const RecordFields fields(rec);
+  return {std::move(key), fields.text("family").value_or(""), fields.named<Rarity>("rarity"), rec};
+}
+
+void readActors(const json& data, const char* key, std::map<std::string, ActorRecord, std::less<>>& into) {
+  if (const json* records = section(data, key, json::value_t::object)) {
+    for (const auto& [name, rec] : records->items()) into.emplace(name, actorRecord(name, rec));
+  }
+}
+
+template <typename Map>
+const typename Map::mapped_type* lookUp(const Map& map, std::string_view key) {
+  auto it = map.find(key);
+  return it == map.end() ? nullptr : &it->second;
+}
+}  // namespace
+
+GameContent::GameContent(const json& data) {
+  readActors(data, "Heroes", heroes_);
+  readActors(data, "Enemies", enemies_);
+  for (const auto& [key, rec] : enemies_) {
+    if (rec.rarity) enemyKeys_[rec.family][*rec.rarity].push_back(key);
+  }
+  if (const json* tiles = section(data, "Tiles", json::value_t::object)) {
+    for (const auto& [kind, written] : EnumNames<TileKind>::table) {
+      auto list = tiles->find(written);
+      if (list == tiles->end() || !list->is_array()) continue;
+      for (const json& rec : *list) {
+        const RecordFields fields(rec);
+        TileRecord tile{fields.whole("tileMapId").value_or(-1), {}, rec};
+        if (const json* dungeons = fields.list("dungeons")) {
+          for (const json& d : *dungeons) {
+            if (d.is_number_integer()) tile.dungeons.push_back(d.get<int>());
+          }
+        }
+        if (rec.is_object()) tileCodes_[kind].emplace(tile.tileMapId, tiles_[kind].size());
+        tiles_[kind].push_back(std::move(tile));
+      }
+    }
+  }
+  if (const json* colours = section(data, "RarityColors", json::value_t::object)) {
+    const RecordFields fields(*colours);
+    for (const auto& [rarity, written] : EnumNames<Rarity>::table) rarityColours_[rarity] = fields.number(written);
+  }
+  if (const json* list = section(data, "Bosses", json::value_t::array)) {
+    for (const json& rec : *list) bosses_.push_back(actorRecord(RecordFields(rec).text("key").value_or(""), rec));
+  }
+  if (const json* list = section(data, "Dungeons", json::value_t::array)) {
+    for (const json& rec : *list) {
+      const RecordFields fields(rec);
+      dungeons_.push_back({fields.text("name").value_or(""), fields.text("enemies").value_or(""), fields.number("price")});
+    }
+  }
+  if (const json* effects = section(data, "Effects", json::value_t::object)) {
+    for (const auto& [key, rec] : effects->items()) {
+      if (rec.is_object()) effects_.emplace(key, EffectRecord::read(rec));
+    }
+  }
+  if (const json* drops = section(data, "Drops", json::value_t::object)) {
+    for (const auto& [family, byRarity] : drops->items()) {
+      if (!byRarity.is_object()) continue;
+      DropLists& lists = drops_[family];
+      for (const auto& [rarity, written] : EnumNames<Rarity>::table) {
+        auto it = byRarity.find(written);
+        if (it == byRarity.end() || !it->is_array()) continue;
+        for (const json& key : *it) lists[rarity].push_back(key.is_string() ? key.get<std::string>() : std::string());
+      }
+    }
+  }
+}
+
+const DungeonRecord* GameContent::dungeon(int index) const {
+  if (index < 0 || index >= static_cast<int>(dungeons_.size())) return nullptr;
+  return &dungeons_[static_cast<std::size_t>(index)];
+}
+
+const EffectRecord* GameContent::effect(std::string_view key) const { return lookUp(effects_, key); }
+
+const TileRecord* GameContent::tileWithCode(TileKind kind, int code) const {
+  auto it = tileCodes_[kind].find(code);
+  return it == tileCodes_[kind].end() ? nullptr : &tiles_[kind][it->second];
+}
+
+const ActorRecord* GameContent::hero(std::string_view key) const { return lookUp(heroes_, key); }
+
+const ActorRecord* GameContent::enemy(std::string_view key) const { return lookUp(enemies_, key); }
+
+const ActorRecord* GameContent::boss(int index) const {
+  if (index < 0 || index >= static_cast<int>(bosses_.size())) return nullptr;
+  return &bosses_[static_cast<std::size_t>(index)];
+}
+
+const std::vector<std::string>& GameContent::enemyKeys(std::string_view family, Rarity rarity) const {
+  static const std::vector<std::string> none;
+  auto it = enemyKeys_.find(family);
+  return it == enemyKeys_.end() ? none : it->second[rarity];
+}
+
+const std::vector<std::string>* GameContent::drops(std::string_view family, Rarity rarity) const {
+  auto it = drops_.find(family);
+  if (it == drops_.end()) return nullptr;
+  return &it->second[rarity];
+}

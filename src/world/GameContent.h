@@ -1,0 +1,89 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "actors/EffectRecord.h"
+#include "core/EnumArray.h"
+#include "items/Rarity.h"
+#include "world/TileKind.h"
+
+// One record of the data file's Dungeons list.
+struct DungeonRecord {
+  std::string name;
+  // The family of the enemies that live there.
+  std::string enemies;
+  // What opening it costs; none when the record has no price.
+  std::optional<double> price;
+};
+
+// One record of a list of Tiles. The tiles laid from it read the open record.
+struct TileRecord {
+  // The code the tile maps mark it with; -1 for none.
+  int tileMapId = -1;
+  // The dungeons whose floors it may be laid on.
+  std::vector<int> dungeons;
+  nlohmann::json record;
+};
+
+// One record of the Heroes, Enemies or Bosses sections. The actor made from it
+// keeps the open record (a champion or a boss changes its copy).
+struct ActorRecord {
+  // Its key in Heroes or Enemies; for a boss, the Enemies record it counts as ("" for none).
+  std::string key;
+  std::string family;
+  std::optional<Rarity> rarity;
+  nlohmann::json record;
+};
+
+// The parts of the data file the game reads as records, read once at start-up
+// (the checker has told what is wrong with the file by then; what is not of its
+// form here reads as not there). The rest of the file stays open JSON in
+// World::data().
+class GameContent {
+ public:
+  // The item keys of a family's drops, for each rarity, in the file's order
+  // (an entry that is no text is kept as "", so the draws stay the same).
+  using DropLists = EnumArray<Rarity, std::vector<std::string>>;
+
+  GameContent() = default;
+  explicit GameContent(const nlohmann::json& data);
+
+  // The dungeon of that index; null when the file has none.
+  const DungeonRecord* dungeon(int index) const;
+  // The Effects record `key`; null when there is none.
+  const EffectRecord* effect(std::string_view key) const;
+  // The Heroes, Enemies and Bosses records; null when there is none of that key or index.
+  const ActorRecord* hero(std::string_view key) const;
+  const ActorRecord* enemy(std::string_view key) const;
+  const ActorRecord* boss(int index) const;
+  // The keys of a family's enemies of a rarity, in key order.
+  const std::vector<std::string>& enemyKeys(std::string_view family, Rarity rarity) const;
+
+  // The records of a list of Tiles, in the file's order.
+  const std::vector<TileRecord>& tiles(TileKind kind) const { return tiles_[kind]; }
+  // The first record of the list with that map code; null when none has it.
+  const TileRecord* tileWithCode(TileKind kind, int code) const;
+
+  // The title colour of things of that rarity; none when the file gives none.
+  std::optional<double> rarityColour(Rarity rarity) const { return rarityColours_[rarity]; }
+
+  // A family's drops of a rarity (empty when the family lists none of it); null for a family the file has no
+  // drops for.
+  const std::vector<std::string>* drops(std::string_view family, Rarity rarity) const;
+
+ private:
+  std::vector<DungeonRecord> dungeons_;
+  std::map<std::string, EffectRecord, std::less<>> effects_;
+  std::map<std::string, DropLists, std::less<>> drops_;
+  std::map<std::string, ActorRecord, std::less<>> heroes_, enemies_;
+  std::vector<ActorRecord> bosses_;
+  EnumArray<Rarity, std::optional<double>> rarityColours_;
+  EnumArray<TileKind, std::vector<TileRecord>> tiles_;
+  EnumArray<TileKind, std::map<int, std::size_t>> tileCodes_;
+  std::map<std::string, EnumArray<Rarity, std::vector<std::string>>, std::less<>> enemyKeys_;
+};
