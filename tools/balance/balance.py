@@ -501,7 +501,8 @@ def dungeon_prices(repo):
 
 
 def autoraid_script(ticks, workdir, dump_every):
-    lines = [(60, "press autoRaid")]
+    # A scripted run opens on the title screen, as a player's does: a tap starts it.
+    lines = [(1, "tap 20 20"), (60, "press autoRaid")]
     for t in range(90, ticks, 30):
         lines.append((t, "press tapPower"))
     # Door taps only land in the base: the deepest door first.
@@ -532,6 +533,7 @@ def measure_autoraid(job):
         script = os.path.join(workdir, "script.txt")
         with open(script, "w") as f:
             f.write(autoraid_script(ticks, workdir, dump_every))
+        finished_tutorial_save(exe, os.path.join(workdir, "data"))
         usage = os.path.join(workdir, "usage.jsonl")
         cmd = [exe, "--headless", "--mute", "--seed", str(seed), "--ticks", str(ticks), "--progress", "10",
                "--script", script, "--data-dir", os.path.join(workdir, "data"), "--usage-log", usage]
