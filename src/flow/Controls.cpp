@@ -71,11 +71,17 @@ void Controls::touchInPause() {
 void Controls::askSellAll() {
   Director& d = director_;
   d.world.feedback().sound("button", 1);
+  // The level goes with the question: what its yes sells is what it named,
+  // whatever auto-sell became while it was open.
+  const int level = d.player->autoSellLevel;
   std::string question = "Sell ALL equipment";
-  if (d.player->reset > 0) question += " under level " + std::to_string(d.player->autoSellLevel);
-  d.confirm.show(question + "?", [&d] {
-    if (d.player->inventoryPanel) d.player->inventoryPanel->sellAll(d.player->autoSellLevel);
-  });
+  if (d.player->reset > 0) question += " under level " + std::to_string(level);
+  d.confirm.show(
+      question + "?",
+      [&d](double named) {
+        if (d.player->inventoryPanel) d.player->inventoryPanel->sellAll(static_cast<int>(named));
+      },
+      level);
 }
 
 void Controls::toggleInventory() {
