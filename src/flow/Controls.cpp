@@ -45,12 +45,13 @@ void Controls::ask(const std::string& question, std::function<void(double)> acti
 }
 
 void Controls::touchBegan() {
-  // The tutorial steps on in "startGame", and in a dungeon while its step's
-  // name holds "Dungeon".
+  // The base's lessons step on in "startGame" (where every start from the
+  // title lands, whatever the lesson), the first floor's in a dungeon.
   const TutorialState t = director_.player->tutorialState;
   const DirectorState state = director_.state;
+  const bool baseStep = t == TutorialState::Intro || t == TutorialState::Reset;
   const bool dungeonStep = t == TutorialState::Dungeon0 || t == TutorialState::Dungeon0_1;
-  if (state == DirectorState::StartGame || (state == DirectorState::Dungeon && dungeonStep))
+  if ((state == DirectorState::StartGame && baseStep) || (state == DirectorState::Dungeon && dungeonStep))
     director_.tutorial->advance();
 }
 
