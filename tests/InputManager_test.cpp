@@ -75,11 +75,11 @@ TEST_F(RootInput, TheSellAllCornerAsksOnlyWhileThePanelIsOpen) {
 }
 
 // "Yes" sells what lies under the level the question named and keeps the rest.
+// The level goes with the question: auto-sell moved while the question was
+// open changes nothing of what its yes sells.
 TEST_F(RootInput, YesSellsUnderTheLevelTheQuestionNamed) {
   settle(true);
   player->reset = 2;
-  player->autoSellLevel = 4;
-  panel->fillEmpty(true);
   struct Piece {
     const char* name;
     std::optional<int> level;  // none: an unlevelled item
@@ -87,21 +87,27 @@ TEST_F(RootInput, YesSellsUnderTheLevelTheQuestionNamed) {
   };
   const Piece pieces[] = {{"Unlevelled", std::nullopt, true}, {"Level 0", 0, true}, {"Level 3", 3, true},
                           {"Level 4", 4, false},              {"Level 5", 5, false}, {"Level 9", 9, false}};
-  int64_t uid = 500;
-  for (const Piece& p : pieces) {
-    nlohmann::json club = item("weapon_club");
-    club["name"] = p.name;
-    club["UID"] = uid++;
-    if (p.level) club["level"] = *p.level;
-    panel->add(club, false);
+  for (const int levelAtYes : {4, 6, 1}) {
+    SCOPED_TRACE("auto-sell at " + std::to_string(levelAtYes) + " when yes is tapped");
+    player->autoSellLevel = 4;
+    panel->fillEmpty(true);
+    int64_t uid = 500;
+    for (const Piece& p : pieces) {
+      nlohmann::json club = item("weapon_club");
+      club["name"] = p.name;
+      club["UID"] = uid++;
+      if (p.level) club["level"] = *p.level;
+      panel->add(club, false);
+    }
+    ASSERT_EQ(grid->itemCount(), 6);
+    const double gold = player->gold();
+    touch(*panel->bg, platform::TouchPhase::Began, 760, game->viewport.height - 20);
+    ASSERT_EQ(director->confirm.text, "Sell ALL equipment under level 4?");
+    player->autoSellLevel = levelAtYes;
+    director->confirm.yes();
+    for (const Piece& p : pieces) EXPECT_EQ(!grid->find(p.name), p.sold) << p.name;
+    EXPECT_GT(player->gold(), gold);
   }
-  ASSERT_EQ(grid->itemCount(), 6);
-  const double gold = player->gold();
-  touch(*panel->bg, platform::TouchPhase::Began, 760, game->viewport.height - 20);
-  ASSERT_EQ(director->confirm.text, "Sell ALL equipment under level 4?");
-  director->confirm.yes();
-  for (const Piece& p : pieces) EXPECT_EQ(!grid->find(p.name), p.sold) << p.name;
-  EXPECT_GT(player->gold(), gold);
 }
 
 TEST_F(RootInput, EveryTouchThatEndsDropsTheDraggedItem) {

@@ -119,16 +119,14 @@ TEST_F(InventoryRecords, AFullGridSellsWhatComesInstead) {
   const json before = grid.toJson();
   json bound = levelled("Crown", "head", 9, 250.5);
   bound["soulbound"] = true;
-  json linked = potion("Mirror of the Past");
-  linked["soulLink"] = true;
-  linked["price"] = 2500;
-  for (const json& r : {bound, linked, potion()}) {
+  for (const json& r : {bound, potion()}) {
     const auto result = grid.add(r);
     EXPECT_EQ(result.outcome, InventoryGrid::Outcome::Sold) << r["name"];
     EXPECT_DOUBLE_EQ(result.gold, r["price"].get<double>()) << r["name"];
   }
   EXPECT_EQ(grid.toJson(), before) << "nothing in the grid changed";
   EXPECT_EQ(nextUID, 169) << "sold items were never stored";
+  EXPECT_EQ(grid.add(potion()).displaced, nullptr) << "nothing made room for them";
 
   // A usable item still joins a stack that is already there.
   grid.remove(5, 2);
@@ -136,6 +134,67 @@ TEST_F(InventoryRecords, AFullGridSellsWhatComesInstead) {
   grid.remove(6, 2);
   fill();
   EXPECT_EQ(grid.add(potion()).outcome, InventoryGrid::Outcome::Stacked);
+}
+
+// A soul-linked item never leaves the player: a full grid sells the cheapest
+// unlevelled item to make room for it, else the lowest-level one (the
+// cheapest of that level), never a soulbound or a soul-linked one while
+// another is there. A stack goes with all its units.
+TEST_F(InventoryRecords, AFullGridMakesRoomForASoulLinkedItem) {
+  json mirror = potion("Mirror of the Past");
+  mirror["soulLink"] = true;
+  mirror["price"] = 2500;
+  json bound = levelled("Crown", "head", 1, 5);
+  bound["soulbound"] = true;
+  json heirloom = item("Heirloom", "ring", 1);
+  heirloom["soulLink"] = true;
+  json stack = potion();
+  stack["amount"] = 3;
+  struct Case {
+    const char* what;
+    std::vector<json> among;  // laid first; the rest of the grid holds level-20 swords
+    std::string sold;
+    double gold;
+  };
+  const Case cases[] = {
+      {"the lowest level, the cheapest of it",
+       {levelled("Axe", "weapon", 3, 50), levelled("Mace", "weapon", 2, 80), levelled("Club", "weapon", 2, 60)},
+       "Club",
+       60},
+      {"an unlevelled item before a levelled one",
+       {levelled("Axe", "weapon", 1, 5), item("Cap", "head", 40), item("Vest", "chest", 30)},
+       "Vest",
+       30},
+      {"a stack counts with all its units", {stack, item("Cap", "head", 40)}, "Healing Potion", 36},
+      {"never a soulbound item while another is there", {bound, levelled("Axe", "weapon", 4, 50)}, "Axe", 50},
+      {"never a soul-linked item", {heirloom, levelled("Axe", "weapon", 4, 50)}, "Axe", 50},
+      {"a bag of soulbound items gives up the lowest of them", {bound}, "Crown", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid.fillEmpty(true);
+    for (const json& r : c.among) grid.add(r, false);
+    const bool boundOnly = c.among.size() == 1;
+    while (!grid.isFull()) {
+      json filler = levelled("Sword", "weapon", 20, 500);
+      if (boundOnly) filler["soulbound"] = true;
+      grid.add(filler, false);
+    }
+    const auto result = grid.add(mirror, false);
+    EXPECT_EQ(result.outcome, InventoryGrid::Outcome::Stored);
+    EXPECT_EQ(ItemScaling::text(result.displaced, "name"), c.sold);
+    EXPECT_DOUBLE_EQ(result.gold, c.gold) << "the price of every unit sold";
+    EXPECT_EQ(ItemScaling::text(grid.at(result.cell.x, result.cell.y), "name"), "Mirror of the Past");
+    EXPECT_TRUE(grid.isFull());
+    EXPECT_FALSE(grid.find(c.sold)) << "the sold item left the grid";
+  }
+
+  // A grid of nothing but soul-linked items has no room to make: the new one is sold as before.
+  grid.fillEmpty(true);
+  while (!grid.isFull()) grid.add(heirloom, false);
+  const auto result = grid.add(mirror, false);
+  EXPECT_EQ(result.outcome, InventoryGrid::Outcome::Sold);
+  EXPECT_EQ(result.displaced, nullptr);
 }
 
 TEST_F(InventoryRecords, SortByFamilyRankNameAndLevel) {
@@ -248,6 +307,11 @@ TEST_F(InventoryRecords, BulkSale) {
     mirror["soulLink"] = true;
     grid.add(mirror, false);
     grid.add(mirror, false);
+    // A boss's first drop is soulbound, a usable one too.
+    json draught = potion("Bound Draught");
+    draught["soulbound"] = true;
+    grid.add(draught, false);
+    grid.add(draught, false);
   };
   struct Case {
     int level;
@@ -257,12 +321,13 @@ TEST_F(InventoryRecords, BulkSale) {
   };
   const Case cases[] = {
       // 0: exactly the unlevelled equipment; usable items and levelled gear stay.
-      {0, {"Axe", "Crown", "Helm", "Heirloom", "Healing Potion", "Mirror of the Past"}, 5, 1, 0},
-      // 1: also every usable unit, and everything below level 1; the mirror refuses.
-      {1, {"Axe", "Crown", "Helm", "Heirloom", "Mirror of the Past"}, 5 + 3 * 12, 4, 1},
+      {0, {"Axe", "Crown", "Helm", "Heirloom", "Bound Draught", "Healing Potion", "Mirror of the Past"}, 5, 1, 0},
+      // 1: also every usable unit that is neither soulbound nor soul-linked, and
+      // everything below level 1; the mirror refuses.
+      {1, {"Axe", "Crown", "Helm", "Heirloom", "Bound Draught", "Mirror of the Past"}, 5 + 3 * 12, 4, 1},
       // 2 and above: usable items stay again.
-      {2, {"Crown", "Helm", "Heirloom", "Healing Potion", "Mirror of the Past"}, 5 + 20, 2, 0},
-      {5, {"Crown", "Heirloom", "Healing Potion", "Mirror of the Past"}, 5 + 20 + 40, 3, 0},
+      {2, {"Crown", "Helm", "Heirloom", "Bound Draught", "Healing Potion", "Mirror of the Past"}, 5 + 20, 2, 0},
+      {5, {"Crown", "Heirloom", "Bound Draught", "Healing Potion", "Mirror of the Past"}, 5 + 20 + 40, 3, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level));
@@ -280,10 +345,12 @@ TEST_F(InventoryRecords, BulkSale) {
     EXPECT_EQ(summary.refused, c.refused);
     EXPECT_EQ(refusals.size(), size_t(c.refused));
   }
-  // The mirror's stack is whole after its refusal.
+  // The mirror's stack is whole after its refusal, the soulbound one too.
   stock();
   grid.sellAll(1);
-  EXPECT_EQ(grid.find("Mirror"), (Cell{4, 0}));
+  EXPECT_EQ(grid.find("Mirror"), (Cell{5, 0}));
+  EXPECT_EQ(grid.at(5, 0)["amount"], 2);
+  EXPECT_EQ(grid.find("Bound"), (Cell{4, 0}));
   EXPECT_EQ(grid.at(4, 0)["amount"], 2);
 }
 

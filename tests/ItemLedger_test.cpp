@@ -136,6 +136,23 @@ TEST_F(LedgerAtSource, EveryWayAnItemLeavesIsNotedWithItsReason) {
          t.hero(0).equipment.equip(t.item("weapon_fang"), *Equipment::slotToIndex("weapon"));
          return std::vector<Departure>{{worn, Exit::SoldBagFull}};
        }},
+      {"sold to make room for a soul-linked item picked up into a full bag, a stack with all its units",
+       [](LedgerAtSource& t) {
+         t.panel->add(t.item("usable_healing_potion"));
+         t.panel->add(t.item("usable_healing_potion"));
+         const int64_t potions = ItemScaling::number(t.grid->at(0, 0), "UID");
+         while (!t.grid->isFull()) t.grid->add(t.levelled("chest_leather", 5), false);
+         const double gold = t.player->gold();
+         Hero& h = t.hero(0);
+         json mirror = t.item("usable_mirror");
+         mirror["UID"] = 9005;
+         t.sprites->make<Item>(mirror, h.posX, h.posY);
+         h.pickUpItemAt(h.posX, h.posY);
+         EXPECT_TRUE(t.grid->findByUID(9005)) << "the mirror is kept";
+         EXPECT_DOUBLE_EQ(t.player->gold() - gold, 2 * ItemScaling::number(t.item("usable_healing_potion"), "price"));
+         EXPECT_EQ(t.ledger().unitsLeft(Exit::SoldForRoom), 1);
+         return std::vector<Departure>{{potions, Exit::SoldForRoom}};
+       }},
       {"sold as it is picked up",
        [](LedgerAtSource& t) {
          t.player->reset = 1;

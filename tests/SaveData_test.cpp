@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "actors/Hero.h"
+#include "flow/Controls.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "flow/SaveField.h"
@@ -25,6 +26,7 @@
 #include "items/ItemScaling.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/display/TouchEvent.h"
 #include "platform/system/KeyValueStore.h"
 #include "platform/system/TimerQueue.h"
 #include "platform/system/WebOpener.h"
@@ -32,7 +34,10 @@
 #include "shell/ScriptVerbs.h"
 #include "shell/StateDump.h"
 #include "ui/HudControls.h"
+#include "ui/Inventory.h"
 #include "ui/Wallet.h"
+#include "world/TileEntity.h"
+#include "world/TileEntityManager.h"
 
 namespace {
 
@@ -84,6 +89,9 @@ class SavedGame : public ::testing::Test {
   void verb(const char* name) {
     ScriptVerbs::Context c{app, *game, {}, {}};
     ScriptVerbs::find(name)->run(c, {});
+  }
+  void seconds(double s) {
+    for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) game->update(1.0 / 60);
   }
   json dump() { return StateDump::build(*game, 0); }
   // The record on disk now.
@@ -267,6 +275,54 @@ TEST_F(SavedGame, AFullGameComesBackFieldByField) {
   // Soulbound items and the combined one are among them.
   EXPECT_NE(after["inventory"].dump().find("\"soulbound\":true"), std::string::npos);
   EXPECT_NE(after["inventory"].dump().find("*Twice Forged"), std::string::npos);
+}
+
+// A lesson quit where it waits for something the restarted game no longer
+// offers goes on: at its last line the first base's doors open at once, and
+// the equipment lesson (its chest button is not shown after a start) gives
+// way to the second floor's lines; taps in the base step on only the base's
+// own lessons. Either way the Wildlands door leads on, and the lesson ends.
+TEST_F(SavedGame, ALessonQuitWhereItWaitsGoesOnAfterARestart) {
+  struct Case {
+    const char* what;
+    TutorialState state;
+    int step;
+    TutorialState inDungeon;  // the lesson once the door is tapped
+  };
+  using enum TutorialState;
+  const Case cases[] = {
+      {"at the last line of the first base, before its doors open", Intro, 4, Dungeon0},
+      {"waiting for the first item to be put on", Equip0, 0, Dungeon0_1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    player().tutorialState = c.state;
+    player().tutorial = c.step;
+    restart();
+    director().controls->startGame();  // a tap on the title
+    seconds(1);
+    ASSERT_TRUE(director().inBase());
+    for (int i = 0; i < 3; ++i) {
+      director().controls->touchBegan();  // a tap that reaches the root
+      seconds(0.6);
+    }
+    seconds(2);
+    // A tap on the Wildlands door.
+    const auto& door = director().tileEntityManager->tiles.get(6, 14);
+    ASSERT_TRUE(door && door->image);
+    platform::TouchEvent tap(platform::TouchPhase::Began, 0, 0);
+    door->image->dispatchEvent(tap);
+    EXPECT_EQ(director().state, DirectorState::Dungeon) << "the Wildlands door opens";
+    if (director().state != DirectorState::Dungeon) continue;
+    EXPECT_EQ(player().tutorialState, c.inDungeon) << player().tutorial;
+    if (c.inDungeon != Dungeon0_1) continue;
+    // The second floor ends the lesson, and the whole HUD is back. Its lines
+    // take 8 s of the world's clock, which a hit's freeze holds up a little.
+    verb("nextfloor");
+    for (int tick = 0; tick < 60 * 30 && player().tutorialState != Ended; ++tick) seconds(1.0 / 60);
+    EXPECT_EQ(player().tutorialState, Ended);
+    EXPECT_EQ(player().inventoryPanel->icon->alpha, 1);
+  }
 }
 
 // Each boss flag comes back from the disk in its own place, the last dungeon's too.

@@ -14,6 +14,7 @@
 #include "actors/Hero.h"
 #include "flow/SaveData.h"
 #include "items/Combinator.h"
+#include "items/InventoryGrid.h"
 #include "platform/display/TouchEvent.h"
 #include "core/MyUtils.h"
 #include "ui/HudControls.h"
@@ -171,7 +172,7 @@ TEST_F(Lessons, FromTheFirstLootThroughTheInventoryAndTheFirstItemToTheEnd) {
 
 // A moment that counts only at its own step leaves every other step alone.
 TEST_F(Lessons, GatesCountOnlyAtTheirStep) {
-  enum class Event { Loot, Inventory, Equip, TapInDungeon };
+  enum class Event { Loot, Inventory, Equip, TapInDungeon, TapInBase };
   struct Case {
     const char* what;
     TutorialState state;
@@ -193,6 +194,9 @@ TEST_F(Lessons, GatesCountOnlyAtTheirStep) {
       {"a tap in the loot lesson", Kill0, 1, Event::TapInDungeon, Kill0, 1},
       {"a tap after the first item", Dungeon0_1, 1, Event::TapInDungeon, Dungeon0_1, 1},
       {"a tap past the last first-floor line", Dungeon0, -2, Event::TapInDungeon, Dungeon0, -2},
+      // The base after the title is "startGame", where only the base's lessons step on.
+      {"a tap in the base waiting for the first item", Equip0, 0, Event::TapInBase, Equip0, 0},
+      {"a tap in the base before the first floor's last line", Dungeon0, 1, Event::TapInBase, Dungeon0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -205,8 +209,55 @@ TEST_F(Lessons, GatesCountOnlyAtTheirStep) {
     if (c.event == Event::Inventory) player().inventoryPanel->toggle();
     if (c.event == Event::Equip) hero->equipment.equip(club(), {0, 0});
     if (c.event == Event::TapInDungeon) tapScreen();
+    if (c.event == Event::TapInBase) {
+      director->leaveTitle();
+      ASSERT_EQ(director->state, DirectorState::StartGame);
+      tapScreen();
+    }
     EXPECT_EQ(player().tutorialState, c.expectState);
     EXPECT_EQ(player().tutorial, c.expectStep == -2 ? last : c.expectStep);
+    director->juggler.purge();
+  }
+}
+
+// The equipment lesson waits for an item put on only while the bag holds one
+// that can be: with none (the only one drunk, worn or sold first) it goes on
+// to the second floor's lines, and the warrior fights again.
+TEST_F(Lessons, TheEquipmentLessonGoesOnWhenTheBagHoldsNothingToPutOn) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> bag;  // item keys
+    bool waits;
+  };
+  const Case cases[] = {
+      {"an empty bag", {}, false},
+      {"only potions", {"usable_healing_potion", "usable_healing_potion"}, false},
+      {"a club", {"usable_healing_potion", "weapon_club"}, true},
+      {"a ring", {"ring_copper"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    director->enterDungeon(world::kWildlands);
+    player().inventoryPanel->close();
+    player().inventory->fillEmpty(true);
+    for (const char* key : c.bag) player().inventory->add(MyUtils::clone((*game->json)["Items"][key]));
+    player().tutorialState = TutorialState::Kill0;
+    player().tutorial = 3;
+    player().inventoryPanel->toggle();
+    ASSERT_EQ(player().tutorialState, TutorialState::Equip0);
+    EXPECT_EQ(heroAI(), AIState::Wait);
+    later(0.5);
+    later(0.5);
+    EXPECT_EQ(player().tutorialState, c.waits ? TutorialState::Equip0 : TutorialState::Dungeon0_1);
+    EXPECT_EQ(player().tutorial, c.waits ? 0 : 1);
+    EXPECT_EQ(heroAI(), c.waits ? AIState::Wait : AIState::Attack);
+    EXPECT_EQ(bubble(), c.waits ? line("Equip0Msg", 0) : "");
+    if (c.waits) {
+      // The item sold while the lesson waits: it goes on at the next frame.
+      player().inventory->fillEmpty(true);
+      later(0);
+      EXPECT_EQ(player().tutorialState, TutorialState::Dungeon0_1);
+    }
     director->juggler.purge();
   }
 }
@@ -254,7 +305,8 @@ TEST_F(Lessons, AfterAResetTheDoorsOpenAtEveryLineAndEnteringEndsTheLesson) {
 
 // Saved in the middle of any step, the lesson goes on after a load: from the
 // same step, or, where only a timer would have ended it, from the step that
-// the next frame or touch ends.
+// the next frame or touch ends. The equipment lesson, whose chest button a
+// loaded game does not show, goes on to the second floor's lines.
 TEST_F(Lessons, ASavedLessonResumesAtItsStep) {
   struct Case {
     TutorialState state;
@@ -264,10 +316,15 @@ TEST_F(Lessons, ASavedLessonResumesAtItsStep) {
   };
   using enum TutorialState;
   const Case cases[] = {
-      {Intro, -1, Intro, -1},     {Intro, 3, Intro, 3},   {Intro, 5, Intro, 5},       {Dungeon0, 0, Dungeon0, 0},
-      {Dungeon0, 2, Dungeon0, 2}, {Kill0, 0, Kill0, 2},   {Kill0, 1, Kill0, 2},       {Kill0, 4, Kill0, 2},
-      {Kill0, 3, Kill0, 3},       {Equip0, 0, Equip0, 0}, {Equip0, 1, Dungeon0_1, 1}, {Dungeon0_1, 1, Dungeon0_1, 1},
-      {Reset, 2, Reset, 2},       {Dead, 0, Dead, 0},     {Ended, 0, Ended, 0},
+      {Intro, -1, Intro, -1},         {Intro, 3, Intro, 3},
+      {Intro, 4, Intro, 5},           {Intro, 5, Intro, 5},
+      {Dungeon0, 0, Dungeon0, 0},     {Dungeon0, 2, Dungeon0, 2},
+      {Kill0, 0, Kill0, 2},           {Kill0, 1, Kill0, 2},
+      {Kill0, 4, Kill0, 2},           {Kill0, 3, Kill0, 3},
+      {Equip0, 0, Dungeon0_1, 1},     {Equip0, 1, Dungeon0_1, 1},
+      {Dungeon0_1, 1, Dungeon0_1, 1}, {Reset, 2, Reset, 2},
+      {Reset, 3, Reset, 5},           {Dead, 0, Dead, 0},
+      {Ended, 0, Ended, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(name(c.state)) + " " + std::to_string(c.step));

@@ -24,10 +24,20 @@ Party::Party(World& owner) : world(owner) {
 void Party::storeItem(const nlohmann::json& record, bool sort) {
   const bool open = inventoryOpen();
   InventoryGrid::AddResult result = inventory->add(record, sort && !open);
-  if (result.outcome != InventoryGrid::Outcome::Sold) return;
+  if (result.outcome != InventoryGrid::Outcome::Sold && result.displaced.is_null()) return;
   if (Hero* first = firstHero()) first->say("Inventory full");
-  sellRecord(record, "SELL - INVENTORY FULL");
-  ledger.left(record, ItemLedger::Exit::SoldBagFull);
+  if (result.outcome == InventoryGrid::Outcome::Sold) {
+    sellRecord(record, "SELL - INVENTORY FULL");
+    ledger.left(record, ItemLedger::Exit::SoldBagFull);
+    return;
+  }
+  // A soul-linked item came in: the item that made room for it is sold, unit by unit.
+  nlohmann::json sold = result.displaced;
+  for (int units = ItemScaling::amount(sold); units >= 1; --units) {
+    sold["amount"] = units;
+    sellRecord(sold, "SELL - INVENTORY FULL");
+    ledger.leftOne(sold, ItemLedger::Exit::SoldForRoom);
+  }
 }
 
 void Party::sellRecord(const nlohmann::json& record, const std::string& category) {

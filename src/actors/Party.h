@@ -112,7 +112,8 @@ class Party {
   std::function<void(const nlohmann::json& record, double credited)> onSold;
   // Stores a record in the inventory (sorting afterwards when asked and the
   // panel is closed); when no cell takes it, it is sold for its price and the
-  // first hero of the party says "Inventory full".
+  // first hero of the party says "Inventory full". A soul-linked item is
+  // kept: the item that made room for it is sold instead, with the same words.
   void storeItem(const nlohmann::json& record, bool sort = true);
   // The first living hero (or the warrior when `warrior` is set) says the text.
   void sayFirstHero(const std::string& text, bool warrior = false);

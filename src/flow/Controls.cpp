@@ -45,12 +45,13 @@ void Controls::ask(const std::string& question, std::function<void(double)> acti
 }
 
 void Controls::touchBegan() {
-  // The tutorial steps on in "startGame", and in a dungeon while its step's
-  // name holds "Dungeon".
+  // The base's lessons step on in "startGame" (where every start from the
+  // title lands, whatever the lesson), the first floor's in a dungeon.
   const TutorialState t = director_.player->tutorialState;
   const DirectorState state = director_.state;
+  const bool baseStep = t == TutorialState::Intro || t == TutorialState::Reset;
   const bool dungeonStep = t == TutorialState::Dungeon0 || t == TutorialState::Dungeon0_1;
-  if (state == DirectorState::StartGame || (state == DirectorState::Dungeon && dungeonStep))
+  if ((state == DirectorState::StartGame && baseStep) || (state == DirectorState::Dungeon && dungeonStep))
     director_.tutorial->advance();
 }
 
@@ -71,11 +72,17 @@ void Controls::touchInPause() {
 void Controls::askSellAll() {
   Director& d = director_;
   d.world.feedback().sound("button", 1);
+  // The level goes with the question: what its yes sells is what it named,
+  // whatever auto-sell became while it was open.
+  const int level = d.player->autoSellLevel;
   std::string question = "Sell ALL equipment";
-  if (d.player->reset > 0) question += " under level " + std::to_string(d.player->autoSellLevel);
-  d.confirm.show(question + "?", [&d] {
-    if (d.player->inventoryPanel) d.player->inventoryPanel->sellAll(d.player->autoSellLevel);
-  });
+  if (d.player->reset > 0) question += " under level " + std::to_string(level);
+  d.confirm.show(
+      question + "?",
+      [&d](double named) {
+        if (d.player->inventoryPanel) d.player->inventoryPanel->sellAll(static_cast<int>(named));
+      },
+      level);
 }
 
 void Controls::toggleInventory() {

@@ -5,6 +5,8 @@
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "core/MyUtils.h"
+#include "items/InventoryGrid.h"
+#include "items/ItemScaling.h"
 #include "ui/HudControls.h"
 #include "ui/InfoBox.h"
 #include "ui/Inventory.h"
@@ -24,6 +26,14 @@ constexpr int kDoorsOpen = 5;
 constexpr int kKillWaiting = 4, kKillInventory = 3;
 
 bool baseTutorial(TutorialState s) { return s == TutorialState::Intro || s == TutorialState::Reset; }
+
+// Something in the bag can go onto a hero (potions and scrolls are used, not put on).
+bool bagHoldsGear(const InventoryGrid& bag) {
+  for (const nlohmann::json& cell : bag.cells.flat()) {
+    if (!ItemScaling::slotsFor(ItemScaling::text(cell, "family")).empty()) return true;
+  }
+  return false;
+}
 
 // Moves a fifth of the way to 1.
 void fadeIn(platform::Container* layer) {
@@ -144,6 +154,12 @@ void Tutorial::update() {
     fadeIn(layers.sprite.get());
     fadeIn(layers.tile.get());
   }
+  // The equipment lesson waits for an item put on; with nothing in the bag
+  // that can be (the only one drunk, worn or sold first) it goes on.
+  if (p.tutorialState == TutorialState::Equip0 && p.tutorial == 0 && p.inventory && !bagHoldsGear(*p.inventory)) {
+    removeTooltip();
+    endEquipLesson();
+  }
   if (p.tutorialState != TutorialState::Kill0) return;
   if (p.tutorial == 1 || p.tutorial == 2) director.infoBox->hide();
   if (p.tutorial == 2) {
@@ -179,12 +195,16 @@ void Tutorial::equipped() {
   for (int i = 1; i <= 3; ++i) {
     later(TutorialState::Equip0, 1 + 3 * (i - 1), [this, i, text = entry("Equip0Msg", i)](Player& p) {
       p.sayFirstHero(text);
-      if (i < 3) return;
-      p.tutorial = 1;
-      heroAI(true);
-      p.tutorialState = TutorialState::Dungeon0_1;
+      if (i == 3) endEquipLesson();
     });
   }
+}
+
+void Tutorial::endEquipLesson() {
+  Player& p = *director.player;
+  p.tutorial = 1;
+  heroAI(true);
+  p.tutorialState = TutorialState::Dungeon0_1;
 }
 
 void Tutorial::arrivedInBase() {
@@ -201,7 +221,16 @@ void Tutorial::resumeAfterLoad(Party& party) {
   // The timed parts of a step are not saved: a step that only a timer would
   // have ended goes on from where the next touch or frame can take it.
   if (party.tutorialState == TutorialState::Kill0 && party.tutorial != kKillInventory) party.tutorial = 2;
-  if (party.tutorialState == TutorialState::Equip0 && party.tutorial != 0) {
+  // At a base lesson's last line only the timer was left to open the doors.
+  if (baseTutorial(party.tutorialState) && party.tutorial < kDoorsOpen) {
+    const nlohmann::json& data = party.world.data();
+    auto lines = data.find(std::string(name(party.tutorialState)) + "Msg");
+    if (lines != data.end() && lines->is_array() && party.tutorial == static_cast<int>(lines->size()) - 1)
+      party.tutorial = kDoorsOpen;
+  }
+  // A loaded game does not show the chest button the equipment lesson asks
+  // for: the lesson goes on to the second floor's lines.
+  if (party.tutorialState == TutorialState::Equip0) {
     party.tutorialState = TutorialState::Dungeon0_1;
     party.tutorial = 1;
   }

@@ -43,7 +43,8 @@ class Tutorial {
   // label again when the doors are already open.
   void arrivedInBase();
   // A loaded game: a step that only a timer would have ended goes on from a
-  // step the next frame or touch ends.
+  // step the next frame or touch ends, and the equipment lesson, whose chest
+  // button a loaded game does not show, gives way to the next.
   static void resumeAfterLoad(Party& party);
 
   // The message list of the current state (dungeon 0 for the dungeon steps); null when missing.
@@ -56,6 +57,9 @@ class Tutorial {
   std::string entry(const std::string& key, int i) const;
   void heroAI(bool attack);
   void labelFirstDoor();
+  // The equipment lesson is over: the warrior fights again and the second
+  // floor's lines come next.
+  void endEquipLesson();
   // After `seconds`, runs `step` if the tutorial is still in `state`.
   void later(TutorialState state, double seconds, std::function<void(Player&)> step);
 };

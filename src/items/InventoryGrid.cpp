@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 #include <vector>
 
 #include "items/ItemScaling.h"
@@ -68,6 +69,14 @@ InventoryGrid::AddResult InventoryGrid::add(const json& record, bool sort) {
     }
     ++i;
   });
+  if (target < 0 && ItemScaling::hasSoulLink(record)) {
+    if (const std::optional<Cell> room = roomFor()) {
+      target = room->y * world::kInventoryColumns + room->x;
+      result.displaced = std::move(*slot(room->x, room->y));
+      result.gold = ItemScaling::number(result.displaced, "price") * ItemScaling::amount(result.displaced);
+      *slot(room->x, room->y) = ItemScaling::emptyRecord();
+    }
+  }
   if (target < 0) {
     result.outcome = Outcome::Sold;
     result.gold = ItemView(record).price();
@@ -91,6 +100,27 @@ InventoryGrid::AddResult InventoryGrid::add(const json& record, bool sort) {
   result.cell = sort ? cellOf(reorderTracking(target)) : cell;
   notify();
   return result;
+}
+
+std::optional<Cell> InventoryGrid::roomFor() const {
+  // Compared as (soulbound, levelled, level, value): the smallest goes.
+  using Key = std::tuple<bool, bool, double, double>;
+  std::optional<Key> best;
+  std::optional<Cell> room;
+  for (int row = 0; row < world::kInventoryRows; ++row) {
+    for (int column = 0; column < world::kInventoryColumns; ++column) {
+      const json& item = at(column, row);
+      if (ItemScaling::isEmpty(item) || ItemScaling::hasSoulLink(item)) continue;
+      const json& level = ItemScaling::get(item, "level");
+      const Key key{ItemScaling::isSoulbound(item), level.is_number(), level.is_number() ? level.get<double>() : 0,
+                    ItemScaling::number(item, "price") * ItemScaling::amount(item)};
+      if (!best || key < *best) {
+        best = key;
+        room = Cell{column, row};
+      }
+    }
+  }
+  return room;
 }
 
 json InventoryGrid::remove(int column, int row, bool leaveUnfilled) {
@@ -208,8 +238,10 @@ InventoryGrid::SaleSummary InventoryGrid::sellAll(int level, const SaleListener&
   for (int row = 0; row < world::kInventoryRows; ++row) {
     for (int column = 0; column < world::kInventoryColumns; ++column) {
       const json& item = at(column, row);
-      while (level == 1 && ItemScaling::amount(item) > 1 && !ItemScaling::hasSoulLink(item)) sell(column, row);
-      if (level == 1 && ItemScaling::isStackable(item)) sell(column, row);
+      // A soulbound stack is never sold in bulk; a soul-linked one refuses.
+      const bool usableSale = level == 1 && ItemScaling::isStackable(item) && !ItemScaling::isSoulbound(item);
+      while (usableSale && ItemScaling::amount(item) > 1 && !ItemScaling::hasSoulLink(item)) sell(column, row);
+      if (usableSale) sell(column, row);
       const json& levelField = ItemView(item).level();
       const bool belowLimit = !levelField.is_number() || levelField.get<double>() < level;
       if (!ItemScaling::isEmpty(item) && !ItemView(item).is(ItemFamily::Usable) &&

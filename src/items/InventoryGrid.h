@@ -42,7 +42,10 @@ class InventoryGrid {
   struct AddResult {
     Outcome outcome = Outcome::Ignored;
     Cell cell;        // Stored, Stacked: where the item lies after the call
-    double gold = 0;  // Sold: the record's price, for the caller to credit
+    double gold = 0;  // Sold: the record's price; with `displaced`: all its units' price
+    // Stored into a full grid: the item taken out to make room, as it was
+    // (all its units), for the caller to sell; null otherwise.
+    nlohmann::json displaced;
   };
 
   // Puts a record into the first cell, in visiting order, that either holds
@@ -50,11 +53,19 @@ class InventoryGrid {
   // whatever the record's own amount) or is empty (the record is copied in,
   // with amount 1 when it has none). With no such cell the item is sold: its
   // price comes back in `gold` and the grid is unchanged; this happens to
-  // every item, soulbound and soul-linked ones too. `sort` asks for a
-  // `reorder` after storing; the panel passes false while it is open, so
-  // that holes stay where the player left them. Adding the empty record
-  // changes nothing.
+  // soulbound items too. A soul-linked item is never sold so: the item of
+  // `roomFor` leaves its cell for it instead, and comes back in `displaced`
+  // (only when every cell holds a soul-linked item is the new one sold).
+  // `sort` asks for a `reorder` after storing; the panel passes false while
+  // it is open, so that holes stay where the player left them. Adding the
+  // empty record changes nothing.
   AddResult add(const nlohmann::json& record, bool sort = true);
+  // The cell a full grid gives up for a soul-linked item: never a
+  // soul-linked one, a soulbound one only when nothing else is there; of the
+  // rest the cheapest unlevelled item (its price times its units), else the
+  // lowest-level one, the cheapest of that level; ties go to the first in
+  // visiting order. None when every cell holds a soul-linked item.
+  std::optional<Cell> roomFor() const;
 
   // Takes the record out of a cell and returns it (null outside the grid).
   // The cell gets a fresh empty record, or stays unfilled when asked.
@@ -94,7 +105,8 @@ class InventoryGrid {
     int refused = 0;
   };
   // The bulk sale, cell by cell in visiting order:
-  //  - at level 1 every usable unit is sold (soul-linked stacks refuse);
+  //  - at level 1 every usable unit is sold, but for soulbound stacks, which
+  //    stay, and soul-linked ones, which refuse;
   //  - every equipment item that is not soul-linked, not soulbound and has
   //    no level or a level below `level` is sold.
   // So 0 sells exactly the unlevelled equipment, 1 also every usable unit,

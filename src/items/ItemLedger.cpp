@@ -8,9 +8,9 @@
 using nlohmann::json;
 
 namespace {
-constexpr std::string_view kExitNames[] = {"sold",     "soldAll",     "soldAtReset",   "soldBagFull", "autoSold",
-                                           "stacked",  "combined",    "used",          "drunk",       "givenUpAtReset",
-                                           "heroLeft", "saveDeleted", "replacedAtLoad"};
+constexpr std::string_view kExitNames[] = {"sold",           "soldAll",  "soldAtReset", "soldBagFull",   "soldForRoom",
+                                           "autoSold",       "stacked",  "combined",    "used",          "drunk",
+                                           "givenUpAtReset", "heroLeft", "saveDeleted", "replacedAtLoad"};
 constexpr std::string_view kEntryNames[] = {"pickedUp", "combined", "startingGear", "loaded", "given"};
 static_assert(std::size(kExitNames) == ItemLedger::kExits);
 static_assert(std::size(kEntryNames) == ItemLedger::kEntries);

@@ -21,6 +21,7 @@ class ItemLedger {
     SoldAll,         // the sell-all button's sale
     SoldAtReset,     // the sale that starts a reset
     SoldBagFull,     // it came in when no cell had room
+    SoldForRoom,     // sold to make room in a full inventory for a soul-linked item
     AutoSold,        // sold as it was picked up (below the auto-sell level)
     Stacked,         // merged into a stack of its name, which keeps its own UID
     Combined,        // an input of a combination
