@@ -21,6 +21,8 @@
 #include "shell/Bg.h"
 #include "shell/Game.h"
 #include "core/MyUtils.h"
+#include "ui/HudControls.h"
+#include "ui/Tooltip.h"
 #include "ui/Wallet.h"
 #include "world/LevelManager.h"
 
@@ -176,6 +178,60 @@ TEST_F(Screens, ATapOnNoButtonResumesOnceThePauseScreenShowsAndTheLogoOpensNothi
   tap(*menu->sponsorPause);
   EXPECT_EQ(director->state, DirectorState::StartGame);
   EXPECT_TRUE(web.opened.empty());
+}
+
+// While the pause screen is up only its own buttons act. A tap where a HUD
+// control or a base door's label shows behind it, delivered as the stage
+// delivers it, resumes the game and does nothing else; during the fade-in it
+// does nothing at all.
+TEST_F(Screens, ATapBehindThePauseScreenOnlyResumes) {
+  enum class Behind { TapPower, AutoRaid, DoorLabel };
+  const struct {
+    const char* what;
+    bool inBase;
+    Behind behind;
+  } cases[] = {{"tap power in a dungeon", false, Behind::TapPower},
+               {"auto-raid in a dungeon", false, Behind::AutoRaid},
+               {"tap power in the base", true, Behind::TapPower},
+               {"auto-raid in the base", true, Behind::AutoRaid},
+               {"the Wildlands door label", true, Behind::DoorLabel}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Player& p = *director->player;
+    p.tutorialState = TutorialState::Ended;
+    tapAt(20, 20);
+    frames(80);
+    if (!c.inBase) director->enterDungeon(0);
+    frames(30);
+    p.getGold(50000 - p.gold());
+    const DirectorState before = director->state;
+    const platform::DisplayObject* target = nullptr;
+    if (c.behind == Behind::TapPower) target = p.hud->holderClickPower.get();
+    if (c.behind == Behind::AutoRaid) target = p.hud->autoBtn.get();
+    for (Tooltip* t : director->tooltipList) {
+      if (c.behind == Behind::DoorLabel && t->target.touch) target = t->holder.get();
+    }
+    ASSERT_TRUE(target);
+    const platform::Rect r = target->bounds(nullptr);
+    const float x = r.x + r.width / 2, y = r.y + r.height / 2;
+    auto nothingActed = [&] {
+      EXPECT_EQ(p.clickPower, 1);
+      EXPECT_EQ(p.gold(), 50000);
+      EXPECT_FALSE(p.autoRaid);
+      // Where the game is, or returns to from the pause.
+      EXPECT_EQ(director->paused() ? director->prevState : director->state, before);
+    };
+    key(27);
+    tapAt(x, y);
+    EXPECT_EQ(director->state, DirectorState::Pause) << "still fading in";
+    nothingActed();
+    frames(30);
+    tapAt(x, y);
+    EXPECT_EQ(director->state, before) << "resumed";
+    nothingActed();
+  }
 }
 
 TEST_F(Screens, OptionButtonsFlipTheirOptionAndSwitchingShakeOnShakesOnce) {

@@ -6,6 +6,7 @@
 #include "actors/Party.h"
 #include "platform/display/Container.h"
 #include "platform/display/Image.h"
+#include "platform/display/TextField.h"
 #include "platform/display/TouchEvent.h"
 #include "core/ImagePool.h"
 #include "core/MyUtils.h"
@@ -56,6 +57,10 @@ Menu::Menu(World& context, InterfaceHooks& requests, Cursor* glove) : world(cont
   storeIos->name = "storeIos";
   layoutTitle();
 
+  // The pause layer shows and takes touches from the moment the game pauses
+  // (see the director); its buttons take them once the screen is laid out.
+  pauseCatcher = platform::TextField::create(world.viewport().width, world.viewport().height);
+  layers.pause->addChild(pauseCatcher);
   pauseHolder = std::make_shared<platform::Container>();
   pauseHolder->touchable = false;
   layers.pause->addChild(pauseHolder);
@@ -94,6 +99,7 @@ Menu::Menu(World& context, InterfaceHooks& requests, Cursor* glove) : world(cont
 Menu::~Menu() {
   holder->removeFromParent();
   pauseHolder->removeFromParent();
+  pauseCatcher->removeFromParent();
   if (cursor) cursor->shownPressed = false;
 }
 
@@ -318,6 +324,7 @@ void Menu::layoutTitle() {
 
 void Menu::layoutPause() {
   const float W = world.viewport().width, H = world.viewport().height;
+  pauseCatcher->setBoxSize(W, H);
   auto centre = [W](platform::Image& p) { p.x = (W - pictureWidth(p)) / 2; };
   centre(*sponsorPause);
   sponsorPause->y = H - pictureHeight(*sponsorPause) - 20;
