@@ -5,6 +5,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <string>
 #include <sstream>
 #include <vector>
 
@@ -126,6 +127,27 @@ TEST(EndToEnd, WindowUnderXvfbShowsAPicture) {
       runInWindow("--seed 1 --data-dir '" + dir.path.string() + "' --script '" + (dir.path / "s.txt").string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_GT(distinctColours(shot), 8u);
+}
+
+// Without a sound card the game runs silently and says so in one line of its
+// own; the sound library's complaints stay off standard error. ALSA is sent to
+// a card that no machine has, so the run is the same with or without a card.
+TEST(EndToEnd, WithoutASoundCardOneLineSaysTheGameIsSilent) {
+  if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+  TempDir dir;
+  writeFile(dir.path / "s.txt", "at 20 quit\n");
+  GameRun r = runInWindow("--seed 1 --data-dir '" + dir.path.string() + "' --script '" +
+                              (dir.path / "s.txt").string() + "'",
+                          "SDL_AUDIODRIVER=alsa ALSA_CARD=NoSuchCard");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::vector<std::string> aboutSound;
+  std::istringstream lines(r.output);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.find("ALSA"), std::string::npos) << line;
+    if (line.find("sound") != std::string::npos) aboutSound.push_back(line);
+  }
+  ASSERT_EQ(aboutSound.size(), 1u) << r.output;
+  EXPECT_EQ(aboutSound[0].rfind("marrowdeep: ", 0), 0u) << aboutSound[0];
 }
 
 // The showcase is one still picture: the same a few frames in and hundreds of
