@@ -28,6 +28,8 @@ float pictureHeight(const platform::Image& p) { return p.localBounds().height; }
 void ease(float& value, double target, double share) { value += static_cast<float>((target - value) * share); }
 
 constexpr uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000;
+// Where the option buttons' pictures have their lamp: its centre's distance from the right end.
+constexpr float kLampFromRight = 15;
 
 }  // namespace
 
@@ -71,6 +73,12 @@ Menu::Menu(World& context, InterfaceHooks& requests, Cursor* glove) : world(cont
   if (!world.isMobile()) shaderBtn = picture("shader", pauseHolder);
   screenshakeBtn = picture("screenshake", pauseHolder);
   inventoryPauseBtn = picture("inventoryPause", pauseHolder);
+  for (auto [button, lamp] : {std::pair{&shaderBtn, &shaderLamp}, std::pair{&screenshakeBtn, &screenshakeLamp},
+                              std::pair{&inventoryPauseBtn, &inventoryPauseLamp}}) {
+    if (!*button) continue;
+    *lamp = picture("optionLamp", pauseHolder);
+    (*lamp)->touchable = false;
+  }
   tapPause = picture("tap", pauseHolder);
   tapPause->touchable = false;
   deleteBtn = picture("delete", pauseHolder);
@@ -223,11 +231,18 @@ void Menu::updatePause() {
   const Layers& layers = world.layers();
   const Party& party = world.party();
   pauseHolder->touchable = true;
-  const std::pair<platform::Image*, bool> options[] = {{shaderBtn.get(), party.shader},
-                                                       {screenshakeBtn.get(), party.screenshake},
-                                                       {inventoryPauseBtn.get(), party.inventoryPause}};
-  for (const auto& [button, on] : options) {
-    if (button) ease(button->alpha, on ? 1 : 0.5, 0.4);
+  const struct {
+    platform::Image* button;
+    platform::Image* lamp;
+    bool on;
+  } options[] = {{shaderBtn.get(), shaderLamp.get(), party.shader},
+                 {screenshakeBtn.get(), screenshakeLamp.get(), party.screenshake},
+                 {inventoryPauseBtn.get(), inventoryPauseLamp.get(), party.inventoryPause}};
+  for (const auto& [button, lamp, on] : options) {
+    if (!button) continue;
+    ease(button->alpha, on ? 1 : 0.5, 0.4);
+    lamp->visible = on;
+    lamp->alpha = button->alpha;
   }
   layers.pause->visible = true;
   ease(layers.pause->alpha, 1, 0.2);
@@ -343,4 +358,12 @@ void Menu::layoutPause() {
   screenshakeBtn->y = rowY;
   centre(*deleteBtn);
   deleteBtn->y = rowY + pictureHeight(*screenshakeBtn) + 25;
+  // Each lit lamp over its button's unlit one, at the right end, halfway down.
+  for (auto [button, lamp] : {std::pair{shaderBtn.get(), shaderLamp.get()},
+                              std::pair{screenshakeBtn.get(), screenshakeLamp.get()},
+                              std::pair{inventoryPauseBtn.get(), inventoryPauseLamp.get()}}) {
+    if (!button) continue;
+    lamp->x = button->x + pictureWidth(*button) - kLampFromRight - pictureWidth(*lamp) / 2;
+    lamp->y = button->y + pictureHeight(*button) / 2 - 0.5f - pictureHeight(*lamp) / 2;
+  }
 }
