@@ -8,6 +8,7 @@
 
 #include "actors/Hero.h"
 #include "flow/Confirm.h"
+#include "flow/Controls.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "platform/audio/AudioSystem.h"
@@ -19,6 +20,7 @@
 #include "services/Camera.h"
 #include "services/SoundManager.h"
 #include "shell/Bg.h"
+#include "shell/Embed.h"
 #include "shell/Game.h"
 #include "core/MyUtils.h"
 #include "ui/HudControls.h"
@@ -92,19 +94,42 @@ TEST_F(Screens, TheGameOpensOnTheTitleAndATapOnNoButtonStartsIt) {
   }
 }
 
-TEST_F(Screens, BadgesLogoAndMoreGamesOpenTheirPagesAndDoNotStart) {
+// The title's buttons that open a web page show only when the data file
+// names a real page. The build's data holds placeholder addresses: the store
+// badges and more-games are hidden, a tap where a badge would be starts the
+// game as any tap on no button does, and the logo opens nothing. With real
+// addresses each button shows and opens its page without starting the game.
+TEST_F(Screens, PageButtonsShowAndOpenOnlyForRealPages) {
+  frames(200);
+  for (const platform::Image* b : {menu->moreGames.get(), menu->storeAndroid.get(), menu->storeIos.get()})
+    EXPECT_FALSE(b->visible) << b->name;
+  tap(*menu->sponsor);
+  EXPECT_TRUE(web.opened.empty());
+  EXPECT_EQ(director->state, DirectorState::Menu) << "the logo is a button, opening nothing";
+  tap(*menu->storeIos);
+  EXPECT_TRUE(web.opened.empty());
+  EXPECT_EQ(director->state, DirectorState::StartGame);
+
+  TearDown();
+  SetUp();
+  nlohmann::json& data = game->embed->json;
+  data["SponsorUrl"] = "https://gloomlight.games/";
+  data["androidUrl"] = "https://play.gloomlight.games/marrowdeep";
+  data["iosUrl"] = "https://apps.gloomlight.games/marrowdeep";
+  // The title as built from that data, in front of the one built before.
+  Menu real(*game->world, *director->controls, nullptr);
   frames(5);
-  const nlohmann::json& data = *game->json;
   const struct {
     const char* what;
     platform::Image* button;
     const char* urlKey;
-  } cases[] = {{"logo", menu->sponsor.get(), "SponsorUrl"},
-               {"more games", menu->moreGames.get(), "SponsorUrl"},
-               {"android badge", menu->storeAndroid.get(), "androidUrl"},
-               {"ios badge", menu->storeIos.get(), "iosUrl"}};
+  } cases[] = {{"logo", real.sponsor.get(), "SponsorUrl"},
+               {"more games", real.moreGames.get(), "SponsorUrl"},
+               {"android badge", real.storeAndroid.get(), "androidUrl"},
+               {"ios badge", real.storeIos.get(), "iosUrl"}};
   for (const auto& c : cases) {
     web.opened.clear();
+    EXPECT_TRUE(c.button->visible) << c.what;
     tap(*c.button);
     EXPECT_EQ(director->state, DirectorState::Menu) << c.what;
     ASSERT_EQ(web.opened.size(), 1u) << c.what;

@@ -10,6 +10,7 @@
 #include "platform/display/TouchEvent.h"
 #include "core/ImagePool.h"
 #include "core/MyUtils.h"
+#include "core/PageAddress.h"
 #include "ui/Cursor.h"
 #include "ui/InterfaceHooks.h"
 #include "world/Feedback.h"
@@ -57,6 +58,11 @@ Menu::Menu(World& context, InterfaceHooks& requests, Cursor* glove) : world(cont
   moreGames->name = "titleMoreGames";
   storeAndroid->name = "storeAndroid";
   storeIos->name = "storeIos";
+  // A button that would open no real page is not shown (nor pressed).
+  const nlohmann::json& data = world.data();
+  moreGames->visible = !PageAddress::find(data, "SponsorUrl").empty();
+  storeAndroid->visible = !PageAddress::find(data, "androidUrl").empty();
+  storeIos->visible = !PageAddress::find(data, "iosUrl").empty();
   layoutTitle();
 
   // The pause layer shows and takes touches from the moment the game pauses
@@ -124,9 +130,8 @@ void Menu::onBegan(const std::shared_ptr<platform::Image>& button, std::function
 }
 
 void Menu::openPage(const char* urlKey) {
-  const nlohmann::json& data = world.data();
-  auto url = data.find(urlKey);
-  if (url != data.end() && url->is_string()) world.feedback().openPage(url->get<std::string>());
+  const std::string url = PageAddress::find(world.data(), urlKey);
+  if (!url.empty()) world.feedback().openPage(url);
 }
 
 // Touches -----------------------------------------------------------------
