@@ -5,6 +5,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <string>
 #include <sstream>
 #include <vector>
 
@@ -126,6 +127,27 @@ TEST(EndToEnd, WindowUnderXvfbShowsAPicture) {
       runInWindow("--seed 1 --data-dir '" + dir.path.string() + "' --script '" + (dir.path / "s.txt").string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_GT(distinctColours(shot), 8u);
+}
+
+// Without a sound card the game runs silently and says so in one line of its
+// own; the sound library's complaints stay off standard error. ALSA is sent to
+// a card that no machine has, so the run is the same with or without a card.
+TEST(EndToEnd, WithoutASoundCardOneLineSaysTheGameIsSilent) {
+  if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+  TempDir dir;
+  writeFile(dir.path / "s.txt", "at 20 quit\n");
+  GameRun r = runInWindow("--seed 1 --data-dir '" + dir.path.string() + "' --script '" +
+                              (dir.path / "s.txt").string() + "'",
+                          "SDL_AUDIODRIVER=alsa ALSA_CARD=NoSuchCard");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::vector<std::string> aboutSound;
+  std::istringstream lines(r.output);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.find("ALSA"), std::string::npos) << line;
+    if (line.find("sound") != std::string::npos) aboutSound.push_back(line);
+  }
+  ASSERT_EQ(aboutSound.size(), 1u) << r.output;
+  EXPECT_EQ(aboutSound[0].rfind("marrowdeep: ", 0), 0u) << aboutSound[0];
 }
 
 // The showcase is one still picture: the same a few frames in and hundreds of
@@ -464,6 +486,56 @@ TEST(EndToEnd, FromTheTitleThroughAPauseWithAnOptionChangedAndOutToTheBase) {
   EXPECT_EQ(pause["menu"]["options"]["screenshake"], false);
   EXPECT_EQ(base["state"], "base");
   EXPECT_EQ(base["menu"]["options"]["screenshake"], false) << "the option stays as it was set";
+}
+
+// The pause screen's options show whether they are on by a lit green lamp;
+// an option that is off shows none, whatever the brightness of its button.
+// Both screenshots are taken with the options as the dump after them says,
+// the second after every option was flipped.
+TEST(EndToEnd, ThePauseOptionsShowALitLampOnlyWhenOn) {
+  TempDir dir;
+  writeFinishedTutorialSave(dir);
+  const fs::path shots[] = {dir.path / "first.png", dir.path / "flipped.png"};
+  const fs::path dumps[] = {dir.path / "first.json", dir.path / "flipped.json"};
+  writeFile(dir.path / "s.txt", "at 6 tap 20 20\nat 80 key esc\n"
+                                "at 130 screenshot " + shots[0].string() + "\nat 130 dump " + dumps[0].string() +
+                                "\nat 131 press shader\nat 131 press screenshake\nat 131 press inventoryPause\n"
+                                "at 170 screenshot " + shots[1].string() + "\nat 170 dump " + dumps[1].string() +
+                                "\nat 171 quit\n");
+  GameRun r = runGame("--headless --seed 2 --progress 0 --data-dir '" + dir.path.string() + "' --script '" +
+                      (dir.path / "s.txt").string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.output.substr(0, 4000);
+  // The row of options on an 800 x 450 stage: inventory pause, screen filter,
+  // screen shake, each 176 x 52 at y 107, the lamp within 25 units of its right end.
+  const struct {
+    const char* option;
+    float left;
+  } buttons[] = {{"inventoryPause", 131}, {"shader", 312}, {"screenshake", 493}};
+  for (int shot = 0; shot < 2; ++shot) {
+    auto picture = readPicture(shots[shot]);
+    ASSERT_TRUE(picture);
+    std::ifstream f(dumps[shot]);
+    const nlohmann::json state = nlohmann::json::parse(f, nullptr, false);
+    ASSERT_TRUE(state.is_object());
+    const float k = picture->width / 800.0f;
+    for (const auto& b : buttons) {
+      // How much greener than red and blue the greenest pixel there is.
+      int greenest = -255;
+      for (int y = int((107 + 12) * k); y < int((107 + 40) * k); ++y) {
+        for (int x = int((b.left + 176 - 25) * k); x < int((b.left + 176 - 5) * k); ++x) {
+          const uint8_t* px = picture->at(x, y);
+          greenest = std::max(greenest, int(px[1]) - std::max(int(px[0]), int(px[2])));
+        }
+      }
+      const bool on = state["menu"]["options"][b.option].get<bool>();
+      SCOPED_TRACE(std::string(b.option) + (on ? " on" : " off") + " in " + shots[shot].filename().string());
+      if (on) {
+        EXPECT_GT(greenest, 60);
+      } else {
+        EXPECT_LT(greenest, 20);
+      }
+    }
+  }
 }
 
 // --seed makes a run repeatable, touches at screen positions included: what a

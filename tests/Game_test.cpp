@@ -20,6 +20,7 @@
 #include "platform/system/WebOpener.h"
 #include "services/SoundManager.h"
 #include "shell/Bg.h"
+#include "shell/Embed.h"
 #include "core/ImagePool.h"
 #include "ui/Wallet.h"
 #include "world/LevelManager.h"
@@ -100,18 +101,30 @@ TEST_F(GameFixture, PhoneSplashBuildsInThirdFrameThenFadesAway) {
   EXPECT_NEAR(fadeFrames, 29, 1);
 }
 
-TEST_F(GameFixture, TappingTheFadingSplashOpensTheSponsorPage) {
-  make(true);
-  pastSplash();
-  frames(5);
-  ASSERT_TRUE(game->splash);
-  platform::TouchEvent tap(platform::TouchPhase::Began, 400, 200);
-  bool reachedRoot = false;
-  game->addEventListener(platform::TouchEvent::kType, [&](platform::Event&) { reachedRoot = true; });
-  game->splash->dispatchEvent(tap);
-  ASSERT_EQ(web.opened.size(), 1u);
-  EXPECT_EQ(web.opened[0], game->sponsorUrl());
-  EXPECT_FALSE(reachedRoot) << "the touch goes no further";
+// The splash opens the sponsor's page when the data names a real one; the
+// build's placeholder address opens nothing. Either way the touch goes no further.
+TEST_F(GameFixture, TappingTheFadingSplashOpensTheSponsorPageOnlyWhenItIsReal) {
+  for (const char* address : {"", "https://gloomlight.games/"}) {
+    SCOPED_TRACE(address);
+    web.opened.clear();
+    make(true);
+    pastSplash();
+    ASSERT_TRUE(game->embed && game->json == &game->embed->json);
+    if (*address) game->embed->json["SponsorUrl"] = address;
+    frames(5);
+    ASSERT_TRUE(game->splash);
+    platform::TouchEvent tap(platform::TouchPhase::Began, 400, 200);
+    bool reachedRoot = false;
+    game->addEventListener(platform::TouchEvent::kType, [&](platform::Event&) { reachedRoot = true; });
+    game->splash->dispatchEvent(tap);
+    if (*address) {
+      ASSERT_EQ(web.opened.size(), 1u);
+      EXPECT_EQ(web.opened[0], address);
+    } else {
+      EXPECT_TRUE(web.opened.empty());
+    }
+    EXPECT_FALSE(reachedRoot) << "the touch goes no further";
+  }
 }
 
 TEST_F(GameFixture, QualityStepDownOnlyForModeratelySlowFramesAfterTheGrace) {

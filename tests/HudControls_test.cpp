@@ -12,6 +12,7 @@
 #include "platform/display/TouchEvent.h"
 #include "services/InputManager.h"
 #include "services/SoundManager.h"
+#include "shell/Embed.h"
 #include "core/MyUtils.h"
 #include "ui/CombinatorPanel.h"
 #include "ui/Inventory.h"
@@ -198,27 +199,41 @@ TEST_F(Hud, PauseHoldsTheWorldUntilATapResumesIt) {
   EXPECT_GE(director->tick, tick);
 }
 
-TEST_F(Hud, MoreGamesOpensTheSponsorsPageOnlyWhenShown) {
-  hud->sponsor->alpha = 0.5f;
-  EXPECT_FALSE(touch(*hud->sponsor, TouchPhase::Began));
+// More games shows only when the data names a real page: not for the build's
+// placeholder address. Built from data with a real one, it opens that page
+// while it is shown at full alpha.
+TEST_F(Hud, MoreGamesShowsAndOpensOnlyARealPage) {
+  EXPECT_FALSE(hud->sponsor->visible);
+  nlohmann::json& data = game->embed->json;
+  data["SponsorUrl"] = "https://gloomlight.games/";
+  HudControls real(*game->world);
+  ASSERT_TRUE(real.sponsor->visible);
+  real.sponsor->alpha = 0.5f;
+  EXPECT_FALSE(touch(*real.sponsor, TouchPhase::Began));
   EXPECT_TRUE(web.opened.empty());
-  hud->sponsor->alpha = 1;
-  EXPECT_TRUE(touch(*hud->sponsor, TouchPhase::Began));
+  real.sponsor->alpha = 1;
+  EXPECT_TRUE(touch(*real.sponsor, TouchPhase::Began));
   ASSERT_EQ(web.opened.size(), 1u);
-  EXPECT_EQ(web.opened[0], game->json->at("SponsorUrl").get<std::string>());
+  EXPECT_EQ(web.opened[0], "https://gloomlight.games/");
 }
 
+// The shown buttons stand side by side from the right edge; a hidden one
+// (more games without a page to open) leaves no gap.
 TEST_F(Hud, TheRowStandsAtTheTopRightAndFollowsTheWidth) {
-  for (float width : {800.0f, 1000.0f}) {
-    game->viewport.width = width;
-    director->resize();
-    float right = width - 10;
-    for (platform::DisplayObject* b :
-         {hud->soundBtn.get(), hud->pauseBtn.get(), hud->sponsor.get(), hud->autoBtn.get()}) {
-      const platform::Rect r = b->bounds(nullptr);
-      EXPECT_NEAR(r.x + r.width, right, 0.5) << b->name << " at width " << width;
-      EXPECT_NEAR(r.y, 10, 0.5) << b->name;
-      right = r.x - 10;
+  for (bool moreGames : {false, true}) {
+    for (float width : {800.0f, 1000.0f}) {
+      hud->sponsor->visible = moreGames;
+      game->viewport.width = width;
+      director->resize();
+      float right = width - 10;
+      for (platform::DisplayObject* b :
+           {hud->soundBtn.get(), hud->pauseBtn.get(), hud->sponsor.get(), hud->autoBtn.get()}) {
+        if (!b->visible) continue;
+        const platform::Rect r = b->bounds(nullptr);
+        EXPECT_NEAR(r.x + r.width, right, 0.5) << b->name << " at width " << width << ", more games " << moreGames;
+        EXPECT_NEAR(r.y, 10, 0.5) << b->name;
+        right = r.x - 10;
+      }
     }
   }
 }

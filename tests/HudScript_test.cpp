@@ -64,6 +64,9 @@ TEST(HudScript, PressedControlsActAndShowInTheDump) {
   EXPECT_TRUE(raiding["autoRaid"]);
   EXPECT_EQ(raiding["floor"], entered["floor"]);
   EXPECT_NE(r.output.find("door 0: no door of that dungeon is shown"), std::string::npos);
+  // More games is hidden without a real page to open (the build's data has a placeholder).
+  EXPECT_NE(r.output.find("press moreGames: that control is not shown"), std::string::npos);
+  EXPECT_EQ(base["hud"]["moreGames"], 0);
 }
 
 }  // namespace

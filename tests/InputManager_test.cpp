@@ -126,15 +126,21 @@ TEST_F(RootInput, EveryTouchThatEndsDropsTheDraggedItem) {
   EXPECT_EQ(whereIs(uid), "hero 2 weapon");
 }
 
+// A touch in the pause resumes and does nothing else: the open inventory
+// behind the screen stays open, its sell-all corner asks nothing.
 TEST_F(RootInput, ATouchResumesFromThePauseOnceItsScreenShows) {
+  settle(true);
+  const float h = game->viewport.height;
   for (float alpha : {0.2f, 0.5f}) {
     SCOPED_TRACE(alpha);
     director->state = DirectorState::Dungeon;
     director->pause();
     game->layers.pause->alpha = alpha;
-    touch(*game->layers.main, platform::TouchPhase::Began, 300, 100);
+    touch(*game->layers.main, platform::TouchPhase::Began, 790, h - 5);
     EXPECT_EQ(director->state, alpha > 0.3f ? DirectorState::Dungeon : DirectorState::Pause);
-    touch(*game->layers.main, platform::TouchPhase::Ended, 300, 100);
+    EXPECT_TRUE(panel->opened);
+    EXPECT_TRUE(director->confirm.hidden);
+    touch(*game->layers.main, platform::TouchPhase::Ended, 790, h - 5);
     director->resume();
   }
 }

@@ -8,6 +8,7 @@
 
 #include "actors/Hero.h"
 #include "flow/Confirm.h"
+#include "flow/Controls.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "platform/audio/AudioSystem.h"
@@ -19,8 +20,11 @@
 #include "services/Camera.h"
 #include "services/SoundManager.h"
 #include "shell/Bg.h"
+#include "shell/Embed.h"
 #include "shell/Game.h"
 #include "core/MyUtils.h"
+#include "ui/HudControls.h"
+#include "ui/Tooltip.h"
 #include "ui/Wallet.h"
 #include "world/LevelManager.h"
 
@@ -90,19 +94,42 @@ TEST_F(Screens, TheGameOpensOnTheTitleAndATapOnNoButtonStartsIt) {
   }
 }
 
-TEST_F(Screens, BadgesLogoAndMoreGamesOpenTheirPagesAndDoNotStart) {
+// The title's buttons that open a web page show only when the data file
+// names a real page. The build's data holds placeholder addresses: the store
+// badges and more-games are hidden, a tap where a badge would be starts the
+// game as any tap on no button does, and the logo opens nothing. With real
+// addresses each button shows and opens its page without starting the game.
+TEST_F(Screens, PageButtonsShowAndOpenOnlyForRealPages) {
+  frames(200);
+  for (const platform::Image* b : {menu->moreGames.get(), menu->storeAndroid.get(), menu->storeIos.get()})
+    EXPECT_FALSE(b->visible) << b->name;
+  tap(*menu->sponsor);
+  EXPECT_TRUE(web.opened.empty());
+  EXPECT_EQ(director->state, DirectorState::Menu) << "the logo is a button, opening nothing";
+  tap(*menu->storeIos);
+  EXPECT_TRUE(web.opened.empty());
+  EXPECT_EQ(director->state, DirectorState::StartGame);
+
+  TearDown();
+  SetUp();
+  nlohmann::json& data = game->embed->json;
+  data["SponsorUrl"] = "https://gloomlight.games/";
+  data["androidUrl"] = "https://play.gloomlight.games/marrowdeep";
+  data["iosUrl"] = "https://apps.gloomlight.games/marrowdeep";
+  // The title as built from that data, in front of the one built before.
+  Menu real(*game->world, *director->controls, nullptr);
   frames(5);
-  const nlohmann::json& data = *game->json;
   const struct {
     const char* what;
     platform::Image* button;
     const char* urlKey;
-  } cases[] = {{"logo", menu->sponsor.get(), "SponsorUrl"},
-               {"more games", menu->moreGames.get(), "SponsorUrl"},
-               {"android badge", menu->storeAndroid.get(), "androidUrl"},
-               {"ios badge", menu->storeIos.get(), "iosUrl"}};
+  } cases[] = {{"logo", real.sponsor.get(), "SponsorUrl"},
+               {"more games", real.moreGames.get(), "SponsorUrl"},
+               {"android badge", real.storeAndroid.get(), "androidUrl"},
+               {"ios badge", real.storeIos.get(), "iosUrl"}};
   for (const auto& c : cases) {
     web.opened.clear();
+    EXPECT_TRUE(c.button->visible) << c.what;
     tap(*c.button);
     EXPECT_EQ(director->state, DirectorState::Menu) << c.what;
     ASSERT_EQ(web.opened.size(), 1u) << c.what;
@@ -176,6 +203,60 @@ TEST_F(Screens, ATapOnNoButtonResumesOnceThePauseScreenShowsAndTheLogoOpensNothi
   tap(*menu->sponsorPause);
   EXPECT_EQ(director->state, DirectorState::StartGame);
   EXPECT_TRUE(web.opened.empty());
+}
+
+// While the pause screen is up only its own buttons act. A tap where a HUD
+// control or a base door's label shows behind it, delivered as the stage
+// delivers it, resumes the game and does nothing else; during the fade-in it
+// does nothing at all.
+TEST_F(Screens, ATapBehindThePauseScreenOnlyResumes) {
+  enum class Behind { TapPower, AutoRaid, DoorLabel };
+  const struct {
+    const char* what;
+    bool inBase;
+    Behind behind;
+  } cases[] = {{"tap power in a dungeon", false, Behind::TapPower},
+               {"auto-raid in a dungeon", false, Behind::AutoRaid},
+               {"tap power in the base", true, Behind::TapPower},
+               {"auto-raid in the base", true, Behind::AutoRaid},
+               {"the Wildlands door label", true, Behind::DoorLabel}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Player& p = *director->player;
+    p.tutorialState = TutorialState::Ended;
+    tapAt(20, 20);
+    frames(80);
+    if (!c.inBase) director->enterDungeon(0);
+    frames(30);
+    p.getGold(50000 - p.gold());
+    const DirectorState before = director->state;
+    const platform::DisplayObject* target = nullptr;
+    if (c.behind == Behind::TapPower) target = p.hud->holderClickPower.get();
+    if (c.behind == Behind::AutoRaid) target = p.hud->autoBtn.get();
+    for (Tooltip* t : director->tooltipList) {
+      if (c.behind == Behind::DoorLabel && t->target.touch) target = t->holder.get();
+    }
+    ASSERT_TRUE(target);
+    const platform::Rect r = target->bounds(nullptr);
+    const float x = r.x + r.width / 2, y = r.y + r.height / 2;
+    auto nothingActed = [&] {
+      EXPECT_EQ(p.clickPower, 1);
+      EXPECT_EQ(p.gold(), 50000);
+      EXPECT_FALSE(p.autoRaid);
+      // Where the game is, or returns to from the pause.
+      EXPECT_EQ(director->paused() ? director->prevState : director->state, before);
+    };
+    key(27);
+    tapAt(x, y);
+    EXPECT_EQ(director->state, DirectorState::Pause) << "still fading in";
+    nothingActed();
+    frames(30);
+    tapAt(x, y);
+    EXPECT_EQ(director->state, before) << "resumed";
+    nothingActed();
+  }
 }
 
 TEST_F(Screens, OptionButtonsFlipTheirOptionAndSwitchingShakeOnShakesOnce) {

@@ -341,6 +341,8 @@ void Director::unlockDungeon(TileEntity& door) {
 void Director::pause() {
   if (state == DirectorState::Pause) return;
   world.feedback().stopMusic(false);
+  // From now on a touch lands on the pause screen, even before it has faded in.
+  world.layers().pause->visible = true;
   world.layers().pause->touchable = true;
   prevState = state;
   state = DirectorState::Pause;

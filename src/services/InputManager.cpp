@@ -69,12 +69,16 @@ void InputManager::began(bool named) {
   WorldFlow& flow = world_->flow();
   InterfaceHooks& hooks = *hooks_;
   hooks.touchBegan();
+  // Paused, a touch only resumes: the panels and the sell-all corner lie behind the pause screen.
+  if (flow.paused()) {
+    hooks.touchInPause();
+    return;
+  }
   if (flow.onTitle()) {
     hooks.startGame();
   } else if (!named) {
     hooks.closePanels();
   }
-  hooks.touchInPause();
   // The panels closed above only for a touch on nothing in particular; the
   // corner lies on the panel's background, which has a name.
   if (globalX > kSellAllLeft && globalY > world_->viewport().height - kSellAllFromBottom && hooks.inventoryOpen())

@@ -17,6 +17,7 @@
 #include "shell/GameFeedback.h"
 #include "core/ImagePool.h"
 #include "core/MyUtils.h"
+#include "core/PageAddress.h"
 #include "world/LevelManager.h"
 #include "world/World.h"
 
@@ -57,15 +58,9 @@ std::shared_ptr<Game> Game::create(GameServices services, bool isMobile, bool de
 }
 
 std::string Game::sponsorUrl() const {
-  auto address = [](const nlohmann::json& data) -> const nlohmann::json* {
-    auto it = data.is_object() ? data.find("SponsorUrl") : data.end();
-    return it != data.end() && it->is_string() ? &*it : nullptr;
-  };
-  if (const nlohmann::json* url = json ? address(*json) : nullptr) return url->get<std::string>();
+  if (json) return PageAddress::find(*json, "SponsorUrl");
   // Before the build the data file has not been read yet: look the address up directly.
-  const auto parsed = nlohmann::json::parse(platform::Resources::text("data.json"), nullptr, false);
-  const nlohmann::json* url = address(parsed);
-  return url ? url->get<std::string>() : "";
+  return PageAddress::find(nlohmann::json::parse(platform::Resources::text("data.json"), nullptr, false), "SponsorUrl");
 }
 
 void Game::openSponsor() {

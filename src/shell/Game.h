@@ -113,7 +113,7 @@ class Game : public platform::Container {
   bool frozen() const;
   // Listens for key events (they arrive at the stage, above the root).
   void stageKeys(std::function<void(platform::Event&)> listener);
-  // The sponsor's page, from the data file.
+  // The sponsor's page, from the data file; empty when it names no real page.
   std::string sponsorUrl() const;
   void openSponsor();
   // Reads the stage size after a resize; called by Main.

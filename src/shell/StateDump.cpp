@@ -217,7 +217,7 @@ void addControls(nlohmann::json& out, const Director& d) {
                 {"autoSell", hud.holderAutoSell->alpha},
                 {"sound", hud.soundBtn->alpha},
                 {"pause", hud.pauseBtn->alpha},
-                {"moreGames", hud.sponsor->alpha},
+                {"moreGames", hud.sponsor->visible ? hud.sponsor->alpha : 0},
                 {"autoRaid", hud.autoBtn->alpha},
                 {"combinator", p.combinatorPanel->icon->alpha}};
 }

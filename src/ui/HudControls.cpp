@@ -7,6 +7,7 @@
 #include "platform/display/TouchEvent.h"
 #include "core/ImagePool.h"
 #include "core/MyUtils.h"
+#include "core/PageAddress.h"
 #include "world/Feedback.h"
 #include "world/Layers.h"
 #include "world/Viewport.h"
@@ -90,6 +91,8 @@ HudControls::HudControls(World& context) : world(context) {
   listen(*pauseBtn, [this](platform::TouchEvent& t) { return touchPause(t.phase); });
   sponsor = button("moreGames", "moreGames");
   sponsor->alignPivotCenter();
+  // Shown only when the data names a real page to open.
+  sponsor->visible = !PageAddress::find(world.data(), "SponsorUrl").empty();
   listen(*sponsor, [this](platform::TouchEvent& t) { return touchSponsor(t.phase); });
   autoBtn = button("autoBtn", "autoRaid");
   listen(*autoBtn, [this](platform::TouchEvent& t) { return touchAutoRaid(t.phase); });
@@ -127,9 +130,11 @@ void HudControls::startPurchase() {
 void HudControls::refreshAutoSell() { autoSellTxt->setText(std::to_string(world.party().autoSellLevel)); }
 
 void HudControls::resize(float stageWidth) {
-  // From the right edge inwards: sound, pause, more games, auto-raid.
+  // From the right edge inwards: sound, pause, more games, auto-raid; a
+  // button that is not shown leaves no gap.
   float right = stageWidth - kRowGap;
   for (platform::Image* b : {soundBtn.get(), pauseBtn.get(), sponsor.get(), autoBtn.get()}) {
+    if (!b->visible) continue;
     const float bw = b->region().width();
     b->x = right - bw + b->pivotX;
     b->y = kRowGap + b->pivotY;
@@ -206,9 +211,8 @@ bool HudControls::touchPause(TouchPhase phase) {
 bool HudControls::touchSponsor(TouchPhase phase) {
   sponsorHovered = phase == TouchPhase::Hover;
   if (phase != TouchPhase::Began || sponsor->alpha <= 0.5f) return false;
-  const nlohmann::json& data = world.data();
-  auto url = data.find("SponsorUrl");
-  if (url != data.end() && url->is_string()) world.feedback().openPage(url->get<std::string>());
+  const std::string url = PageAddress::find(world.data(), "SponsorUrl");
+  if (!url.empty()) world.feedback().openPage(url);
   return true;
 }
 

@@ -15,7 +15,8 @@ class World;
 // halves, and the row of sound, pause, more-games and auto-raid buttons at the
 // top right. A control's alpha is its state: 1 shown and active, 0.5 shown as
 // off, 0 hidden. Hidden controls still get touches; each handler checks the
-// alpha it needs.
+// alpha it needs. More games is left out altogether (not visible, no place in
+// the row) when the game data names no real page for it.
 class HudControls {
  public:
   // Puts the controls into the HUD layer.

@@ -6,9 +6,11 @@
 #include "actors/Party.h"
 #include "platform/display/Container.h"
 #include "platform/display/Image.h"
+#include "platform/display/TextField.h"
 #include "platform/display/TouchEvent.h"
 #include "core/ImagePool.h"
 #include "core/MyUtils.h"
+#include "core/PageAddress.h"
 #include "ui/Cursor.h"
 #include "ui/InterfaceHooks.h"
 #include "world/Feedback.h"
@@ -27,6 +29,8 @@ float pictureHeight(const platform::Image& p) { return p.localBounds().height; }
 void ease(float& value, double target, double share) { value += static_cast<float>((target - value) * share); }
 
 constexpr uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000;
+// Where the option buttons' pictures have their lamp: its centre's distance from the right end.
+constexpr float kLampFromRight = 15;
 
 }  // namespace
 
@@ -54,8 +58,17 @@ Menu::Menu(World& context, InterfaceHooks& requests, Cursor* glove) : world(cont
   moreGames->name = "titleMoreGames";
   storeAndroid->name = "storeAndroid";
   storeIos->name = "storeIos";
+  // A button that would open no real page is not shown (nor pressed).
+  const nlohmann::json& data = world.data();
+  moreGames->visible = !PageAddress::find(data, "SponsorUrl").empty();
+  storeAndroid->visible = !PageAddress::find(data, "androidUrl").empty();
+  storeIos->visible = !PageAddress::find(data, "iosUrl").empty();
   layoutTitle();
 
+  // The pause layer shows and takes touches from the moment the game pauses
+  // (see the director); its buttons take them once the screen is laid out.
+  pauseCatcher = platform::TextField::create(world.viewport().width, world.viewport().height);
+  layers.pause->addChild(pauseCatcher);
   pauseHolder = std::make_shared<platform::Container>();
   pauseHolder->touchable = false;
   layers.pause->addChild(pauseHolder);
@@ -66,6 +79,12 @@ Menu::Menu(World& context, InterfaceHooks& requests, Cursor* glove) : world(cont
   if (!world.isMobile()) shaderBtn = picture("shader", pauseHolder);
   screenshakeBtn = picture("screenshake", pauseHolder);
   inventoryPauseBtn = picture("inventoryPause", pauseHolder);
+  for (auto [button, lamp] : {std::pair{&shaderBtn, &shaderLamp}, std::pair{&screenshakeBtn, &screenshakeLamp},
+                              std::pair{&inventoryPauseBtn, &inventoryPauseLamp}}) {
+    if (!*button) continue;
+    *lamp = picture("optionLamp", pauseHolder);
+    (*lamp)->touchable = false;
+  }
   tapPause = picture("tap", pauseHolder);
   tapPause->touchable = false;
   deleteBtn = picture("delete", pauseHolder);
@@ -94,6 +113,7 @@ Menu::Menu(World& context, InterfaceHooks& requests, Cursor* glove) : world(cont
 Menu::~Menu() {
   holder->removeFromParent();
   pauseHolder->removeFromParent();
+  pauseCatcher->removeFromParent();
   if (cursor) cursor->shownPressed = false;
 }
 
@@ -110,9 +130,8 @@ void Menu::onBegan(const std::shared_ptr<platform::Image>& button, std::function
 }
 
 void Menu::openPage(const char* urlKey) {
-  const nlohmann::json& data = world.data();
-  auto url = data.find(urlKey);
-  if (url != data.end() && url->is_string()) world.feedback().openPage(url->get<std::string>());
+  const std::string url = PageAddress::find(world.data(), urlKey);
+  if (!url.empty()) world.feedback().openPage(url);
 }
 
 // Touches -----------------------------------------------------------------
@@ -217,11 +236,18 @@ void Menu::updatePause() {
   const Layers& layers = world.layers();
   const Party& party = world.party();
   pauseHolder->touchable = true;
-  const std::pair<platform::Image*, bool> options[] = {{shaderBtn.get(), party.shader},
-                                                       {screenshakeBtn.get(), party.screenshake},
-                                                       {inventoryPauseBtn.get(), party.inventoryPause}};
-  for (const auto& [button, on] : options) {
-    if (button) ease(button->alpha, on ? 1 : 0.5, 0.4);
+  const struct {
+    platform::Image* button;
+    platform::Image* lamp;
+    bool on;
+  } options[] = {{shaderBtn.get(), shaderLamp.get(), party.shader},
+                 {screenshakeBtn.get(), screenshakeLamp.get(), party.screenshake},
+                 {inventoryPauseBtn.get(), inventoryPauseLamp.get(), party.inventoryPause}};
+  for (const auto& [button, lamp, on] : options) {
+    if (!button) continue;
+    ease(button->alpha, on ? 1 : 0.5, 0.4);
+    lamp->visible = on;
+    lamp->alpha = button->alpha;
   }
   layers.pause->visible = true;
   ease(layers.pause->alpha, 1, 0.2);
@@ -318,6 +344,7 @@ void Menu::layoutTitle() {
 
 void Menu::layoutPause() {
   const float W = world.viewport().width, H = world.viewport().height;
+  pauseCatcher->setBoxSize(W, H);
   auto centre = [W](platform::Image& p) { p.x = (W - pictureWidth(p)) / 2; };
   centre(*sponsorPause);
   sponsorPause->y = H - pictureHeight(*sponsorPause) - 20;
@@ -336,4 +363,12 @@ void Menu::layoutPause() {
   screenshakeBtn->y = rowY;
   centre(*deleteBtn);
   deleteBtn->y = rowY + pictureHeight(*screenshakeBtn) + 25;
+  // Each lit lamp over its button's unlit one, at the right end, halfway down.
+  for (auto [button, lamp] : {std::pair{shaderBtn.get(), shaderLamp.get()},
+                              std::pair{screenshakeBtn.get(), screenshakeLamp.get()},
+                              std::pair{inventoryPauseBtn.get(), inventoryPauseLamp.get()}}) {
+    if (!button) continue;
+    lamp->x = button->x + pictureWidth(*button) - kLampFromRight - pictureWidth(*lamp) / 2;
+    lamp->y = button->y + pictureHeight(*button) / 2 - 0.5f - pictureHeight(*lamp) / 2;
+  }
 }

@@ -11,6 +11,7 @@ namespace platform {
 class Container;
 class Event;
 class Image;
+class TextField;
 }  // namespace platform
 
 // The title screen (over a dimmed, freshly built dungeon floor) and the pause
@@ -37,6 +38,13 @@ class Menu {
   std::shared_ptr<platform::Container> pauseHolder;
   std::shared_ptr<platform::Image> sponsorPause, exitBtn, shaderBtn, screenshakeBtn, inventoryPauseBtn, tapPause,
       deleteBtn;
+  // The lit lamps laid over the option buttons' unlit ones while the option is
+  // on (shader, screen shake, inventory pause; no shader lamp without its button).
+  std::shared_ptr<platform::Image> shaderLamp, screenshakeLamp, inventoryPauseLamp;
+  // Under the pause screen's buttons and over the whole screen: while the
+  // game is paused a touch anywhere else lands here (a tap that resumes),
+  // never on the game behind the screen.
+  std::shared_ptr<platform::TextField> pauseCatcher;
 
   // Frames since the title screen started, or since the game left it.
   int32_t tick = 0;

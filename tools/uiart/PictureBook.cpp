@@ -11,6 +11,8 @@ namespace uiart {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// An option button's lamp: its radius, and its centre's distance from the button's right end.
+constexpr float kLampRadius = 5, kLampFromRight = 15;
 
 uint32_t seedOf(const std::string& name) {
   uint32_t h = 2166136261u;
@@ -39,6 +41,7 @@ PictureBook::PictureBook(const UiKit& kit) : kit_(kit) {
       {"shader", &PictureBook::shader},
       {"screenshake", &PictureBook::screenshake},
       {"inventoryPause", &PictureBook::inventoryPause},
+      {"optionLamp", &PictureBook::optionLamp},
       {"delete", &PictureBook::deleteSave},
       {"confirm", &PictureBook::confirm},
       {"ceiling", &PictureBook::ceiling},
@@ -101,21 +104,30 @@ void PictureBook::textButton(Canvas& c, const PictureRecipe& pic, const Shape& i
   kit_.emblem(c, icon, iconFill, 1.0f);
   float right = w - 10;
   if (lamp) {
-    // A gem that shows the option is switched on; the button's alpha dims it when off.
-    const float gx = w - 15, r = 5;
+    // The option's lamp, unlit: the game lays the lit one (optionLamp) over it while the option is on.
+    const float gx = w - kLampFromRight, r = kLampRadius;
     kit_.well(c, Shape::circle(gx, cy, r + 1.5f), 1.2f);
-    c.fill(Shape::circle(gx, cy, r + 3).grown(0), Paint::radial(gx, cy, r + 4,
-                                                                {{0.0f, kit_.palette().emerald.withAlpha(0.35f)},
-                                                                 {1.0f, kit_.palette().emerald.withAlpha(0)}}));
-    c.fill(
-        Shape::circle(gx, cy, r),
-        Paint::radial(gx - 1.5f, cy - 1.8f, r * 1.7f,
-                      {{0.0f, Color::hex(0xDFFFE6)}, {0.35f, kit_.palette().emerald}, {1.0f, Color::hex(0x0E4020)}}));
+    c.fill(Shape::circle(gx, cy, r), Paint::radial(gx - 1.5f, cy - 1.8f, r * 1.7f,
+                                                   {{0.0f, Color::hex(0x4A505C)},
+                                                    {0.35f, kit_.palette().stoneDark},
+                                                    {1.0f, kit_.palette().outline}}));
     right = gx - r - 7;
   }
   const float left = 10 + socket * 2;
   lines(c, pic.get("label"), (left + right) / 2, cy, pic.height * 0.34f, Align::Center, solid(kit_.palette().ivory),
         right - left);
+}
+
+// The lit lamp of an option that is on, with its glow, in the middle of the picture.
+void PictureBook::optionLamp(Canvas& c, const PictureRecipe&) const {
+  const float gx = c.width() / 2, cy = c.height() / 2, r = kLampRadius;
+  c.fill(Shape::circle(gx, cy, r + 3).grown(0), Paint::radial(gx, cy, r + 4,
+                                                              {{0.0f, kit_.palette().emerald.withAlpha(0.35f)},
+                                                               {1.0f, kit_.palette().emerald.withAlpha(0)}}));
+  c.fill(
+      Shape::circle(gx, cy, r),
+      Paint::radial(gx - 1.5f, cy - 1.8f, r * 1.7f,
+                    {{0.0f, Color::hex(0xDFFFE6)}, {0.35f, kit_.palette().emerald}, {1.0f, Color::hex(0x0E4020)}}));
 }
 
 void PictureBook::lines(Canvas& c, const std::string& text, float x, float cy, float size, Align align,

@@ -50,6 +50,7 @@ class PictureBook {
                   const char* big) const;
   void exit(Canvas& c, const PictureRecipe& pic) const;
   void shader(Canvas& c, const PictureRecipe& pic) const;
+  void optionLamp(Canvas& c, const PictureRecipe& pic) const;
   void screenshake(Canvas& c, const PictureRecipe& pic) const;
   void inventoryPause(Canvas& c, const PictureRecipe& pic) const;
   void deleteSave(Canvas& c, const PictureRecipe& pic) const;

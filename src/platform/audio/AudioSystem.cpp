@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSystem.h"
 
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <utility>
 
@@ -15,6 +16,8 @@ double steadyMs() {
   using namespace std::chrono;
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
+
+void sayNoDevice() { std::fprintf(stderr, "marrowdeep: no sound device could be opened; the game goes on silently\n"); }
 
 }  // namespace
 
@@ -35,6 +38,7 @@ AudioBackend& AudioSystem::backend() const {
       backend_ = std::move(device);
     } else {
       device->abandon();
+      sayNoDevice();
       backend_ = makeSilentBackend();
     }
   }
@@ -57,6 +61,7 @@ bool AudioSystem::init(bool wantDevice) {
       opening_ = std::move(device);
       return true;
     }
+    sayNoDevice();
   }
   backend_ = makeSilentBackend();
   return true;

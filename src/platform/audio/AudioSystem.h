@@ -29,7 +29,8 @@ class AudioSystem {
   AudioSystem& operator=(const AudioSystem&) = delete;
 
   // Opens the sound device when wantDevice is set and one can be opened;
-  // otherwise goes on silently. Never fails: always returns true. Channels
+  // otherwise goes on silently (a wanted device that does not open is told in
+  // one line on standard error). Never fails: always returns true. Channels
   // and sounds from before the call stop working (they read as finished).
   bool init(bool wantDevice);
   // Stops everything and closes the device; the system goes on silently.

@@ -8,6 +8,7 @@
 #include <SDL_mixer.h>
 
 #include "platform/app/Resources.h"
+#include "platform/audio/AlsaErrors.h"
 #include "platform/audio/AudioProbe.h"
 
 namespace platform {
@@ -130,6 +131,8 @@ bool SdlAudioBackend::open() {
 }
 
 bool SdlAudioBackend::prepare() {
+  // A machine without a sound card is told so in one line of ours, not in ALSA's many.
+  AlsaErrors::silence();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   Mix_Init(MIX_INIT_OGG);  // WAV needs no decoder; without Ogg support those loads fail
   return true;
