@@ -26,6 +26,8 @@ constexpr float kTextWidth = 120, kTextHeight = 50, kTail = 12, kTextX = 2;
 constexpr float kMaxTextWidth = 280;
 // The tip of the tail, from the bottom-left corner of the picture.
 constexpr float kTipLift = 2;
+// How far a tile's label bobs up and down.
+constexpr float kBob = 3;
 }  // namespace
 
 Tooltip::Target Tooltip::Target::of(SpriteEntity* entity) {
@@ -145,6 +147,19 @@ bool Tooltip::hangsOver(const platform::DisplayObject* drawing) const {
   return image && image.get() == drawing;
 }
 
+float Tooltip::restingScale() const { return world.flow().inDungeon() ? 0.7f : 1.0f; }
+
+// The gate's "Exit" hangs a little to the right, over the middle of the gate.
+float Tooltip::restingX() const { return dx + (text == "Exit" ? 15.0f : 0.0f); }
+
+platform::Rect Tooltip::restingBounds() const {
+  const platform::Rect local = holder->localBounds();
+  const float s = restingScale();
+  const float bob = target.actor ? 0.0f : kBob;
+  return {restingX() + (local.x - holder->pivotX) * s, dy - bob + (local.y - holder->pivotY) * s, local.width * s,
+          local.height * s + 2 * bob};
+}
+
 void Tooltip::touch(platform::Event& event) {
   auto& t = static_cast<platform::TouchEvent&>(event);
   if (!target.actor && t.phase == platform::TouchPhase::Hover) hovered = true;
@@ -186,10 +201,10 @@ void Tooltip::update() {
   const float alphaGoal = (dueRemove || targetDead()) ? 0.0f : 1.0f;
   holder->alpha += (alphaGoal - holder->alpha) * 0.3f;
 
-  holder->x = dx + (text == "Exit" ? 15.0f : 0.0f);
+  holder->x = restingX();
 
   my *= 0.95f;
-  const float bob = target.actor ? 0.0f : static_cast<float>(std::sin(tick * 0.1) * 3);
+  const float bob = target.actor ? 0.0f : static_cast<float>(std::sin(tick * 0.1) * kBob);
   holder->y += (dy + bob + my - holder->y) * 0.4f;
 
   if (hovered) {
@@ -201,7 +216,7 @@ void Tooltip::update() {
     }
   }
   const bool inDungeon = world.flow().inDungeon();
-  const float scaleGoal = hovered ? (inDungeon ? 0.8f : 1.1f) : (inDungeon ? 0.7f : 1.0f);
+  const float scaleGoal = hovered ? (inDungeon ? 0.8f : 1.1f) : restingScale();
   const float d = scaleGoal - holder->scaleX;
   spring += d * 0.075f;
   holder->scaleX += d * 0.2f + spring;

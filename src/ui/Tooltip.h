@@ -81,6 +81,9 @@ class Tooltip {
   std::weak_ptr<const void> liveToken() const { return live_; }
   // True when the bubble points at that drawing.
   bool hangsOver(const platform::DisplayObject* drawing) const;
+  // Where the bubble rests once it has grown in, in its layer's space: at its
+  // resting scale, over its target, a tile's label with the whole of its bob.
+  platform::Rect restingBounds() const;
 
  private:
   void attach();
@@ -89,6 +92,8 @@ class Tooltip {
   // on screen, and then as tall.
   void fitText();
   bool targetDead() const;
+  float restingScale() const;
+  float restingX() const;
   bool targetGone() const;
   bool removed_ = false;
   bool ownerGiven_ = false;
