@@ -332,9 +332,9 @@ TEST_F(CameraInAWindow, AJumpCentresOnTheStageWhateverTheWindowsPixels) {
 
 // A player of every dungeon with a full party, back in the base from the
 // title screen (or from a raid), in windows of four shapes: each door of the
-// base is wholly on the stage, clear of the HUD, and a tap where it is drawn
-// opens it.
-TEST_F(CameraInAWindow, EveryBaseDoorIsWhollyOnTheStageAndOpensWhereItIsDrawn) {
+// base and its label are wholly on the stage, the door clear of the HUD, and
+// a tap where it is drawn opens it.
+TEST_F(CameraInAWindow, EveryBaseDoorAndLabelIsWhollyOnTheStageAndTheDoorOpensWhereItIsDrawn) {
   const std::pair<int, int> shapes[] = {{1280, 720}, {1024, 768}, {2560, 1080}, {600, 800}};
   for (auto [w, h] : shapes) {
     SCOPED_TRACE(testing::Message() << w << " x " << h);
@@ -361,6 +361,13 @@ TEST_F(CameraInAWindow, EveryBaseDoorIsWhollyOnTheStageAndOpensWhereItIsDrawn) {
         const platform::Rect r = tile->image->bounds(nullptr);
         EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.right() <= stage.stageWidth && r.bottom() <= stage.stageHeight)
             << r.x << "," << r.y << " " << r.width << "x" << r.height << " on " << stage.stageHeight;
+      }
+      // And so is every label over the doors.
+      for (const Tooltip* label : director->tooltipList) {
+        if (label->removed() || label->target.actor) continue;
+        const platform::Rect r = label->holder->bounds(nullptr);
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.right() <= stage.stageWidth && r.bottom() <= stage.stageHeight)
+            << label->text << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
       }
       ScriptVerbs::find("door")->run(context, {std::to_string(index)});
       EXPECT_EQ(director->state, DirectorState::Dungeon);

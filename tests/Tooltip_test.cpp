@@ -291,4 +291,60 @@ TEST_F(Bubbles, ALongLineGrowsTheBubbleAndStaysInsideItsFrame) {
   }
 }
 
+// A door unlocked just now reads as it does in a base built from the save:
+// the same words, in the same font, over the same tile.
+TEST_F(Bubbles, AnUnlockedDoorsLabelReadsAsAfterARestart) {
+  Player& player = *director->player;
+  for (const char* key : {"warrior", "healer", "archer", "wizard"}) player.createHero(key);
+  struct Case {
+    int index;
+    int32_t dungeons;  // before the unlock
+    const char* text;
+  };
+  const Case cases[] = {{world::kTheVoid, 100000, "Enter the Void"},
+                        {world::kLandOfTheDead, 110000, "Enter\nLand of the Dead"},
+                        {world::kKingsKeep, 111000, "Enter King's Keep"},
+                        {world::kTheEnd, 111110, "Exit"}};
+  struct Shown {
+    std::string text, font;
+    // The tile's cell.
+    int x = -1, y = -1;
+  };
+  auto shownLabel = [&](int index) {
+    Shown shown;
+    for (const Tooltip* t : director->tooltipList) {
+      if (t->removed() || t->dueRemove) continue;
+      for (const auto& tile : grid->tiles.flat()) {
+        if (!tile || tile->data.value("index", -1) != index || !t->hangsOver(tile->image.get())) continue;
+        EXPECT_TRUE(shown.text.empty()) << "a second label over door " << index << ": " << t->text;
+        shown = {t->text, t->field->fontName(), tile->posX, tile->posY};
+      }
+    }
+    return shown;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    player.dungeons = c.dungeons;
+    player.getGold(1e9);
+    director->goBase();
+    // The right half of the gate, where a tap on it lands as often as on the left.
+    std::shared_ptr<TileEntity> tapped;
+    for (const auto& tile : grid->tiles.flat()) {
+      if (tile && tile->data.value("index", -1) == c.index) tapped = tile;
+    }
+    ASSERT_TRUE(tapped);
+    director->unlockDungeon(*tapped);
+    frames(40);
+    const Shown unlocked = shownLabel(c.index);
+    EXPECT_EQ(unlocked.text, c.text);
+    director->goBase();
+    frames(40);
+    const Shown restarted = shownLabel(c.index);
+    EXPECT_EQ(restarted.text, c.text);
+    EXPECT_EQ(unlocked.font, restarted.font);
+    EXPECT_EQ(unlocked.x, restarted.x);
+    EXPECT_EQ(unlocked.y, restarted.y);
+  }
+}
+
 }  // namespace
