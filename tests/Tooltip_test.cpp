@@ -9,7 +9,10 @@
 #include "WorldFixture.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TouchEvent.h"
+#include "actors/Hero.h"
+#include "ui/IntroText.h"
 #include "ui/Wallet.h"
+#include "world/Feedback.h"
 #include "world/SpriteEntity.h"
 
 namespace {
@@ -344,6 +347,64 @@ TEST_F(Bubbles, AnUnlockedDoorsLabelReadsAsAfterARestart) {
     EXPECT_EQ(unlocked.font, restarted.font);
     EXPECT_EQ(unlocked.x, restarted.x);
     EXPECT_EQ(unlocked.y, restarted.y);
+  }
+}
+
+// Speech: one speaker's new line replaces its old one; the lines of
+// different speakers and the floor banner stay clear of one another.
+TEST_F(Bubbles, OneLineASpeakerAndNoBubbleOverAnotherOrOverTheBanner) {
+  Feedback& feedback = director->world.feedback();
+  auto stageRect = [](const Tooltip* t) { return t->holder->bounds(nullptr); };
+  auto apart = [](const platform::Rect& a, const platform::Rect& b) {
+    return a.right() <= b.x || b.right() <= a.x || a.bottom() <= b.y || b.bottom() <= a.y;
+  };
+  auto first = body(10, 8), second = body(11, 8);
+  Tooltip* old = feedback.say(*first, "Not enough gold", true, 2);
+  Tooltip* said = feedback.say(*first, "Onward, downward.", true, 2);
+  frames(1);
+  EXPECT_FALSE(listed(old)) << "the first line made way at once";
+  EXPECT_TRUE(listed(said));
+
+  Tooltip* other = feedback.say(*second, "Not enough gold", true, 2);
+  frames(60);
+  ASSERT_TRUE(listed(said) && listed(other));
+  EXPECT_TRUE(apart(stageRect(said), stageRect(other)));
+  EXPECT_LT(stageRect(other).y, stageRect(said).y) << "the later one went up";
+
+  // A speaker under the banner: its bubble would cover the banner's words.
+  said->doRemove();
+  other->doRemove();
+  director->showBanner("Wildlands\n 2nd floor");
+  for (int i = 0; i < 60; ++i) director->introText->update();
+  const platform::Rect banner = director->introText->shownBounds();
+  ASSERT_FALSE(banner.empty());
+  auto under = body(12, 6);
+  Tooltip* below = feedback.say(*under, "Deeper we go!", true, 2);
+  frames(60);
+  const platform::Rect home = platform::transformedBounds(below->restingBounds(), below->holder->parent()->matrixTo(nullptr));
+  ASSERT_FALSE(apart(home, banner)) << "the case needs a bubble that would cover the banner";
+  EXPECT_TRUE(apart(stageRect(below), banner));
+}
+
+TEST_F(Bubbles, TheBossFloorsStairsLeadHomeAndTheLineSaysSo) {
+  Player& player = *director->player;
+  Hero* hero = player.createHero("warrior");
+  ASSERT_TRUE(hero);
+  hero->addTo(5, 5);
+  const nlohmann::json& data = *game->json;
+  for (bool boss : {false, true}) {
+    SCOPED_TRACE(boss ? "boss floor" : "floor");
+    level->bossLevel = boss;
+    player.goingNext = false;
+    player.nextFloor();
+    std::string line;
+    for (const Tooltip* t : director->tooltipList) {
+      if (t->target.actor && !t->removed()) line = t->text;
+    }
+    const nlohmann::json& lines = data.at(boss ? "HomeStairsMsg" : "NextLevelMsg");
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), line) != lines.end()) << "said: " << line;
+    for (Tooltip* t : director->tooltipList) t->doRemove();
+    director->juggler.purge();
   }
 }
 

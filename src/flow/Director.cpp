@@ -376,6 +376,7 @@ void Director::removeTooltips() {
 
 void Director::updateTexts() {
   messageList.updateBackwards();
+  Tooltip::keepApart(tooltipList, introText ? introText->shownBounds() : platform::Rect{});
   tooltipList.updateBackwards();
 }
 

@@ -160,6 +160,58 @@ platform::Rect Tooltip::restingBounds() const {
           local.height * s + 2 * bob};
 }
 
+namespace {
+bool overlap(const platform::Rect& a, const platform::Rect& b) {
+  return !a.empty() && !b.empty() && a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+// Room left between two bubbles moved apart, in stage units.
+constexpr float kApart = 2;
+}  // namespace
+
+void Tooltip::keepApart(OwningList<Tooltip>& bubbles, const platform::Rect& banner) {
+  std::vector<platform::Rect> taken;
+  if (!banner.empty()) taken.push_back(banner);
+  for (Tooltip* b : bubbles) {
+    b->shiftX = b->shiftY = 0;
+    if (!b->target.actor || b->dueRemove || b->targetDead() || !b->holder->parent()) continue;
+    const platform::Matrix toStage = b->holder->parent()->matrixTo(nullptr);
+    const float scale = std::max(0.01f, std::hypot(toStage.a, toStage.b));
+    const platform::Rect home = platform::transformedBounds(b->restingBounds(), toStage);
+    platform::Rect r = home;
+    float sx = 0, sy = 0;
+    // Up past whatever it covers, a few times over for a stack of them.
+    for (int pass = 0; pass < 4; ++pass) {
+      bool moved = false;
+      for (const platform::Rect& t : taken) {
+        if (!overlap(r, t)) continue;
+        sy += t.y - kApart - r.bottom();
+        r.y = home.y + sy;
+        moved = true;
+      }
+      if (!moved) break;
+    }
+    if (r.y < 0) {
+      // Up would leave the stage: aside instead, to the nearer free side.
+      sy = 0;
+      r = home;
+      for (int pass = 0; pass < 4; ++pass) {
+        bool moved = false;
+        for (const platform::Rect& t : taken) {
+          if (!overlap(r, t)) continue;
+          const float left = t.x - kApart - r.right(), right = t.right() + kApart - r.x;
+          sx += (std::abs(left) <= std::abs(right) && home.x + sx + left >= 0) ? left : right;
+          r.x = home.x + sx;
+          moved = true;
+        }
+        if (!moved) break;
+      }
+    }
+    b->shiftX = sx / scale;
+    b->shiftY = sy / scale;
+    taken.push_back(r);
+  }
+}
+
 void Tooltip::touch(platform::Event& event) {
   auto& t = static_cast<platform::TouchEvent&>(event);
   if (!target.actor && t.phase == platform::TouchPhase::Hover) hovered = true;
@@ -201,11 +253,11 @@ void Tooltip::update() {
   const float alphaGoal = (dueRemove || targetDead()) ? 0.0f : 1.0f;
   holder->alpha += (alphaGoal - holder->alpha) * 0.3f;
 
-  holder->x = restingX();
+  holder->x = restingX() + shiftX;
 
   my *= 0.95f;
   const float bob = target.actor ? 0.0f : static_cast<float>(std::sin(tick * 0.1) * kBob);
-  holder->y += (dy + bob + my - holder->y) * 0.4f;
+  holder->y += (dy + shiftY + bob + my - holder->y) * 0.4f;
 
   if (hovered) {
     // The pointer left the bubble.
