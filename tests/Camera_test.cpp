@@ -10,6 +10,7 @@
 
 #include "ModelFixture.h"
 #include "WorldFixture.h"
+#include "shell/ScriptVerbs.h"
 #include "world/SpriteEntity.h"
 #include "world/WorldConstants.h"
 
@@ -238,12 +239,14 @@ TEST_F(CameraTest, BaseAndEndMapKeepTheViewInsideTheWorld) {
       camera->setScale(1);
       camera->frame(480, 480);
       run(600);
+      // The map at the scale it is drawn at now covers the whole stage.
       const auto& l = *layers.main;
-      bool inside = l.x <= 0 && l.x >= 800 - 960 && l.y <= 0 && l.y >= 450 - 960;
-      EXPECT_EQ(inside, c.clamped) << l.x << "," << l.y;
+      const double size = 960.0 * l.scaleX + 0.5;  // half a pixel for the rounding
+      bool inside = l.x <= 0 && l.x >= 800 - size && l.y <= 0 && l.y >= 450 - size;
+      EXPECT_EQ(inside, c.clamped) << l.x << "," << l.y << " at " << l.scaleX;
       if (c.clamped) {
-        EXPECT_TRUE(camera->dx <= 0 && camera->dx >= -160);
-        EXPECT_TRUE(camera->dy <= 0 && camera->dy >= -510);
+        EXPECT_TRUE(camera->dx <= 0 && camera->dx >= 800 - size) << camera->dx;
+        EXPECT_TRUE(camera->dy <= 0 && camera->dy >= 450 - size) << camera->dy;
       }
     }
   }
@@ -323,6 +326,54 @@ TEST_F(CameraInAWindow, AJumpCentresOnTheStageWhateverTheWindowsPixels) {
     EXPECT_NEAR(centre.y, c.y, 1);
     EXPECT_DOUBLE_EQ(camera->dx, game->layers.main->x);
     EXPECT_DOUBLE_EQ(camera->dy, game->layers.main->y);
+    TearDown();
+  }
+}
+
+// A player of every dungeon with a full party, back in the base from the
+// title screen (or from a raid), in windows of four shapes: each door of the
+// base and its label are wholly on the stage, the door clear of the HUD, and
+// a tap where it is drawn opens it.
+TEST_F(CameraInAWindow, EveryBaseDoorAndLabelIsWhollyOnTheStageAndTheDoorOpensWhereItIsDrawn) {
+  const std::pair<int, int> shapes[] = {{1280, 720}, {1024, 768}, {2560, 1080}, {600, 800}};
+  for (auto [w, h] : shapes) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    platform::Application window;
+    ASSERT_TRUE(window.init({.width = w, .height = h, .headless = true}, nullptr));
+    app = &window;
+    CameraInGame::SetUp();
+    window.stage().addChild(game);
+    Player& player = *director->player;
+    for (const char* key : {"warrior", "healer", "archer", "wizard"}) player.createHero(key);
+    player.dungeons = 111111;
+    const platform::Stage& stage = window.stage();
+    ScriptVerbs::Context context{window, *game, {}, {}, {}};
+    for (int index : {world::kWildlands, world::kTheVoid, world::kLandOfTheDead, world::kKingsKeep, world::kTheEnd}) {
+      SCOPED_TRACE(testing::Message() << "door " << index);
+      if (index == world::kWildlands) {
+        director->leaveTitle();
+      } else {
+        director->goBase();
+      }
+      for (int i = 0; i < 120; ++i) game->update(1.0 / 60);
+      for (const auto& tile : grid->tiles.flat()) {
+        if (!tile || tile->data.value("index", -1) != index) continue;
+        const platform::Rect r = tile->image->bounds(nullptr);
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.right() <= stage.stageWidth && r.bottom() <= stage.stageHeight)
+            << r.x << "," << r.y << " " << r.width << "x" << r.height << " on " << stage.stageHeight;
+      }
+      // And so is every label over the doors.
+      for (const Tooltip* label : director->tooltipList) {
+        if (label->removed() || label->target.actor) continue;
+        const platform::Rect r = label->holder->bounds(nullptr);
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.right() <= stage.stageWidth && r.bottom() <= stage.stageHeight)
+            << label->text << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+      }
+      ScriptVerbs::find("door")->run(context, {std::to_string(index)});
+      EXPECT_EQ(director->state, DirectorState::Dungeon);
+      EXPECT_EQ(level->currentDungeonIndex, index);
+    }
+    game->removeFromParent();
     TearDown();
   }
 }

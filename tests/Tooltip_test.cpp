@@ -9,7 +9,10 @@
 #include "WorldFixture.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TouchEvent.h"
+#include "actors/Hero.h"
+#include "ui/IntroText.h"
 #include "ui/Wallet.h"
+#include "world/Feedback.h"
 #include "world/SpriteEntity.h"
 
 namespace {
@@ -288,6 +291,120 @@ TEST_F(Bubbles, ALongLineGrowsTheBubbleAndStaysInsideItsFrame) {
       EXPECT_NEAR(frame.width, 124, 0.5) << "a short text keeps the picture as it is";
     }
     tip->doRemove();
+  }
+}
+
+// A door unlocked just now reads as it does in a base built from the save:
+// the same words, in the same font, over the same tile.
+TEST_F(Bubbles, AnUnlockedDoorsLabelReadsAsAfterARestart) {
+  Player& player = *director->player;
+  for (const char* key : {"warrior", "healer", "archer", "wizard"}) player.createHero(key);
+  struct Case {
+    int index;
+    int32_t dungeons;  // before the unlock
+    const char* text;
+  };
+  const Case cases[] = {{world::kTheVoid, 100000, "Enter the Void"},
+                        {world::kLandOfTheDead, 110000, "Enter\nLand of the Dead"},
+                        {world::kKingsKeep, 111000, "Enter King's Keep"},
+                        {world::kTheEnd, 111110, "Exit"}};
+  struct Shown {
+    std::string text, font;
+    // The tile's cell.
+    int x = -1, y = -1;
+  };
+  auto shownLabel = [&](int index) {
+    Shown shown;
+    for (const Tooltip* t : director->tooltipList) {
+      if (t->removed() || t->dueRemove) continue;
+      for (const auto& tile : grid->tiles.flat()) {
+        if (!tile || tile->data.value("index", -1) != index || !t->hangsOver(tile->image.get())) continue;
+        EXPECT_TRUE(shown.text.empty()) << "a second label over door " << index << ": " << t->text;
+        shown = {t->text, t->field->fontName(), tile->posX, tile->posY};
+      }
+    }
+    return shown;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    player.dungeons = c.dungeons;
+    player.getGold(1e9);
+    director->goBase();
+    // The right half of the gate, where a tap on it lands as often as on the left.
+    std::shared_ptr<TileEntity> tapped;
+    for (const auto& tile : grid->tiles.flat()) {
+      if (tile && tile->data.value("index", -1) == c.index) tapped = tile;
+    }
+    ASSERT_TRUE(tapped);
+    director->unlockDungeon(*tapped);
+    frames(40);
+    const Shown unlocked = shownLabel(c.index);
+    EXPECT_EQ(unlocked.text, c.text);
+    director->goBase();
+    frames(40);
+    const Shown restarted = shownLabel(c.index);
+    EXPECT_EQ(restarted.text, c.text);
+    EXPECT_EQ(unlocked.font, restarted.font);
+    EXPECT_EQ(unlocked.x, restarted.x);
+    EXPECT_EQ(unlocked.y, restarted.y);
+  }
+}
+
+// Speech: one speaker's new line replaces its old one; the lines of
+// different speakers and the floor banner stay clear of one another.
+TEST_F(Bubbles, OneLineASpeakerAndNoBubbleOverAnotherOrOverTheBanner) {
+  Feedback& feedback = director->world.feedback();
+  auto stageRect = [](const Tooltip* t) { return t->holder->bounds(nullptr); };
+  auto apart = [](const platform::Rect& a, const platform::Rect& b) {
+    return a.right() <= b.x || b.right() <= a.x || a.bottom() <= b.y || b.bottom() <= a.y;
+  };
+  auto first = body(10, 8), second = body(11, 8);
+  Tooltip* old = feedback.say(*first, "Not enough gold", true, 2);
+  Tooltip* said = feedback.say(*first, "Onward, downward.", true, 2);
+  frames(1);
+  EXPECT_FALSE(listed(old)) << "the first line made way at once";
+  EXPECT_TRUE(listed(said));
+
+  Tooltip* other = feedback.say(*second, "Not enough gold", true, 2);
+  frames(60);
+  ASSERT_TRUE(listed(said) && listed(other));
+  EXPECT_TRUE(apart(stageRect(said), stageRect(other)));
+  EXPECT_LT(stageRect(other).y, stageRect(said).y) << "the later one went up";
+
+  // A speaker under the banner: its bubble would cover the banner's words.
+  said->doRemove();
+  other->doRemove();
+  director->showBanner("Wildlands\n 2nd floor");
+  for (int i = 0; i < 60; ++i) director->introText->update();
+  const platform::Rect banner = director->introText->shownBounds();
+  ASSERT_FALSE(banner.empty());
+  auto under = body(12, 6);
+  Tooltip* below = feedback.say(*under, "Deeper we go!", true, 2);
+  frames(60);
+  const platform::Rect home = platform::transformedBounds(below->restingBounds(), below->holder->parent()->matrixTo(nullptr));
+  ASSERT_FALSE(apart(home, banner)) << "the case needs a bubble that would cover the banner";
+  EXPECT_TRUE(apart(stageRect(below), banner));
+}
+
+TEST_F(Bubbles, TheBossFloorsStairsLeadHomeAndTheLineSaysSo) {
+  Player& player = *director->player;
+  Hero* hero = player.createHero("warrior");
+  ASSERT_TRUE(hero);
+  hero->addTo(5, 5);
+  const nlohmann::json& data = *game->json;
+  for (bool boss : {false, true}) {
+    SCOPED_TRACE(boss ? "boss floor" : "floor");
+    level->bossLevel = boss;
+    player.goingNext = false;
+    player.nextFloor();
+    std::string line;
+    for (const Tooltip* t : director->tooltipList) {
+      if (t->target.actor && !t->removed()) line = t->text;
+    }
+    const nlohmann::json& lines = data.at(boss ? "HomeStairsMsg" : "NextLevelMsg");
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), line) != lines.end()) << "said: " << line;
+    for (Tooltip* t : director->tooltipList) t->doRemove();
+    director->juggler.purge();
   }
 }
 

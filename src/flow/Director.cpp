@@ -326,16 +326,17 @@ double Director::dungeonPrice(int index) const {
 void Director::unlockDungeon(TileEntity& door) {
   int i = door.data.value("index", 0);
   if (i < 0 || i > world::kTheEnd) return;
-  if (inBase()) {
-    for (Tooltip* t : tooltipList) {
-      if (t->hangsOver(door.image.get())) t->remove();
-    }
-    Tooltip::create(world, i == world::kTheEnd ? "Exit" : "Enter dungeon", door.shared_from_this());
-  }
   // The End holds the last digit of the record.
   player->dungeons += static_cast<int32_t>(std::pow(10, world::kTheEnd - i));
   player->getGold(-dungeonPrice(i));
   world.feedback().sound("sell", 1);
+  // The door's label says what it says in a base built from the save.
+  if (std::shared_ptr<TileEntity> labelled = levelManager->labelledDoor(i)) {
+    for (Tooltip* t : tooltipList) {
+      if (t->hangsOver(labelled->image.get()) || t->hangsOver(door.image.get())) t->remove();
+    }
+    Tooltip::create(world, levelManager->doorLabel(i), labelled);
+  }
 }
 
 void Director::pause() {
@@ -378,6 +379,7 @@ void Director::removeTooltips() {
 
 void Director::updateTexts() {
   messageList.updateBackwards();
+  Tooltip::keepApart(tooltipList, introText ? introText->shownBounds() : platform::Rect{});
   tooltipList.updateBackwards();
 }
 

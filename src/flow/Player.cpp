@@ -102,7 +102,8 @@ void Player::nextFloor() {
           if (d->player->goingNext) d->nextLevel();
         },
         3);
-    director->sayRandom("NextLevelMsg", 2.5);
+    // A boss floor's stairs lead home.
+    director->sayRandom(director->levelManager->bossLevel ? "HomeStairsMsg" : "NextLevelMsg", 2.5);
   }
   goingNext = true;
 }

@@ -6,14 +6,42 @@
 #include "actors/Party.h"
 #include "platform/display/Container.h"
 #include "core/MyUtils.h"
+#include "ui/Portrait.h"
+#include "ui/Tooltip.h"
 #include "world/LevelManager.h"
 #include "actors/Hero.h"
 #include "world/SpriteEntity.h"
 #include "world/SpriteEntityManager.h"
+#include "world/TileEntity.h"
+#include "world/TileEntityManager.h"
 #include "world/Viewport.h"
 #include "world/World.h"
 #include "world/WorldConstants.h"
 #include "world/WorldFlow.h"
+
+namespace {
+// The HUD's top row of buttons, in stage units from the top edge.
+constexpr float kHudTop = 56;
+// The open portraits along the bottom edge, with the heroes standing on them.
+constexpr float kPortraits = Portrait::kStrip + Portrait::kOpenRise + Portrait::kPictureRise;
+// Room left between a door or its label and whatever it must stay clear of.
+constexpr float kMargin = 4;
+
+platform::Rect united(const platform::Rect& a, const platform::Rect& b) {
+  if (a.width <= 0 && a.height <= 0) return b;
+  const float left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+  return {left, top, std::max(a.right(), b.right()) - left, std::max(a.bottom(), b.bottom()) - top};
+}
+
+// The layer offset along one axis that keeps [lo, hi] (already scaled) inside
+// [from, to], as near to `goal` as it can; a span larger than the room is
+// centred in it.
+double keepInside(double goal, double lo, double hi, double from, double to) {
+  const double least = to - hi, most = from - lo;
+  if (least > most) return std::trunc((least + most) / 2);
+  return std::clamp(goal, least, most);
+}
+}  // namespace
 
 Camera::Camera(World& context, std::shared_ptr<platform::Container> worldLayer)
     : world(context), layer(std::move(worldLayer)) {}
@@ -36,6 +64,37 @@ void Camera::updateLayerSize() {
   // width()/height() are the bounds in the parent's space, the scale included.
   layerWidth = static_cast<int32_t>(layer->width());
   layerHeight = static_cast<int32_t>(layer->height());
+  content = layer->localBounds();
+}
+
+std::optional<Camera::Keep> Camera::keptInView() const {
+  const Viewport& view = world.viewport();
+  // The whole layer, once it has been measured.
+  std::optional<Keep> whole;
+  if (content.width > 0 && content.height > 0) whole = Keep{content, {0, 0, view.width, view.height}};
+  if (world.flow().inBase()) {
+    // The doors: the base's touchable tiles that lead somewhere.
+    std::vector<const platform::DisplayObject*> doors;
+    platform::Rect box;
+    world.tileGrid().tiles.walk([&](int, int, std::shared_ptr<TileEntity>& tile) {
+      if (!tile || !tile->image || !tile->image->touchable || !tile->data.contains("index")) return;
+      doors.push_back(tile->image.get());
+      box = united(box, tile->image->bounds(layer.get()));
+    });
+    if (doors.empty()) return whole;
+    for (const Tooltip* label : world.flow().tooltips()) {
+      if (label->removed() || label->dueRemove || label->target.actor) continue;
+      for (const platform::DisplayObject* door : doors) {
+        if (!label->hangsOver(door) || !label->holder->parent()) continue;
+        box = united(box, platform::transformedBounds(label->restingBounds(),
+                                                      label->holder->parent()->matrixTo(layer.get())));
+      }
+    }
+    const float top = kHudTop + kMargin, bottom = view.height - kPortraits - kMargin;
+    return Keep{box, {kMargin, top, view.width - 2 * kMargin, bottom - top}, true};
+  }
+  if (world.level().currentDungeonIndex == world::kTheEnd) return whole;
+  return std::nullopt;
 }
 
 void Camera::frame(double x, double y) {
@@ -43,13 +102,21 @@ void Camera::frame(double x, double y) {
   // The layer lives in stage units, whatever the device's pixels are, so the
   // jump centres on the stage just as update() does.
   const Viewport& view = world.viewport();
+  std::optional<Keep> keep = limit ? keptInView() : std::nullopt;
+  if (keep && keep->fit) {
+    // The base is shown whole at once, not after the zoom has caught up.
+    fitDoors();
+    if (ds < layer->scaleX) setScale(ds);
+  }
   double nx = std::trunc(view.width / 2 - x * layer->scaleX);
   double ny = std::trunc(view.height / 2 - y * layer->scaleY);
   if (limit) {
-    if (nx < view.width - layerWidth) nx = view.width - layerWidth;
-    if (nx > 0) nx = 0;
-    if (ny < view.height - layerHeight) ny = view.height - layerHeight;
-    if (ny > 0) ny = 0;
+    if (!keep && content.width > 0 && content.height > 0) keep = Keep{content, {0, 0, view.width, view.height}};
+    if (keep) {
+      const double s = layer->scaleX;
+      nx = keepInside(nx, keep->box.x * s, keep->box.right() * s, keep->area.x, keep->area.right());
+      ny = keepInside(ny, keep->box.y * s, keep->box.bottom() * s, keep->area.y, keep->area.bottom());
+    }
   }
   layer->x = static_cast<float>(nx);
   layer->y = static_cast<float>(ny);
@@ -65,6 +132,7 @@ void Camera::update() {
   ds = world.viewport().mainScale;
   std::optional<platform::Point> c = centreAndGoalScale(box);
   spreadCorrection(box);
+  fitDoors();
   zoom();
   if (c) follow(*c);
   drift();
@@ -123,6 +191,14 @@ void Camera::spreadCorrection(const Box& box) {
   }
 }
 
+void Camera::fitDoors() {
+  if (!world.flow().inBase()) return;
+  std::optional<Keep> keep = keptInView();
+  if (!keep || !keep->fit || keep->box.width <= 0 || keep->box.height <= 0) return;
+  ds = std::min({ds, static_cast<double>(keep->area.width / keep->box.width),
+                 static_cast<double>(keep->area.height / keep->box.height)});
+}
+
 void Camera::zoom() {
   double e = ds - layer->scaleX;
   if (e > 0) {
@@ -165,14 +241,12 @@ void Camera::shakeStep() {
 }
 
 void Camera::clampToWorld() {
-  // The end map is kept inside the screen like the base.
-  bool endMap = world.level().currentDungeonIndex == world::kTheEnd;
-  if (!endMap && !world.flow().inBaseProper()) return;
-  const Viewport& view = world.viewport();
-  dx = std::max(dx, static_cast<double>(view.width - layerWidth));
-  dx = std::min(dx, 0.0);
-  dy = std::max(dy, static_cast<double>(view.height - layerHeight));
-  dy = std::min(dy, 0.0);
+  std::optional<Keep> keep = keptInView();
+  if (!keep) return;
+  // At the scale the layer is drawn at now.
+  const double s = layer->scaleX;
+  dx = keepInside(dx, keep->box.x * s, keep->box.right() * s, keep->area.x, keep->area.right());
+  dy = keepInside(dy, keep->box.y * s, keep->box.bottom() * s, keep->area.y, keep->area.bottom());
 }
 
 void Camera::glide() {

@@ -25,6 +25,9 @@ class Camera {
   double dx = 0, dy = 0, dr = 0, ds = 1;
   // The layer's size as last measured, in its parent's pixels.
   int32_t layerWidth = 0, layerHeight = 0;
+  // What the layer holds as last measured, in its own units (the base's walls
+  // begin at row 6, the end map's at column 5).
+  platform::Rect content;
   // frame() keeps the layer inside the screen.
   bool limit = true;
   int32_t shakeTime = 0;
@@ -43,6 +46,15 @@ class Camera {
   void frame(double x, double y);
   void setScale(double s);
   void updateLayerSize();
+  // What must stay on the stage, in the layer's units, and the part of the
+  // stage it must stay in: in the base every door with its label, clear of
+  // the HUD's top row and of the open portraits; on the end map the whole map.
+  struct Keep {
+    platform::Rect box, area;
+    // The view zooms out until the box fits (the base's doors).
+    bool fit = false;
+  };
+  std::optional<Keep> keptInView() const;
   // Starts a shake of `duration` updates; nothing when the option is off.
   void shake(int duration, double strength = 10);
 
@@ -56,6 +68,8 @@ class Camera {
   // The point the view centres on; none when nobody is left to look at.
   std::optional<platform::Point> centreAndGoalScale(Box& box);
   void spreadCorrection(const Box& box);
+  // In the base the goal scale is small enough for every door to fit.
+  void fitDoors();
   void zoom();
   void follow(const platform::Point& c);
   void drift();

@@ -13,6 +13,7 @@
 #include "world/EntityHandle.h"
 #include "world/SpriteEntity.h"
 #include "world/World.h"
+#include "world/WorldFlow.h"
 
 bool GameFeedback::soundEnabled() const { return game.soundEnabled; }
 
@@ -93,6 +94,10 @@ void GameFeedback::floatText(const std::string& text, float x, float y, float si
 
 Tooltip* GameFeedback::say(SpriteEntity& speaker, const std::string& text, bool autoRemove, double keep) {
   World& world = *game.world;
+  // A speaker says one thing at a time: the new line takes the old one's place.
+  for (Tooltip* said : world.flow().tooltips()) {
+    if (said->target.actor && said->hangsOver(speaker.image.get())) said->doRemove();
+  }
   Tooltip* bubble = Tooltip::create(world, text, &speaker);
   if (!bubble) return nullptr;
   if (bubble->holder) bubble->holder->touchable = false;

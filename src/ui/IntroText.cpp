@@ -30,6 +30,14 @@ void IntroText::show(const std::string& text, int32_t frames) {
   visible = true;
 }
 
+platform::Rect IntroText::shownBounds() const {
+  if (!visible || !txt->parent()) return {};
+  platform::Rect words = txt->textBounds();
+  words.x += txt->x;
+  words.y += kShownY;
+  return platform::transformedBounds(words, txt->parent()->matrixTo(nullptr));
+}
+
 void IntroText::update() {
   float goal = kHiddenY;
   if (visible) {

@@ -30,6 +30,9 @@ class IntroText {
   void show(const std::string& text, int32_t frames = kDefaultDuration);
   // Once a frame while the game is not paused.
   void update();
+  // Where the banner's words stand while it is up, in stage units; empty
+  // while it is down.
+  platform::Rect shownBounds() const;
   // The text while the banner is up, else "".
   std::string shownText() const { return visible ? txt->text() : ""; }
 };

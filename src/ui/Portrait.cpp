@@ -25,7 +25,7 @@ using nlohmann::json;
 
 namespace {
 // The hero's picture stands on the top edge of the panel, at its right.
-constexpr float kPictureX = 148, kPictureY = -30;
+constexpr float kPictureX = 148, kPictureY = -Portrait::kPictureRise;
 // The value fields of the extended panel: two columns, three rows 36 apart.
 constexpr float kValueX[2] = {38, 128};
 constexpr float kValueTop = 28, kValuePitch = 36;

@@ -31,6 +31,8 @@ class Portrait : public HeroPanel {
   // How far the panel rises above the bottom edge: the top strip, then for
   // the open inventory, the slots and the combat values.
   static constexpr float kStrip = 30, kInventoryRise = 115, kOpenRise = 70, kExtendedRise = 125;
+  // The hero's picture stands this far above the top edge of the panel.
+  static constexpr float kPictureRise = 30;
   // The extended panel hangs this far below the top of the portrait panel.
   static constexpr float kExtendedOffset = 80;
 

@@ -26,6 +26,8 @@ constexpr float kTextWidth = 120, kTextHeight = 50, kTail = 12, kTextX = 2;
 constexpr float kMaxTextWidth = 280;
 // The tip of the tail, from the bottom-left corner of the picture.
 constexpr float kTipLift = 2;
+// How far a tile's label bobs up and down.
+constexpr float kBob = 3;
 }  // namespace
 
 Tooltip::Target Tooltip::Target::of(SpriteEntity* entity) {
@@ -145,6 +147,71 @@ bool Tooltip::hangsOver(const platform::DisplayObject* drawing) const {
   return image && image.get() == drawing;
 }
 
+float Tooltip::restingScale() const { return world.flow().inDungeon() ? 0.7f : 1.0f; }
+
+// The gate's "Exit" hangs a little to the right, over the middle of the gate.
+float Tooltip::restingX() const { return dx + (text == "Exit" ? 15.0f : 0.0f); }
+
+platform::Rect Tooltip::restingBounds() const {
+  const platform::Rect local = holder->localBounds();
+  const float s = restingScale();
+  const float bob = target.actor ? 0.0f : kBob;
+  return {restingX() + (local.x - holder->pivotX) * s, dy - bob + (local.y - holder->pivotY) * s, local.width * s,
+          local.height * s + 2 * bob};
+}
+
+namespace {
+bool overlap(const platform::Rect& a, const platform::Rect& b) {
+  return !a.empty() && !b.empty() && a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+// Room left between two bubbles moved apart, in stage units.
+constexpr float kApart = 2;
+}  // namespace
+
+void Tooltip::keepApart(OwningList<Tooltip>& bubbles, const platform::Rect& banner) {
+  std::vector<platform::Rect> taken;
+  if (!banner.empty()) taken.push_back(banner);
+  for (Tooltip* b : bubbles) {
+    b->shiftX = b->shiftY = 0;
+    if (!b->target.actor || b->dueRemove || b->targetDead() || !b->holder->parent()) continue;
+    const platform::Matrix toStage = b->holder->parent()->matrixTo(nullptr);
+    const float scale = std::max(0.01f, std::hypot(toStage.a, toStage.b));
+    const platform::Rect home = platform::transformedBounds(b->restingBounds(), toStage);
+    platform::Rect r = home;
+    float sx = 0, sy = 0;
+    // Up past whatever it covers, a few times over for a stack of them.
+    for (int pass = 0; pass < 4; ++pass) {
+      bool moved = false;
+      for (const platform::Rect& t : taken) {
+        if (!overlap(r, t)) continue;
+        sy += t.y - kApart - r.bottom();
+        r.y = home.y + sy;
+        moved = true;
+      }
+      if (!moved) break;
+    }
+    if (r.y < 0) {
+      // Up would leave the stage: aside instead, to the nearer free side.
+      sy = 0;
+      r = home;
+      for (int pass = 0; pass < 4; ++pass) {
+        bool moved = false;
+        for (const platform::Rect& t : taken) {
+          if (!overlap(r, t)) continue;
+          const float left = t.x - kApart - r.right(), right = t.right() + kApart - r.x;
+          sx += (std::abs(left) <= std::abs(right) && home.x + sx + left >= 0) ? left : right;
+          r.x = home.x + sx;
+          moved = true;
+        }
+        if (!moved) break;
+      }
+    }
+    b->shiftX = sx / scale;
+    b->shiftY = sy / scale;
+    taken.push_back(r);
+  }
+}
+
 void Tooltip::touch(platform::Event& event) {
   auto& t = static_cast<platform::TouchEvent&>(event);
   if (!target.actor && t.phase == platform::TouchPhase::Hover) hovered = true;
@@ -186,11 +253,11 @@ void Tooltip::update() {
   const float alphaGoal = (dueRemove || targetDead()) ? 0.0f : 1.0f;
   holder->alpha += (alphaGoal - holder->alpha) * 0.3f;
 
-  holder->x = dx + (text == "Exit" ? 15.0f : 0.0f);
+  holder->x = restingX() + shiftX;
 
   my *= 0.95f;
-  const float bob = target.actor ? 0.0f : static_cast<float>(std::sin(tick * 0.1) * 3);
-  holder->y += (dy + bob + my - holder->y) * 0.4f;
+  const float bob = target.actor ? 0.0f : static_cast<float>(std::sin(tick * 0.1) * kBob);
+  holder->y += (dy + shiftY + bob + my - holder->y) * 0.4f;
 
   if (hovered) {
     // The pointer left the bubble.
@@ -201,7 +268,7 @@ void Tooltip::update() {
     }
   }
   const bool inDungeon = world.flow().inDungeon();
-  const float scaleGoal = hovered ? (inDungeon ? 0.8f : 1.1f) : (inDungeon ? 0.7f : 1.0f);
+  const float scaleGoal = hovered ? (inDungeon ? 0.8f : 1.1f) : restingScale();
   const float d = scaleGoal - holder->scaleX;
   spring += d * 0.075f;
   holder->scaleX += d * 0.2f + spring;

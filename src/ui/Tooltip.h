@@ -7,6 +7,7 @@
 #include "platform/display/Container.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
+#include "world/OwningList.h"
 
 class SpriteEntity;
 class World;
@@ -60,6 +61,9 @@ class Tooltip {
   Target target;
   int32_t tick = 0;
   float dx = 0, dy = 0;
+  // How far keepApart() moved the bubble off its place over the speaker, in
+  // its layer's units.
+  float shiftX = 0, shiftY = 0;
   float my = -20;
   bool dueRemove = false;
   bool hovered = false;
@@ -81,6 +85,14 @@ class Tooltip {
   std::weak_ptr<const void> liveToken() const { return live_; }
   // True when the bubble points at that drawing.
   bool hangsOver(const platform::DisplayObject* drawing) const;
+  // Where the bubble rests once it has grown in, in its layer's space: at its
+  // resting scale, over its target, a tile's label with the whole of its bob.
+  platform::Rect restingBounds() const;
+  // Once a frame: the speech bubbles of different speakers, oldest first, and
+  // the floor banner (`banner`, in stage units; empty when none is up) do not
+  // cover one another. A later bubble that would cover an earlier one or the
+  // banner is moved up, or aside when up would take it off the stage.
+  static void keepApart(OwningList<Tooltip>& bubbles, const platform::Rect& banner);
 
  private:
   void attach();
@@ -89,6 +101,8 @@ class Tooltip {
   // on screen, and then as tall.
   void fitText();
   bool targetDead() const;
+  float restingScale() const;
+  float restingX() const;
   bool targetGone() const;
   bool removed_ = false;
   bool ownerGiven_ = false;

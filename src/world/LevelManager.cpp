@@ -286,6 +286,33 @@ void LevelManager::loadLevel(const nlohmann::json& map) {
   }
 }
 
+std::string LevelManager::doorLabel(int index) const {
+  const Party& party = world.party();
+  const WorldFlow& flow = world.flow();
+  const std::string price = MyUtils::ezNum(flow.dungeonPrice(index)) + "$";
+  if (index == world::kTheEnd) return flow.isUnlocked(index) ? "Exit" : "Open for " + price;
+  if (!flow.isUnlocked(index)) return "Unlock for " + price;
+  static const char* const enterTexts[] = {"Enter the Wildlands", "Enter the Void", "Enter\nLand of the Dead",
+                                           "Enter King's Keep"};
+  if (index < 0 || index >= world::kBossDungeons) return "";
+  std::string text = enterTexts[index];
+  if (index < static_cast<int>(party.bosses.size()) && party.bosses[index]) text += "*";
+  return text;
+}
+
+std::shared_ptr<TileEntity> LevelManager::labelledDoor(int index) const {
+  if (!world.flow().inBase()) return nullptr;
+  const auto& tiles = world.tileGrid().tiles;
+  // Column by column: the gate's left half comes first.
+  for (int x = 0; x < world::kMapWidth; ++x) {
+    for (int y = 0; y < world::kMapHeight; ++y) {
+      const auto& tile = tiles.get(x, y);
+      if (tile && tile->image && tile->image->touchable && tile->data.value("index", -1) == index) return tile;
+    }
+  }
+  return nullptr;
+}
+
 void LevelManager::createBase() {
   clear();
   rerollConfig();
@@ -297,12 +324,8 @@ void LevelManager::createBase() {
   };
   const Party& party = world.party();
   const int heroes = party.partySize();
-  WorldFlow& flow = world.flow();
   Feedback& feedback = world.feedback();
   const bool labels = party.tutorialState != TutorialState::Intro && party.tutorialState != TutorialState::Reset;
-  auto price = [&](int index) { return MyUtils::ezNum(flow.dungeonPrice(index)) + "$"; };
-  static const char* const enterTexts[] = {"Enter the Wildlands", "Enter the Void", "Enter\nLand of the Dead",
-                                           "Enter King's Keep"};
   for (const Door& d : {Door{6, 14, 0, 0}, Door{23, 14, 1, 2}, Door{11, 7, 2, 3}, Door{18, 7, 3, 4}}) {
     if (heroes < d.heroesNeeded) continue;
     grid.removeTileAt(d.x, d.y);
@@ -312,15 +335,7 @@ void LevelManager::createBase() {
     tile->image->touchable = true;
     tile->image->name = rec ? rec->name : "";
     tile->data["index"] = d.index;
-    if (!labels) continue;
-    std::string text;
-    if (flow.isUnlocked(d.index)) {
-      text = enterTexts[d.index];
-      if (d.index < static_cast<int>(party.bosses.size()) && party.bosses[d.index]) text += "*";
-    } else {
-      text = "Unlock for " + price(d.index);
-    }
-    feedback.label(text, tile);
+    if (labels) feedback.label(doorLabel(d.index), tile);
   }
   std::shared_ptr<TileEntity> gateLeft;
   for (auto [x, kind] : {std::pair{15, "doorBigRight"}, std::pair{14, "doorBigLeft"}}) {
@@ -333,8 +348,7 @@ void LevelManager::createBase() {
     if (x == 14) gateLeft = tile;
   }
   if (gateLeft && std::to_string(party.dungeons).find("1111") != std::string::npos) {
-    const std::string text = flow.isUnlocked(world::kTheEnd) ? "Exit" : "Open for " + price(world::kTheEnd);
-    feedback.label(text, gateLeft);
+    feedback.label(doorLabel(world::kTheEnd), gateLeft);
   }
   setShadows();
   if (world.isMobile()) world.layers().tileHolder->flatten();

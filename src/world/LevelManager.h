@@ -50,6 +50,12 @@ class LevelManager {
   // A new random floor: rooms in a chain, corridors, walls and stairs.
   void createLevel();
   void createBase();
+  // What a base door's label says now: enter the dungeon (with a star for a
+  // beaten boss), or its price; for the gate of The End "Exit" or its price.
+  std::string doorLabel(int index) const;
+  // The base door the label of that dungeon hangs over (the gate's left half);
+  // null away from the base or where the party is too small for the door.
+  std::shared_ptr<TileEntity> labelledDoor(int index) const;
   void createEnd();
   // One attempt to plan another room: a rectangle drawn at random, kept when
   // one empty cell stays between it and every room planned before.
