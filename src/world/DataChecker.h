@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/RecordFields.h"
+
 namespace platform {
 class TextureAtlas;
 }
@@ -22,10 +24,8 @@ class TextureAtlas;
 // with: a value beyond it would hang the game, exhaust its memory or overflow.
 class DataChecker {
  public:
-  struct Violation {
-    std::string path;     // key path of the offending value, e.g. "Tiles.floor[3].variations"
-    std::string message;  // what is wrong with it
-  };
+  // The key path of the offending value, e.g. "Tiles.floor[3].variations", and what is wrong with it.
+  using Violation = FieldFault;
 
   // A cell of a fixed map that the game relies on.
   struct Spot {
