@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "actors/EffectKind.h"
+#include "core/RecordFields.h"
 
 // One record of the data file's Effects section, read once: what the effect
 // does, whom it reaches and for how long. A field that is absent, or not of
@@ -26,4 +27,6 @@ struct EffectRecord {
   std::string description;
 
   static EffectRecord read(const nlohmann::json& record);
+  // The record read from its fields, which report what they cannot read.
+  static EffectRecord read(const RecordFields& fields);
 };

@@ -8,27 +8,69 @@ const json* RecordFields::field(const char* key) const {
   return it == record_->end() ? nullptr : &*it;
 }
 
-std::optional<std::string> RecordFields::text(const char* key) const {
+const json* RecordFields::formed(const char* key, bool (json::*is)() const noexcept, const char* form, Need need,
+                                 bool told) const {
   const json* value = field(key);
-  return value && value->is_string() ? std::optional<std::string>(value->get<std::string>()) : std::nullopt;
+  if (value && !(value->*is)()) {
+    if (faults_) fault(key, std::string("must be ") + form + ", not " + formOf(*value));
+    value = nullptr;
+  } else if (!value && need == Need::Required && faults_) {
+    fault(key, std::string("is missing (must be ") + form + ")");
+  }
+  if (told && after_) after_->field(key, value);
+  return value;
 }
 
-std::optional<double> RecordFields::number(const char* key) const {
-  const json* value = field(key);
-  return value && value->is_number() ? std::optional<double>(value->get<double>()) : std::nullopt;
+void RecordFields::fault(const char* key, std::string message) const {
+  faults_->push_back({path_->empty() ? std::string(key) : *path_ + "." + key, std::move(message)});
 }
 
-std::optional<int> RecordFields::whole(const char* key) const {
-  const json* value = field(key);
+void RecordFields::unnamed(const char* key, const std::string& written, const std::set<std::string>& names) const {
+  fault(key, "\"" + written + "\" is not one of (" + wordList(names) + ")");
+}
+
+std::optional<std::string> RecordFields::text(const char* key, Need need) const {
+  const json* value = formed(key, &json::is_string, "a text", need);
+  return value ? std::optional<std::string>(value->get<std::string>()) : std::nullopt;
+}
+
+std::optional<double> RecordFields::number(const char* key, Need need) const {
+  const json* value = formed(key, &json::is_number, "a number", need);
+  return value ? std::optional<double>(value->get<double>()) : std::nullopt;
+}
+
+std::optional<double> RecordFields::wholeNumber(const char* key, Need need) const {
+  if (!faults_) return number(key, need);
+  const json* value = formed(key, &json::is_number_integer, "an integer", need);
+  return value ? std::optional<double>(value->get<double>()) : std::nullopt;
+}
+
+std::optional<int> RecordFields::whole(const char* key, Need need) const {
+  const json* value = faults_ ? formed(key, &json::is_number_integer, "an integer", need) : field(key);
   return value && value->is_number() ? std::optional<int>(value->get<int>()) : std::nullopt;
 }
 
-std::optional<bool> RecordFields::flag(const char* key) const {
-  const json* value = field(key);
-  return value && value->is_boolean() ? std::optional<bool>(value->get<bool>()) : std::nullopt;
+std::optional<bool> RecordFields::flag(const char* key, Need need) const {
+  const json* value = formed(key, &json::is_boolean, "true or false", need);
+  return value ? std::optional<bool>(value->get<bool>()) : std::nullopt;
 }
 
-const json* RecordFields::list(const char* key) const {
-  const json* value = field(key);
-  return value && value->is_array() ? value : nullptr;
+const json* RecordFields::list(const char* key, Need need) const {
+  return formed(key, &json::is_array, "an array", need);
+}
+
+std::string RecordFields::formOf(const json& value) {
+  if (value.is_object()) return "an object";
+  if (value.is_array()) return "an array";
+  if (value.is_string()) return "a text";
+  if (value.is_number_integer()) return "the integer " + value.dump();
+  if (value.is_number()) return "the number " + value.dump();
+  if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+  return "null";
+}
+
+std::string RecordFields::wordList(const std::set<std::string>& words) {
+  std::string out;
+  for (const auto& w : words) out += (out.empty() ? "" : ", ") + w;
+  return out;
 }

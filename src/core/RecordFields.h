@@ -1,35 +1,92 @@
 #pragma once
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "core/EnumNames.h"
 
+// What reading a record found wrong with one of its values: the key path of
+// the value ("Effects.burn.duration") and what is wrong with it.
+struct FieldFault {
+  std::string path;
+  std::string message;
+};
+
 // The fields of one record of the data file, each read in its form. A field
-// that is absent, or not of its form, reads as none: the data checker tells
-// what is wrong with the file, the game reads what it can.
+// that is absent, or not of its form, reads as none: the game reads what it
+// can. Given a list of faults, the reading also reports there, under the
+// record's path, each field it cannot read (a required one that is absent,
+// one not of its form, a name that names nothing): the data checker runs the
+// same readings to tell what is wrong with the file.
 class RecordFields {
  public:
+  enum class Need { Optional, Required };
+
+  // Called after each field is read, with the value when it was read in its
+  // form (null when it was absent or not of its form): the checker's further
+  // rules for the field, in the order the record is read.
+  class AfterRead {
+   public:
+    virtual void field(const char* key, const nlohmann::json* value) = 0;
+
+   protected:
+    ~AfterRead() = default;
+  };
+
   // Anything that is not an object is a record without fields.
   explicit RecordFields(const nlohmann::json& record) : record_(record.is_object() ? &record : nullptr) {}
+  // A record read for its faults: `path` is the record's key path.
+  RecordFields(const nlohmann::json& record, const std::string& path, std::vector<FieldFault>& faults,
+               AfterRead* after = nullptr)
+      : record_(record.is_object() ? &record : nullptr), path_(&path), faults_(&faults), after_(after) {}
 
-  std::optional<std::string> text(const char* key) const;
-  std::optional<double> number(const char* key) const;
-  // A number, as a whole one (the fraction cut).
-  std::optional<int> whole(const char* key) const;
-  std::optional<bool> flag(const char* key) const;
+  std::optional<std::string> text(const char* key, Need need = Need::Optional) const;
+  std::optional<double> number(const char* key, Need need = Need::Optional) const;
+  // A number that must be written whole: one with a fraction is reported (and then reads as none).
+  std::optional<double> wholeNumber(const char* key, Need need = Need::Optional) const;
+  // A number, as a whole one (the fraction cut); it must be written whole.
+  std::optional<int> whole(const char* key, Need need = Need::Optional) const;
+  std::optional<bool> flag(const char* key, Need need = Need::Optional) const;
   // The list, or null.
-  const nlohmann::json* list(const char* key) const;
+  const nlohmann::json* list(const char* key, Need need = Need::Optional) const;
   // The value of a named enum written there; none for a text that names none.
+  // `written` takes the text, whatever it names.
   template <NamedEnum E>
-  std::optional<E> named(const char* key) const {
-    const nlohmann::json* value = field(key);
-    return value && value->is_string() ? fromName<E>(value->get_ref<const std::string&>()) : std::nullopt;
+  std::optional<E> named(const char* key, Need need = Need::Optional, std::string* written = nullptr) const {
+    const nlohmann::json* value = formed(key, &nlohmann::json::is_string, "a text", need, false);
+    if (value && written) *written = value->get_ref<const std::string&>();
+    std::optional<E> out = value ? fromName<E>(value->get_ref<const std::string&>()) : std::nullopt;
+    if (value && !out && faults_) unnamed(key, value->get_ref<const std::string&>(), writtenNames<E>());
+    if (after_) after_->field(key, value);
+    return out;
   }
 
+  // How a value is written, for messages: "a text", "the integer 3", "null".
+  static std::string formOf(const nlohmann::json& value);
+  // The words in order, separated by commas.
+  static std::string wordList(const std::set<std::string>& words);
+
  private:
+  template <NamedEnum E>
+  static std::set<std::string> writtenNames() {
+    std::set<std::string> names;
+    for (const auto& [value, written] : EnumNames<E>::table) names.insert(written);
+    return names;
+  }
+
   const nlohmann::json* field(const char* key) const;
+  // The field when it is of the form; reports it when it is not, or is required and absent.
+  // `told` calls the after-read rule here.
+  const nlohmann::json* formed(const char* key, bool (nlohmann::json::*is)() const noexcept, const char* form,
+                               Need need, bool told = true) const;
+  void fault(const char* key, std::string message) const;
+  void unnamed(const char* key, const std::string& written, const std::set<std::string>& names) const;
 
   const nlohmann::json* record_;
+  const std::string* path_ = nullptr;
+  std::vector<FieldFault>* faults_ = nullptr;
+  AfterRead* after_ = nullptr;
 };

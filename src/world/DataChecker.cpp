@@ -7,11 +7,13 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "actors/AIModule.h"
+#include "actors/EffectRecord.h"
 #include "actors/EffectKind.h"
 #include "actors/StatModifier.h"
 #include "actors/Stats.h"
@@ -23,6 +25,8 @@
 #include "platform/render/TextureAtlas.h"
 #include "platform/system/MessageText.h"
 #include "core/MyUtils.h"
+#include "core/RecordFields.h"
+#include "world/GameContent.h"
 #include "world/WorldConstants.h"
 
 using nlohmann::json;
@@ -159,6 +163,24 @@ const std::set<std::string>& aiModules() {
   return modules;
 }
 
+// The checker's rules for the fields of a record beyond their forms, by key:
+// each runs when its field has been read (with the value, or null when it was
+// absent or not of its form), so that the findings come in the record's order.
+class FieldRules : public RecordFields::AfterRead {
+ public:
+  using Rule = std::function<void(const json* value)>;
+  FieldRules(std::initializer_list<std::pair<const char*, Rule>> rules) : rules_(rules) {}
+
+  void field(const char* key, const json* value) override {
+    for (const auto& [ruled, rule] : rules_) {
+      if (std::strcmp(ruled, key) == 0) rule(value);
+    }
+  }
+
+ private:
+  std::vector<std::pair<const char*, Rule>> rules_;
+};
+
 // The family of the Items record `key`; "" when there is none.
 std::string itemFamily(const json* items, const std::string& key) {
   if (!items || !items->contains(key)) return "";
@@ -266,20 +288,24 @@ void DataChecker::checkDungeons() {
       fail(path, "must be a dungeon record (an object), not " + typeName(rec));
       continue;
     }
-    if (const json* name = field(rec, path, "name", Form::String)) {
-      if (name->get_ref<const std::string&>().empty()) fail(join(path, "name"), "must not be empty");
-    }
-    if (const json* enemies = field(rec, path, "enemies", Form::String)) {
-      const std::string& family = enemies->get_ref<const std::string&>();
-      if (family.empty()) {
-        fail(join(path, "enemies"), "must not be empty");
-      } else if (haveEnemies && !families.count(family)) {
-        fail(join(path, "enemies"), "no record in Enemies has the family \"" + family + "\"");
-      }
-    }
-    if (const json* price = field(rec, path, "price", Form::Number)) {
-      if (price->get<double>() < 0) fail(join(path, "price"), "must not be negative");
-    }
+    FieldRules rules{{"name",
+                      [&](const json* name) {
+                        if (name && name->get_ref<const std::string&>().empty()) fail(join(path, "name"), "must not be empty");
+                      }},
+                     {"enemies",
+                      [&](const json* enemies) {
+                        if (!enemies) return;
+                        const std::string& family = enemies->get_ref<const std::string&>();
+                        if (family.empty()) {
+                          fail(join(path, "enemies"), "must not be empty");
+                        } else if (haveEnemies && !families.count(family)) {
+                          fail(join(path, "enemies"), "no record in Enemies has the family \"" + family + "\"");
+                        }
+                      }},
+                     {"price", [&](const json* price) {
+                        if (price && price->get<double>() < 0) fail(join(path, "price"), "must not be negative");
+                      }}};
+    DungeonRecord::read(RecordFields(rec, path, violations, &rules));
   }
 }
 
@@ -310,28 +336,37 @@ void DataChecker::checkTileRecord(const json& rec, size_t i, TileList& list) {
     fail(path, "must be a tile record (an object), not " + typeName(rec));
     return;
   }
-  if (const json* id = field(rec, path, "id", Form::Integer)) {
-    if (id->get<long long>() != static_cast<long long>(i)) {
-      fail(join(path, "id"), "must be " + std::to_string(i) + ", the record's position in its array");
-    }
-  }
-  if (const json* code = field(rec, path, "tileMapId", Form::Integer)) checkTileCode(*code, path, i, list);
-  const json* name = field(rec, path, "name", Form::String);
-  if (name && name->get_ref<const std::string&>().empty()) {
-    fail(join(path, "name"), "must not be empty");
-    name = nullptr;
-  }
-  const json* variations = field(rec, path, "variations", Form::Integer);
-  if (variations && variations->get<double>() < 1) {
-    fail(join(path, "variations"), "must be at least 1");
-    variations = nullptr;
-  } else if (variations && !inRange(*variations, join(path, "variations"), kVariations)) {
-    variations = nullptr;
-  }
-  if (const json* dungeons = field(rec, path, "dungeons", Form::Array)) {
-    for (int d : tileDungeons(*dungeons, join(path, "dungeons"))) ++list.listedBy[d];
-  }
-  field(rec, path, "rotable", Form::Boolean);
+  const json* name = nullptr;
+  const json* variations = nullptr;
+  FieldRules rules{
+      {"id",
+       [&](const json* id) {
+         if (id && id->get<long long>() != static_cast<long long>(i)) {
+           fail(join(path, "id"), "must be " + std::to_string(i) + ", the record's position in its array");
+         }
+       }},
+      {"tileMapId", [&](const json* code) { if (code) checkTileCode(*code, path, i, list); }},
+      {"name",
+       [&](const json* value) {
+         if (value && value->get_ref<const std::string&>().empty()) {
+           fail(join(path, "name"), "must not be empty");
+         } else {
+           name = value;
+         }
+       }},
+      {"variations",
+       [&](const json* value) {
+         if (value && value->get<double>() < 1) {
+           fail(join(path, "variations"), "must be at least 1");
+         } else if (value && inRange(*value, join(path, "variations"), kVariations)) {
+           variations = value;
+         }
+       }},
+      {"dungeons", [&](const json* dungeons) {
+         if (!dungeons) return;
+         for (int d : tileDungeons(*dungeons, join(path, "dungeons"))) ++list.listedBy[d];
+       }}};
+  TileRecord::read(rec, RecordFields(rec, path, violations, &rules));
   if (atlas && name && variations) {
     checkTilePictures(path, list.kind, name->get<std::string>(), variations->get<long long>());
   }
@@ -709,36 +744,30 @@ void DataChecker::checkActorStats(const json& record, const std::string& path) {
 void DataChecker::checkEffects() {
   const json* effects = section("Effects", Form::Object, true);
   if (!effects) return;
-  static const std::set<std::string> kinds = namesOf<EffectKind>();
-  static const std::set<std::string> targets = namesOf<EffectTarget>();
-  static const std::set<std::string> filters = namesOf<EffectFilter>();
-  auto oneOf = [this](const json& rec, const std::string& path, const char* key, const std::set<std::string>& allowed,
-                      bool required) {
-    const json* value = required ? field(rec, path, key, Form::String) : optionalField(rec, path, key, Form::String);
-    if (!value || allowed.count(value->get<std::string>())) return;
-    fail(join(path, key), "\"" + value->get<std::string>() + "\" is not one of (" + wordList(allowed) + ")");
-  };
   for (const auto& [key, rec] : effects->items()) {
     const std::string path = join("Effects", key);
     if (!rec.is_object()) {
       fail(path, "must be an effect record (an object), not " + typeName(rec));
       continue;
     }
-    oneOf(rec, path, "effect", kinds, true);
-    oneOf(rec, path, "target", targets, false);
-    oneOf(rec, path, "filter", filters, false);
-    if (!rec.contains("target") && !rec.contains("filter"))
-      fail(path, "needs a \"target\" or a \"filter\": without either it reaches nobody");
-    boundedField(rec, path, "range", Form::Number, kEffectReach, false);
-    optionalField(rec, path, "percent", Form::Boolean);
-    if (const json* duration = optionalField(rec, path, "duration", Form::Integer)) {
-      if (duration->get<double>() <= 0) {
-        fail(join(path, "duration"), "must be above 0 (leave it out for an effect that stays)");
-      } else {
-        inRange(*duration, join(path, "duration"), kDuration);
-      }
-    }
-    optionalField(rec, path, "description", Form::String);
+    FieldRules rules{
+        {"filter",
+         [&](const json*) {
+           if (!rec.contains("target") && !rec.contains("filter"))
+             fail(path, "needs a \"target\" or a \"filter\": without either it reaches nobody");
+         }},
+        {"range", [&](const json* range) {
+           if (range) inRange(*range, join(path, "range"), kEffectReach);
+         }},
+        {"duration", [&](const json* duration) {
+           if (!duration) return;
+           if (duration->get<double>() <= 0) {
+             fail(join(path, "duration"), "must be above 0 (leave it out for an effect that stays)");
+           } else {
+             inRange(*duration, join(path, "duration"), kDuration);
+           }
+         }}};
+    EffectRecord::read(RecordFields(rec, path, violations, &rules));
   }
 }
 
@@ -1213,11 +1242,7 @@ std::string DataChecker::dungeonLabel(int i) const {
   return label;
 }
 
-std::string DataChecker::wordList(const std::set<std::string>& words) {
-  std::string out;
-  for (const auto& w : words) out += (out.empty() ? "" : ", ") + w;
-  return out;
-}
+std::string DataChecker::wordList(const std::set<std::string>& words) { return RecordFields::wordList(words); }
 
 std::string DataChecker::join(const std::string& path, const std::string& key) {
   return path.empty() ? key : path + "." + key;
@@ -1243,15 +1268,7 @@ std::string DataChecker::formName(Form form) {
   return "?";
 }
 
-std::string DataChecker::typeName(const json& value) {
-  if (value.is_object()) return "an object";
-  if (value.is_array()) return "an array";
-  if (value.is_string()) return "a text";
-  if (value.is_number_integer()) return "the integer " + value.dump();
-  if (value.is_number()) return "the number " + value.dump();
-  if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
-  return "null";
-}
+std::string DataChecker::typeName(const json& value) { return RecordFields::formOf(value); }
 
 std::string DataChecker::textOf(const json& object, const std::string& key) {
   if (!object.is_object()) return "";

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/RecordFields.h"
+
 namespace platform {
 class TextureAtlas;
 }
@@ -17,15 +19,16 @@ class TextureAtlas;
 // on a broken file; `marrowdeep --check-data` runs it on any file.
 //
 // Every section the game cannot run without is required; each has its own
-// method, so new rules go where they belong. Every number the game turns into
+// method, so new rules go where they belong. The Effects, Dungeons and Tiles
+// records are checked by running the game's own readings of them
+// (EffectRecord, DungeonRecord, TileRecord), which report the fields they
+// cannot read; the checker adds the rules beyond a field's form. Every number the game turns into
 // a count, a size, a level or a time must lie in a range the game can live
 // with: a value beyond it would hang the game, exhaust its memory or overflow.
 class DataChecker {
  public:
-  struct Violation {
-    std::string path;     // key path of the offending value, e.g. "Tiles.floor[3].variations"
-    std::string message;  // what is wrong with it
-  };
+  // The key path of the offending value, e.g. "Tiles.floor[3].variations", and what is wrong with it.
+  using Violation = FieldFault;
 
   // A cell of a fixed map that the game relies on.
   struct Spot {

@@ -41,13 +41,7 @@ GameContent::GameContent(const json& data) {
       auto list = tiles->find(written);
       if (list == tiles->end() || !list->is_array()) continue;
       for (const json& rec : *list) {
-        const RecordFields fields(rec);
-        TileRecord tile{fields.whole("tileMapId").value_or(-1), {}, rec};
-        if (const json* dungeons = fields.list("dungeons")) {
-          for (const json& d : *dungeons) {
-            if (d.is_number_integer()) tile.dungeons.push_back(d.get<int>());
-          }
-        }
+        TileRecord tile = TileRecord::read(rec, RecordFields(rec));
         if (rec.is_object()) tileCodes_[kind].emplace(tile.tileMapId, tiles_[kind].size());
         tiles_[kind].push_back(std::move(tile));
       }
@@ -61,10 +55,7 @@ GameContent::GameContent(const json& data) {
     for (const json& rec : *list) bosses_.push_back(actorRecord(RecordFields(rec).text("key").value_or(""), rec));
   }
   if (const json* list = section(data, "Dungeons", json::value_t::array)) {
-    for (const json& rec : *list) {
-      const RecordFields fields(rec);
-      dungeons_.push_back({fields.text("name").value_or(""), fields.text("enemies").value_or(""), fields.number("price")});
-    }
+    for (const json& rec : *list) dungeons_.push_back(DungeonRecord::read(RecordFields(rec)));
   }
   if (const json* effects = section(data, "Effects", json::value_t::object)) {
     for (const auto& [key, rec] : effects->items()) {
@@ -82,6 +73,32 @@ GameContent::GameContent(const json& data) {
       }
     }
   }
+}
+
+DungeonRecord DungeonRecord::read(const RecordFields& fields) {
+  using Need = RecordFields::Need;
+  DungeonRecord out;
+  out.name = fields.text("name", Need::Required).value_or("");
+  out.enemies = fields.text("enemies", Need::Required).value_or("");
+  out.price = fields.number("price", Need::Required);
+  return out;
+}
+
+TileRecord TileRecord::read(const json& record, const RecordFields& fields) {
+  using Need = RecordFields::Need;
+  TileRecord out;
+  fields.whole("id", Need::Required);
+  out.tileMapId = fields.whole("tileMapId", Need::Required).value_or(-1);
+  fields.text("name", Need::Required);
+  fields.whole("variations", Need::Required);
+  if (const json* dungeons = fields.list("dungeons", Need::Required)) {
+    for (const json& d : *dungeons) {
+      if (d.is_number_integer()) out.dungeons.push_back(d.get<int>());
+    }
+  }
+  fields.flag("rotable", Need::Required);
+  out.record = record;
+  return out;
 }
 
 const DungeonRecord* GameContent::dungeon(int index) const {

@@ -9,6 +9,7 @@
 
 #include "actors/EffectRecord.h"
 #include "core/EnumArray.h"
+#include "core/RecordFields.h"
 #include "items/Rarity.h"
 #include "world/TileKind.h"
 
@@ -19,6 +20,9 @@ struct DungeonRecord {
   std::string enemies;
   // What opening it costs; none when the record has no price.
   std::optional<double> price;
+
+  // The record read from its fields, which report what they cannot read.
+  static DungeonRecord read(const RecordFields& fields);
 };
 
 // One record of a list of Tiles. The tiles laid from it read the open record.
@@ -28,6 +32,11 @@ struct TileRecord {
   // The dungeons whose floors it may be laid on.
   std::vector<int> dungeons;
   nlohmann::json record;
+
+  // The record read from its fields, which report what they cannot read. The
+  // fields the laid tiles read from the open record are read here too, for
+  // their report.
+  static TileRecord read(const nlohmann::json& record, const RecordFields& fields);
 };
 
 // One record of the Heroes, Enemies or Bosses sections. The actor made from it
