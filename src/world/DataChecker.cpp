@@ -744,8 +744,10 @@ void DataChecker::checkActorStats(const json& record, const std::string& path) {
 void DataChecker::checkEffects() {
   const json* effects = section("Effects", Form::Object, true);
   if (!effects) return;
-  for (const auto& [key, rec] : effects->items()) {
-    const std::string path = join("Effects", key);
+  for (const auto& entry : effects->items()) {
+    // Named references rather than a structured binding: the rules below capture them.
+    const json& rec = entry.value();
+    const std::string path = join("Effects", entry.key());
     if (!rec.is_object()) {
       fail(path, "must be an effect record (an object), not " + typeName(rec));
       continue;
