@@ -282,6 +282,22 @@ TEST(DataChecker, BrokenCellLayerIsReportedBriefly) {
       << describe(found);
 }
 
+// A file can nest a value far deeper than any record: the check reads it
+// where it lies and reports it, without copying it (a copy recurses once a
+// level and overflows the stack).
+TEST(DataChecker, AValueNestedFarTooDeepIsReportedNotCopied) {
+  json broken = shipped().json;
+  json deep = json::array();
+  json* inner = &deep;
+  for (int i = 0; i < 30000; ++i) {
+    inner->push_back(json::array());
+    inner = &inner->back();
+  }
+  broken["Tiles"]["floor"][0]["name"] = std::move(deep);
+  auto found = DataChecker(broken).check();
+  EXPECT_TRUE(reports(found, "Tiles.floor[0].name", "must be a text, not an array")) << describe(found);
+}
+
 TEST(DataChecker, DocumentThatIsNotAnObject) {
   auto found = DataChecker(json::array({1, 2})).check();
   ASSERT_EQ(found.size(), 1u);

@@ -69,6 +69,9 @@ class RecordFields {
   // The words in order, separated by commas.
   static std::string wordList(const std::set<std::string>& words);
 
+  // Whether what cannot be read is reported (the data check), rather than only skipped (the game's load).
+  bool reporting() const { return faults_ != nullptr; }
+
  private:
   template <NamedEnum E>
   static std::set<std::string> writtenNames() {

@@ -97,7 +97,9 @@ TileRecord TileRecord::read(const json& record, const RecordFields& fields) {
     }
   }
   fields.flag("rotable", Need::Required);
-  out.record = record;
+  // The check reads a file it cannot trust yet: a value nested thousands deep
+  // would overflow the stack when copied. Only the game's load keeps the record.
+  if (!fields.reporting()) out.record = record;
   return out;
 }
 
