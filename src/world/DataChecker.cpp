@@ -1037,27 +1037,15 @@ void DataChecker::checkDrops() {
       fail(familyPath, "must map rarities to lists of item keys (an object), not " + typeName(byRarity));
       continue;
     }
-    for (const auto& [rarity, list] : byRarity.items()) checkDropList(list, join(familyPath, rarity), rarity, items);
+    const GameContent::DropReport report{familyPath, violations, [&](const std::string& path, const std::string& key) {
+                                           if (items && !items->contains(key)) {
+                                             fail(path, "\"" + key + "\" names no record in Items");
+                                           }
+                                         }};
+    GameContent::readDrops(byRarity, &report);
   }
   checkDropsFound(*drops, loot);
   checkBossDrops(*drops, items);
-}
-
-void DataChecker::checkDropList(const json& list, const std::string& listPath, const std::string& rarity,
-                                const json* items) {
-  if (!rarityNames().count(rarity)) fail(listPath, "\"" + rarity + "\" is not an enemy rarity");
-  if (!list.is_array()) {
-    fail(listPath, "must be a list of item keys (an array), not " + typeName(list));
-    return;
-  }
-  if (list.empty()) fail(listPath, "must not be empty: a drop is drawn from it");
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (!list[i].is_string()) {
-      fail(index(listPath, i), "must be an item key (a text), not " + typeName(list[i]));
-    } else if (items && !items->contains(list[i].get<std::string>())) {
-      fail(index(listPath, i), "\"" + list[i].get<std::string>() + "\" names no record in Items");
-    }
-  }
 }
 
 // Every enemy that can die must find its list.

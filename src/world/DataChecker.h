@@ -19,10 +19,10 @@ class TextureAtlas;
 // on a broken file; `marrowdeep --check-data` runs it on any file.
 //
 // Every section the game cannot run without is required; each has its own
-// method, so new rules go where they belong. The Effects, Dungeons and Tiles
-// records are checked by running the game's own readings of them
-// (EffectRecord, DungeonRecord, TileRecord), which report the fields they
-// cannot read; the checker adds the rules beyond a field's form. Every number the game turns into
+// method, so new rules go where they belong. The Effects, Dungeons, Tiles and
+// Drops records are checked by running the game's own readings of them
+// (EffectRecord, DungeonRecord, TileRecord, GameContent::readDrops), which
+// report the fields they cannot read; the checker adds the rules beyond a field's form. Every number the game turns into
 // a count, a size, a level or a time must lie in a range the game can live
 // with: a value beyond it would hang the game, exhaust its memory or overflow.
 class DataChecker {
@@ -154,10 +154,8 @@ class DataChecker {
   void checkSpecialItemName(const std::string& name, const std::string& path, const std::string& fam,
                             const nlohmann::json* effects);
 
-  // Drops: one list of keys, the lists the enemies need, the lists of the bosses.
+  // Drops: the lists the enemies need, the lists of the bosses.
   static LootFamilies lootFamilies(const nlohmann::json& data);
-  void checkDropList(const nlohmann::json& list, const std::string& path, const std::string& rarity,
-                     const nlohmann::json* items);
   void checkDropsFound(const nlohmann::json& drops, const LootFamilies& loot);
   void checkBossDrops(const nlohmann::json& drops, const nlohmann::json* items);
 };

@@ -1,5 +1,8 @@
 #include "world/GameContent.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/RecordFields.h"
 
 using nlohmann::json;
@@ -65,14 +68,43 @@ GameContent::GameContent(const json& data) {
   if (const json* drops = section(data, "Drops", json::value_t::object)) {
     for (const auto& [family, byRarity] : drops->items()) {
       if (!byRarity.is_object()) continue;
-      DropLists& lists = drops_[family];
-      for (const auto& [rarity, written] : EnumNames<Rarity>::table) {
-        auto it = byRarity.find(written);
-        if (it == byRarity.end() || !it->is_array()) continue;
-        for (const json& key : *it) lists[rarity].push_back(key.is_string() ? key.get<std::string>() : std::string());
+      drops_[family] = readDrops(byRarity);
+    }
+  }
+}
+
+GameContent::DropLists GameContent::readDrops(const json& byRarity, const DropReport* report) {
+  DropLists lists;
+  if (!byRarity.is_object()) return lists;
+  auto fault = [&](const std::string& path, std::string message) {
+    if (report) report->faults.push_back({path, std::move(message)});
+  };
+  for (const auto& [written, list] : byRarity.items()) {
+    const std::optional<Rarity> rarity = fromName<Rarity>(written);
+    const std::string listPath = report ? report->path + "." + written : std::string();
+    if (report && std::find(std::begin(kRecordRarities), std::end(kRecordRarities), rarity) ==
+                      std::end(kRecordRarities)) {
+      fault(listPath, "\"" + written + "\" is not an enemy rarity");
+    }
+    if (!list.is_array()) {
+      fault(listPath, "must be a list of item keys (an array), not " + RecordFields::formOf(list));
+      continue;
+    }
+    if (list.empty()) fault(listPath, "must not be empty: a drop is drawn from it");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const json& key = list[i];
+      // An entry that is no text is kept as "", so that the draws stay the same.
+      if (rarity) lists[*rarity].push_back(key.is_string() ? key.get<std::string>() : std::string());
+      if (!report) continue;
+      const std::string keyPath = listPath + "[" + std::to_string(i) + "]";
+      if (!key.is_string()) {
+        fault(keyPath, "must be an item key (a text), not " + RecordFields::formOf(key));
+      } else if (report->itemKey) {
+        report->itemKey(keyPath, key.get_ref<const std::string&>());
       }
     }
   }
+  return lists;
 }
 
 DungeonRecord DungeonRecord::read(const RecordFields& fields) {

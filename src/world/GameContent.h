@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -59,6 +60,15 @@ class GameContent {
   // (an entry that is no text is kept as "", so the draws stay the same).
   using DropLists = EnumArray<Rarity, std::vector<std::string>>;
 
+  // Where a reading of drop lists reports what it cannot read: under `path`
+  // (the family's key path, "Drops.goblin"), into `faults`; `itemKey` is the
+  // checker's further rule for each item key, called as it is read with its path.
+  struct DropReport {
+    const std::string& path;
+    std::vector<FieldFault>& faults;
+    std::function<void(const std::string& path, const std::string& key)> itemKey;
+  };
+
   GameContent() = default;
   explicit GameContent(const nlohmann::json& data);
 
@@ -84,6 +94,9 @@ class GameContent {
   // A family's drops of a rarity (empty when the family lists none of it); null for a family the file has no
   // drops for.
   const std::vector<std::string>* drops(std::string_view family, Rarity rarity) const;
+  // A family's record of Drops (rarity -> item keys) read in the file's order; with a report, it also tells
+  // each list that is not one, an empty one, an entry that is no text and a rarity no enemy has.
+  static DropLists readDrops(const nlohmann::json& byRarity, const DropReport* report = nullptr);
 
  private:
   std::vector<DungeonRecord> dungeons_;
