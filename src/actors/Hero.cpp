@@ -53,7 +53,7 @@ Hero::Hero(SpriteEntityManager* owner, const json& record, int cx, int cy)
   overlay->touchable = false;
   bodyImage->addChild(overlay);
   ai = std::make_unique<AI>(this, Kind::Enemy);
-  if (Party* p = party(); p && p->makePanel) portrait = p->makePanel(*this);
+  if (party().makePanel) portrait = party().makePanel(*this);
   updateStats();
   life = lifeMax;
   lifeBar->update();
@@ -63,12 +63,9 @@ Hero::Hero(SpriteEntityManager* owner, const json& record, int cx, int cy)
 
 Hero::~Hero() = default;
 
-Party* Hero::party() const { return &world().party(); }
+Party& Hero::party() const { return world().party(); }
 
-InventoryGrid* Hero::inventory() const {
-  Party* p = party();
-  return p ? p->inventory.get() : nullptr;
-}
+InventoryGrid* Hero::inventory() const { return party().inventory.get(); }
 
 // ---------------------------------------------------------------- equipment and stats
 
@@ -78,12 +75,12 @@ void Hero::getInitialEquipment() {
   if (found == all.end() || !found->is_object()) return;
   const json& items = *found;
   const int floor = world().level().currentLevel;
-  const int resetLevel = party() ? party()->reset : 0;
+  const int resetLevel = party().reset;
   for (const StartingItem& start : kStartingItems) {
     if (name != start.hero || !items.contains(start.item)) continue;
     json item = ItemScaling::itemLevelUp(items.at(start.item), floor, resetLevel);
     if (!equipment.equip(item, *Equipment::slotToIndex(start.slot))) continue;
-    if (Party* p = party()) p->ledger.arrived(equipment.map[start.slot], ItemLedger::Entry::StartingGear);
+    party().ledger.arrived(equipment.map[start.slot], ItemLedger::Entry::StartingGear);
   }
 }
 
@@ -153,18 +150,17 @@ void Hero::updateOverlay() {
 // ---------------------------------------------------------------- the inventory
 
 void Hero::storeItem(const json& record, bool sort) {
-  if (Party* p = party()) p->storeItem(record, sort);
+  party().storeItem(record, sort);
 }
 
 void Hero::pickUpItemAt(int cx, int cy) {
   World& context = world();
   if (!context.tileGrid().tiles.get(cx, cy)) return;
-  Party* p = party();
-  if (!p) return;
+  Party& p = party();
   // An item being dragged out of the inventory goes back to its place (the
   // pick-up may rearrange the cells) and is picked up again at the end.
-  context.party().holdDrag();
-  const double r = p->reset;
+  p.holdDrag();
+  const double r = p.reset;
   const double floor = context.level().currentLevel;
   const int dungeon = context.level().currentDungeonIndex;
   bool tookAny = false;
@@ -174,21 +170,21 @@ void Hero::pickUpItemAt(int cx, int cy) {
     if (item->posX != cx || item->posY != cy || item->isPicked()) return;
     const json& record = item->data;
     if (ItemView(record).name() == "Gold Coins") {
-      p->getGold(500 + 1500 * r * r + 16 * floor * floor * std::pow(dungeon + 1, 3));
-    } else if (r > 0 && autoSold(record, p->autoSellLevel)) {
-      p->sellRecord(record, "");
-      p->ledger.left(record, ItemLedger::Exit::AutoSold);
+      p.getGold(500 + 1500 * r * r + 16 * floor * floor * std::pow(dungeon + 1, 3));
+    } else if (r > 0 && autoSold(record, p.autoSellLevel)) {
+      p.sellRecord(record, "");
+      p.ledger.left(record, ItemLedger::Exit::AutoSold);
     } else {
-      p->ledger.arrived(record, ItemLedger::Entry::PickedUp);
+      p.ledger.arrived(record, ItemLedger::Entry::PickedUp);
       storeItem(record);
-      if (ItemScaling::isSoulbound(record) && dungeon >= 0 && dungeon < static_cast<int>(p->bosses.size()))
-        p->bosses[dungeon] = true;
+      if (ItemScaling::isSoulbound(record) && dungeon >= 0 && dungeon < static_cast<int>(p.bosses.size()))
+        p.bosses[dungeon] = true;
     }
     item->pickUp();
     sleep = 20;
     tookAny = true;
   });
-  context.party().resumeDrag();
+  p.resumeDrag();
   // Picking up the secret floor's treasure sends the party home. Going home
   // clears the floor, so it waits until every item here is taken.
   if (tookAny && dungeon == world::kSecretFloor) {
@@ -227,7 +223,7 @@ void Hero::drinkPotion() {
     const ItemEffect first = ItemView::effect(list[0]);
     Effect::castOnce(*this, first.type, first.amount);
   }
-  if (Party* p = party()) p->ledger.leftOne(grid->at(cell->x, cell->y), ItemLedger::Exit::Drunk);
+  party().ledger.leftOne(grid->at(cell->x, cell->y), ItemLedger::Exit::Drunk);
   grid->takeOne(cell->x, cell->y);
   world().party().resumeDrag();
 }
@@ -266,9 +262,8 @@ void Hero::beforeHit() {
 
 void Hero::afterHeal() {
   EntityHandle<Actor>& lowest = world().level().currentLowestHealthHero;
-  Party* p = party();
-  if (p && lowest.get() == this) {
-    for (Hero* other : p->heroes) {
+  if (lowest.get() == this) {
+    for (Hero* other : party().heroes) {
       if (other->alive() && other->life < life && other->life < other->lifeMax) lowest = other;
     }
   }
@@ -343,10 +338,9 @@ bool Hero::tappable() const { return bodyImage->touchable && image->touchable; }
 
 void Hero::onBodyTapped() {
   if (!isHurt()) return;
-  Party* p = party();
-  if (!p) return;
-  ++p->numHealTaps;
-  heal(p->tapHealAmount());
+  Party& p = party();
+  ++p.numHealTaps;
+  heal(p.tapHealAmount());
   if (particleHeal && !particleHeal->isEmitting()) {
     particleHeal->emitterX = image->x;
     particleHeal->emitterY = image->y - image->height() / 2;
@@ -355,16 +349,11 @@ void Hero::onBodyTapped() {
 }
 
 void Hero::removeAndLock(ItemLedger::Exit why) {
-  if (Party* p = party()) {
-    for (const auto& [slot, record] : equipment.map) p->ledger.left(record, why);
-  }
+  for (const auto& [slot, record] : equipment.map) party().ledger.left(record, why);
   remove();
   if (portrait) portrait->remove();
   manager->discard(*this);
-  if (Party* p = party()) {
-    auto& members = p->heroes;
-    std::erase(members, this);
-  }
+  std::erase(party().heroes, this);
 }
 
 // ---------------------------------------------------------------- the look

@@ -102,8 +102,8 @@ class Hero : public Actor {
   void afterDeath();
 
  private:
-  // The party; null while the world has none.
-  Party* party() const;
+  // The world's party (there always is one).
+  Party& party() const;
   // Whether a picked-up item is sold on the spot at this auto-sell level
   // (once the reset level allows it): levelled items below the level, never
   // mirrors, soulbound items or items without a level.
