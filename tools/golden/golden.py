@@ -22,6 +22,10 @@ import subprocess
 import sys
 import tempfile
 
+# A returning player's save past the lessons, made as the pacing tool makes it.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "balance"))
+from balance import finished_tutorial_save  # noqa: E402
+
 # Keys that hold timings of the machine, not state of the game.
 VOLATILE = {"frameMicros"}
 
@@ -70,26 +74,11 @@ CASES = [
 ]
 
 
-def ended_save(exe, folder):
-    """A saved game past the lessons in folder, as a returning player has."""
-    script = os.path.join(folder, "save.txt")
-    with open(script, "w") as f:
-        f.write("at 1 save\nat 2 quit\n")
-    subprocess.run([exe, "--headless", "--seed", "1", "--data-dir", folder, "--script", script],
-                   check=True, capture_output=True)
-    path = os.path.join(folder, "marrowdeep.json")
-    with open(path) as f:
-        store = json.load(f)
-    store["game"]["tutorialState"] = "Ended"
-    with open(path, "w") as f:
-        json.dump(store, f)
-
-
 def play(exe, case):
     name, seed, ticks, every, make, ended = case
     with tempfile.TemporaryDirectory(prefix="md-golden-") as folder:
         if ended:
-            ended_save(exe, folder)
+            finished_tutorial_save(exe, folder)
         lines = make(ticks)
         dumps = list(range(every, ticks + 1, every))
         lines += [f"at {t} dump {os.path.join(folder, f'd{t}.json')}" for t in dumps]
