@@ -11,6 +11,9 @@
 #include "ModelFixture.h"
 #include "WorldFixture.h"
 #include "shell/ScriptVerbs.h"
+#include "ui/HudControls.h"
+#include "ui/Inventory.h"
+#include "ui/Wallet.h"
 #include "world/SpriteEntity.h"
 #include "world/WorldConstants.h"
 
@@ -330,51 +333,70 @@ TEST_F(CameraInAWindow, AJumpCentresOnTheStageWhateverTheWindowsPixels) {
   }
 }
 
-// A player of every dungeon with a full party, back in the base from the
-// title screen (or from a raid), in windows of four shapes: each door of the
-// base and its label are wholly on the stage, the door clear of the HUD, and
-// a tap where it is drawn opens it.
+// A player of every dungeon, with two heroes and with four, back in the base
+// from the title screen (or from a raid), in windows of four shapes: each door
+// of the base and its label are wholly on the stage, no label lies under a
+// control of the HUD, and a tap where a door is drawn opens it.
 TEST_F(CameraInAWindow, EveryBaseDoorAndLabelIsWhollyOnTheStageAndTheDoorOpensWhereItIsDrawn) {
   const std::pair<int, int> shapes[] = {{1280, 720}, {1024, 768}, {2560, 1080}, {600, 800}};
   for (auto [w, h] : shapes) {
-    SCOPED_TRACE(testing::Message() << w << " x " << h);
-    platform::Application window;
-    ASSERT_TRUE(window.init({.width = w, .height = h, .headless = true}, nullptr));
-    app = &window;
-    CameraInGame::SetUp();
-    window.stage().addChild(game);
-    Player& player = *director->player;
-    for (const char* key : {"warrior", "healer", "archer", "wizard"}) player.createHero(key);
-    player.dungeons = 111111;
-    const platform::Stage& stage = window.stage();
-    ScriptVerbs::Context context{window, *game, {}, {}, {}};
-    for (int index : {world::kWildlands, world::kTheVoid, world::kLandOfTheDead, world::kKingsKeep, world::kTheEnd}) {
-      SCOPED_TRACE(testing::Message() << "door " << index);
-      if (index == world::kWildlands) {
-        director->leaveTitle();
-      } else {
-        director->goBase();
+    for (int heroes : {2, 4}) {
+      SCOPED_TRACE(testing::Message() << w << " x " << h << ", " << heroes << " heroes");
+      platform::Application window;
+      ASSERT_TRUE(window.init({.width = w, .height = h, .headless = true}, nullptr));
+      app = &window;
+      CameraInGame::SetUp();
+      window.stage().addChild(game);
+      Player& player = *director->player;
+      const char* keys[] = {"warrior", "healer", "archer", "wizard"};
+      for (int i = 0; i < heroes; ++i) player.createHero(keys[i]);
+      player.dungeons = 111111;
+      const platform::Stage& stage = window.stage();
+      auto onStage = [&](const platform::Rect& r) {
+        return r.x >= 0 && r.y >= 0 && r.right() <= stage.stageWidth && r.bottom() <= stage.stageHeight;
+      };
+      auto overlap = [](const platform::Rect& a, const platform::Rect& b) {
+        return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+      };
+      ScriptVerbs::Context context{window, *game, {}, {}, {}};
+      std::vector<int> doors = {world::kWildlands, world::kTheVoid, world::kTheEnd};
+      if (heroes == 4) doors = {world::kWildlands, world::kTheVoid, world::kLandOfTheDead, world::kKingsKeep, world::kTheEnd};
+      for (int index : doors) {
+        SCOPED_TRACE(testing::Message() << "door " << index);
+        if (index == world::kWildlands) {
+          director->leaveTitle();
+        } else {
+          director->goBase();
+        }
+        for (int i = 0; i < 120; ++i) game->update(1.0 / 60);
+        for (const auto& tile : grid->tiles.flat()) {
+          if (!tile || tile->data.value("index", -1) != index) continue;
+          const platform::Rect r = tile->image->bounds(nullptr);
+          EXPECT_TRUE(onStage(r)) << r.x << "," << r.y << " " << r.width << "x" << r.height << " on " << stage.stageHeight;
+        }
+        // And so is every label over the doors, clear of the HUD's controls.
+        for (const Tooltip* label : director->tooltipList) {
+          if (label->removed() || label->target.actor) continue;
+          const platform::Rect r = label->holder->bounds(nullptr);
+          EXPECT_TRUE(onStage(r)) << label->text << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+          const HudControls& hud = *player.hud;
+          const std::pair<const char*, const platform::DisplayObject*> controls[] = {
+              {"gold", player.wallet->holder.get()},       {"inventory", player.inventoryPanel->icon.get()},
+              {"tap power", hud.holderClickPower.get()},   {"auto-sell", hud.holderAutoSell.get()},
+              {"auto-raid", hud.autoBtn.get()},            {"pause", hud.pauseBtn.get()},
+              {"sound", hud.soundBtn.get()}};
+          for (auto [what, control] : controls) {
+            if (!control->visible || control->alpha <= 0) continue;
+            EXPECT_FALSE(overlap(r, control->bounds(nullptr))) << label->text << " under " << what;
+          }
+        }
+        ScriptVerbs::find("door")->run(context, {std::to_string(index)});
+        EXPECT_EQ(director->state, DirectorState::Dungeon);
+        EXPECT_EQ(level->currentDungeonIndex, index);
       }
-      for (int i = 0; i < 120; ++i) game->update(1.0 / 60);
-      for (const auto& tile : grid->tiles.flat()) {
-        if (!tile || tile->data.value("index", -1) != index) continue;
-        const platform::Rect r = tile->image->bounds(nullptr);
-        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.right() <= stage.stageWidth && r.bottom() <= stage.stageHeight)
-            << r.x << "," << r.y << " " << r.width << "x" << r.height << " on " << stage.stageHeight;
-      }
-      // And so is every label over the doors.
-      for (const Tooltip* label : director->tooltipList) {
-        if (label->removed() || label->target.actor) continue;
-        const platform::Rect r = label->holder->bounds(nullptr);
-        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.right() <= stage.stageWidth && r.bottom() <= stage.stageHeight)
-            << label->text << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
-      }
-      ScriptVerbs::find("door")->run(context, {std::to_string(index)});
-      EXPECT_EQ(director->state, DirectorState::Dungeon);
-      EXPECT_EQ(level->currentDungeonIndex, index);
+      game->removeFromParent();
+      TearDown();
     }
-    game->removeFromParent();
-    TearDown();
   }
 }
 

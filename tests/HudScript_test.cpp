@@ -24,13 +24,15 @@ TEST(HudScript, PressedControlsActAndShowInTheDump) {
   auto dump = [&](int tick, const char* name) {
     return "at " + std::to_string(tick) + " dump " + (dir.path / name).string() + "\n";
   };
-  // A tap on the title starts the game in the base.
+  // A tap on the title starts the game in the base. The combining panel is
+  // closed again before the door is tapped: an open panel takes the taps on
+  // whatever lies under it.
   const std::string script = "at 2 tap 20 20\nat 20 press sound\n" + dump(21, "muted.json") + "at 22 press sound\n" +
                              "at 24 press autoSellUp\n" + "at 26 press pause\n" + dump(27, "paused.json") +
                              "at 30 tap 400 300\n" + dump(31, "resumed.json") + "at 32 press moreGames\n" +
                              "at 34 resetlevel 1\n" + "at 36 press autoSellUp\n" + "at 37 press autoSellUp\n" +
                              "at 38 press autoSellDown\n" + "at 40 press combinator\n" + dump(41, "base.json") +
-                             "at 50 door 0\n" + dump(60, "entered.json") + "at 70 press autoRaid\n" +
+                             "at 45 press combinator\n" + "at 50 door 0\n" + dump(60, "entered.json") + "at 70 press autoRaid\n" +
                              dump(71, "raiding.json") + "at 72 door 0\n" + "at 73 quit\n";
   writeFile(dir.path / "s.txt", script);
   GameRun r = runGame("--headless --seed 2 --data-dir '" + dir.path.string() + "' --script '" +

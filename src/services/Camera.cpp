@@ -8,6 +8,7 @@
 #include "core/MyUtils.h"
 #include "ui/Portrait.h"
 #include "ui/Tooltip.h"
+#include "world/Layers.h"
 #include "world/LevelManager.h"
 #include "actors/Hero.h"
 #include "world/SpriteEntity.h"
@@ -20,8 +21,8 @@
 #include "world/WorldFlow.h"
 
 namespace {
-// The HUD's top row of buttons, in stage units from the top edge.
-constexpr float kHudTop = 56;
+// The HUD's top row (the gold panel is its tallest), in stage units from the top edge.
+constexpr float kHudTop = 70;
 // The open portraits along the bottom edge, with the heroes standing on them.
 constexpr float kPortraits = Portrait::kStrip + Portrait::kOpenRise + Portrait::kPictureRise;
 // Room left between a door or its label and whatever it must stay clear of.
@@ -67,6 +68,16 @@ void Camera::updateLayerSize() {
   content = layer->localBounds();
 }
 
+float Camera::hudColumnRight() const {
+  // The tap-power panel (and the auto-sell one under it) hang down the left
+  // edge below the top row; a door label beside them would be half hidden.
+  // Its resting right edge, whatever scale its bounce has reached.
+  const platform::Container* ui = world.layers().ui.get();
+  const platform::DisplayObject* panel = ui ? ui->getChildByName("tapPower") : nullptr;
+  if (!panel) return 0;
+  return std::max(0.0f, panel->x + panel->pivotX);
+}
+
 std::optional<Camera::Keep> Camera::keptInView() const {
   const Viewport& view = world.viewport();
   // The whole layer, once it has been measured.
@@ -91,7 +102,8 @@ std::optional<Camera::Keep> Camera::keptInView() const {
       }
     }
     const float top = kHudTop + kMargin, bottom = view.height - kPortraits - kMargin;
-    return Keep{box, {kMargin, top, view.width - 2 * kMargin, bottom - top}, true};
+    const float left = hudColumnRight() + kMargin;
+    return Keep{box, {left, top, view.width - left - kMargin, bottom - top}, true};
   }
   if (world.level().currentDungeonIndex == world::kTheEnd) return whole;
   return std::nullopt;

@@ -48,13 +48,15 @@ class Camera {
   void updateLayerSize();
   // What must stay on the stage, in the layer's units, and the part of the
   // stage it must stay in: in the base every door with its label, clear of
-  // the HUD's top row and of the open portraits; on the end map the whole map.
+  // the HUD's top row, its left column and the open portraits; on the end map the whole map.
   struct Keep {
     platform::Rect box, area;
     // The view zooms out until the box fits (the base's doors).
     bool fit = false;
   };
   std::optional<Keep> keptInView() const;
+  // The right edge of the HUD's column of panels on the left, in stage units.
+  float hudColumnRight() const;
   // Starts a shake of `duration` updates; nothing when the option is off.
   void shake(int duration, double strength = 10);
 
