@@ -145,6 +145,27 @@ TEST_F(RootInput, ATouchResumesFromThePauseOnceItsScreenShows) {
   }
 }
 
+// Paused, Space leaves the inventory behind the pause screen as it is, open or
+// closed; once resumed it works again.
+TEST_F(RootInput, SpaceDoesNothingBehindThePauseScreen) {
+  settle(false);
+  director->state = DirectorState::Dungeon;
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open);
+    settle(open);
+    ASSERT_EQ(panel->opened, open);
+    director->pause();
+    key(32, true);
+    key(32, false);
+    EXPECT_EQ(panel->opened, open);
+    EXPECT_EQ(director->state, DirectorState::Pause);
+    director->resume();
+    key(32, true);
+    key(32, false);
+    EXPECT_EQ(panel->opened, !open);
+  }
+}
+
 TEST_F(RootInput, SpaceControlShiftAndTheArrows) {
   // Space: once per press; the keyboard's repeats of a held key do nothing.
   key(32, true);

@@ -90,8 +90,10 @@ void InputManager::onKey(platform::KeyCode key, bool down, bool repeat) {
   if (down && !repeat && key == KeyCode::Escape) escape();
   for (const auto& [name, button] : kButtons) {
     if (button != key) continue;
-    // A held Space opens or closes the panel once: its repeats would make it flicker.
-    if (key == KeyCode::Space && down && !repeat && !pressed[name] && hooks_) hooks_->toggleInventory();
+    // A held Space opens or closes the panel once: its repeats would make it
+    // flicker. Behind the pause screen the panel stays as it is.
+    if (key == KeyCode::Space && down && !repeat && !pressed[name] && hooks_ && !(world_ && world_->flow().paused()))
+      hooks_->toggleInventory();
     if (key == KeyCode::Control) {
       hideUI = down;
       if (hud) hud->touchable = !down;
