@@ -337,6 +337,20 @@ TEST_F(Lessons, ASavedLessonResumesAtItsStep) {
     EXPECT_EQ(player().tutorialState, c.expectState);
     EXPECT_EQ(player().tutorial, c.expectStep);
   }
+  // Loaded while it waits for the chest (in the base, where a loaded game
+  // starts), the loot lesson shows the chest button and says its line again,
+  // and opening the bag goes on to the equipment lesson.
+  director->goBase();
+  player().inventoryPanel->icon->alpha = 0;
+  player().tutorialState = Kill0;
+  player().tutorial = 3;
+  director->saveData->loadRecord(director->saveData->buildRecord());
+  seconds(0.5);
+  EXPECT_EQ(player().inventoryPanel->icon->alpha, 1);
+  EXPECT_EQ(bubble(), line("Kill0Msg", 2));
+  player().inventoryPanel->toggle();
+  EXPECT_EQ(player().tutorialState, Equip0);
+  player().inventoryPanel->toggle();
   // A loaded loot lesson brings the inventory button up and the lesson goes on.
   director->enterDungeon(world::kWildlands);
   player().tutorialState = Kill0;

@@ -165,17 +165,30 @@ void Tutorial::update() {
   if (p.tutorial == 2) {
     p.tutorial = kKillWaiting;
     p.hud->showForTutorial();
-    later(TutorialState::Kill0, 1, [](Player& p) {
+    later(TutorialState::Kill0, 1, [this](Player& p) {
       if (p.tutorial != kKillWaiting) return;
       p.tutorial = kKillInventory;
-      if (Inventory* inv = p.inventoryPanel.get()) {
-        inv->icon->alpha = 1;
-        inv->holder->alpha = 1;
-        inv->icon->setScale(0.6f);
-      }
+      showChestButton(p);
     });
   }
-  if (p.tutorial == kKillInventory) fadeIn(layers.ui.get());
+  if (p.tutorial == kKillInventory) {
+    // A game loaded at this step had neither the button nor the line.
+    if (!chestButtonShown) {
+      p.hud->showForTutorial();
+      showChestButton(p);
+    }
+    if (!tooltip) keep(entry("Kill" + std::to_string(world::kWildlands) + "Msg", 2));
+    fadeIn(layers.ui.get());
+  }
+}
+
+void Tutorial::showChestButton(Player& p) {
+  chestButtonShown = true;
+  if (Inventory* inv = p.inventoryPanel.get()) {
+    inv->icon->alpha = 1;
+    inv->holder->alpha = 1;
+    inv->icon->setScale(0.6f);
+  }
 }
 
 void Tutorial::inventoryToggled(bool opened) {

@@ -60,6 +60,10 @@ class Tutorial {
   // The equipment lesson is over: the warrior fights again and the second
   // floor's lines come next.
   void endEquipLesson();
+  // The loot lesson's chest button comes up, bouncing, for the bag it asks to open.
+  void showChestButton(Player& p);
+  // The chest button came up in this run of the game (a loaded game has not shown it).
+  bool chestButtonShown = false;
   // After `seconds`, runs `step` if the tutorial is still in `state`.
   void later(TutorialState state, double seconds, std::function<void(Player&)> step);
 };
