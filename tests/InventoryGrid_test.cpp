@@ -113,6 +113,28 @@ TEST_F(InventoryRecords, UsableItemsStackByNameOneUnitAtATime) {
   EXPECT_EQ(nameAt(1, 0), "");
 }
 
+// A soulbound unit (a boss's first drop) and a plain one of the same name keep
+// stacks of their own, whichever comes first: the flag neither spreads to the
+// plain units nor is lost in their stack.
+TEST_F(InventoryRecords, SoulboundAndPlainUnitsOfOneNameStackApart) {
+  json bound = potion("Mirror");
+  bound["soulbound"] = true;
+  for (bool boundFirst : {true, false}) {
+    SCOPED_TRACE(boundFirst);
+    grid.fillEmpty(true);
+    grid.add(boundFirst ? bound : potion("Mirror"), false);
+    grid.add(boundFirst ? potion("Mirror") : bound, false);
+    EXPECT_EQ(grid.add(bound, false).outcome, InventoryGrid::Outcome::Stacked);
+    EXPECT_EQ(grid.add(potion("Mirror"), false).outcome, InventoryGrid::Outcome::Stacked);
+    ASSERT_EQ(grid.itemCount(), 2);
+    for (const Cell c : {Cell{0, 0}, Cell{1, 0}}) {
+      const json& r = grid.at(c.x, c.y);
+      EXPECT_EQ(r["amount"], 2);
+      EXPECT_EQ(ItemScaling::isSoulbound(r), (c.x == 0) == boundFirst) << c.x;
+    }
+  }
+}
+
 TEST_F(InventoryRecords, AFullGridSellsWhatComesInstead) {
   fill();
   ASSERT_TRUE(grid.isFull());

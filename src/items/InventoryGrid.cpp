@@ -62,7 +62,9 @@ InventoryGrid::AddResult InventoryGrid::add(const json& record, bool sort) {
     if (target < 0) {
       if (ItemScaling::isEmpty(cell)) {
         target = i;
-      } else if (ItemScaling::isStackable(cell) && ItemView(cell).name() == name) {
+      } else if (ItemScaling::isStackable(cell) && ItemView(cell).name() == name &&
+                 ItemScaling::isSoulbound(cell) == ItemScaling::isSoulbound(record)) {
+        // A soulbound unit stacks only with soulbound ones: the flag is the stack's.
         target = i;
         stack = true;
       }
