@@ -112,6 +112,8 @@ void Player::resetData(bool clearAll) {
   // Only the deletion of the saved game empties every cell.
   inventory->fillEmpty(clearAll, clearAll ? ItemLedger::Exit::SaveDeleted : ItemLedger::Exit::GivenUpAtReset);
   dungeons = 100000;
+  // Every door but the first is locked again: AUTO goes back there.
+  lastDungeonIndex = world::kWildlands;
   resetBosses();
   clickPower = 1;
   wallet->gold = 0;
