@@ -83,7 +83,7 @@ TEST_F(Flow, AutoRaidLeavesTheBaseOnlyIfThePlayerDidNothingElseMeanwhile) {
        },
        DirectorState::Dungeon, world::kLandOfTheDead, 2},
       {"AUTO switched off", [&] { player.autoRaid = false; }, DirectorState::Base, world::kBaseDungeon, 1},
-      {"the mirror looked into", [&] { player.prestigeReset(); }, DirectorState::Base, world::kBaseDungeon, 1},
+      {"the mirror looked into", [&] { player.prestigeReset(); }, DirectorState::StartGame, world::kBaseDungeon, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -100,8 +100,9 @@ TEST_F(Flow, AutoRaidLeavesTheBaseOnlyIfThePlayerDidNothingElseMeanwhile) {
     EXPECT_EQ(level().currentDungeonIndex, c.dungeon);
     EXPECT_EQ(level().currentLevel, c.floor);
   }
-  // After the reset's lines AUTO raids the one open door, not the last one raided.
+  // The reset's lines are told; after them AUTO raids the one open door, not the last one raided.
   EXPECT_EQ(player.tutorialState, TutorialState::Reset);
+  EXPECT_EQ(player.tutorial, 0) << "the first line";
   EXPECT_EQ(player.lastDungeonIndex, world::kWildlands);
 }
 

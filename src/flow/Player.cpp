@@ -147,6 +147,10 @@ void Player::prestigeReset() {
     hero->equipment.remove();
     hero->getInitialEquipment();
   }
+  // Looked into in the base, the base is built again at once: its doors
+  // locked, and the reset's lines told there. From a dungeon the fallen party
+  // comes home to them.
+  if (!inDungeon) director->goBase();
   Confirm& confirm = director->confirm;
   confirm.show("Raise reset level? Stronger enemies and items, +1 combination charges", [this] { raiseResetLevel(); });
   if (reset == 0) confirm.yes();
