@@ -69,6 +69,7 @@ RINGS = SLOTS[5:]
 TAP_EVERY = 20
 TAP_POWER_EVERY = 600
 EQUIP_EVERY = 5 * TICKS_PER_MINUTE
+MOVES_AT_ONCE = 8
 BAG_CELLS = 69
 
 
@@ -115,7 +116,7 @@ class NewPlayer:
         self.prices = prices
         self.m = {"lastLesson": -10**9, "lastEquip": -10**9, "habitsFrom": None, "lastDoor": -10**9,
                   "endTries": 0, "finalBeaten": False, "mirrorUsed": False, "sawBoss": False,
-                  "farmUntil": -1, "last": WILDLANDS}
+                  "farmUntil": -1, "last": WILDLANDS, "busy": []}
 
     def copy(self):
         other = NewPlayer(self.prices)
@@ -207,7 +208,13 @@ class NewPlayer:
         drags, junk = self.bag_plan(d)
         if not drags and not junk:
             return []
-        self.m["lastEquip"] = t
+        # A few at a time, the rest soon after; each list from its last cell
+        # back, so that a cell not dragged yet holds what it held even if the
+        # bag sorts itself meanwhile.
+        drags = sorted(drags, key=lambda dh: (dh[0][1], dh[0][0]), reverse=True)[:MOVES_AT_ONCE]
+        junk = sorted(junk, key=lambda c: (c[1], c[0]), reverse=True)[:MOVES_AT_ONCE - len(drags)]
+        more = len(drags) + len(junk) == MOVES_AT_ONCE
+        self.m["lastEquip"] = t - (EQUIP_EVERY - DUMP_EVERY if more else 0)
         acts, at = [(1, "key space")], 20
         # While the panel is open the holes stay: every cell keeps its item.
         for (cx, cy), h in drags:
@@ -222,7 +229,13 @@ class NewPlayer:
             acts.append((at, "keyup shift"))
             at += 1
         acts.append((at + 2, "key space"))
+        self.busy(t, at + 3)
         return acts
+
+    def busy(self, t, ticks):
+        """The hands are on the bag: no taps on enemies or heroes meanwhile (a
+        tap that lands on no one closes the panel)."""
+        self.m["busy"].append([t, t + ticks + 1])
 
     # ------------------------------------------------------------ the doors
     def doors(self, d, t):
@@ -289,6 +302,7 @@ class NewPlayer:
                 self.m["lastEquip"] = t
                 c = mirror[0]["cell"]
                 if not d["inventoryOpen"]:
+                    self.busy(t, 41)
                     return [(1, "key space"), (20, "dragcell %d %d %d %d 8" % (c[0], c[1], hero_drop_x(0), DROP_Y)),
                             (40, "key space")]
         if d["menu"]["screen"] == "pause":
@@ -302,12 +316,15 @@ class NewPlayer:
         return acts
 
 
-def habits(start, end):
+def habits(start, end, busy=()):
     """The player's steady touches: the nearest enemy (Control held, so that an
     enemy under a HUD button is tapped and not the button), the most hurt hero,
-    and the tap-power panel now and then."""
+    and the tap-power panel now and then; none while the hands are busy."""
     lines = []
+    spans = sorted(busy)
     for t in range(start, end, TAP_EVERY):
+        if any(a <= t <= b for a, b in spans):
+            continue
         if (t // TAP_EVERY) % 2:
             lines += [(t, "keydown ctrl"), (t, "tapenemy"), (t, "keyup ctrl")]
         else:
@@ -429,7 +446,7 @@ def run_player(exe, seed, hours, until, folder, log=None):
     replays, window = 0, FIRST_WINDOW
     while committed < limit:
         end = min(limit, committed + window)
-        base = lines + (habits(player.m["habitsFrom"], end + 1000) if player.m["habitsFrom"] else [])
+        base = lines + (habits(player.m["habitsFrom"], end + 1000, player.m["busy"]) if player.m["habitsFrom"] else [])
         replays += 1
         decided = None
         last = committed
@@ -480,7 +497,7 @@ def main(argv=None):
         log = (lambda s: print(s, flush=True)) if args.verbose else None
         timeline, lines, player, reached, replays = run_player(exe, args.seed, args.hours, args.until, folder, log)
     if args.script_out:
-        write_script(args.script_out, lines + (habits(player.m["habitsFrom"], timeline.events[-1][0] + 1)
+        write_script(args.script_out, lines + (habits(player.m["habitsFrom"], timeline.events[-1][0] + 1, player.m["busy"])
                                                if player.m["habitsFrom"] and timeline.events else []))
     print("Marrowdeep, a new player by taps, drags and keys: seed %d, goal %s, %d replays" % (
         args.seed, args.until, replays))
