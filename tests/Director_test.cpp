@@ -1,6 +1,7 @@
 // The director: the hidden floor's dead end, the automatic return to the last
 // dungeon from the base, the party's cells in the base, and parties that must
 // never be left waiting for ever.
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -60,6 +61,49 @@ TEST_F(Flow, AutoRaidGoesBackToTheLastDungeonAfterTwoSecondsExceptFromDungeonFou
       EXPECT_EQ(director->state, DirectorState::Base);
     }
   }
+}
+
+// What the player does in the two seconds before the automatic re-entry
+// wins over it: the raid under way is not begun again, AUTO switched off stays
+// off, and after a reset the party hears the reset's lines in the base instead
+// of walking back into a dungeon the reset has locked.
+TEST_F(Flow, AutoRaidLeavesTheBaseOnlyIfThePlayerDidNothingElseMeanwhile) {
+  Player& player = *director->player;
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;
+    DirectorState state;
+    int dungeon, floor;
+  } cases[] = {
+      {"nothing", [] {}, DirectorState::Dungeon, world::kTheEnd, 1},
+      {"a door tapped, the party one floor down",
+       [&] {
+         director->enterDungeon(world::kLandOfTheDead);
+         director->nextLevel();
+       },
+       DirectorState::Dungeon, world::kLandOfTheDead, 2},
+      {"AUTO switched off", [&] { player.autoRaid = false; }, DirectorState::Base, world::kBaseDungeon, 1},
+      {"the mirror looked into", [&] { player.prestigeReset(); }, DirectorState::StartGame, world::kBaseDungeon, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    director->juggler.purge();
+    player.tutorialState = TutorialState::Ended;
+    player.dungeons = 111111;
+    player.autoRaid = true;
+    player.lastDungeonIndex = world::kTheEnd;
+    director->goBase();
+    director->juggler.advanceTime(1);
+    c.meanwhile();
+    director->juggler.advanceTime(1.5);
+    EXPECT_EQ(director->state, c.state);
+    EXPECT_EQ(level().currentDungeonIndex, c.dungeon);
+    EXPECT_EQ(level().currentLevel, c.floor);
+  }
+  // The reset's lines are told; after them AUTO raids the one open door, not the last one raided.
+  EXPECT_EQ(player.tutorialState, TutorialState::Reset);
+  EXPECT_EQ(player.tutorial, 0) << "the first line";
+  EXPECT_EQ(player.lastDungeonIndex, world::kWildlands);
 }
 
 TEST_F(Flow, InTheBaseEachHeroIsListedOnItsOwnCellOnlyAndTheWarriorStandsInTheMiddle) {

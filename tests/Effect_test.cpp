@@ -346,7 +346,7 @@ TEST_F(FloorChanges, GoingHomeLeavesAWaitingOneForTheWorldsNextMove) {
     int dungeon, reset;
   };
   for (const Case& c : {Case{"draco", DirectorState::Dungeon, world::kDracosLair, 0},
-                        Case{"reset", DirectorState::Base, world::kBaseDungeon, 1},
+                        Case{"reset", DirectorState::StartGame, world::kBaseDungeon, 1},  // the reset's lines in the base
                         Case{"descend", DirectorState::Base, world::kBaseDungeon, 0}}) {
     SCOPED_TRACE(c.effect);
     freshRaid();

@@ -162,9 +162,17 @@ void Director::goBase() {
     auto& first = *player->heroes.front();
     feedback.cameraFrame(world::cellCentre(first.posX), world::cellCentre(first.posY) + 150);
   }
-  // Automatic re-entry.
+  // Automatic re-entry, two seconds on, unless the player has done otherwise
+  // meanwhile: tapped a door (the party is already in), switched AUTO off, or
+  // looked into the mirror (the reset's lines are told in the base first).
   if (player->autoRaid && player->lastDungeonIndex != world::kDracosLair) {
-    juggler.delayedCall([this] { enterDungeon(player->lastDungeonIndex); }, 2);
+    juggler.delayedCall(
+        [this] {
+          const TutorialState lesson = player->tutorialState;
+          const bool baseLesson = lesson == TutorialState::Intro || lesson == TutorialState::Reset;
+          if (state == DirectorState::Base && player->autoRaid && !baseLesson) enterDungeon(player->lastDungeonIndex);
+        },
+        2);
   }
   // Music.
   feedback.stopMusic(false);

@@ -112,6 +112,8 @@ void Player::resetData(bool clearAll) {
   // Only the deletion of the saved game empties every cell.
   inventory->fillEmpty(clearAll, clearAll ? ItemLedger::Exit::SaveDeleted : ItemLedger::Exit::GivenUpAtReset);
   dungeons = 100000;
+  // Every door but the first is locked again: AUTO goes back there.
+  lastDungeonIndex = world::kWildlands;
   resetBosses();
   clickPower = 1;
   wallet->gold = 0;
@@ -145,6 +147,10 @@ void Player::prestigeReset() {
     hero->equipment.remove();
     hero->getInitialEquipment();
   }
+  // Looked into in the base, the base is built again at once: its doors
+  // locked, and the reset's lines told there. From a dungeon the fallen party
+  // comes home to them.
+  if (!inDungeon) director->goBase();
   Confirm& confirm = director->confirm;
   confirm.show("Raise reset level? Stronger enemies and items, +1 combination charges", [this] { raiseResetLevel(); });
   if (reset == 0) confirm.yes();
