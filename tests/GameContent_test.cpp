@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using nlohmann::json;
 
 TEST(GameContent, ReadsDungeonsEffectsDropsAndRarityColoursOnce) {
@@ -88,4 +90,97 @@ TEST(GameContent, TileRecordsKeepTheirOrderAndTheFirstOfEachCode) {
   EXPECT_EQ(content.tileWithCode(TileKind::Floor, 1)->record["name"], "stone") << "the first record of a code";
   EXPECT_FALSE(content.tileWithCode(TileKind::Floor, 5)) << "codes are looked up within their own list";
   EXPECT_EQ(content.tileWithCode(TileKind::Wall, 5)->record["name"], "brick");
+}
+
+TEST(GameContent, ReadsItemRecordsAsTyped) {
+  const json data = {
+      {"Items",
+       {{"bow",
+         {{"name", "Bow"}, {"type", "items"}, {"family", "weapon"}, {"texture", "bow"}, {"rarity", "epic"},
+          {"price", 40}, {"level", 3}, {"stats", {{"range", 2}, {"bullet", "arrow"}}}, {"twoHanded", 1},
+          {"effects", {{{"type", "burn"}, {"amount", 5}, {"coolDown", 120}}, "broken"}}}},
+        {"potion",
+         {{"name", "Rage"}, {"family", "usable"}, {"rarity", "shiny"}, {"twoHanded", 0},
+          {"modifiers", {{{"key", "attackDamage"}, {"amount", 1}, {"duration", 900}}}}}}}}};
+  const GameContent content(data);
+  const ItemRecord* bow = content.item("bow");
+  ASSERT_TRUE(bow);
+  EXPECT_EQ(bow->family, ItemFamily::Weapon);
+  EXPECT_EQ(bow->rarity, Rarity::Epic);
+  EXPECT_EQ(bow->level, 3.0);
+  EXPECT_EQ(bow->bullet, "arrow");
+  EXPECT_TRUE(bow->twoHanded);
+  ASSERT_EQ(bow->effects.size(), 1u) << "an entry that is no record is skipped";
+  EXPECT_EQ(bow->effects[0].type, "burn");
+  EXPECT_EQ(bow->effects[0].coolDown, 120.0);
+  EXPECT_EQ(bow->record["name"], "Bow") << "the open record the items are made from";
+  const ItemRecord* potion = content.item("potion");
+  ASSERT_TRUE(potion);
+  EXPECT_EQ(potion->rarityName, "shiny");
+  EXPECT_FALSE(potion->rarity);
+  EXPECT_FALSE(potion->twoHanded) << "0 takes one hand";
+  ASSERT_EQ(potion->modifiers.size(), 1u);
+  EXPECT_EQ(potion->modifiers[0].duration, 900);
+  EXPECT_FALSE(content.item("sword"));
+}
+
+// What the readings of actor and item records report, in reading order; the
+// reading for a report keeps no copy of the record.
+TEST(GameContent, ActorAndItemReadingsReportWhatTheyCannotRead) {
+  using Section = ActorRecord::Section;
+  const json hero = {{"texture", 4},
+                     {"name", "Warrior"},
+                     {"hiMsg", {"Hi", 2}},
+                     {"stats", {{"attackSpeed", 0}, {"speed", 1}, {"health", "lots"}, {"bullet", 3}}}};
+  const json enemy = {{"family", "animal"},
+                      {"rarity", "common"},
+                      {"stats", {{"health", 5}, {"attackSpeed", 1}, {"moveSpeed", 1}, {"healthGrowth", 1}}},
+                      {"herd", 1.5},
+                      {"effects", {"poison", {{"type", "poison"}, {"amount", "x"}}}}};
+  const json item = {{"name", "Bow"},   {"type", "items"},   {"family", "weapon"}, {"texture", "bow"},
+                     {"rarity", "epic"}, {"price", "cheap"}, {"stats", {{"healthGrowth", 1}, {"bullet", 3}}},
+                     {"modifiers", {3}}};
+  struct Case {
+    const char* what;
+    std::function<void(const RecordFields&)> read;
+    const json& record;
+    std::vector<std::pair<std::string, std::string>> expected;
+  };
+  const std::vector<Case> cases = {
+      {"hero looks", [](const RecordFields& f) { ActorRecord out; ActorRecord::readLooks(out, f, Section::Heroes); },
+       hero,
+       {{"R.texture", "must be a text, not the integer 4"},
+        {"R.stats.bullet", "must be a projectile name (a text), not the integer 3"}}},
+      {"hero fighting",
+       [](const RecordFields& f) { ActorRecord out; ActorRecord::readFighting(out, f, Section::Heroes); }, hero,
+       {{"R.hiMsg[1]", "must be a text"},
+        {"R.stats.health", "must be a number, not a text"},
+        {"R.stats.speed", "is not a stat name"},
+        {"R.stats.moveSpeed", "is missing (must be a number)"},
+        {"R.stats.attackSpeed", "must be above 0 (steps and attacks are timed by it)"}}},
+      {"enemy looks", [](const RecordFields& f) { ActorRecord out; ActorRecord::readLooks(out, f, Section::Enemies); },
+       enemy, {{"R.texture", "is missing (must be a text)"}}},
+      {"enemy fighting",
+       [](const RecordFields& f) { ActorRecord out; ActorRecord::readFighting(out, f, Section::Enemies); }, enemy,
+       {{"R.name", "is missing (must be a text)"},
+        {"R.herd", "must be an integer, not the number 1.5"},
+        {"R.effects[0]", "must be an effect entry (an object), not a text"},
+        {"R.effects[1].amount", "must be a number, not a text"},
+        {"R.effects[1].coolDown", "is missing (must be a number)"}}},
+      {"item", [&](const RecordFields& f) { EXPECT_TRUE(ItemRecord::read(item, f).record.is_null()); }, item,
+       {{"R.price", "must be a number, not a text"},
+        {"R.stats.healthGrowth",
+         "is not a stat an item gives (attackDamage, attackSpeed, bullet, critChance, critDamage, health, knockback, "
+         "lifeSteal, moveSpeed, range)"},
+        {"R.stats.bullet", "must be a projectile name (a text), not the integer 3"},
+        {"R.modifiers[0]", "must be a modifier entry (an object with key, amount and duration), not the integer 3"}}},
+  };
+  const std::string path = "R";
+  for (const Case& c : cases) {
+    std::vector<FieldFault> faults;
+    c.read(RecordFields(c.record, path, faults));
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const FieldFault& f : faults) found.emplace_back(f.path, f.message);
+    EXPECT_EQ(found, c.expected) << c.what;
+  }
 }

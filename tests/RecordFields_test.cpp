@@ -65,3 +65,46 @@ TEST(RecordFields, TheGameReadsWithoutReportsAsBefore) {
   EXPECT_EQ(fields.number("herd"), std::nullopt);
   EXPECT_EQ(fields.list("tags"), nullptr);
 }
+
+// Nested records and list entries are reported under their own key paths and
+// told to the rules the outer rules give for them; an entry of another form is
+// reported whole and not read.
+TEST(RecordFields, ReadsNestedRecordsAndListEntriesUnderTheirPaths) {
+  struct Nested : RecordFields::AfterRead {
+    Told entries;
+    std::vector<std::string> paths;
+    void field(const char*, const json*) override {}
+    AfterRead* inner(const char* key, const std::string& path) override {
+      paths.push_back(std::string(key) + " " + path);
+      return &entries;
+    }
+  };
+  const json record = {{"effects", {{{"type", "burn"}}, 7, {{"type", 3}}}}, {"stats", {{"health", "lots"}}}};
+  const std::string path = "Items.torch";
+  std::vector<FieldFault> faults;
+  Nested rules;
+  const RecordFields fields(record, path, faults, &rules);
+  std::vector<std::string> read;
+  fields.entries("effects", *fields.list("effects"), "an effect entry (an object)",
+                 [&](const RecordFields& entry) { read.push_back(entry.text("type", Need::Required).value_or("?")); });
+  const std::string statsPath = fields.pathOf("stats");
+  fields.inner("stats", *fields.object("stats"), statsPath).number("health");
+
+  EXPECT_EQ(read, (std::vector<std::string>{"burn", "?"})) << "the entry that is no object is not read";
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const FieldFault& f : faults) found.emplace_back(f.path, f.message);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Items.torch.effects[1]", "must be an effect entry (an object), not the integer 7"},
+      {"Items.torch.effects[2].type", "must be a text, not the integer 3"},
+      {"Items.torch.stats.health", "must be a number, not a text"},
+  };
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(rules.paths, (std::vector<std::string>{"effects Items.torch.effects[0]", "effects Items.torch.effects[2]",
+                                                   "stats Items.torch.stats"}));
+  const std::vector<std::pair<std::string, bool>> told = {{"type", true}, {"type", false}, {"health", false}};
+  EXPECT_EQ(rules.entries.seen, told);
+
+  const RecordFields quiet(record);
+  EXPECT_EQ(quiet.pathOf("stats"), "") << "the game's load builds no paths";
+  quiet.report("anywhere", "ignored");  // reports nowhere, and does not crash
+}

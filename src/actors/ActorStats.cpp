@@ -1,5 +1,6 @@
 #include "actors/ActorStats.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "actors/Actor.h"
@@ -130,4 +131,18 @@ json ActorStats::toJson() const {
   }
   if (hasBullet_) out[kBulletStat] = bullet;
   return out;
+}
+
+void ActorStats::readEntries(const RecordFields& fields, const json& stats, std::span<const Stat> known,
+                             const std::string& unknown) {
+  if (!stats.is_object()) return;
+  for (const auto& [written, value] : stats.items()) {
+    if (written == kBulletStat) continue;
+    const std::optional<Stat> stat = fromName<Stat>(written);
+    if (stat && std::find(known.begin(), known.end(), *stat) != known.end()) {
+      fields.number(written.c_str());
+    } else {
+      fields.report(fields.pathOf(written), unknown);
+    }
+  }
 }

@@ -1,10 +1,12 @@
 #pragma once
 #include <bitset>
+#include <span>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "actors/Stats.h"
+#include "core/RecordFields.h"
 
 class Actor;
 
@@ -41,6 +43,13 @@ class ActorStats : public Stats {
 
   // The stats as the record names them: what the state dump and the info box show.
   nlohmann::json toJson() const;
+
+  // Reads the stat entries `stats` of a record for their report, in the
+  // record's order: an entry under a name of `known` must be a number, one
+  // under another name is reported with `unknown`; the projectile is read on
+  // its own. The game loads the stats with loadData.
+  static void readEntries(const RecordFields& fields, const nlohmann::json& stats, std::span<const Stat> known,
+                          const std::string& unknown);
 
  private:
   // The reset level when the owner is an enemy, else 0.

@@ -21,16 +21,26 @@ const json* RecordFields::formed(const char* key, bool (json::*is)() const noexc
   return value;
 }
 
-void RecordFields::fault(const char* key, std::string message) const {
-  faults_->push_back({path_->empty() ? std::string(key) : *path_ + "." + key, std::move(message)});
+std::string RecordFields::pathOf(const std::string& key) const {
+  if (!path_) return "";
+  return path_->empty() ? key : *path_ + "." + key;
+}
+
+void RecordFields::report(const std::string& path, std::string message) const {
+  if (faults_) faults_->push_back({path, std::move(message)});
+}
+
+RecordFields RecordFields::inner(const char* key, const json& record, const std::string& path) const {
+  if (!faults_) return RecordFields(record);
+  return RecordFields(record, path, *faults_, after_ ? after_->inner(key, path) : nullptr);
 }
 
 void RecordFields::unnamed(const char* key, const std::string& written, const std::set<std::string>& names) const {
   fault(key, "\"" + written + "\" is not one of (" + wordList(names) + ")");
 }
 
-std::optional<std::string> RecordFields::text(const char* key, Need need) const {
-  const json* value = formed(key, &json::is_string, "a text", need);
+std::optional<std::string> RecordFields::text(const char* key, Need need, const char* form) const {
+  const json* value = formed(key, &json::is_string, form, need);
   return value ? std::optional<std::string>(value->get<std::string>()) : std::nullopt;
 }
 
@@ -57,6 +67,16 @@ std::optional<bool> RecordFields::flag(const char* key, Need need) const {
 
 const json* RecordFields::list(const char* key, Need need) const {
   return formed(key, &json::is_array, "an array", need);
+}
+
+const json* RecordFields::object(const char* key, Need need) const {
+  return formed(key, &json::is_object, "an object", need);
+}
+
+const json* RecordFields::value(const char* key) const {
+  const json* found = field(key);
+  if (after_) after_->field(key, found);
+  return found;
 }
 
 std::string RecordFields::formOf(const json& value) {

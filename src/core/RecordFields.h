@@ -31,6 +31,13 @@ class RecordFields {
   class AfterRead {
    public:
     virtual void field(const char* key, const nlohmann::json* value) = 0;
+    // The rules for the fields of a record nested under `key` (a record, or
+    // an entry of a list) whose key path is `path`; none by default.
+    virtual AfterRead* inner(const char* key, const std::string& path) {
+      (void)key;
+      (void)path;
+      return nullptr;
+    }
 
    protected:
     ~AfterRead() = default;
@@ -43,7 +50,8 @@ class RecordFields {
                AfterRead* after = nullptr)
       : record_(record.is_object() ? &record : nullptr), path_(&path), faults_(&faults), after_(after) {}
 
-  std::optional<std::string> text(const char* key, Need need = Need::Optional) const;
+  // `form` is how a report names the form: "a projectile name (a text)".
+  std::optional<std::string> text(const char* key, Need need = Need::Optional, const char* form = "a text") const;
   std::optional<double> number(const char* key, Need need = Need::Optional) const;
   // A number that must be written whole: one with a fraction is reported (and then reads as none).
   std::optional<double> wholeNumber(const char* key, Need need = Need::Optional) const;
@@ -52,6 +60,40 @@ class RecordFields {
   std::optional<bool> flag(const char* key, Need need = Need::Optional) const;
   // The list, or null.
   const nlohmann::json* list(const char* key, Need need = Need::Optional) const;
+  // The object, or null.
+  const nlohmann::json* object(const char* key, Need need = Need::Optional) const;
+  // The value in any form, or null when absent.
+  const nlohmann::json* value(const char* key) const;
+  // The value in any form, or null, neither reported nor told to the rules:
+  // a look at a field that another reading reports.
+  const nlohmann::json* peek(const char* key) const { return field(key); }
+  bool has(const char* key) const { return field(key) != nullptr; }
+
+  // The fields of `record`, nested under `key` at the key path `path` (which
+  // must outlive them): reported where these are, with the rules the rules
+  // here give for it.
+  RecordFields inner(const char* key, const nlohmann::json& record, const std::string& path) const;
+  // Each entry of the list under `key` that is an object, read by `read` from
+  // its fields; an entry of another form is reported as not `what` ("an
+  // effect entry (an object)").
+  template <typename Read>
+  void entries(const char* key, const nlohmann::json& list, const char* what, Read read) const {
+    std::string path;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const nlohmann::json& entry = list[i];
+      if (faults_) path = pathOf(key) + "[" + std::to_string(i) + "]";
+      if (!entry.is_object()) {
+        report(path, std::string("must be ") + what + ", not " + formOf(entry));
+        continue;
+      }
+      read(inner(key, entry, path));
+    }
+  }
+
+  // The key path of the field `key` ("" when nothing is reported).
+  std::string pathOf(const std::string& key) const;
+  // Reports `message` under the key path `path`, when the reading reports.
+  void report(const std::string& path, std::string message) const;
   // The value of a named enum written there; none for a text that names none.
   // `written` takes the text, whatever it names.
   template <NamedEnum E>
@@ -85,7 +127,7 @@ class RecordFields {
   // `told` calls the after-read rule here.
   const nlohmann::json* formed(const char* key, bool (nlohmann::json::*is)() const noexcept, const char* form,
                                Need need, bool told = true) const;
-  void fault(const char* key, std::string message) const;
+  void fault(const char* key, std::string message) const { report(pathOf(key), std::move(message)); }
   void unnamed(const char* key, const std::string& written, const std::set<std::string>& names) const;
 
   const nlohmann::json* record_;

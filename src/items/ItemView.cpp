@@ -1,5 +1,6 @@
 #include "items/ItemView.h"
 
+#include "core/MyUtils.h"
 #include "items/ItemScaling.h"
 
 using nlohmann::json;
@@ -53,5 +54,23 @@ std::vector<ItemModifier> ItemView::modifiers() const {
                      static_cast<int>(ItemScaling::number(m, "duration"))});
     }
   }
+  return out;
+}
+
+ItemEffect ItemEffect::read(const RecordFields& fields) {
+  using Need = RecordFields::Need;
+  ItemEffect out;
+  out.type = fields.text("type", Need::Required).value_or("");
+  out.amount = fields.number("amount", Need::Required).value_or(0);
+  out.coolDown = fields.number("coolDown", Need::Required).value_or(0);
+  return out;
+}
+
+ItemModifier ItemModifier::read(const RecordFields& fields) {
+  using Need = RecordFields::Need;
+  ItemModifier out;
+  out.key = fields.text("key", Need::Required).value_or("");
+  out.amount = fields.number("amount", Need::Required).value_or(0);
+  out.duration = MyUtils::toInt(fields.wholeNumber("duration", Need::Required).value_or(0));
   return out;
 }

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/RecordFields.h"
 #include "items/ItemFamily.h"
 #include "items/Rarity.h"
 
@@ -14,6 +15,9 @@ struct ItemEffect {
   std::string type;
   double amount = 0;
   double coolDown = 0;
+
+  // The entry of a record's effect list read from its fields, which report what they cannot read.
+  static ItemEffect read(const RecordFields& fields);
 };
 
 // One timed modifier a usable item hands out.
@@ -21,6 +25,9 @@ struct ItemModifier {
   std::string key;
   double amount = 0;
   int duration = 0;
+
+  // The entry of an item's modifier list read from its fields, which report what they cannot read.
+  static ItemModifier read(const RecordFields& fields);
 };
 
 // The fields of an item record, read by name in one place. Item records stay

@@ -18,6 +18,7 @@
 #include "actors/StatModifier.h"
 #include "actors/Stats.h"
 #include "items/ItemFamily.h"
+#include "items/ItemRecord.h"
 #include "items/Rarity.h"
 #include "platform/app/Resources.h"
 #include "platform/render/ImageCodec.h"
@@ -163,23 +164,11 @@ const std::set<std::string>& aiModules() {
   return modules;
 }
 
-// The checker's rules for the fields of a record beyond their forms, by key:
-// each runs when its field has been read (with the value, or null when it was
-// absent or not of its form), so that the findings come in the record's order.
-class FieldRules : public RecordFields::AfterRead {
- public:
-  using Rule = std::function<void(const json* value)>;
-  FieldRules(std::initializer_list<std::pair<const char*, Rule>> rules) : rules_(rules) {}
-
-  void field(const char* key, const json* value) override {
-    for (const auto& [ruled, rule] : rules_) {
-      if (std::strcmp(ruled, key) == 0) rule(value);
-    }
-  }
-
- private:
-  std::vector<std::pair<const char*, Rule>> rules_;
-};
+// The section `key` when it is of the form, else null.
+const json* sectionOf(const json& data, const char* key, bool (json::*is)() const noexcept) {
+  const json* value = RecordFields(data).peek(key);
+  return value && (value->*is)() ? value : nullptr;
+}
 
 // The family of the Items record `key`; "" when there is none.
 std::string itemFamily(const json* items, const std::string& key) {
@@ -188,6 +177,47 @@ std::string itemFamily(const json* items, const std::string& key) {
   return rec.is_object() && rec.contains("family") && rec["family"].is_string() ? rec["family"].get<std::string>() : "";
 }
 }  // namespace
+
+// The checker's rules for the fields of a record beyond their forms, by key:
+// each runs when its field has been read (with the value, or null when it was
+// absent or not of its form), so that the findings come in the record's order.
+class DataChecker::FieldRules : public RecordFields::AfterRead {
+ public:
+  using Rule = std::function<void(const json* value)>;
+  FieldRules(std::initializer_list<std::pair<const char*, Rule>> rules = {}) : rules_(rules) {}
+
+  void add(const char* key, Rule rule) { rules_.emplace_back(key, std::move(rule)); }
+  // The rules for the records nested under `key` (a record, or each entry of
+  // a list); `path` is told the key path of each as it is read.
+  FieldRules& within(const char* key, FieldRules& rules, std::string& path) {
+    inner_.push_back({key, &rules, &path});
+    return *this;
+  }
+
+  void field(const char* key, const json* value) override {
+    for (const auto& [ruled, rule] : rules_) {
+      if (std::strcmp(ruled, key) == 0) rule(value);
+    }
+  }
+
+  AfterRead* inner(const char* key, const std::string& path) override {
+    for (const Inner& nested : inner_) {
+      if (std::strcmp(nested.key, key) != 0) continue;
+      *nested.path = path;
+      return nested.rules;
+    }
+    return nullptr;
+  }
+
+ private:
+  struct Inner {
+    const char* key;
+    FieldRules* rules;
+    std::string* path;
+  };
+  std::vector<std::pair<const char*, Rule>> rules_;
+  std::vector<Inner> inner_;
+};
 
 std::vector<DataChecker::Violation> DataChecker::check() {
   violations.clear();
@@ -554,19 +584,18 @@ void DataChecker::checkSpotsReachable(const std::string& key, const std::vector<
 }
 
 // ---------------------------------------------------------------------------
-// The sections of the actors and items: their fixed keys and pictures.
+// The sections of the actors: their fixed keys and pictures, then what they
+// fight with. Their records are read with the game's readings (ActorRecord).
 
 void DataChecker::checkHeroes() {
   const json* heroes = section("Heroes", Form::Object, true);
   if (!heroes) return;
+  const std::string sectionPath = "Heroes";
+  const RecordFields records(*heroes, sectionPath, violations);
   for (const char* key : {"warrior", "healer", "archer", "wizard"}) {
-    std::string path = join("Heroes", key);
-    const json* rec = field(*heroes, "Heroes", key, Form::Object);
-    if (!rec) continue;
-    if (const json* texture = field(*rec, path, "texture", Form::String)) {
-      needPicture(join(path, "texture"), texture->get<std::string>());
+    if (const json* rec = records.object(key, RecordFields::Need::Required)) {
+      checkActorLooks(*rec, join("Heroes", key), ActorRecord::Section::Heroes);
     }
-    checkBulletPicture(*rec, path);
   }
 }
 
@@ -582,7 +611,7 @@ void DataChecker::checkEnemies() {
       fail(path, "must be an enemy record (an object), not " + typeName(rec));
       continue;
     }
-    checkEnemyRecord(rec, path);
+    checkActorLooks(rec, path, ActorRecord::Section::Enemies);
   }
 }
 
@@ -599,146 +628,163 @@ void DataChecker::checkBosses() {
       fail(index("Bosses", i), "must be an enemy record (an object), not " + typeName(rec));
       continue;
     }
-    checkEnemyRecord(rec, index("Bosses", i));
-    // The boss's name in the code: its looks go by it, whatever it is called.
-    optionalField(rec, index("Bosses", i), "key", Form::String);
+    checkActorLooks(rec, index("Bosses", i), ActorRecord::Section::Bosses);
   }
+}
+
+// The pictures: the hero's own, the enemy's within its family, the projectile's.
+void DataChecker::checkActorLooks(const json& rec, const std::string& path, ActorRecord::Section kind) {
+  const json* texture = nullptr;
+  std::string statsPath;
+  FieldRules stats{{kBulletStat, [&](const json* bullet) {
+                      if (bullet && !bullet->get_ref<const std::string&>().empty()) {
+                        needPicture(join(statsPath, kBulletStat), "bullet/" + bullet->get<std::string>());
+                      }
+                    }}};
+  FieldRules rules{{"texture",
+                    [&](const json* value) {
+                      texture = value;
+                      if (value && kind == ActorRecord::Section::Heroes) {
+                        needPicture(join(path, "texture"), value->get<std::string>());
+                      }
+                    }},
+                   {"family", [&](const json* family) {
+                      if (texture && family) {
+                        needPicture(join(path, "texture"),
+                                    "enemies/" + family->get<std::string>() + "/" + texture->get<std::string>());
+                      }
+                    }}};
+  rules.within("stats", stats, statsPath);
+  ActorRecord read;
+  ActorRecord::readLooks(read, RecordFields(rec, path, violations, &rules), kind);
 }
 
 void DataChecker::checkActorRecords() {
   static const std::pair<const char*, const char*> kHeroNames[] = {
       {"warrior", "Warrior"}, {"healer", "Healer"}, {"archer", "Archer"}, {"wizard", "Necro"}};
-  if (data.contains("Heroes") && data["Heroes"].is_object()) {
-    const json& heroes = data["Heroes"];
-    for (auto [key, name] : kHeroNames) {
-      if (!heroes.contains(key) || !heroes[key].is_object()) continue;  // reported by checkHeroes
-      const json& rec = heroes[key];
-      std::string path = join("Heroes", key);
-      if (const json* n = field(rec, path, "name", Form::String); n && *n != name) {
-        fail(join(path, "name"), std::string("must be \"") + name + "\" (it picks the starting equipment)");
-      }
-      if (rec.contains("texture") && rec["texture"].is_string() && rec["texture"] != key) {
-        fail(join(path, "texture"), std::string("must be the record's own key \"") + key + "\"");
-      }
-      if (const json* greetings = field(rec, path, "hiMsg", Form::Array)) {
-        if (greetings->empty()) fail(join(path, "hiMsg"), "must hold at least one greeting");
-        for (size_t i = 0; i < greetings->size(); ++i) {
-          if (!(*greetings)[i].is_string()) fail(index(join(path, "hiMsg"), i), "must be a text");
-        }
-      }
-      checkActorStats(rec, path);
+  if (const json* heroes = sectionOf(data, "Heroes", &json::is_object)) {
+    for (const auto& hero : kHeroNames) {
+      const char* key = hero.first;
+      const char* name = hero.second;
+      const json* rec = RecordFields(*heroes).peek(key);
+      if (!rec || !rec->is_object()) continue;  // reported by checkHeroes
+      const std::string path = join("Heroes", key);
+      FieldRules rules{{"name",
+                        [&](const json* n) {
+                          if (n && *n != name) {
+                            fail(join(path, "name"), std::string("must be \"") + name + "\" (it picks the starting equipment)");
+                          }
+                          if (auto texture = RecordFields(*rec).text("texture"); texture && *texture != key) {
+                            fail(join(path, "texture"), std::string("must be the record's own key \"") + key + "\"");
+                          }
+                        }},
+                       {"hiMsg", [&](const json* greetings) {
+                          if (greetings && greetings->empty()) fail(join(path, "hiMsg"), "must hold at least one greeting");
+                        }}};
+      checkActorFighting(*rec, path, ActorRecord::Section::Heroes, rules);
     }
   }
-  const json* enemies = data.contains("Enemies") && data["Enemies"].is_object() ? &data["Enemies"] : nullptr;
+  // The families and rarities of the enemy records, for the families the dungeons spawn from.
+  std::set<std::pair<std::string, std::string>> spawnable;
+  const json* enemies = sectionOf(data, "Enemies", &json::is_object);
   if (enemies) {
+    std::optional<std::string> finalName;
     for (const auto& [key, rec] : enemies->items()) {
-      if (rec.is_object()) checkEnemyFields(rec, join("Enemies", key));
+      if (!rec.is_object()) continue;
+      ActorRecord read = checkEnemyFields(rec, join("Enemies", key), ActorRecord::Section::Enemies);
+      if (read.rarity) spawnable.emplace(RecordFields(rec).text("family").value_or(""), name(*read.rarity));
+      if (key == "whiskerlord") finalName = read.name;
     }
-    if (enemies->contains("whiskerlord") && (*enemies)["whiskerlord"].is_object() &&
-        textOf((*enemies)["whiskerlord"], "name") != "Mr. Big Stache") {
+    if (finalName && *finalName != "Mr. Big Stache") {
       fail("Enemies.whiskerlord.name", "must be \"Mr. Big Stache\" (killing it plays the ending)");
     }
   }
-  if (data.contains("Bosses") && data["Bosses"].is_array()) {
-    for (size_t i = 0; i < data["Bosses"].size(); ++i) {
-      if (data["Bosses"][i].is_object()) checkEnemyFields(data["Bosses"][i], index("Bosses", i));
+  if (const json* bosses = sectionOf(data, "Bosses", &json::is_array)) {
+    for (size_t i = 0; i < bosses->size(); ++i) {
+      if ((*bosses)[i].is_object()) checkEnemyFields((*bosses)[i], index("Bosses", i), ActorRecord::Section::Bosses);
     }
   }
   // Every family a dungeon spawns from needs an enemy of every rarity.
-  if (!enemies || !data.contains("Dungeons") || !data["Dungeons"].is_array()) return;
+  const json* dungeons = sectionOf(data, "Dungeons", &json::is_array);
+  if (!enemies || !dungeons) return;
   std::set<std::string> checked;
-  for (size_t d = 0; d < data["Dungeons"].size(); ++d) {
-    const json& dungeon = data["Dungeons"][d];
-    if (!dungeon.is_object() || !dungeon.contains("enemies") || !dungeon["enemies"].is_string()) continue;
-    const std::string family = dungeon["enemies"].get<std::string>();
-    if (!checked.insert(family).second) continue;
-    for (const char* rarity : {"common", "uncommon", "epic", "legendary"}) {
-      bool found = false;
-      for (const auto& [key, rec] : enemies->items()) {
-        found = found || (textOf(rec, "family") == family && textOf(rec, "rarity") == rarity);
-      }
-      if (!found) {
-        fail("Enemies", "family \"" + family + "\" (spawned in " + dungeonLabel(static_cast<int>(d)) + ") has no " +
-                            rarity + " enemy");
+  for (size_t d = 0; d < dungeons->size(); ++d) {
+    const std::optional<std::string> family = RecordFields((*dungeons)[d]).text("enemies");
+    if (!family || !checked.insert(*family).second) continue;
+    for (Rarity rarity : kRecordRarities) {
+      if (!spawnable.count({*family, name(rarity)})) {
+        fail("Enemies", "family \"" + *family + "\" (spawned in " + dungeonLabel(static_cast<int>(d)) + ") has no " +
+                            name(rarity) + " enemy");
       }
     }
   }
 }
 
-void DataChecker::checkEnemyFields(const json& record, const std::string& path) {
-  field(record, path, "name", Form::String);
-  if (const json* rarity = field(record, path, "rarity", Form::String)) {
-    if (!rarityNames().count(rarity->get<std::string>())) {
-      fail(join(path, "rarity"),
-           "must be common, uncommon, epic or legendary, not \"" + rarity->get<std::string>() + "\"");
-    }
-  }
-  checkActorStats(record, path);
-  if (const json* herd = optionalField(record, path, "herd", Form::Integer); herd && herd->get<double>() < 1) {
-    fail(join(path, "herd"), "must be 1 or more");
-  } else if (herd) {
-    inRange(*herd, join(path, "herd"), kHerd);
-  }
-  if (const json* ai = optionalField(record, path, "ai", Form::String)) {
-    const std::string text = ai->get<std::string>();
-    size_t start = 0;
-    while (start <= text.size()) {
-      size_t end = std::min(text.find('*', start), text.size());
-      std::string module = text.substr(start, end - start);
-      if (!aiModules().count(module)) {
-        fail(join(path, "ai"), "names an unknown module \"" + module + "\"");
-      }
-      start = end + 1;
-    }
-  }
-  const json* effects = optionalField(record, path, "effects", Form::Array);
-  if (!effects) return;
-  const json* known = data.contains("Effects") && data["Effects"].is_object() ? &data["Effects"] : nullptr;
-  for (size_t i = 0; i < effects->size(); ++i) {
-    const json& entry = (*effects)[i];
-    std::string entryPath = index(join(path, "effects"), i);
-    if (!entry.is_object()) {
-      fail(entryPath, "must be an effect entry (an object), not " + typeName(entry));
-      continue;
-    }
-    const json* type = field(entry, entryPath, "type", Form::String);
-    boundedField(entry, entryPath, "amount", Form::Number, kEffectAmount, true);
-    boundedField(entry, entryPath, "coolDown", Form::Number, kCoolDown, true);
-    if (type && known && !known->contains(type->get<std::string>())) {
-      fail(join(entryPath, "type"), "names no Effects record \"" + type->get<std::string>() + "\"");
-    }
-  }
+// name, rarity, stats, herd, ai modules and effect entries of an enemy or boss.
+ActorRecord DataChecker::checkEnemyFields(const json& record, const std::string& path, ActorRecord::Section kind) {
+  const json* known = sectionOf(data, "Effects", &json::is_object);
+  const json* type = nullptr;
+  std::string entryPath;
+  FieldRules effect{{"type", [&](const json* value) { type = value; }},
+                    {"amount",
+                     [&](const json* amount) {
+                       if (amount) inRange(*amount, join(entryPath, "amount"), kEffectAmount);
+                     }},
+                    {"coolDown", [&](const json* coolDown) {
+                       if (coolDown) inRange(*coolDown, join(entryPath, "coolDown"), kCoolDown);
+                       if (type && known && !known->contains(type->get<std::string>())) {
+                         fail(join(entryPath, "type"), "names no Effects record \"" + type->get<std::string>() + "\"");
+                       }
+                     }}};
+  FieldRules rules{
+      {"rarity",
+       [&](const json* rarity) {
+         if (rarity && !rarityNames().count(rarity->get<std::string>())) {
+           fail(join(path, "rarity"),
+                "must be common, uncommon, epic or legendary, not \"" + rarity->get<std::string>() + "\"");
+         }
+       }},
+      {"herd",
+       [&](const json* herd) {
+         if (herd && herd->get<double>() < 1) {
+           fail(join(path, "herd"), "must be 1 or more");
+         } else if (herd) {
+           inRange(*herd, join(path, "herd"), kHerd);
+         }
+       }},
+      {"ai", [&](const json* ai) {
+         if (!ai) return;
+         const std::string& text = ai->get_ref<const std::string&>();
+         size_t start = 0;
+         while (start <= text.size()) {
+           size_t end = std::min(text.find('*', start), text.size());
+           std::string module = text.substr(start, end - start);
+           if (!aiModules().count(module)) fail(join(path, "ai"), "names an unknown module \"" + module + "\"");
+           start = end + 1;
+         }
+       }}};
+  rules.within("effects", effect, entryPath);
+  return checkActorFighting(record, path, kind, rules);
 }
 
-void DataChecker::checkActorStats(const json& record, const std::string& path) {
-  static const std::set<std::string> kStats = [] {
-    std::set<std::string> names = namesOf<Stat>();
-    names.insert(kBulletStat);
-    return names;
-  }();
-  const json* stats = field(record, path, "stats", Form::Object);
-  if (!stats) return;
-  std::string statsPath = join(path, "stats");
-  for (const auto& [name, value] : stats->items()) {
-    if (!kStats.count(name)) {
-      fail(join(statsPath, name), "is not a stat name");
-    } else if (name != "bullet" && !value.is_number()) {
-      fail(join(statsPath, name), "must be a number, not " + typeName(value));
-    } else if (auto bound = actorStatRanges().find(name); bound != actorStatRanges().end()) {
-      // A speed of 0 or less has its own message below.
-      bool speed = name == "attackSpeed" || name == "moveSpeed";
-      if (!speed || value.get<double>() > 0) inRange(value, join(statsPath, name), bound->second);
-    }
+// Reads what an actor fights with under `rules`, with the ranges of its stats.
+ActorRecord DataChecker::checkActorFighting(const json& record, const std::string& path, ActorRecord::Section kind,
+                                            FieldRules& rules) {
+  std::string statsPath;
+  FieldRules stats{};
+  for (const auto& [stat, range] : actorStatRanges()) {
+    // A speed of 0 or less has its own message, told by the reading.
+    const bool speed = stat == "attackSpeed" || stat == "moveSpeed";
+    const Range bound = range;
+    const std::string written = stat;
+    stats.add(stat.c_str(), [this, &statsPath, speed, bound, written](const json* value) {
+      if (value && (!speed || value->get<double>() > 0)) inRange(*value, join(statsPath, written), bound);
+    });
   }
-  // Forms were told above; here what must be there.
-  for (const char* stat : {"health", "attackSpeed", "moveSpeed"}) {
-    if (!stats->contains(stat)) fail(join(statsPath, stat), "is missing (must be a number)");
-  }
-  for (const char* speed : {"attackSpeed", "moveSpeed"}) {
-    if (stats->contains(speed) && (*stats)[speed].is_number() && (*stats)[speed].get<double>() <= 0) {
-      fail(join(statsPath, speed), "must be above 0 (steps and attacks are timed by it)");
-    }
-  }
+  rules.within("stats", stats, statsPath);
+  ActorRecord read;
+  ActorRecord::readFighting(read, RecordFields(record, path, violations, &rules), kind);
+  return read;
 }
 
 void DataChecker::checkEffects() {
@@ -777,7 +823,7 @@ void DataChecker::checkItems() {
   const json* items = section("Items", Form::Object, true);
   if (!items) return;
   checkFixedItems(*items);
-  const json* effectTypes = data.contains("Effects") && data["Effects"].is_object() ? &data["Effects"] : nullptr;
+  const json* effectTypes = sectionOf(data, "Effects", &json::is_object);
   for (const auto& [key, rec] : items->items()) checkItem(rec, join("Items", key), effectTypes);
 }
 
@@ -786,13 +832,14 @@ void DataChecker::checkFixedItems(const json& items) {
   const std::pair<const char*, const char*> fixed[] = {
       {"gold_pile", "gold"},    {"ring_looter", "ring"}, {"ring_heal", "ring"},      {"ring_ranger", "ring"},
       {"weapon_bow", "weapon"}, {"ring_night", "ring"},  {"boots_assassin", "boots"}};
+  const RecordFields records(items);
   for (const auto& [key, family] : fixed) {
-    if (!items.contains(key)) {
+    const json* rec = records.peek(key);
+    if (!rec) {
       fail(join("Items", key), "is missing (the game looks this item up by name)");
       continue;
     }
-    const json& rec = items[key];
-    if (rec.is_object() && rec.contains("family") && rec["family"].is_string() && rec["family"] != family) {
+    if (auto written = RecordFields(*rec).text("family"); written && *written != family) {
       fail(join(join("Items", key), "family"),
            std::string("must be \"") + family +
                "\": " + (std::string(family) == "gold" ? "it is dropped as money" : "it is worn from the start"));
@@ -805,41 +852,136 @@ void DataChecker::checkItem(const json& rec, const std::string& path, const json
     fail(path, "must be an item record (an object), not " + typeName(rec));
     return;
   }
-  const json* name = field(rec, path, "name", Form::String);
-  if (name && name->get_ref<const std::string&>().empty()) fail(join(path, "name"), "must not be empty");
-  if (const json* type = field(rec, path, "type", Form::String); type && *type != "items") {
-    fail(join(path, "type"), "must be \"items\", not \"" + type->get<std::string>() + "\"");
+  const json* name = nullptr;
+  const json* family = nullptr;  // when it names a family
+  std::string fam;               // "" when the family is missing or unknown
+  const json* effects = nullptr;
+  const json* modifiers = nullptr;
+  // How many of its own a field of the record must be, as the item counts them.
+  auto counted = [&](const char* key, double least, const char* below, const Range& range) {
+    return std::pair<const char*, FieldRules::Rule>{key, [this, &path, key, least, below, range](const json* value) {
+                                                      if (value && value->get<double>() < least) {
+                                                        fail(join(path, key), below);
+                                                      } else if (value) {
+                                                        inRange(*value, join(path, key), range);
+                                                      }
+                                                    }};
+  };
+  FieldRules rules{
+      {"name",
+       [&](const json* value) {
+         name = value;
+         if (name && name->get_ref<const std::string&>().empty()) fail(join(path, "name"), "must not be empty");
+       }},
+      {"type",
+       [&](const json* type) {
+         if (type && *type != "items") fail(join(path, "type"), "must be \"items\", not \"" + type->get<std::string>() + "\"");
+       }},
+      {"family",
+       [&](const json* value) {
+         if (value && !itemFamilies().count(value->get<std::string>())) {
+           fail(join(path, "family"),
+                "\"" + value->get<std::string>() + "\" is not an item family (" + wordList(itemFamilies()) + ")");
+         } else if (value) {
+           family = value;
+           fam = value->get<std::string>();
+         }
+       }},
+      {"texture", [&](const json* texture) { checkItemTexture(texture, path, fam); }},
+      {"rarity",
+       [&](const json* rarity) {
+         if (rarity && !rarityNames().count(rarity->get<std::string>())) {
+           fail(join(path, "rarity"),
+                "\"" + rarity->get<std::string>() + "\" is not a rarity (" + wordList(rarityNames()) + ")");
+         }
+       }},
+      {"price",
+       [&](const json* price) {
+         if (price && price->get<double>() < 0) fail(join(path, "price"), "must not be negative");
+       }},
+      counted("level", 1, "must be at least 1", kItemLevel),
+      counted("amount", 1, "must be at least 1", kStack),
+      counted("charges", 0, "must not be negative", kCharges),
+      {"effects", [&](const json* value) { effects = value; }},
+      {"modifiers",
+       [&](const json* value) {
+         modifiers = value;
+         if (value && !fam.empty() && fam != "usable") {
+           fail(join(path, "modifiers"), "only usable items hand out timed modifiers");
+         }
+       }},
+      {"ai",
+       [&](const json* ai) {
+         // Read once the effects and modifiers are.
+         if (fam == "usable" && (!effects || effects->empty()) && (!modifiers || modifiers->empty())) {
+           fail(path, "a usable item needs effects or modifiers, or using it does nothing");
+         }
+         if (ai && !aiModules().count(ai->get<std::string>())) {
+           fail(join(path, "ai"), "\"" + ai->get<std::string>() + "\" is not an AI module (" + wordList(aiModules()) + ")");
+         }
+       }},
+      {"twoHanded", [&](const json* two) {
+         if (two) checkTwoHanded(*two, join(path, "twoHanded"), fam);
+         if (name && family) checkSpecialItemName(name->get_ref<const std::string&>(), path, fam, effects);
+       }}};
+
+  std::string statsPath;
+  FieldRules stats{{kBulletStat, [&](const json* bullet) {
+                      if (bullet && !bullet->get_ref<const std::string&>().empty()) {
+                        needPicture(join(statsPath, kBulletStat), "bullet/" + bullet->get<std::string>());
+                      }
+                    }}};
+  for (const auto& [stat, range] : itemStatRanges()) {
+    const Range bound = range;
+    const std::string written = stat;
+    stats.add(stat.c_str(), [this, &statsPath, bound, written](const json* value) {
+      if (value) inRange(*value, join(statsPath, written), bound);
+    });
   }
-  const json* family = field(rec, path, "family", Form::String);
-  if (family && !itemFamilies().count(family->get<std::string>())) {
-    fail(join(path, "family"),
-         "\"" + family->get<std::string>() + "\" is not an item family (" + wordList(itemFamilies()) + ")");
-    family = nullptr;
-  }
-  // "" when the family is missing or unknown.
-  const std::string fam = family ? family->get<std::string>() : "";
-  checkItemTexture(rec, path, fam);
-  checkItemNumbers(rec, path);
-  if (const json* st = optionalField(rec, path, "stats", Form::Object)) {
-    checkItemStats(*st, join(path, "stats"));
-    checkBulletPicture(rec, path);
-  }
-  const json* effects = optionalField(rec, path, "effects", Form::Array);
-  if (effects) checkItemEffects(*effects, join(path, "effects"), fam, effectTypes);
-  const json* modifiers = optionalField(rec, path, "modifiers", Form::Array);
-  if (modifiers) checkItemModifiers(*modifiers, join(path, "modifiers"), fam);
-  if (fam == "usable" && (!effects || effects->empty()) && (!modifiers || modifiers->empty())) {
-    fail(path, "a usable item needs effects or modifiers, or using it does nothing");
-  }
-  if (const json* ai = optionalField(rec, path, "ai", Form::String); ai && !aiModules().count(ai->get<std::string>())) {
-    fail(join(path, "ai"), "\"" + ai->get<std::string>() + "\" is not an AI module (" + wordList(aiModules()) + ")");
-  }
-  if (rec.contains("twoHanded")) checkTwoHanded(rec["twoHanded"], join(path, "twoHanded"), fam);
-  if (name && family) checkSpecialItemName(name->get_ref<const std::string&>(), path, fam, effects);
+
+  std::string effectPath;
+  FieldRules effect{
+      {"type",
+       [&](const json* type) {
+         if (type && effectTypes && !effectTypes->contains(type->get<std::string>())) {
+           fail(join(effectPath, "type"), "names no Effects record \"" + type->get<std::string>() + "\"");
+         }
+       }},
+      {"amount",
+       [&](const json* amount) {
+         if (amount) inRange(*amount, join(effectPath, "amount"), kEffectAmount);
+       }},
+      {"coolDown", [&](const json* coolDown) {
+         // A worn effect recasts after its cool-down; scaling never takes it below 60 ticks.
+         if (coolDown && !fam.empty() && fam != "usable" && coolDown->get<double>() < 60) {
+           fail(join(effectPath, "coolDown"), "must be at least 60 ticks on an item that is worn, not " + coolDown->dump());
+         } else if (coolDown) {
+           inRange(*coolDown, join(effectPath, "coolDown"), kCoolDown);
+         }
+       }}};
+
+  std::string modifierPath;
+  FieldRules modifier{{"key",
+                       [&](const json* key) {
+                         static const std::set<std::string> keys = namesOf<Modifier>();
+                         if (key && !keys.count(key->get<std::string>())) {
+                           fail(join(modifierPath, "key"),
+                                "\"" + key->get<std::string>() + "\" is not a modifier (" + wordList(keys) + ")");
+                         }
+                       }},
+                      {"duration", [&](const json* duration) {
+                         if (duration && duration->get<double>() < 1) {
+                           fail(join(modifierPath, "duration"), "must be at least 1 tick");
+                         } else if (duration) {
+                           inRange(*duration, join(modifierPath, "duration"), kDuration);
+                         }
+                       }}};
+
+  rules.within("stats", stats, statsPath).within("effects", effect, effectPath).within("modifiers", modifier, modifierPath);
+  ItemRecord::read(rec, RecordFields(rec, path, violations, &rules));
 }
 
-void DataChecker::checkItemTexture(const json& rec, const std::string& path, const std::string& fam) {
-  const json* texture = field(rec, path, "texture", Form::String);
+void DataChecker::checkItemTexture(const json* texture, const std::string& path, const std::string& fam) {
   if (texture && (texture->get_ref<const std::string&>().empty() || *texture == "emptyItem")) {
     fail(join(path, "texture"),
          *texture == "emptyItem" ? "\"emptyItem\" marks an empty place, not an item" : "must not be empty");
@@ -849,100 +991,6 @@ void DataChecker::checkItemTexture(const json& rec, const std::string& path, con
     std::string picture = fam + "/" + texture->get<std::string>();
     needPicture(join(path, "texture"), "items/" + picture);
     if (wornFamilies().count(fam)) needPicture(join(path, "texture"), "overlayItems/" + picture);
-  }
-}
-
-void DataChecker::checkItemNumbers(const json& rec, const std::string& path) {
-  if (const json* rarity = field(rec, path, "rarity", Form::String);
-      rarity && !rarityNames().count(rarity->get<std::string>())) {
-    fail(join(path, "rarity"),
-         "\"" + rarity->get<std::string>() + "\" is not a rarity (" + wordList(rarityNames()) + ")");
-  }
-  if (const json* price = field(rec, path, "price", Form::Number); price && price->get<double>() < 0) {
-    fail(join(path, "price"), "must not be negative");
-  }
-  if (const json* level = optionalField(rec, path, "level", Form::Integer); level && level->get<double>() < 1) {
-    fail(join(path, "level"), "must be at least 1");
-  } else if (level) {
-    inRange(*level, join(path, "level"), kItemLevel);
-  }
-  if (const json* amount = optionalField(rec, path, "amount", Form::Integer); amount && amount->get<double>() < 1) {
-    fail(join(path, "amount"), "must be at least 1");
-  } else if (amount) {
-    inRange(*amount, join(path, "amount"), kStack);
-  }
-  if (const json* charges = optionalField(rec, path, "charges", Form::Integer); charges && charges->get<double>() < 0) {
-    fail(join(path, "charges"), "must not be negative");
-  } else if (charges) {
-    inRange(*charges, join(path, "charges"), kCharges);
-  }
-  optionalField(rec, path, "description", Form::String);
-  optionalField(rec, path, "soulbound", Form::Boolean);
-  optionalField(rec, path, "soulLink", Form::Boolean);
-}
-
-void DataChecker::checkItemStats(const json& stats, const std::string& statsPath) {
-  static const std::set<std::string> known = [] {
-    std::set<std::string> names = namesOf(kItemStats);
-    names.insert(kBulletStat);
-    return names;
-  }();
-  for (const auto& [stat, value] : stats.items()) {
-    if (!known.count(stat)) {
-      fail(join(statsPath, stat), "is not a stat an item gives (" + wordList(known) + ")");
-    } else if (stat != "bullet" && !value.is_number()) {
-      fail(join(statsPath, stat), "must be a number, not " + typeName(value));
-    } else if (auto bound = itemStatRanges().find(stat); bound != itemStatRanges().end()) {
-      inRange(value, join(statsPath, stat), bound->second);
-    }
-  }
-}
-
-void DataChecker::checkItemEffects(const json& effects, const std::string& effectsPath, const std::string& fam,
-                                   const json* effectTypes) {
-  for (size_t i = 0; i < effects.size(); ++i) {
-    const json& entry = effects[i];
-    std::string entryPath = index(effectsPath, i);
-    if (!entry.is_object()) {
-      fail(entryPath, "must be an effect entry (an object with type, amount and coolDown), not " + typeName(entry));
-      continue;
-    }
-    if (const json* type = field(entry, entryPath, "type", Form::String);
-        type && effectTypes && !effectTypes->contains(type->get<std::string>())) {
-      fail(join(entryPath, "type"), "names no Effects record \"" + type->get<std::string>() + "\"");
-    }
-    boundedField(entry, entryPath, "amount", Form::Number, kEffectAmount, true);
-    const json* coolDown = field(entry, entryPath, "coolDown", Form::Number);
-    // A worn effect recasts after its cool-down; scaling never takes it below 60 ticks.
-    if (coolDown && !fam.empty() && fam != "usable" && coolDown->get<double>() < 60) {
-      fail(join(entryPath, "coolDown"), "must be at least 60 ticks on an item that is worn, not " + coolDown->dump());
-    } else if (coolDown) {
-      inRange(*coolDown, join(entryPath, "coolDown"), kCoolDown);
-    }
-  }
-}
-
-void DataChecker::checkItemModifiers(const json& modifiers, const std::string& modifiersPath, const std::string& fam) {
-  static const std::set<std::string> keys = namesOf<Modifier>();
-  if (!fam.empty() && fam != "usable") fail(modifiersPath, "only usable items hand out timed modifiers");
-  for (size_t i = 0; i < modifiers.size(); ++i) {
-    const json& entry = modifiers[i];
-    std::string entryPath = index(modifiersPath, i);
-    if (!entry.is_object()) {
-      fail(entryPath, "must be a modifier entry (an object with key, amount and duration), not " + typeName(entry));
-      continue;
-    }
-    const json* mk = field(entry, entryPath, "key", Form::String);
-    if (mk && !keys.count(mk->get<std::string>())) {
-      fail(join(entryPath, "key"), "\"" + mk->get<std::string>() + "\" is not a modifier (" + wordList(keys) + ")");
-    }
-    field(entry, entryPath, "amount", Form::Number);
-    if (const json* duration = field(entry, entryPath, "duration", Form::Integer);
-        duration && duration->get<double>() < 1) {
-      fail(join(entryPath, "duration"), "must be at least 1 tick");
-    } else if (duration) {
-      inRange(*duration, join(entryPath, "duration"), kDuration);
-    }
   }
 }
 
@@ -1133,27 +1181,6 @@ void DataChecker::checkMessages() {
   }
 }
 
-void DataChecker::checkEnemyRecord(const json& record, const std::string& path) {
-  const json* texture = field(record, path, "texture", Form::String);
-  const json* family = field(record, path, "family", Form::String);
-  if (texture && family) {
-    needPicture(join(path, "texture"), "enemies/" + family->get<std::string>() + "/" + texture->get<std::string>());
-  }
-  checkBulletPicture(record, path);
-}
-
-void DataChecker::checkBulletPicture(const json& record, const std::string& path) {
-  if (!record.contains("stats") || !record["stats"].is_object()) return;
-  const json& stats = record["stats"];
-  if (!stats.contains("bullet")) return;
-  std::string bulletPath = join(join(path, "stats"), "bullet");
-  if (!stats["bullet"].is_string()) {
-    fail(bulletPath, "must be a projectile name (a text), not " + typeName(stats["bullet"]));
-  } else if (!stats["bullet"].get_ref<const std::string&>().empty()) {
-    needPicture(bulletPath, "bullet/" + stats["bullet"].get<std::string>());
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Helpers.
 
@@ -1209,12 +1236,6 @@ bool DataChecker::inRange(const json& value, const std::string& path, const Rang
   fail(path, "must be from " + MyUtils::numberText(range.low) + " to " + MyUtils::numberText(range.high) + " (" +
                  range.unit + "), not " + value.dump());
   return false;
-}
-
-void DataChecker::boundedField(const json& object, const std::string& path, const std::string& key, Form form,
-                               const Range& range, bool required) {
-  const json* value = required ? field(object, path, key, form) : optionalField(object, path, key, form);
-  if (value) inRange(*value, join(path, key), range);
 }
 
 void DataChecker::needPicture(const std::string& path, const std::string& name) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/RecordFields.h"
+#include "world/GameContent.h"
 
 namespace platform {
 class TextureAtlas;
@@ -19,9 +20,10 @@ class TextureAtlas;
 // on a broken file; `marrowdeep --check-data` runs it on any file.
 //
 // Every section the game cannot run without is required; each has its own
-// method, so new rules go where they belong. The Effects, Dungeons, Tiles and
-// Drops records are checked by running the game's own readings of them
-// (EffectRecord, DungeonRecord, TileRecord, GameContent::readDrops), which
+// method, so new rules go where they belong. The Effects, Dungeons, Tiles,
+// Heroes, Enemies, Bosses, Items and Drops records are checked by running the
+// game's own readings of them (EffectRecord, DungeonRecord, TileRecord,
+// ActorRecord, ItemRecord, GameContent::readDrops), which
 // report the fields they cannot read; the checker adds the rules beyond a field's form. Every number the game turns into
 // a count, a size, a level or a time must lie in a range the game can live
 // with: a value beyond it would hang the game, exhaust its memory or overflow.
@@ -94,18 +96,7 @@ class DataChecker {
   bool hasForm(const nlohmann::json& value, Form form) const;
   // Whether a number lies in the range; records "must be from LOW to HIGH (UNIT)" otherwise.
   bool inRange(const nlohmann::json& value, const std::string& path, const Range& range);
-  // A field that, when present, must be a number of the form within the range.
-  void boundedField(const nlohmann::json& object, const std::string& path, const std::string& key, Form form,
-                    const Range& range, bool required);
   void needPicture(const std::string& path, const std::string& name);
-  // The actor pictures of an enemy record: "enemies/<family>/<texture>" and its bullet.
-  void checkEnemyRecord(const nlohmann::json& record, const std::string& path);
-  void checkBulletPicture(const nlohmann::json& record, const std::string& path);
-  // The stat map of an actor record: known names, numbers (a text for `bullet`),
-  // health and speeds present, speeds above 0.
-  void checkActorStats(const nlohmann::json& record, const std::string& path);
-  // name, rarity, stats, herd, ai modules and effect entries of an enemy or boss.
-  void checkEnemyFields(const nlohmann::json& record, const std::string& path);
   std::string dungeonLabel(int index) const;
 
   static std::string join(const std::string& path, const std::string& key);
@@ -119,8 +110,18 @@ class DataChecker {
   static std::string cellText(int x, int y);
 
  private:
+  class FieldRules;
   struct TileList;
   struct LootFamilies;
+
+  // Actors, read with the game's readings: the pictures of a record (the
+  // hero's own, "enemies/<family>/<texture>", its projectile's), and what it
+  // fights with under the caller's `rules` and the ranges of its stats; an
+  // enemy's or a boss's with the rules of its rarity, herd, AI and effects.
+  void checkActorLooks(const nlohmann::json& record, const std::string& path, ActorRecord::Section section);
+  ActorRecord checkActorFighting(const nlohmann::json& record, const std::string& path, ActorRecord::Section section,
+                                 FieldRules& rules);
+  ActorRecord checkEnemyFields(const nlohmann::json& record, const std::string& path, ActorRecord::Section section);
 
   // Tiles: one record of a list, its code, the dungeons it lists, its pictures,
   // and the dungeons the whole list leaves short.
@@ -144,12 +145,8 @@ class DataChecker {
   // Items: `fam` is the record's item family, "" when it is missing or unknown.
   void checkFixedItems(const nlohmann::json& items);
   void checkItem(const nlohmann::json& rec, const std::string& path, const nlohmann::json* effectTypes);
-  void checkItemTexture(const nlohmann::json& rec, const std::string& path, const std::string& fam);
-  void checkItemNumbers(const nlohmann::json& rec, const std::string& path);
-  void checkItemStats(const nlohmann::json& stats, const std::string& path);
-  void checkItemEffects(const nlohmann::json& effects, const std::string& path, const std::string& fam,
-                        const nlohmann::json* effectTypes);
-  void checkItemModifiers(const nlohmann::json& modifiers, const std::string& path, const std::string& fam);
+  // The texture read (null when it could not be).
+  void checkItemTexture(const nlohmann::json* texture, const std::string& path, const std::string& fam);
   void checkTwoHanded(const nlohmann::json& value, const std::string& path, const std::string& fam);
   void checkSpecialItemName(const std::string& name, const std::string& path, const std::string& fam,
                             const nlohmann::json* effects);

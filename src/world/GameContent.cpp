@@ -1,8 +1,11 @@
 #include "world/GameContent.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
+#include "actors/ActorStats.h"
+#include "core/MyUtils.h"
 #include "core/RecordFields.h"
 
 using nlohmann::json;
@@ -14,17 +17,19 @@ const json* section(const json& data, const char* key, json::value_t form) {
   auto it = data.find(key);
   return it != data.end() && it->type() == form ? &*it : nullptr;
 }
-// The record as the actor's record: its family and rarity when it has them as texts.
-ActorRecord actorRecord(std::string key, const json& rec) {
-  const RecordFields fields(rec);
-  return {std::move(key), fields.text("family").value_or(""), fields.named<Rarity>("rarity"), rec};
-}
-
-void readActors(const json& data, const char* key, std::map<std::string, ActorRecord, std::less<>>& into) {
+void readActors(const json& data, const char* key, ActorRecord::Section kind,
+                std::map<std::string, ActorRecord, std::less<>>& into) {
   if (const json* records = section(data, key, json::value_t::object)) {
-    for (const auto& [name, rec] : records->items()) into.emplace(name, actorRecord(name, rec));
+    for (const auto& [name, rec] : records->items()) into.emplace(name, ActorRecord::read(name, rec, kind));
   }
 }
+
+// Every stat an actor's record may give.
+constexpr auto kActorStats = [] {
+  std::array<Stat, enumCount<Stat>()> all{};
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = EnumNames<Stat>::table[i].first;
+  return all;
+}();
 
 template <typename Map>
 const typename Map::mapped_type* lookUp(const Map& map, std::string_view key) {
@@ -34,8 +39,8 @@ const typename Map::mapped_type* lookUp(const Map& map, std::string_view key) {
 }  // namespace
 
 GameContent::GameContent(const json& data) {
-  readActors(data, "Heroes", heroes_);
-  readActors(data, "Enemies", enemies_);
+  readActors(data, "Heroes", ActorRecord::Section::Heroes, heroes_);
+  readActors(data, "Enemies", ActorRecord::Section::Enemies, enemies_);
   for (const auto& [key, rec] : enemies_) {
     if (rec.rarity) enemyKeys_[rec.family][*rec.rarity].push_back(key);
   }
@@ -55,7 +60,7 @@ GameContent::GameContent(const json& data) {
     for (const auto& [rarity, written] : EnumNames<Rarity>::table) rarityColours_[rarity] = fields.number(written);
   }
   if (const json* list = section(data, "Bosses", json::value_t::array)) {
-    for (const json& rec : *list) bosses_.push_back(actorRecord(RecordFields(rec).text("key").value_or(""), rec));
+    for (const json& rec : *list) bosses_.push_back(ActorRecord::read("", rec, ActorRecord::Section::Bosses));
   }
   if (const json* list = section(data, "Dungeons", json::value_t::array)) {
     for (const json& rec : *list) dungeons_.push_back(DungeonRecord::read(RecordFields(rec)));
@@ -64,6 +69,9 @@ GameContent::GameContent(const json& data) {
     for (const auto& [key, rec] : effects->items()) {
       if (rec.is_object()) effects_.emplace(key, EffectRecord::read(rec));
     }
+  }
+  if (const json* items = section(data, "Items", json::value_t::object)) {
+    for (const auto& [key, rec] : items->items()) items_.emplace(key, ItemRecord::read(rec, RecordFields(rec)));
   }
   if (const json* drops = section(data, "Drops", json::value_t::object)) {
     for (const auto& [family, byRarity] : drops->items()) {
@@ -135,6 +143,71 @@ TileRecord TileRecord::read(const json& record, const RecordFields& fields) {
   return out;
 }
 
+ActorRecord ActorRecord::read(std::string key, const json& record, Section section) {
+  ActorRecord out;
+  out.key = std::move(key);
+  const RecordFields fields(record);
+  readLooks(out, fields, section);
+  readFighting(out, fields, section);
+  out.record = record;
+  return out;
+}
+
+void ActorRecord::readLooks(ActorRecord& out, const RecordFields& fields, Section section) {
+  using Need = RecordFields::Need;
+  out.texture = fields.text("texture", Need::Required).value_or("");
+  if (section != Section::Heroes) out.family = fields.text("family", Need::Required).value_or("");
+  if (const json* stats = fields.peek("stats"); stats && stats->is_object()) {
+    const std::string path = fields.pathOf("stats");
+    out.bullet = fields.inner("stats", *stats, path).text(kBulletStat, Need::Optional, "a projectile name (a text)")
+                     .value_or("");
+  }
+  if (section == Section::Bosses) out.key = fields.text("key").value_or("");
+}
+
+void ActorRecord::readFighting(ActorRecord& out, const RecordFields& fields, Section section) {
+  using Need = RecordFields::Need;
+  out.name = fields.text("name", Need::Required).value_or("");
+  if (section == Section::Heroes) {
+    if (const json* lines = fields.list("hiMsg", Need::Required)) {
+      for (std::size_t i = 0; i < lines->size(); ++i) {
+        const json& line = (*lines)[i];
+        if (line.is_string()) {
+          out.greetings.push_back(line.get<std::string>());
+        } else {
+          fields.report(fields.pathOf("hiMsg") + "[" + std::to_string(i) + "]", "must be a text");
+        }
+      }
+    }
+  } else {
+    // A record without a rarity spawns as a common one; "combine" is no rarity of an enemy.
+    const std::optional<std::string> rarity = fields.text("rarity", Need::Required);
+    out.rarity = rarity ? fromName<Rarity>(*rarity) : std::nullopt;
+  }
+  // The stats are loaded by the actor (ActorStats::loadData); read here for their report.
+  if (const json* stats = fields.object("stats", Need::Required); stats && fields.reporting()) {
+    const std::string path = fields.pathOf("stats");
+    const RecordFields entries = fields.inner("stats", *stats, path);
+    ActorStats::readEntries(entries, *stats, kActorStats, "is not a stat name");
+    for (const char* stat : {"health", "attackSpeed", "moveSpeed"}) {
+      if (!entries.has(stat)) entries.report(entries.pathOf(stat), "is missing (must be a number)");
+    }
+    for (const char* speed : {"attackSpeed", "moveSpeed"}) {
+      const json* value = entries.peek(speed);
+      if (value && value->is_number() && value->get<double>() <= 0) {
+        entries.report(entries.pathOf(speed), "must be above 0 (steps and attacks are timed by it)");
+      }
+    }
+  }
+  if (section == Section::Heroes) return;
+  out.herd = fields.wholeNumber("herd");
+  out.ai = fields.text("ai").value_or("");
+  if (const json* effects = fields.list("effects")) {
+    fields.entries("effects", *effects, "an effect entry (an object)",
+                   [&](const RecordFields& entry) { out.effects.push_back(ItemEffect::read(entry)); });
+  }
+}
+
 const DungeonRecord* GameContent::dungeon(int index) const {
   if (index < 0 || index >= static_cast<int>(dungeons_.size())) return nullptr;
   return &dungeons_[static_cast<std::size_t>(index)];
@@ -150,6 +223,8 @@ const TileRecord* GameContent::tileWithCode(TileKind kind, int code) const {
 const ActorRecord* GameContent::hero(std::string_view key) const { return lookUp(heroes_, key); }
 
 const ActorRecord* GameContent::enemy(std::string_view key) const { return lookUp(enemies_, key); }
+
+const ItemRecord* GameContent::item(std::string_view key) const { return lookUp(items_, key); }
 
 const ActorRecord* GameContent::boss(int index) const {
   if (index < 0 || index >= static_cast<int>(bosses_.size())) return nullptr;

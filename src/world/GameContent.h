@@ -11,6 +11,8 @@
 #include "actors/EffectRecord.h"
 #include "core/EnumArray.h"
 #include "core/RecordFields.h"
+#include "items/ItemRecord.h"
+#include "items/ItemView.h"
 #include "items/Rarity.h"
 #include "world/TileKind.h"
 
@@ -43,11 +45,37 @@ struct TileRecord {
 // One record of the Heroes, Enemies or Bosses sections. The actor made from it
 // keeps the open record (a champion or a boss changes its copy).
 struct ActorRecord {
+  // The section a record comes from: heroes have greetings, enemies and bosses a family, a rarity, a herd, an AI
+  // and effects; a boss may count as an Enemies record.
+  enum class Section { Heroes, Enemies, Bosses };
+
   // Its key in Heroes or Enemies; for a boss, the Enemies record it counts as ("" for none).
   std::string key;
   std::string family;
   std::optional<Rarity> rarity;
+  std::string name;
+  // The picture: the hero's own, or the enemy's within its family.
+  std::string texture;
+  // The projectile the record's stats name ("" for none).
+  std::string bullet;
+  // What a hero says on joining.
+  std::vector<std::string> greetings;
+  // How many come together; none for one.
+  std::optional<double> herd;
+  // The AI modules, joined by '*'.
+  std::string ai;
+  std::vector<ItemEffect> effects;
   nlohmann::json record;
+
+  // The record as the game loads it.
+  static ActorRecord read(std::string key, const nlohmann::json& record, Section section);
+  // The two halves of the reading, each on its own for the checker, whose
+  // rules tell of them apart: what the actor looks like (its picture, its
+  // projectile; a boss's key), and what it fights with (its name, rarity,
+  // stats, herd, AI and effects; a hero's name, greetings and stats). Their
+  // fields report what they cannot read.
+  static void readLooks(ActorRecord& out, const RecordFields& fields, Section section);
+  static void readFighting(ActorRecord& out, const RecordFields& fields, Section section);
 };
 
 // The parts of the data file the game reads as records, read once at start-up
@@ -80,6 +108,8 @@ class GameContent {
   const ActorRecord* hero(std::string_view key) const;
   const ActorRecord* enemy(std::string_view key) const;
   const ActorRecord* boss(int index) const;
+  // The Items record `key`; null when there is none.
+  const ItemRecord* item(std::string_view key) const;
   // The keys of a family's enemies of a rarity, in key order.
   const std::vector<std::string>& enemyKeys(std::string_view family, Rarity rarity) const;
 
@@ -104,6 +134,7 @@ class GameContent {
   std::map<std::string, DropLists, std::less<>> drops_;
   std::map<std::string, ActorRecord, std::less<>> heroes_, enemies_;
   std::vector<ActorRecord> bosses_;
+  std::map<std::string, ItemRecord, std::less<>> items_;
   EnumArray<Rarity, std::optional<double>> rarityColours_;
   EnumArray<TileKind, std::vector<TileRecord>> tiles_;
   EnumArray<TileKind, std::map<int, std::size_t>> tileCodes_;
