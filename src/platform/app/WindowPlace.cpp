@@ -100,7 +100,7 @@ std::optional<WindowPlace> WindowPlace::load(const std::filesystem::path& path, 
   const std::string where = "the window settings " + MessageText::quote(path.string());
   const std::string after = "; the window opens at its default size and place";
   if (file.outcome == Outcome::Folder || file.outcome == Outcome::NotRegular) {
-    message = where + " are not a regular file (" + file.reason() + ")" + after;
+    message = where + " are not a regular file (" + file.kind + ")" + after;
     return std::nullopt;
   }
   if (file.outcome == Outcome::Failed) {
