@@ -85,7 +85,7 @@ bool ScriptRunner::load(const std::string& path, std::string& error) {
   const std::string shown = "the script " + platform::MessageText::quote(path);
   // A file, or a pipe such as a shell's <(...); never a device that reads for ever.
   using Outcome = platform::RegularFile::Outcome;
-  platform::RegularFile::Result file = platform::RegularFile::read(path, {kMaxBytes, {}, /*pipes=*/true});
+  platform::RegularFile::Result file = platform::RegularFile::read(path, {kMaxBytes, /*pipes=*/true});
   if (!file.ok()) {
     error = "cannot read " + shown + ": " +
             (file.outcome == Outcome::NotRegular ? "it is not a file (" + file.kind + ")" : file.reason());

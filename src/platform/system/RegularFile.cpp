@@ -100,18 +100,12 @@ std::string RegularFile::oddKind(const fs::path& path, Links links) {
 RegularFile::Result RegularFile::read(const fs::path& path, const Rules& rules) {
   // Looked at before it is opened: opening a device can itself do things.
   struct stat st {};
-  const bool follow = rules.links == Links::Follow;
-  if ((follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
+  if (::stat(path.c_str(), &st) != 0)
     return errno == ENOENT ? outcome(Outcome::Missing, ENOENT) : outcome(Outcome::Failed, errno);
   if (Result r = judge(st, rules); !r.ok()) return r;
 
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
-  if (fd < 0) {
-    const int err = errno;
-    if (err == ENOENT) return outcome(Outcome::Missing, ENOENT);
-    if (err == ELOOP && !follow) return outcome(Outcome::NotRegular, 0, kindName(S_IFLNK));
-    return outcome(Outcome::Failed, err);
-  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? outcome(Outcome::Missing, ENOENT) : outcome(Outcome::Failed, errno);
   // Looked at again through the descriptor: the name may have been replaced meanwhile.
   Result r;
   if (::fstat(fd, &st) != 0) {

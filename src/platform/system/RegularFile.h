@@ -13,14 +13,15 @@ namespace platform {
 // size cap is refused rather than read into memory.
 class RegularFile {
  public:
+  // How a name that is a link is looked at.
   enum class Links {
-    Follow,  // a link to a regular file is read as that file
-    Refuse,  // a link is refused, whatever it points to
+    Follow,  // as what it leads to
+    Refuse,  // as a link, whatever it leads to
   };
-  // What a caller accepts.
+  // What a caller accepts. Links are followed when reading: what they lead
+  // to is looked at, and a link to a regular file is read as that file.
   struct Rules {
     size_t maxBytes;
-    Links links = Links::Follow;
     // A pipe (a shell's <(...), a redirected standard input) is read to its
     // end too; opening it still never waits for a writer.
     bool pipes = false;
@@ -30,7 +31,7 @@ class RegularFile {
     Read,        // bytes holds the whole file
     Missing,     // nothing of that name
     Folder,      // a folder
-    NotRegular,  // a pipe, a device, a socket or a refused link; never read
+    NotRegular,  // a pipe, a device or a socket; never read
     TooLarge,    // above maxBytes
     Failed,      // the system refused to open or read it (error says why)
   };
