@@ -2,6 +2,7 @@
 // what really happened, no more. A file it may not read is not damage and is
 // not moved; a folder it may not search or write turns saving off, and the
 // state dump says the game is not saving.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -89,13 +90,12 @@ TEST(SaveRights, MessagesSayWhatReallyHappened) {
     writeFile(data / "marrowdeep.json", good);
     if (c.setup == Setup::UnreadableSaveWithPrevious) writeFile(data / "marrowdeep.json.bak", previous);
     giveToPlayer(dir.path);
-    const bool unreadable = c.setup == Setup::UnreadableSave || c.setup == Setup::UnreadableSaveWithPrevious;
-    // Another user's file (root's, read only by root) or the player's own with no rights at all.
-    if (unreadable && runningAsRoot()) ASSERT_EQ(::chown((data / "marrowdeep.json").c_str(), 0, 0), 0);
-    fs::permissions(data / "marrowdeep.json", unreadable ? (runningAsRoot() ? fs::perms::owner_read | fs::perms::owner_write
-                                                                           : fs::perms::none)
-                                                        : fs::perms::owner_read | fs::perms::owner_write);
     const std::vector<std::string> before = listing(data);
+    const bool unreadable = c.setup == Setup::UnreadableSave || c.setup == Setup::UnreadableSaveWithPrevious;
+    fs::permissions(data / "marrowdeep.json", fs::perms::owner_read | fs::perms::owner_write);
+    // Another user's file (root's, which only root reads), or the player's own with no rights at all.
+    if (unreadable && runningAsRoot()) ASSERT_EQ(::chown((data / "marrowdeep.json").c_str(), 0, 0), 0);
+    if (unreadable && !runningAsRoot()) fs::permissions(data / "marrowdeep.json", fs::perms::none);
     if (c.setup == Setup::UnsearchableFolder) fs::permissions(data, fs::perms::owner_read | fs::perms::owner_write);
     if (c.setup == Setup::UnwritableFolder) fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
 
