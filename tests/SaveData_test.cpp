@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include "actors/Hero.h"
 #include "flow/Controls.h"
@@ -648,7 +649,7 @@ TEST_F(SavedGame, WhatOpeningFoundIsToldInOneLine) {
   in.close();
   game.reset();
 
-  enum File { Good, Missing, Junk, Folder };
+  enum File { Good, Missing, Junk, Folder, Pipe };
   struct Case {
     File main, backup;
     bool temp;
@@ -663,6 +664,12 @@ TEST_F(SavedGame, WhatOpeningFoundIsToldInOneLine) {
       "The save file marrowdeep.json.bak was damaged; it was kept as marrowdeep.json.bak.damaged-STAMP.";
   const std::string unfinished = "An unfinished save from an earlier run was discarded.";
   const std::string empty = "No readable save was left; starting with an empty store.";
+  const std::string mainPipe =
+      "The save file marrowdeep.json is a pipe, not a regular file; it was not read, it was left as it is and saving is "
+      "off.";
+  const std::string backupPipe =
+      "The save file marrowdeep.json.bak is a pipe, not a regular file; it was not read, it was left as it is and "
+      "saving is off.";
   const Case cases[] = {
       {Good, Good, false, "", ""},
       {Missing, Missing, false, "", ""},
@@ -674,21 +681,30 @@ TEST_F(SavedGame, WhatOpeningFoundIsToldInOneLine) {
       {Junk, Junk, false, fresh, mainKept + " " + backupKept + " " + empty},
       {Missing, Junk, false, fresh, backupKept + " " + empty},
       {Missing, Folder, false, fresh, "Cannot read marrowdeep.json.bak: Is a directory. " + backupKept + " " + empty},
-      // A temporary alone says nothing of the files, and the line is the missing file's.
-      {Good, Good, true, missing, unfinished},
-      {Missing, Missing, true, missing, unfinished},
+      // A temporary alone: the line says it was discarded, and what loaded.
+      {Good, Good, true, "An unfinished save was discarded; the last complete one was loaded.", unfinished},
+      {Missing, Missing, true, "An unfinished save was discarded; a new game starts.", unfinished},
       {Missing, Good, true, missing,
        unfinished + " The save file marrowdeep.json was missing; the previous save was loaded."},
       {Junk, Good, true, newest, unfinished + " " + mainKept + " The previous save was loaded instead."},
+      // A pipe is never read nor moved, and saving stays off so that no write replaces it.
+      {Pipe, Good, false, "The newest save cannot be read; the previous one was loaded and saving is off.",
+       mainPipe + " The previous save was loaded instead."},
+      {Pipe, Missing, false, "The save cannot be read; a new game starts and saving is off.",
+       mainPipe + " No save could be read; starting with an empty store."},
+      {Missing, Pipe, false, "The previous save cannot be read; a new game starts and saving is off.",
+       backupPipe + " No save could be read; starting with an empty store."},
+      {Good, Pipe, false, "Saving is off: the previous save is not a regular file.", backupPipe},
   };
   auto place = [&](const fs::path& path, File f) {
     if (f == Good) std::ofstream(path, std::ios::binary) << good;
     if (f == Junk) std::ofstream(path, std::ios::binary) << "{\"game\": {\"gold\"";
     if (f == Folder) fs::create_directory(path);
+    if (f == Pipe) ::mkfifo(path.c_str(), 0600);
   };
   const std::regex stamp("damaged-[0-9]{8}T[0-9]{6}Z");
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("main ") + "GMJF"[c.main] + ", backup " + "GMJF"[c.backup] + (c.temp ? ", temporary" : ""));
+    SCOPED_TRACE(std::string("main ") + "GMJFP"[c.main] + ", backup " + "GMJFP"[c.backup] + (c.temp ? ", temporary" : ""));
     for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
     place(main, c.main);
     place(backup, c.backup);
@@ -704,6 +720,13 @@ TEST_F(SavedGame, WhatOpeningFoundIsToldInOneLine) {
     }
     EXPECT_EQ(player().gold(), c.main == Good || c.backup == Good ? 100 : 0);
     EXPECT_FALSE(fs::exists(temp));
+    const bool pipe = c.main == Pipe || c.backup == Pipe;
+    EXPECT_EQ(save().persistent(), !pipe);
+    if (pipe) {
+      save().save();
+      save().finishWrites();
+      EXPECT_EQ(fs::symlink_status(c.main == Pipe ? main : backup).type(), fs::file_type::fifo);
+    }
     game.reset();
   }
 }

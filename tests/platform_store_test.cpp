@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/system/DataDir.h"
 #include "platform/system/KeyValueStore.h"
@@ -248,6 +250,74 @@ TEST_F(KeyValueStoreTest, OpeningSaysWhatItFoundOfEachFile) {
   EXPECT_TRUE(found.clean() && found.startsEmpty());
 }
 
+// Only regular files are read. A pipe or a device where a generation goes is
+// neither read (a pipe would wait for ever, a device never ends) nor moved:
+// it stays as it is and saving is off, so that no write replaces it. A folder
+// or an outsized file is damage, and is set aside as damage is.
+TEST_F(KeyValueStoreTest, OnlyRegularFilesAreReadAndOddOnesAreLeftAlone) {
+  using State = KeyValueStore::FileFound::State;
+  auto pipe = [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); };
+  auto device = [](const fs::path& p) { fs::create_symlink("/dev/zero", p); };
+  auto linkToPipe = [&](const fs::path& p) {
+    pipe(p.string() + ".real");
+    fs::create_symlink(p.filename().string() + ".real", p);
+  };
+  auto outsized = [&](const fs::path& p) {
+    write(p, "{\"game\": {\"gold\": 9}}" + std::string(KeyValueStore::kMaxFileBytes, ' '));
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    bool inMain;          // in the main file's place, else the previous generation's
+    bool otherGood;       // the other generation holds gold 1
+    State state;          // what opening found of it
+    const char* kind;     // what the message calls it
+  };
+  const Case cases[] = {
+      {"pipe as the save", pipe, true, true, State::NotAFile, "a pipe"},
+      {"pipe as the save, nothing else", pipe, true, false, State::NotAFile, "a pipe"},
+      {"link to a device as the save", device, true, false, State::NotAFile, "a character device"},
+      {"link to a pipe as the save", linkToPipe, true, true, State::NotAFile, "a pipe"},
+      {"pipe as the previous save", pipe, false, false, State::NotAFile, "a pipe"},
+      {"device as the previous save", device, false, false, State::NotAFile, "a character device"},
+      // The newest save loads; the next write must not move what is in the previous one's place.
+      {"pipe beside a good save", pipe, false, true, State::NotAFile, "a pipe"},
+      {"outsized save", outsized, true, true, State::Damaged, "larger than 16 MB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    const fs::path odd = dir / (c.inMain ? "marrowdeep.json" : "marrowdeep.json.bak");
+    const fs::path other = dir / (c.inMain ? "marrowdeep.json.bak" : "marrowdeep.json");
+    if (c.otherGood) write(other, "{\"game\": {\"gold\": 1}}");
+    c.make(odd);
+    const fs::file_type before = fs::symlink_status(odd).type();
+
+    auto store = open();
+    const KeyValueStore::FileFound& found = c.inMain ? store->opened.main : store->opened.backup;
+    EXPECT_EQ(found.state, c.state);
+    EXPECT_EQ(store->get("game").has_value(), c.otherGood);
+    std::string told;
+    for (const std::string& m : store->messages) told += m + "\n";
+    EXPECT_NE(told.find(found.name + " is " + c.kind), std::string::npos) << told;
+    if (c.state == State::Damaged) {
+      EXPECT_EQ(filesStartingWith("marrowdeep.json.damaged-").size(), 1u);
+      EXPECT_TRUE(store->flush());
+      continue;
+    }
+    EXPECT_NE(told.find("left as it is and saving is off"), std::string::npos) << told;
+    EXPECT_TRUE(store->opened.savingBlocked());
+    EXPECT_FALSE(store->opened.clean());
+    store->set("game", {{"gold", 5}});
+    EXPECT_FALSE(store->flush());
+    EXPECT_NE(store->messages.back().find(found.name + " cannot be read and is not written over"), std::string::npos)
+        << store->messages.back();
+    EXPECT_EQ(fs::symlink_status(odd).type(), before);
+    EXPECT_TRUE(filesStartingWith("marrowdeep.json.damaged").empty());
+    if (c.otherGood) EXPECT_EQ(json::parse(read(other))["game"]["gold"], json(1));
+  }
+}
+
 TEST_F(KeyValueStoreTest, RepeatedDamageInOneSecondKeepsEveryDamagedCopy) {
   for (int i = 0; i < 3; ++i) {
     write(dir / "marrowdeep.json", "broken " + std::to_string(i));
@@ -409,6 +479,26 @@ TEST_F(DataDirTest, FailuresComeBackAsAnErrorAndAnEmptyPath) {
     EXPECT_EQ(DataDir::resolveFrom(c.override, nullptr, c.home, &error), fs::path());
     EXPECT_FALSE(error.empty());
   }
+}
+
+// A relative XDG_DATA_HOME is ignored, as the XDG rules say, and the player
+// is told so with the folder used instead, or why there is none.
+TEST_F(DataDirTest, ARelativeXdgDataHomeIsSaidToBeIgnored) {
+  const std::string home = (dir / "home").string();
+  std::string error;
+  const fs::path used = DataDir::resolveFrom(std::nullopt, "xdg", home.c_str(), &error);
+  EXPECT_EQ(used, dir / "home" / ".local" / "share" / "marrowdeep");
+  EXPECT_EQ(DataDir::ignoredXdgNote("xdg", used),
+            "XDG_DATA_HOME 'xdg' is ignored because it is not an absolute path; the data folder is '" + used.string() +
+                "'");
+  for (const char* xdg : {static_cast<const char*>(nullptr), "", "/abs/xdg"})
+    EXPECT_EQ(DataDir::ignoredXdgNote(xdg, used), "") << (xdg ? xdg : "unset");
+
+  EXPECT_EQ(DataDir::resolveFrom(std::nullopt, "xdg", nullptr, &error), fs::path());
+  EXPECT_NE(error.find("XDG_DATA_HOME 'xdg' is ignored because it is not an absolute path, and HOME is not set"),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(error.find("neither"), std::string::npos) << error;
 }
 
 TEST_F(DataDirTest, ResolveReadsTheEnvironment) {

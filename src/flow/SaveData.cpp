@@ -24,12 +24,28 @@ using nlohmann::json;
 
 namespace {
 
-// The player's line for what opening the store found, when it was not clean.
-// An unfinished write discarded with no damage reads as the missing file's line.
-const char* openingLine(const platform::KeyValueStore::Opening& found) {
-  if (!found.damaged()) return "The newest save was missing; the previous one was loaded.";
-  return found.backupLoaded() ? "The newest save was damaged; the previous one was loaded."
-                              : "The save was damaged and set aside; a new game starts.";
+// The player's line for what opening the store found, when it was not clean:
+// what was loaded and, when saving is off, that it is.
+std::string openingLine(const platform::KeyValueStore::Opening& found) {
+  using State = platform::KeyValueStore::FileFound::State;
+  if (found.main.leftAlone())
+    return found.backupLoaded() ? "The newest save cannot be read; the previous one was loaded and saving is off."
+                                : "The save cannot be read; a new game starts and saving is off.";
+  if (found.damaged()) {
+    if (found.backupLoaded()) return "The newest save was damaged; the previous one was loaded.";
+    if (found.main.setAsideError != 0 || found.backup.setAsideError != 0)
+      return "The save was damaged and could not be set aside; a new game starts and saving is off.";
+    if (found.backup.leftAlone())
+      return "The save was damaged and set aside, the previous one cannot be read; a new game starts and saving is off.";
+    return "The save was damaged and set aside; a new game starts.";
+  }
+  if (found.backupLoaded()) return "The newest save was missing; the previous one was loaded.";
+  if (found.backup.leftAlone() && found.main.state != State::Loaded)
+    return "The previous save cannot be read; a new game starts and saving is off.";
+  if (found.folderWriteError != 0) return "Saving is off: the save folder cannot be written.";
+  if (found.backup.leftAlone()) return "Saving is off: the previous save is not a regular file.";
+  return found.main.state == State::Loaded ? "An unfinished save was discarded; the last complete one was loaded."
+                                           : "An unfinished save was discarded; a new game starts.";
 }
 
 }  // namespace
@@ -39,7 +55,7 @@ SaveData::SaveData(Director& director, const std::string& folder) : notice(direc
   std::string why;
   auto store = platform::KeyValueStore::open(kStoreName, folder, &why);
   if (!store) {
-    tell("Saving is off: the data folder cannot be used.", "Saving is off: " + why + ".");
+    tell("Saving is off: the data folder cannot be used; nothing was set aside.", "Saving is off: " + why + ".");
     return;
   }
   // What opening found (a damaged save set aside, the previous one loaded), in one line.
@@ -49,6 +65,7 @@ SaveData::SaveData(Director& director, const std::string& folder) : notice(direc
     tell(openingLine(store->opened), news);
   }
   store->messages.clear();
+  savingOff_ = store->opened.savingBlocked();
   writer_ = std::make_unique<platform::SaveWriter>(std::move(store));
 }
 
@@ -191,7 +208,7 @@ json SaveData::buildRecord() const {
 void SaveData::save() {
   json record = buildRecord();
   ++saves;
-  if (writer_) writer_->submit(kKey, std::move(record));
+  if (writer_ && !savingOff_) writer_->submit(kKey, std::move(record));
   autosaveTimer = autosaveCooldown;
 }
 
@@ -212,7 +229,7 @@ void SaveData::clear() {
   player.combinator->show = false;
   player.resetData(true);
   player.inventoryReloaded();
-  if (writer_) writer_->submit(kKey, json::object());
+  if (writer_ && !savingOff_) writer_->submit(kKey, json::object());
   autosaveTimer = autosaveCooldown;
   loadRecord(json::object());
 }

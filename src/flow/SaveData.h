@@ -63,7 +63,9 @@ class SaveData {
   // The number of the last save written (0 for none) and whether it went well.
   uint64_t lastWritten() const;
   bool lastWriteOk() const;
-  bool persistent() const { return writer_ != nullptr; }
+  // Whether saves reach the disk: false without a folder, and when saving is
+  // off (the folder cannot be written, or a save file there is not written over).
+  bool persistent() const { return writer_ != nullptr && !savingOff_; }
 
   // Tells the player: one short line on the screen, and on standard error
   // the same line or, when given, the details.
@@ -78,4 +80,6 @@ class SaveData {
 
   Director& director_;
   std::unique_ptr<platform::SaveWriter> writer_;
+  // Saving was turned off when the store was opened; the player was told then.
+  bool savingOff_ = false;
 };

@@ -140,6 +140,9 @@ std::optional<int> Main::openDataDir() {
     printError("cannot use the data folder: " + dirError);
     return 1;
   }
+  if (!dirOverride) {
+    if (std::string note = platform::DataDir::ignoredXdgNote(dataDir_); !note.empty()) printError(note);
+  }
   return std::nullopt;
 }
 
@@ -164,8 +167,9 @@ void Main::saveNow(bool wait) {
 }
 
 std::optional<int> Main::openUsageLog() {
-  if (opt_.usageLog && !tracker_.setLogFile(*opt_.usageLog)) {
-    printError("cannot write the usage log " + platform::MessageText::quote(*opt_.usageLog));
+  std::string why;
+  if (opt_.usageLog && !tracker_.setLogFile(*opt_.usageLog, &why)) {
+    printError("cannot write the usage log " + platform::MessageText::quote(*opt_.usageLog) + ": " + why);
     return 1;
   }
   return std::nullopt;

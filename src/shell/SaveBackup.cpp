@@ -1,8 +1,5 @@
 #include "shell/SaveBackup.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <sys/stat.h>
 
 #include "flow/SaveData.h"
@@ -10,6 +7,7 @@
 #include "platform/system/KeyValueStore.h"
 #include "platform/system/MessageText.h"
 #include "platform/system/OutputFile.h"
+#include "platform/system/RegularFile.h"
 
 namespace fs = std::filesystem;
 using platform::MessageText;
@@ -34,7 +32,12 @@ int SaveBackup::exportTo(const fs::path& dataDir, const fs::path& file, std::str
   auto store = openStore(dataDir, message);
   if (!store) return 1;
   auto record = store->get(SaveData::kKey);
-  if (!record || !SaveRecord::check(*record).isSave()) return refuse(message, "there is no saved game to export");
+  if (!record || !SaveRecord::check(*record).isSave()) {
+    // Say why when opening found something odd: an unreadable save is not "no save".
+    std::string found;
+    for (const std::string& m : store->opened.lines()) found += (found.empty() ? " (" : " ") + m;
+    return refuse(message, "there is no saved game to export" + (found.empty() ? "" : found + ")"));
+  }
   std::string why;
   const std::string bytes = record->dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   if (!platform::OutputFile::write(file, bytes, platform::OutputFile::Mode::Replace, &why))
@@ -46,14 +49,12 @@ int SaveBackup::exportTo(const fs::path& dataDir, const fs::path& file, std::str
 
 int SaveBackup::importFrom(const fs::path& dataDir, const fs::path& file, std::string* message) {
   const std::string shown = MessageText::quote(file.string());
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return refuse(message, shown + " is not a file that can be read");
-  if (fs::file_size(file, ec) > kMaxBytes || ec) return refuse(message, shown + " is too large for a saved game");
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) return refuse(message, "cannot read " + shown);
-  const nlohmann::json record = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  using Outcome = platform::RegularFile::Outcome;
+  const platform::RegularFile::Result text = platform::RegularFile::read(file, {kMaxBytes});
+  if (text.outcome == Outcome::TooLarge) return refuse(message, shown + " is too large for a saved game");
+  if (text.outcome == Outcome::Failed) return refuse(message, "cannot read " + shown + ": " + text.reason());
+  if (!text.ok()) return refuse(message, shown + " is not a file that can be read (" + text.reason() + ")");
+  const nlohmann::json record = nlohmann::json::parse(text.bytes, nullptr, /*allow_exceptions=*/false);
   if (record.is_discarded()) return refuse(message, shown + " is not a saved game (not JSON)");
   const SaveRecord::Checked checked = SaveRecord::check(record);
   if (!checked.isSave()) return refuse(message, shown + " is not a saved game (it has no \"gold\")");

@@ -9,6 +9,7 @@
 
 #include "platform/display/KeyCode.h"
 #include "platform/system/MessageText.h"
+#include "platform/system/RegularFile.h"
 #include "shell/ScriptNumber.h"
 #include "shell/ScriptVerbs.h"
 
@@ -23,13 +24,6 @@ std::vector<std::string> words(const std::string& line) {
   std::vector<std::string> w;
   for (std::string s; in >> s && s[0] != '#';) w.push_back(std::move(s));
   return w;
-}
-
-// Reads a whole stream, or gives up past limit bytes; false on a read error.
-bool readAtMost(std::istream& in, size_t limit, std::string& out) {
-  char buf[65536];
-  while (out.size() <= limit && in.read(buf, sizeof buf).gcount() > 0) out.append(buf, in.gcount());
-  return !in.bad();
 }
 
 }  // namespace
@@ -89,29 +83,15 @@ bool ScriptRunner::parse(const std::string& text, const std::string& fileName, s
 
 bool ScriptRunner::load(const std::string& path, std::string& error) {
   const std::string shown = "the script " + platform::MessageText::quote(path);
-  std::error_code ec;
-  const auto type = std::filesystem::status(path, ec).type();
-  if (type == std::filesystem::file_type::directory) {
-    error = "cannot read " + shown + ": it is a folder";
-    return false;
-  }
   // A file, or a pipe such as a shell's <(...); never a device that reads for ever.
-  if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::fifo &&
-      type != std::filesystem::file_type::not_found) {
-    error = "cannot read " + shown + ": it is not a file";
+  using Outcome = platform::RegularFile::Outcome;
+  platform::RegularFile::Result file = platform::RegularFile::read(path, {kMaxBytes, /*pipes=*/true});
+  if (!file.ok()) {
+    error = "cannot read " + shown + ": " +
+            (file.outcome == Outcome::NotRegular ? "it is not a file (" + file.kind + ")" : file.reason());
     return false;
   }
-  std::ifstream f(path, std::ios::binary);
-  std::string text;
-  if (!f || !readAtMost(f, kMaxBytes, text)) {
-    error = "cannot read " + shown;
-    return false;
-  }
-  if (text.size() > kMaxBytes) {
-    error = "cannot read " + shown + ": it is larger than " + std::to_string(kMaxBytes >> 20) + " MB";
-    return false;
-  }
-  return parse(text, path, error);
+  return parse(file.bytes, path, error);
 }
 
 void ScriptRunner::runDue(uint64_t tick, const std::function<void(const Command&)>& run) {

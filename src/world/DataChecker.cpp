@@ -25,6 +25,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/TextureAtlas.h"
 #include "platform/system/MessageText.h"
+#include "platform/system/RegularFile.h"
 #include "core/MyUtils.h"
 #include "core/RecordFields.h"
 #include "world/GameContent.h"
@@ -1299,23 +1300,13 @@ int DataChecker::commandLine(const std::optional<std::string>& file) {
   std::string what =
       file ? "the data file " + platform::MessageText::quote(*file) : std::string("the built-in data file");
   if (file) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(*file, ec)) {
-      std::fprintf(stderr, "marrowdeep: cannot read %s: it is a folder\n", what.c_str());
+    // A device or a pipe given here would be read for ever; only a regular file of a data file's size is read.
+    platform::RegularFile::Result read = platform::RegularFile::read(*file, {kMaxDataFileBytes});
+    if (!read.ok()) {
+      std::fprintf(stderr, "marrowdeep: cannot read %s: %s\n", what.c_str(), read.reason().c_str());
       return 1;
     }
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "marrowdeep: cannot read %s: %s\n", what.c_str(), std::strerror(errno));
-      return 1;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-      std::fprintf(stderr, "marrowdeep: cannot read %s\n", what.c_str());
-      return 1;
-    }
-    text = bytes.str();
+    text = std::move(read.bytes);
   } else {
     text = std::string(platform::Resources::text("data.json"));
     if (text.empty()) {

@@ -62,6 +62,8 @@ class DataChecker {
   // built-in atlas; prints "PATH: message" lines to stderr or "data file OK".
   // Returns the exit code.
   static int commandLine(const std::optional<std::string>& file);
+  // The largest data file read (the shipped one is about 120 KB).
+  static constexpr size_t kMaxDataFileBytes = 16u << 20;
 
   static std::vector<Spot> baseSpots();
   static std::vector<Spot> endSpots();

@@ -1,13 +1,13 @@
 #include "platform/app/WindowPlace.h"
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/system/MessageText.h"
 #include "platform/system/OutputFile.h"
+#include "platform/system/RegularFile.h"
 
 namespace platform {
 
@@ -93,26 +93,23 @@ std::string WindowPlace::toText() const {
 
 std::optional<WindowPlace> WindowPlace::load(const std::filesystem::path& path, std::string& message) {
   message.clear();
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
+  using Outcome = RegularFile::Outcome;
+  // Only a regular file is read: a pipe or a device in its place could block or never end.
+  const RegularFile::Result file = RegularFile::read(path, {kMaxFileBytes});
+  if (file.outcome == Outcome::Missing) return std::nullopt;
   const std::string where = "the window settings " + MessageText::quote(path.string());
   const std::string after = "; the window opens at its default size and place";
-  // Only a regular file is read: a pipe or a device in its place could block or never end.
-  if (ec || status.type() != std::filesystem::file_type::regular) {
-    message = where + " are not a regular file" + after;
+  if (file.outcome == Outcome::Folder || file.outcome == Outcome::NotRegular) {
+    message = where + " are not a regular file (" + file.kind + ")" + after;
     return std::nullopt;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::string text(kMaxFileBytes + 1, '\0');
-  if (!in) {
-    message = where + " cannot be read" + after;
+  if (file.outcome == Outcome::Failed) {
+    message = where + " cannot be read (" + file.reason() + ")" + after;
     return std::nullopt;
   }
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
   std::string why;
-  auto place = parse(text, why);
+  auto place = file.outcome == Outcome::TooLarge ? std::nullopt : parse(file.bytes, why);
+  if (file.outcome == Outcome::TooLarge) why = "it is longer than " + std::to_string(kMaxFileBytes) + " bytes";
   if (!place) message = where + " are damaged (" + why + ")" + after;
   return place;
 }

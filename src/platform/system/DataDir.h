@@ -19,6 +19,11 @@ class DataDir {
   static std::filesystem::path resolveFrom(const std::optional<std::filesystem::path>& override,
                                            const char* xdgDataHome, const char* home, std::string* error = nullptr);
 
+  // A note when XDG_DATA_HOME is set but ignored because it is not an absolute
+  // path (as the XDG rules say), naming the folder used instead; "" otherwise.
+  static std::string ignoredXdgNote(const char* xdgDataHome, const std::filesystem::path& used);
+  static std::string ignoredXdgNote(const std::filesystem::path& used);
+
   // The folder name under the user's data home.
   static constexpr const char* kAppFolder = "marrowdeep";
 };

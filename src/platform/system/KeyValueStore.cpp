@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/system/RegularFile.h"
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -56,30 +58,25 @@ std::string utcStamp() {
   return buf;
 }
 
-// Reads a whole file; returns 0 or the errno of the failure.
-int readAll(const fs::path& path, std::string& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  out.clear();
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      return err;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return 0;
-}
-
 bool existsNoFollow(const fs::path& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Why nothing in the folder can be looked at, or "" when it can.
+std::string unsearchable(const fs::path& dir) {
+  if (::faccessat(AT_FDCWD, dir.c_str(), X_OK, AT_EACCESS) == 0) return "";
+  return "the save folder " + dir.string() + " cannot be searched (" + errnoText(errno) +
+         "), so nothing in it was read or set aside";
+}
+
+// The previous generation is not read when the newest save loads, but a pipe
+// or a device in its place must not be moved by the next write either.
+void keepOddBackup(const fs::path& path, KeyValueStore::FileFound& found) {
+  const std::string kind = RegularFile::oddKind(path, RegularFile::Links::Follow);
+  if (kind.empty() || kind == "a folder") return;
+  found.state = KeyValueStore::FileFound::State::NotAFile;
+  found.kind = kind;
 }
 
 }  // namespace
@@ -107,6 +104,10 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& name, cons
     if (error) *error = "store folder " + dir.string() + " does not exist or is not a folder";
     return nullptr;
   }
+  if (std::string why = unsearchable(dir); !why.empty()) {
+    if (error) *error = why;
+    return nullptr;
+  }
 
   std::unique_ptr<KeyValueStore> store(new KeyValueStore(name, dir));
   using State = FileFound::State;
@@ -116,14 +117,17 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& name, cons
 
   // A temporary left by a write that never finished: the main file or the
   // previous generation still holds a complete save, so it is dropped.
-  if (existsNoFollow(store->tempPath())) {
-    fs::remove(store->tempPath(), ec);
-    found.unfinishedDiscarded = true;
-  }
+  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) != 0) found.folderWriteError = errno;
+  if (existsNoFollow(store->tempPath()) && found.folderWriteError == 0)
+    found.unfinishedDiscarded = fs::remove(store->tempPath(), ec);
 
   nlohmann::json records;
   store->loadFile(store->mainPath(), records, found.main);
-  if (found.main.state != State::Loaded) store->loadFile(store->backupPath(), records, found.backup);
+  if (found.main.state != State::Loaded) {
+    store->loadFile(store->backupPath(), records, found.backup);
+  } else {
+    keepOddBackup(store->backupPath(), found.backup);
+  }
   if (!found.startsEmpty()) store->records_ = std::move(records);
   store->blocked_ = found.savingBlocked();
   store->messages = found.lines();
@@ -134,9 +138,21 @@ std::vector<std::string> KeyValueStore::Opening::lines() const {
   using State = FileFound::State;
   std::vector<std::string> out;
   if (unfinishedDiscarded) out.push_back("An unfinished save from an earlier run was discarded.");
+  if (folderWriteError != 0)
+    out.push_back("The save folder cannot be written (" + errnoText(folderWriteError) + "); saving is off.");
   auto damage = [&out](const FileFound& f) {
-    if (f.readError != 0) out.push_back("Cannot read " + f.name + ": " + errnoText(f.readError) + ".");
+    if (f.state == State::Unreadable)
+      out.push_back("Cannot read " + f.name + ": " + errnoText(f.readError) +
+                    "; it was left as it is and saving is off so that it is not written over.");
+    if (f.state == State::NotAFile)
+      out.push_back("The save file " + f.name + " is " + f.kind +
+                    ", not a regular file; it was not read, it was left as it is and saving is off.");
     if (f.state != State::Damaged) return;
+    if (f.readError == EFBIG)
+      out.push_back("The save file " + f.name + " is larger than " + RegularFile::sizeText(kMaxFileBytes) +
+                    ", far more than a save; it was not read.");
+    else if (f.readError != 0)
+      out.push_back("Cannot read " + f.name + ": " + errnoText(f.readError) + ".");
     if (f.setAsideError != 0)
       out.push_back("The save file " + f.name + " is damaged and could not be set aside (" +
                     errnoText(f.setAsideError) + "); saving is off so that it is not overwritten.");
@@ -153,25 +169,42 @@ std::vector<std::string> KeyValueStore::Opening::lines() const {
     out.push_back("No readable save was left; starting with an empty store.");
   } else if (main.state == State::Damaged) {
     out.push_back("There was no earlier save; starting with an empty store.");
+  } else if (startsEmpty() && (main.leftAlone() || backup.leftAlone())) {
+    out.push_back("No save could be read; starting with an empty store.");
   }
   return out;
 }
 
 void KeyValueStore::loadFile(const fs::path& path, nlohmann::json& out, FileFound& found) {
-  std::string bytes;
-  int err = readAll(path, bytes);
-  std::optional<nlohmann::json> records;
-  if (err == 0) records = decode(bytes);
-  if (err == ENOENT) {
-    found.state = FileFound::State::Missing;
-  } else if (records) {
-    found.state = FileFound::State::Loaded;
-    out = std::move(*records);
-  } else {
-    found.state = FileFound::State::Damaged;
-    found.readError = err;
-    setAside(path, found);
+  using Outcome = RegularFile::Outcome;
+  const RegularFile::Result file = RegularFile::read(path, {kMaxFileBytes});
+  switch (file.outcome) {
+    case Outcome::Missing:
+      found.state = FileFound::State::Missing;
+      return;
+    case Outcome::NotRegular:
+      found.state = FileFound::State::NotAFile;
+      found.kind = file.kind;
+      return;
+    case Outcome::Failed:
+      found.state = FileFound::State::Unreadable;
+      found.readError = file.error;
+      return;
+    case Outcome::Read:
+      if (std::optional<nlohmann::json> records = decode(file.bytes)) {
+        found.state = FileFound::State::Loaded;
+        out = std::move(*records);
+        return;
+      }
+      break;
+    case Outcome::Folder:
+    case Outcome::TooLarge:
+      // A folder or an outsized file where the save goes is damage, and is set aside.
+      found.readError = file.error;
+      break;
   }
+  found.state = FileFound::State::Damaged;
+  setAside(path, found);
 }
 
 std::optional<nlohmann::json> KeyValueStore::decode(const std::string& bytes) {
@@ -193,6 +226,14 @@ void KeyValueStore::setAside(const fs::path& path, FileFound& found) {
     found.setAsideError = errno;
   else
     found.keptAs = target.filename().string();
+}
+
+std::string KeyValueStore::blockReason() const {
+  if (opened.folderWriteError != 0) return "the save folder cannot be written";
+  for (const FileFound* f : {&opened.main, &opened.backup}) {
+    if (f->leftAlone()) return f->name + " cannot be read and is not written over";
+  }
+  return "a damaged save file is in the way";
 }
 
 std::optional<nlohmann::json> KeyValueStore::get(const std::string& key) const {
@@ -235,7 +276,7 @@ bool KeyValueStore::writeTemp(const std::string& bytes) {
 
 bool KeyValueStore::flush() {
   if (blocked_) {
-    messages.push_back("Not saved: a damaged save file is in the way.");
+    messages.push_back("Not saved: " + blockReason() + ".");
     return false;
   }
   std::string bytes;

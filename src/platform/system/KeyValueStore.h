@@ -20,8 +20,11 @@ namespace platform {
 // generation <name>.json.bak, the temporary is renamed over <name>.json and
 // the folder is synced. Opening reads <name>.json, or <name>.json.bak when the
 // main file is missing or damaged. A damaged file is never overwritten: it is
-// renamed to <name>.json.damaged-<UTC time>. What opening found is kept in
-// `opened`, and told in sentences in `messages`.
+// renamed to <name>.json.damaged-<UTC time>. Only regular files are read: a
+// pipe, a device or a socket in a save's place, and a save the system will
+// not let the game read, are left as they are and saving is off, so that
+// nothing is written over them. What opening found is kept in `opened`, and
+// told in sentences in `messages`.
 class KeyValueStore {
  public:
   // The steps of a write, in order; see stepHook.
@@ -33,6 +36,8 @@ class KeyValueStore {
   static std::unique_ptr<KeyValueStore> open(const std::string& name, const std::filesystem::path& dir,
                                              std::string* error = nullptr);
   static bool isValidName(const std::string& name);
+  // The largest store file read; a larger one is damage (a save is a few KB).
+  static constexpr size_t kMaxFileBytes = 16u << 20;
   // The records of a store file's bytes, or nothing when the file is damaged
   // (not JSON, not one object, or nested far deeper than a save ever is).
   static std::optional<nlohmann::json> decode(const std::string& bytes);
@@ -52,7 +57,10 @@ class KeyValueStore {
 
   // What opening found of one file.
   struct FileFound {
-    enum class State { NotRead, Loaded, Missing, Damaged };
+    // Unreadable: the system refused to read it (permission, I/O error);
+    // NotAFile: a pipe, a device or a socket, never read. Both are left as
+    // they are.
+    enum class State { NotRead, Loaded, Missing, Damaged, Unreadable, NotAFile };
     // The file's name in the folder.
     std::string name;
     State state = State::NotRead;
@@ -62,6 +70,9 @@ class KeyValueStore {
     std::string keptAs;
     // Why setting a damaged file aside failed (an errno); 0 when it did not.
     int setAsideError = 0;
+    // What a file that is not a regular one is ("a pipe", "a character device").
+    std::string kind;
+    bool leftAlone() const { return state == State::Unreadable || state == State::NotAFile; }
   };
   // What opening found: the main file, and the previous generation when the
   // main file was not loaded.
@@ -69,17 +80,24 @@ class KeyValueStore {
     // A temporary left by a write that never finished was removed.
     bool unfinishedDiscarded = false;
     FileFound main, backup;
+    // Why the folder cannot be written (an errno: a read-only mount, no
+    // permission); 0 when it can.
+    int folderWriteError = 0;
     bool damaged() const {
       return main.state == FileFound::State::Damaged || backup.state == FileFound::State::Damaged;
     }
     bool backupLoaded() const { return backup.state == FileFound::State::Loaded; }
-    // A damaged file could not be set aside, so nothing is written over it.
-    bool savingBlocked() const { return main.setAsideError != 0 || backup.setAsideError != 0; }
+    // Saving is off: a damaged file could not be set aside, a file was left
+    // alone, or the folder cannot be written; nothing is written over them.
+    bool savingBlocked() const {
+      return main.setAsideError != 0 || backup.setAsideError != 0 || main.leftAlone() || backup.leftAlone() ||
+             folderWriteError != 0;
+    }
     // Neither file was loaded: the store starts empty.
     bool startsEmpty() const { return main.state != FileFound::State::Loaded && !backupLoaded(); }
     // Nothing worth telling: the main file loaded, or there was no save at all.
     bool clean() const {
-      return !unfinishedDiscarded &&
+      return !unfinishedDiscarded && !savingBlocked() &&
              (main.state == FileFound::State::Loaded ||
               (main.state == FileFound::State::Missing && backup.state == FileFound::State::Missing));
     }
@@ -106,6 +124,8 @@ class KeyValueStore {
   // Reads one file into `out`, or says in `found` why it could not.
   void loadFile(const std::filesystem::path& path, nlohmann::json& out, FileFound& found);
   void setAside(const std::filesystem::path& path, FileFound& found);
+  // Why flush() refuses, once saving is off.
+  std::string blockReason() const;
   bool writeTemp(const std::string& bytes);
   bool step(FlushStep s) { return !stepHook || stepHook(s); }
 

@@ -1,5 +1,9 @@
 #include "platform/system/UsageTracker.h"
 
+#include <unistd.h>
+
+#include "platform/system/RegularFile.h"
+
 namespace platform {
 
 const char* UsageEvent::typeName(Type type) {
@@ -66,10 +70,16 @@ void UsageTracker::customEvent(std::string text, std::string category) {
   report(std::move(e));
 }
 
-bool UsageTracker::setLogFile(const std::filesystem::path& path) {
+bool UsageTracker::setLogFile(const std::filesystem::path& path, std::string* error) {
   log_.reset();
   if (path.empty()) return true;
-  log_.reset(std::fopen(path.c_str(), "a"));
+  const int fd = RegularFile::openAppend(path, error);
+  if (fd < 0) return false;
+  log_.reset(::fdopen(fd, "a"));
+  if (!log_) {
+    if (error) *error = "cannot open it for writing";
+    ::close(fd);
+  }
   return log_ != nullptr;
 }
 

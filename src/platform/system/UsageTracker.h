@@ -41,8 +41,10 @@ class UsageTracker {
   void customEvent(std::string text, std::string category);
 
   // Appends every later event to path, flushing after each line. An empty
-  // path closes the log. False (and no log) when the file cannot be opened.
-  bool setLogFile(const std::filesystem::path& path);
+  // path closes the log. Only a regular file is appended to, never through
+  // a link. False (and no log) when the file cannot be opened, with the
+  // reason in *error.
+  bool setLogFile(const std::filesystem::path& path, std::string* error = nullptr);
   bool logging() const { return log_ != nullptr; }
 
   // The latest events, oldest first; at most keepRecent of them.
