@@ -413,7 +413,7 @@ TEST_F(SavedGame, EveryBoundedNumberIsTakenUpToItsBoundsAndRefusedBeyond) {
       {{"reset", {"reset"}}, 0, 100, 1},
       {{"lastItemUID", {"lastItemUID"}}, 0, 2e9, 1},
       {{"heroes", {"heroes"}}, 1, 4, 1},
-      {{"hero level", {"Warrior", "level"}}, 1, 999, 1},
+      {{"hero level", {"Warrior", "level"}}, 1, 9999, 1},
       {{"item price", {"inventory", "0", "price"}}, 0, 1e15, 0.5},
       {{"item level", {"inventory", "0", "level"}}, 0, 1e6, 1},
       {{"item charges", {"inventory", "0", "charges"}}, 0, 1e6, 1},

@@ -30,6 +30,7 @@
 #include "ui/ItemUI.h"
 #include "ui/Portrait.h"
 #include "world/LevelManager.h"
+#include "world/ProgressBounds.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"

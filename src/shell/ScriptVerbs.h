@@ -5,8 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "world/ProgressBounds.h"
-
 namespace platform {
 class Application;
 }
@@ -35,8 +33,8 @@ class ScriptVerbs {
   };
   // The longest touch a drag verb makes.
   static constexpr int kMaxFrames = 600;
-  // The highest level the party verb raises heroes to: the highest a hero reaches.
-  static constexpr int kMaxLevel = world::kMaxHeroLevel;
+  // The highest level the party verb raises heroes to.
+  static constexpr int kMaxLevel = 999;
   // Input acts before the tick's update; what records or ends the run, after it.
   enum class When { BeforeUpdate, AfterUpdate };
 
