@@ -376,6 +376,13 @@ json boundsRecord(SaveData& save) {
   json record = save.buildRecord();
   record["inventory"][0] = {{"name", "Sword"}, {"family", "weapon"}, {"texture", "long_sword"}, {"price", 10},
                             {"level", 2},      {"amount", 1},        {"charges", 1},           {"UID", 3}};
+  // The starting gear's identities lie apart from those the cases give the first cell's item,
+  // so that no case makes two items share one.
+  int64_t uid = 100;
+  for (auto& [slot, item] : record["Warrior"]["equipment"].items()) {
+    (void)slot;
+    if (item.contains("UID")) item["UID"] = uid++;
+  }
   record["lastItemUID"] = 5;
   return record;
 }

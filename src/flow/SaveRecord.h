@@ -76,4 +76,5 @@ class SaveRecord {
   static int checkVersion(const nlohmann::json& raw, std::vector<std::string>& faults);
   static void checkInventory(const nlohmann::json& raw, const PictureTest& hasPicture, Checked& c);
   static void checkHeroes(const nlohmann::json& raw, const PictureTest& hasPicture, Checked& c);
+  static void renumberSharedUIDs(Checked& c);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <regex>
@@ -376,9 +377,14 @@ void KeyValueStore::keepGeneration() {
                        " is not a folder that can be used.");
     return;
   }
-  const std::string base = (folder / (name_ + "-" + utcStamp())).string();
-  fs::path target = base + ".json";
-  for (int i = 2; existsNoFollow(target) && i < 1000; ++i) target = base + "-" + std::to_string(i) + ".json";
+  // Copies made within one second are numbered on from the newest.
+  const std::string stamp = name_ + "-" + utcStamp();
+  int number = 1;
+  if (!kept.empty() && kept.back().filename().string().rfind(stamp, 0) == 0) {
+    const std::string last = kept.back().stem().string();
+    number = last.size() > stamp.size() ? std::atoi(last.c_str() + stamp.size() + 1) + 1 : 2;
+  }
+  const fs::path target = folder / (stamp + (number > 1 ? "-" + std::to_string(number) : "") + ".json");
   if (int err = copyFile(bytes, target)) {
     messages.push_back("No copy of the last session's save was kept: " + errnoText(err) + ".");
     return;
