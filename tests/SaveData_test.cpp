@@ -84,6 +84,16 @@ class SavedGame : public ::testing::Test {
     game.reset();
     start();
   }
+  // Two saves, of 100 gold and then of 300: the previous generation holds 100. The game is ended.
+  void twoGenerationsOnDisk() {
+    player().getGold(100);
+    save().save();
+    save().finishWrites();
+    player().getGold(200);
+    save().save();
+    save().finishWrites();
+    game.reset();
+  }
   Director& director() { return *game->director; }
   Player& player() { return *director().player; }
   SaveData& save() { return *director().saveData; }
@@ -598,13 +608,7 @@ TEST_F(SavedGame, ARecordWithOnlyGoldIsAGameAndAVersionlessOneIsTheFirstFormat) 
 // A damaged newest save is set aside, never deleted; the previous one loads
 // and the player is told in one line.
 TEST_F(SavedGame, ADamagedSaveFallsBackToThePreviousGeneration) {
-  player().getGold(100);
-  save().save();
-  save().finishWrites();
-  player().getGold(200);
-  save().save();
-  save().finishWrites();
-  game.reset();
+  twoGenerationsOnDisk();
   const fs::path main = dir / "marrowdeep.json";
   std::ifstream in(main, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -641,13 +645,7 @@ TEST_F(SavedGame, ADamagedSaveFallsBackToThePreviousGeneration) {
 // With no sound previous save, what is sound of the newest one loads. A
 // newer version's save is played, and never written over.
 TEST_F(SavedGame, AnUnsoundNewestSaveIsKeptAsideAndThePreviousOneLoadsUntouched) {
-  player().getGold(100);
-  save().save();
-  save().finishWrites();
-  player().getGold(200);
-  save().save();
-  save().finishWrites();
-  game.reset();
+  twoGenerationsOnDisk();
   const fs::path main = dir / "marrowdeep.json", backup = dir / "marrowdeep.json.bak";
   auto bytesOf = [](const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
