@@ -343,8 +343,12 @@ TEST_F(JudgedStoreTest, TheLastFiveSessionsStartingSavesAreKept) {
   for (const fs::path& file : store->generations()) kept.push_back(json::parse(read(file))["game"]["gold"]);
   // Session 1 started from 100, session 7 from 6; the oldest two are gone.
   EXPECT_EQ(kept, (std::vector<json>{2, 3, 4, 5, 6}));
+  // A copy a killed session left unfinished goes at the next copy.
+  const fs::path unfinished = dir / "generations" / "marrowdeep-20200101T000000Z.json.tmp";
+  write(unfinished, "{\"ga");
   // A session that starts from the same save as the newest copy adds none.
   session(7);
+  EXPECT_FALSE(fs::exists(unfinished));
   const auto afterSeven = store->generations();
   EXPECT_EQ(json::parse(read(afterSeven.back()))["game"]["gold"], json(7));
   session(7);

@@ -24,11 +24,13 @@ using nlohmann::json;
 
 namespace {
 
+constexpr const char* kNewerLine = "This save is from a newer version of the game: nothing of this session is saved.";
+
 // The player's line for what opening the store found, when it was not clean.
 // An unfinished write discarded with no damage reads as the missing file's line.
 const char* openingLine(const platform::KeyValueStore::Opening& found) {
   using Verdict = platform::KeyValueStore::Verdict;
-  if (found.newer()) return "This save is from a newer version of the game: nothing of this session is saved.";
+  if (found.newer()) return kNewerLine;
   if (found.unsound() && !found.damaged()) {
     if (found.backupLoaded()) return "The newest save was unsound and kept aside; the previous one was loaded.";
     return found.main.verdict == Verdict::Foreign || found.backup.verdict == Verdict::Foreign
@@ -51,6 +53,7 @@ SaveData::SaveData(Director& director, const std::string& folder) : notice(direc
     return;
   }
   tellOpening(*store);
+  readOnly_ = store->opened.newer();
   store->messages.clear();
   writer_ = std::make_unique<platform::SaveWriter>(std::move(store));
 }
@@ -265,7 +268,8 @@ void SaveData::update() {
   if (--autosaveTimer == 0) save();
   if (writer_) {
     std::vector<std::string> news = writer_->takeMessages();
-    if (!news.empty()) tell("The game could not be saved.", news.back());
+    // A newer version's save stays as it is: the player is reminded why nothing is saved.
+    if (!news.empty()) tell(readOnly_ ? kNewerLine : "The game could not be saved.", news.back());
   }
   notice.update();
 }

@@ -102,4 +102,6 @@ class SaveData {
   std::unique_ptr<platform::SaveWriter> writer_;
   // What opening found, for the load's line when the save it loads is the unsound one.
   std::string openingNews_;
+  // The save is a newer version's: the store writes nothing over it.
+  bool readOnly_ = false;
 };

@@ -370,6 +370,13 @@ void KeyValueStore::keepGeneration() {
 
   const fs::path folder = generationsDir();
   std::error_code ec;
+  // Copies that a killed process left unfinished.
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    if (file.rfind(name_ + "-", 0) == 0 && file.size() > 9 && file.compare(file.size() - 9, 9, ".json.tmp") == 0)
+      disk_->unlink(it->path());
+  }
+  ec.clear();
   if (!existsNoFollow(folder) && fs::create_directory(folder, ec))
     fs::permissions(folder, fs::perms::owner_all, ec);
   if (!fs::is_directory(fs::symlink_status(folder, ec))) {
