@@ -82,8 +82,8 @@ def summary_of(path):
     try:
         with open(path) as f:
             doc = json.load(f)
-    except (OSError, ValueError):
-        return "not JSON"
+    except (OSError, ValueError, RecursionError):
+        return "not JSON (or nested too deep to read here)"
     game = doc.get("game", doc) if isinstance(doc, dict) else None
     if not isinstance(game, dict) or "gold" not in game:
         return "no saved game"
@@ -170,6 +170,7 @@ def unsound_newest(label, make):
         if os.path.isdir(gens) and any(md5(os.path.join(gens, g)) == bak for g in os.listdir(gens)):
             note += ", and a copy of it in generations/"
         return label, said(code, out), kept(s) + note
+    case.label = label
     return case
 
 
@@ -180,6 +181,7 @@ def no_previous(label, make):
         s.mark_outside()
         code, out = s.session()
         return label, said(code, out), kept(s)
+    case.label = label
     return case
 
 
@@ -242,7 +244,8 @@ def import_own(which):
             json.dump(store, f)
         s.mark_outside()
         code, out = s.run(["--import-save", copy_path])
-        return "--import-save of the game's own %s (gold set to 4242)" % which, said(code, out), kept(s)
+        return case.label, said(code, out), kept(s)
+    case.label = "--import-save of the game's own %s (gold set to 4242)" % which
     return case
 
 
@@ -263,6 +266,7 @@ def import_refused(label, make, newer_in_place=False):
         code, out = s.run(["--import-save", bad])
         note = "; save unchanged" if md5(s.path("marrowdeep.json")) == before else "; save CHANGED"
         return label, said(code, out), kept(s) + note
+    case.label = label
     return case
 
 
@@ -313,7 +317,7 @@ def main():
             label, did, on_disk = case(s)
             changed = s.outside_changed() if s.outside_before is not None else "?"
         except Exception as e:  # a case that cannot run says so in its row
-            label, did, on_disk, changed = getattr(case, "__name__", "case"), "could not run: %s" % e, "", "?"
+            label, did, on_disk, changed = getattr(case, "label", case.__name__), "could not run: %s" % e, "", "?"
         finally:
             s.close()
         print("| %s | %s | %s | %s |" % (label, did, on_disk, changed))
