@@ -192,6 +192,9 @@ TEST(CommandLine, TheGamesOwnSaveFilesImportAndWhatALoadWouldSetAsideDoesNot) {
   for (json& cell : shared["inventory"]) cell = sword;
   newer["version"] = 99;
   const std::string deepText = deep.dump().insert(1, "\"junk\": " + nest + ", ");
+  // Nested as deep as a file may be: the save it would become is one level deeper.
+  const std::string edgeText =
+      deep.dump().insert(1, "\"junk\": " + std::string(255, '[') + "1" + std::string(255, ']') + ", ");
   struct Refused {
     const char* name;
     std::string text;
@@ -199,6 +202,7 @@ TEST(CommandLine, TheGamesOwnSaveFilesImportAndWhatALoadWouldSetAsideDoesNot) {
   };
   const Refused refused[] = {
       {"a field nested 5,000 deep", deepText, "not a saved game"},
+      {"a field nested to the edge of what a save file may be", edgeText, "nested deeper"},
       {"items sharing an identity", shared.dump(), "UID"},
       {"a newer version's", newer.dump(), "newer version"},
       {"a store with no game in it", R"({"game": 5})", "not a saved game"},
