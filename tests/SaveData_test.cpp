@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@
 #include "ui/HudControls.h"
 #include "ui/Inventory.h"
 #include "ui/Wallet.h"
+#include "world/ProgressBounds.h"
 #include "world/TileEntity.h"
 #include "world/TileEntityManager.h"
 
@@ -82,6 +84,16 @@ class SavedGame : public ::testing::Test {
     save().finishWrites();
     game.reset();
     start();
+  }
+  // Two saves, of 100 gold and then of 300: the previous generation holds 100. The game is ended.
+  void twoGenerationsOnDisk() {
+    player().getGold(100);
+    save().save();
+    save().finishWrites();
+    player().getGold(200);
+    save().save();
+    save().finishWrites();
+    game.reset();
   }
   Director& director() { return *game->director; }
   Player& player() { return *director().player; }
@@ -377,6 +389,13 @@ json boundsRecord(SaveData& save) {
   json record = save.buildRecord();
   record["inventory"][0] = {{"name", "Sword"}, {"family", "weapon"}, {"texture", "long_sword"}, {"price", 10},
                             {"level", 2},      {"amount", 1},        {"charges", 1},           {"UID", 3}};
+  // The starting gear's identities lie apart from those the cases give the first cell's item,
+  // so that no case makes two items share one.
+  int64_t uid = 100;
+  for (auto& [slot, item] : record["Warrior"]["equipment"].items()) {
+    (void)slot;
+    if (item.contains("UID")) item["UID"] = uid++;
+  }
   record["lastItemUID"] = 5;
   return record;
 }
@@ -414,7 +433,7 @@ TEST_F(SavedGame, EveryBoundedNumberIsTakenUpToItsBoundsAndRefusedBeyond) {
       {{"reset", {"reset"}}, 0, 100, 1},
       {{"lastItemUID", {"lastItemUID"}}, 0, 2e9, 1},
       {{"heroes", {"heroes"}}, 1, 4, 1},
-      {{"hero level", {"Warrior", "level"}}, 1, 999, 1},
+      {{"hero level", {"Warrior", "level"}}, 1, 9999, 1},
       {{"item price", {"inventory", "0", "price"}}, 0, 1e15, 0.5},
       {{"item level", {"inventory", "0", "level"}}, 0, 1e6, 1},
       {{"item charges", {"inventory", "0", "charges"}}, 0, 1e6, 1},
@@ -590,13 +609,7 @@ TEST_F(SavedGame, ARecordWithOnlyGoldIsAGameAndAVersionlessOneIsTheFirstFormat) 
 // A damaged newest save is set aside, never deleted; the previous one loads
 // and the player is told in one line.
 TEST_F(SavedGame, ADamagedSaveFallsBackToThePreviousGeneration) {
-  player().getGold(100);
-  save().save();
-  save().finishWrites();
-  player().getGold(200);
-  save().save();
-  save().finishWrites();
-  game.reset();
+  twoGenerationsOnDisk();
   const fs::path main = dir / "marrowdeep.json";
   std::ifstream in(main, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -625,6 +638,154 @@ TEST_F(SavedGame, ADamagedSaveFallsBackToThePreviousGeneration) {
   for (const auto& e : fs::directory_iterator(dir))
     setAside += e.path().filename().string().find(".damaged-") != std::string::npos;
   EXPECT_GE(setAside, 1);
+}
+
+// A newest save that parses but is no sound save of this game never costs
+// the previous one: it is kept aside as it was, the previous save loads and
+// stays as it was through the next save, and the player is told in one line.
+// With no sound previous save, what is sound of the newest one loads. A
+// newer version's save is played, and never written over.
+TEST_F(SavedGame, AnUnsoundNewestSaveIsKeptAsideAndThePreviousOneLoadsUntouched) {
+  twoGenerationsOnDisk();
+  const fs::path main = dir / "marrowdeep.json", backup = dir / "marrowdeep.json.bak";
+  auto bytesOf = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string previous = bytesOf(backup);
+  const json newest = json::parse(bytesOf(main));
+  ASSERT_EQ(newest["game"]["gold"], 300);
+
+  json sharedUIDs = newest;
+  const json sword = {{"name", "Sword"}, {"family", "weapon"}, {"texture", "long_sword"}, {"level", 2}, {"UID", 7}};
+  for (json& cell : sharedUIDs["game"]["inventory"]) cell = sword;
+  for (auto& [slot, item] : sharedUIDs["game"]["Warrior"]["equipment"].items()) {
+    (void)slot;
+    if (item.contains("UID")) item["UID"] = 7;
+  }
+  json goldText = newest, newer = newest;
+  goldText["game"]["gold"] = "123456";
+  newer["game"]["version"] = 99;
+  newer["game"]["cape"] = {{"colour", "red"}};
+
+  const std::string previousLoaded = "The newest save was unsound and kept aside; the previous one was loaded.";
+  struct Case {
+    const char* name;
+    json store;
+    bool withPrevious;
+    double gold;       // what the game starts with
+    std::string line;  // on the screen
+  };
+  const Case cases[] = {
+      {"a number for a game", json{{"game", 5}}, true, 100, previousLoaded},
+      {"a record without gold", json{{"game", {{"tutorial", 3}}}}, true, 100, previousLoaded},
+      {"gold as a text", goldText, true, 100, previousLoaded},
+      {"items sharing an identity", sharedUIDs, true, 100, previousLoaded},
+      {"gold as a text, nothing earlier", goldText, false, 0, "The save was partly damaged; what was sound was loaded."},
+      {"a number for a game, nothing earlier", json{{"game", 5}}, false, 0,
+       "The save held no saved game and was set aside; a new game starts."},
+      {"a newer version's", newer, true, 300,
+       "This save is from a newer version of the game: nothing of this session is saved."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    const std::string broken = c.store.dump();
+    std::ofstream(main, std::ios::binary) << broken;
+    if (c.withPrevious) std::ofstream(backup, std::ios::binary) << previous;
+    ::testing::internal::CaptureStderr();
+    start();
+    player().getGold(5);
+    save().save();
+    save().finishWrites();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(player().gold(), c.gold + 5);
+    if (c.line.rfind("This save", 0) == 0) {
+      // Told again at each save it refuses; the opening's line is the first.
+      EXPECT_NE(err.find("newer version"), std::string::npos) << err;
+      EXPECT_EQ(bytesOf(main), broken);
+    } else {
+      EXPECT_EQ(save().notice.shown(), c.line);
+      std::vector<fs::path> aside;
+      for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind("marrowdeep.json.faulty-", 0) == 0) aside.push_back(e.path());
+      ASSERT_EQ(aside.size(), 1u);
+      EXPECT_EQ(bytesOf(aside[0]), broken);
+    }
+    if (c.withPrevious) EXPECT_EQ(bytesOf(backup), previous);
+    game.reset();
+  }
+}
+
+// Progress played up to and past each bound stops at it, and a restart
+// brings back exactly what play reached.
+TEST_F(SavedGame, ProgressPlayedPastItsBoundsStopsThereAndComesBackAfterARestart) {
+  // Resets: the last one that raises the level, then one more.
+  player().reset = world::kMaxResetLevel - 1;
+  player().prestigeReset();
+  director().confirm.yes();
+  EXPECT_EQ(player().reset, world::kMaxResetLevel);
+  player().prestigeReset();
+  EXPECT_TRUE(director().confirm.hidden) << "no question when the level cannot rise";
+  EXPECT_EQ(player().reset, world::kMaxResetLevel);
+
+  // Heroes: levels a long game reaches, and one pushed far past the top.
+  for (const char* key : {"healer", "archer", "wizard"}) player().createHero(key);
+  const int wanted[] = {992, 991, 1054, 2 * world::kMaxHeroLevel};
+  const int reached[] = {992, 991, 1054, world::kMaxHeroLevel};
+  for (size_t i = 0; i < 4; ++i) hero(i).levelUp(wanted[i] - hero(i).level, true);
+  hero(3).getExperience(1e9);
+  hero(3).checkLevelUp();
+
+  // Tap power bought to the top, and the purse filled past the brim.
+  player().clickPower = world::kMaxTapPower - 1;
+  player().getGold(world::kMaxGold);
+  player().upgradeClickPower();
+  player().upgradeClickPower();
+  EXPECT_EQ(player().clickPower, world::kMaxTapPower);
+  player().getGold(world::kMaxGold);
+  EXPECT_EQ(player().gold(), world::kMaxGold);
+
+  restart();
+  EXPECT_TRUE(save().lastFaults.empty()) << save().lastFaults[0];
+  ASSERT_EQ(player().partySize(), 4);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(hero(i).level, reached[i]) << i;
+  EXPECT_EQ(player().reset, world::kMaxResetLevel);
+  EXPECT_EQ(player().clickPower, world::kMaxTapPower);
+  EXPECT_EQ(player().gold(), world::kMaxGold);
+}
+
+// Items that share an identity (a hand-edited or mended save) all load, each
+// with an identity of its own, and the load says so.
+TEST_F(SavedGame, ItemsSharingAnIdentityAllLoadWithIdentitiesOfTheirOwn) {
+  json record = save().buildRecord();
+  const json sword = {{"name", "Sword"}, {"family", "weapon"}, {"texture", "long_sword"}, {"level", 2}, {"UID", 7}};
+  for (json& cell : record["inventory"]) cell = sword;
+  int worn = 0;
+  for (auto& [slot, item] : record["Warrior"]["equipment"].items()) {
+    (void)slot;
+    if (!item.contains("UID")) continue;
+    item["UID"] = 7;
+    ++worn;
+  }
+  ASSERT_GT(worn, 0);
+  save().loadRecord(record);
+  ASSERT_FALSE(save().lastFaults.empty());
+  EXPECT_NE(save().lastFaults.back().find("UID"), std::string::npos) << save().lastFaults.back();
+
+  const json loaded = save().buildRecord();
+  std::set<double> uids;
+  int items = 0;
+  auto note = [&](const json& item) {
+    if (!item.contains("UID")) return;
+    ++items;
+    uids.insert(item["UID"].get<double>());
+  };
+  for (const json& cell : loaded["inventory"]) note(cell);
+  for (const auto& [slot, item] : loaded["Warrior"]["equipment"].items()) note(item);
+  EXPECT_EQ(items, SaveRecord::kCells + worn);
+  EXPECT_EQ(uids.size(), static_cast<size_t>(items));
+  EXPECT_GT(player().lastItemUID, *uids.rbegin());
 }
 
 TEST_F(SavedGame, TheSaveFileIsTheOwnersAlone) {

@@ -145,6 +145,80 @@ TEST(CommandLine, ASaveCanBeExportedAndImportedBack) {
   EXPECT_EQ(r.exitCode, 2);
 }
 
+// The game's own save file, its previous generation and a kept generation
+// import as an export does; whatever the next start would set aside (nested
+// too deep, items sharing an identity, a newer version's, no saved game) is
+// refused and changes nothing.
+TEST(CommandLine, TheGamesOwnSaveFilesImportAndWhatALoadWouldSetAsideDoesNot) {
+  TempDir dir;
+  const std::string data = " --data-dir '" + dir.path.string() + "'";
+  writeFile(dir.path / "s.txt", partyScript(dir.path) + "at 45 save\nat 50 quit\n");
+  for (int session = 0; session < 2; ++session) {
+    GameRun r = runGame("--headless --mute --seed 1 --progress 0 --script '" + (dir.path / "s.txt").string() + "'" + data);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+  }
+  const json saved = savedRecord(dir.path);
+  ASSERT_TRUE(saved.contains("gold"));
+  std::vector<fs::path> kept;
+  for (const auto& e : fs::directory_iterator(dir.path / "generations")) kept.push_back(e.path());
+  ASSERT_EQ(kept.size(), 1u) << "the second session kept the save it started from";
+
+  // Each own file, its gold marked so that the import shows.
+  struct Own {
+    const char* name;
+    fs::path source;
+  };
+  const Own own[] = {{"the save file", dir.path / "marrowdeep.json"},
+                     {"its previous generation", dir.path / "marrowdeep.json.bak"},
+                     {"a kept generation", kept[0]}};
+  double mark = 1000;
+  for (const Own& o : own) {
+    SCOPED_TRACE(o.name);
+    json store = readJson(o.source);
+    ASSERT_TRUE(store.contains("game"));
+    store["game"]["gold"] = ++mark;
+    const fs::path copy = dir.path / "copy.json";
+    writeFile(copy, store.dump());
+    GameRun r = runGame("--import-save '" + copy.string() + "'" + data);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(savedRecord(dir.path)["gold"], mark);
+  }
+
+  const json current = savedRecord(dir.path);
+  json deep = current, shared = current, newer = current;
+  std::string nest = "1";
+  for (int i = 0; i < 5000; ++i) nest = "[" + nest + "]";
+  const json sword = {{"name", "Sword"}, {"family", "weapon"}, {"texture", "long_sword"}, {"level", 2}, {"UID", 7}};
+  for (json& cell : shared["inventory"]) cell = sword;
+  newer["version"] = 99;
+  const std::string deepText = deep.dump().insert(1, "\"junk\": " + nest + ", ");
+  // Nested as deep as a file may be: the save it would become is one level deeper.
+  const std::string edgeText =
+      deep.dump().insert(1, "\"junk\": " + std::string(255, '[') + "1" + std::string(255, ']') + ", ");
+  struct Refused {
+    const char* name;
+    std::string text;
+    const char* why;  // in the message
+  };
+  const Refused refused[] = {
+      {"a field nested 5,000 deep", deepText, "not a saved game"},
+      {"a field nested to the edge of what a save file may be", edgeText, "nested deeper"},
+      {"items sharing an identity", shared.dump(), "UID"},
+      {"a newer version's", newer.dump(), "newer version"},
+      {"a store with no game in it", R"({"game": 5})", "not a saved game"},
+      {"a deleted game", R"({"game": {}})", "not a saved game"},
+      {"the same, as a store file", json{{"game", shared}}.dump(), "UID"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.name);
+    writeFile(dir.path / "bad.json", c.text);
+    GameRun r = runGame("--import-save '" + (dir.path / "bad.json").string() + "'" + data);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find(c.why), std::string::npos) << r.output;
+    EXPECT_EQ(savedRecord(dir.path), current);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -326,6 +326,115 @@ TEST_F(KeyValueStoreTest, RepeatedDamageInOneSecondKeepsEveryDamagedCopy) {
   EXPECT_EQ(filesStartingWith("marrowdeep.json.damaged-").size(), 3u);
 }
 
+// A store whose owner judges its files: {"game": {"gold": G, "kind": K}} is
+// worth what K says (sound when it says nothing).
+class JudgedStoreTest : public TempDirTest {
+ protected:
+  using Verdict = KeyValueStore::Verdict;
+  static Verdict judge(const json& records) {
+    const std::string kind = records.value("game", json::object()).value("kind", "sound");
+    return kind == "faulty" ? Verdict::Faulty : kind == "foreign" ? Verdict::Foreign
+           : kind == "newer"  ? Verdict::Newer
+                              : Verdict::Sound;
+  }
+  std::unique_ptr<KeyValueStore> openJudged() {
+    std::string error;
+    auto store = KeyValueStore::open("marrowdeep", dir, &error, judge);
+    EXPECT_NE(store, nullptr) << error;
+    return store;
+  }
+  // One session: opens, sets the gold, writes.
+  void session(double gold) {
+    auto store = openJudged();
+    store->keepGenerations(5);
+    store->set("game", {{"gold", gold}});
+    ASSERT_TRUE(store->flush());
+  }
+};
+
+// Each arrangement of the newest save and the previous one, judged: the
+// records the store holds, the files set aside, and that a write neither
+// touches what was set aside nor replaces the previous generation with
+// anything but a sound save (nor writes over a newer program's file at all).
+TEST_F(JudgedStoreTest, AFileJudgedUnsoundIsSetAsideAndThePreviousOneOffered) {
+  struct Case {
+    const char *main, *backup;  // a kind, or nullptr for no file
+    json gold;                  // what the store holds: 2 from the main file, 1 from the previous one
+    bool mainAside, backupAside, writes;
+  };
+  const Case cases[] = {
+      {"sound", "sound", 2, false, false, true},    {"faulty", "sound", 1, true, false, true},
+      {"foreign", "sound", 1, true, false, true},   {"faulty", nullptr, 2, true, false, true},
+      {"foreign", nullptr, nullptr, true, false, true}, {"faulty", "faulty", 2, true, true, true},
+      {"foreign", "faulty", 1, true, true, true},   {"foreign", "foreign", nullptr, true, true, true},
+      {"newer", "sound", 2, false, false, false},   {nullptr, "newer", 1, false, false, false},
+      {"faulty", "newer", 1, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("main ") + (c.main ? c.main : "none") + ", previous " + (c.backup ? c.backup : "none"));
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    const std::string mainBytes = json{{"game", {{"gold", 2}, {"kind", c.main ? c.main : ""}}}}.dump();
+    const std::string backupBytes = json{{"game", {{"gold", 1}, {"kind", c.backup ? c.backup : ""}}}}.dump();
+    if (c.main) write(dir / "marrowdeep.json", mainBytes);
+    if (c.backup) write(dir / "marrowdeep.json.bak", backupBytes);
+
+    auto store = openJudged();
+    const auto game = store->get("game");
+    EXPECT_EQ(game ? (*game)["gold"] : json(), c.gold);
+    EXPECT_EQ(store->messages, store->opened.lines());
+    const auto mainAside = filesStartingWith("marrowdeep.json.faulty-");
+    const auto backupAside = filesStartingWith("marrowdeep.json.bak.faulty-");
+    ASSERT_EQ(mainAside.size(), c.mainAside ? 1u : 0u);
+    ASSERT_EQ(backupAside.size(), c.backupAside ? 1u : 0u);
+    if (c.mainAside) EXPECT_EQ(read(mainAside[0]), mainBytes);
+    if (c.backupAside) EXPECT_EQ(read(backupAside[0]), backupBytes);
+
+    store->set("game", {{"gold", 3}});
+    EXPECT_EQ(store->flush(), c.writes);
+    if (!c.writes) {
+      EXPECT_FALSE(store->messages.empty());
+      if (c.main && !c.mainAside) EXPECT_EQ(read(dir / "marrowdeep.json"), mainBytes);
+    }
+    // The previous generation is still the one that was there, unless it was set aside.
+    if (c.backup && !c.backupAside && (c.mainAside || !c.main))
+      EXPECT_EQ(read(dir / "marrowdeep.json.bak"), backupBytes);
+    if (c.mainAside) EXPECT_EQ(read(mainAside[0]), mainBytes);
+  }
+}
+
+// Every session keeps the save it started from, the last five of them, and a
+// store that is not asked to keeps none.
+TEST_F(JudgedStoreTest, TheLastFiveSessionsStartingSavesAreKept) {
+  saveGold(100);  // written without generations: none kept
+  EXPECT_FALSE(fs::exists(dir / "generations"));
+  for (int gold = 1; gold <= 7; ++gold) session(gold);
+  auto store = openJudged();
+  std::vector<json> kept;
+  for (const fs::path& file : store->generations()) kept.push_back(json::parse(read(file))["game"]["gold"]);
+  // Session 1 started from 100, session 7 from 6; the oldest two are gone.
+  EXPECT_EQ(kept, (std::vector<json>{2, 3, 4, 5, 6}));
+  // A copy a killed session left unfinished goes at the next copy.
+  const fs::path unfinished = dir / "generations" / "marrowdeep-20200101T000000Z.json.tmp";
+  write(unfinished, "{\"ga");
+  // A session that starts from the same save as the newest copy adds none.
+  session(7);
+  EXPECT_FALSE(fs::exists(unfinished));
+  const auto afterSeven = store->generations();
+  EXPECT_EQ(json::parse(read(afterSeven.back()))["game"]["gold"], json(7));
+  session(7);
+  EXPECT_EQ(store->generations(), afterSeven);
+  // A copy is a whole save the store reads back.
+  fs::copy_file(afterSeven.front(), dir / "marrowdeep.json", fs::copy_options::overwrite_existing);
+  EXPECT_EQ(goldAfterReopen(), json(3));
+
+  // A session that started from an unsound save keeps no copy: the save is set aside whole.
+  write(dir / "marrowdeep.json", json{{"game", {{"gold", 9}, {"kind", "faulty"}}}}.dump());
+  fs::remove(dir / "marrowdeep.json.bak");
+  const auto before = store->generations();
+  session(10);
+  EXPECT_EQ(store->generations(), before);
+}
+
 // The real file system, with every call a write makes noted by the names of
 // the files it touches; one kind of call can be made to fail.
 struct RecordingDisk : platform::StoreDisk {

@@ -21,6 +21,7 @@
 #include "world/Layers.h"
 #include "world/LevelManager.h"
 #include "world/Pathfinder.h"
+#include "world/ProgressBounds.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
@@ -73,10 +74,15 @@ std::shared_ptr<platform::ParticleEmitter> Actor::makeEmitter(const std::shared_
 void Actor::getExperience(double points) { experience = MyUtils::toInt(experience + points); }
 
 void Actor::checkLevelUp() {
-  if (experience > need(level)) levelUp();
+  if (experience > need(level) && !(isHero() && level >= world::kMaxHeroLevel)) levelUp();
 }
 
 void Actor::levelUp(int levels, bool counted) {
+  // A hero stops at the top level: the experience above it is kept but buys nothing.
+  if (isHero() && levels > 0) {
+    if (level >= world::kMaxHeroLevel) return;
+    levels = std::min(levels, world::kMaxHeroLevel - level);
+  }
   for (int i = 0; i < levels; ++i) {
     if (counted) experience = std::max(0, MyUtils::toInt(experience - need(level)));
     ++level;
@@ -90,7 +96,8 @@ void Actor::levelUp(int levels, bool counted) {
 }
 
 void Actor::showLevelUpText() {
-  world().feedback().floatText("level up!", image->x + image->width() / 2 - 15, image->y - image->height() - 5, 24, 40,
+  const bool top = isHero() && level >= world::kMaxHeroLevel;
+  world().feedback().floatText(top ? "top level!" : "level up!", image->x + image->width() / 2 - 15, image->y - image->height() - 5, 24, 40,
                                0xFFFFFF, false);
 }
 

@@ -23,6 +23,7 @@
 #include "world/Layers.h"
 #include "world/SpriteEntityManager.h"
 #include "world/LevelManager.h"
+#include "world/ProgressBounds.h"
 #include "world/Viewport.h"
 #include "world/World.h"
 
@@ -69,7 +70,9 @@ void Player::setNextClickPower() {
 
 void Player::upgradeClickPower() {
   double price = clickPowerPrice();
-  if (gold() >= price) {
+  if (clickPower >= world::kMaxTapPower) {
+    sayFirstHero("Tap power is at its highest", true);
+  } else if (gold() >= price) {
     if (hud) hud->startPurchase();
     world.feedback().sound("sell", 1);
     getGold(-price);
@@ -129,13 +132,14 @@ void Player::inventoryReloaded() {
 }
 
 void Player::raiseResetLevel() {
+  if (reset >= world::kMaxResetLevel) return;
   ++reset;
   inventory->raiseCharges();
 }
 
 void Player::prestigeReset() {
   inventoryPanel->sellAll(0, ItemLedger::Exit::SoldAtReset);
-  while (gold() >= clickPowerPrice()) upgradeClickPower();
+  while (clickPower < world::kMaxTapPower && gold() >= clickPowerPrice()) upgradeClickPower();
   const int32_t power = clickPower;
   resetData();
   clickPower = power;
@@ -152,8 +156,14 @@ void Player::prestigeReset() {
   // comes home to them.
   if (!inDungeon) director->goBase();
   Confirm& confirm = director->confirm;
-  confirm.show("Raise reset level? Stronger enemies and items, +1 combination charges", [this] { raiseResetLevel(); });
-  if (reset == 0) confirm.yes();
+  if (reset >= world::kMaxResetLevel) {
+    // The reset still takes place; only the level stays.
+    sayFirstHero("This is the highest reset level (" + std::to_string(world::kMaxResetLevel) + ")", true);
+  } else {
+    confirm.show("Raise reset level? Stronger enemies and items, +1 combination charges",
+                 [this] { raiseResetLevel(); });
+    if (reset == 0) confirm.yes();
+  }
   // Saved now, before the question is answered.
   if (director->saveData) director->saveData->save();
 }

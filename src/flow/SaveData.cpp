@@ -24,13 +24,23 @@ using nlohmann::json;
 
 namespace {
 
+constexpr const char* kNewerLine = "This save is from a newer version of the game: nothing of this session is saved.";
+
 // The player's line for what opening the store found, when it was not clean:
 // what was loaded and, when saving is off, that it is.
 std::string openingLine(const platform::KeyValueStore::Opening& found) {
   using State = platform::KeyValueStore::FileFound::State;
+  using Verdict = platform::KeyValueStore::Verdict;
+  if (found.newer()) return kNewerLine;
   if (found.main.leftAlone())
     return found.backupLoaded() ? "The newest save cannot be read; the previous one was loaded and saving is off."
                                 : "The save cannot be read; a new game starts and saving is off.";
+  if (found.unsound() && !found.damaged()) {
+    if (found.backupLoaded()) return "The newest save was unsound and kept aside; the previous one was loaded.";
+    return found.main.verdict == Verdict::Foreign || found.backup.verdict == Verdict::Foreign
+               ? "The save held no saved game and was set aside; a new game starts."
+               : "The save was unsound and kept aside; a new game starts.";
+  }
   if (found.damaged()) {
     if (found.backupLoaded()) return "The newest save was damaged; the previous one was loaded.";
     if (found.main.setAsideError != 0 || found.backup.setAsideError != 0)
@@ -53,20 +63,60 @@ std::string openingLine(const platform::KeyValueStore::Opening& found) {
 SaveData::SaveData(Director& director, const std::string& folder) : notice(director.world), director_(director) {
   if (folder.empty()) return;
   std::string why;
-  auto store = platform::KeyValueStore::open(kStoreName, folder, &why);
+  auto store = openStore(folder, pictureTest(), &why);
   if (!store) {
     tell("Saving is off: the data folder cannot be used; nothing was set aside.", "Saving is off: " + why + ".");
     return;
   }
-  // What opening found (a damaged save set aside, the previous one loaded), in one line.
-  if (!store->opened.clean()) {
-    std::string news;
-    for (const std::string& m : store->messages) news += (news.empty() ? "" : " ") + m;
-    tell(openingLine(store->opened), news);
-  }
+  tellOpening(*store);
+  readOnly_ = store->opened.newer();
   store->messages.clear();
   savingOff_ = store->opened.savingBlocked();
   writer_ = std::make_unique<platform::SaveWriter>(std::move(store));
+}
+
+std::unique_ptr<platform::KeyValueStore> SaveData::openStore(const std::string& folder,
+                                                             const SaveRecord::PictureTest& hasPicture,
+                                                             std::string* why) {
+  auto store = platform::KeyValueStore::open(kStoreName, folder, why,
+                                             [hasPicture](const json& records) { return judge(records, hasPicture); });
+  if (store) store->keepGenerations(kGenerations);
+  return store;
+}
+
+platform::KeyValueStore::Verdict SaveData::judge(const json& records, const SaveRecord::PictureTest& hasPicture) {
+  using Verdict = platform::KeyValueStore::Verdict;
+  if (!records.is_object()) return Verdict::Foreign;
+  const auto game = records.find(kKey);
+  // A store that was never written to, and a deleted game.
+  if (game == records.end()) return records.empty() ? Verdict::Sound : Verdict::Foreign;
+  if (game->is_object() && game->empty()) return Verdict::Sound;
+  const SaveRecord::Checked checked = SaveRecord::check(*game, hasPicture);
+  if (!checked.isSave()) return Verdict::Foreign;
+  if (checked.version > SaveRecord::kVersion) return Verdict::Newer;
+  return checked.faults.empty() ? Verdict::Sound : Verdict::Faulty;
+}
+
+// What opening found (a damaged or unsound save set aside, the previous one
+// loaded, a newer version's save), in one line. When the save loaded is an
+// unsound one, the load tells it with its faults instead.
+void SaveData::tellOpening(const platform::KeyValueStore& store) {
+  const platform::KeyValueStore::Opening& found = store.opened;
+  if (found.clean() && !found.newer()) return;
+  std::string news;
+  for (const std::string& m : store.messages) news += (news.empty() ? "" : " ") + m;
+  const auto* from = found.loaded();
+  if (from && from->state == platform::KeyValueStore::FileFound::State::Unsound)
+    openingNews_ = news;
+  else
+    tell(openingLine(found), news);
+}
+
+SaveRecord::PictureTest SaveData::pictureTest() const {
+  const World& world = director_.world;
+  if (!world.hasAtlas()) return {};
+  const platform::TextureAtlas* atlas = &world.atlas();
+  return [atlas](const std::string& name) { return atlas->has(name); };
 }
 
 SaveData::~SaveData() = default;
@@ -83,13 +133,7 @@ void SaveData::load() {
 void SaveData::loadRecord(const json& raw) {
   lastRecord = raw;
   lastFaults.clear();
-  const World& world = director_.world;
-  SaveRecord::PictureTest hasPicture;
-  if (world.hasAtlas()) {
-    const platform::TextureAtlas* atlas = &world.atlas();
-    hasPicture = [atlas](const std::string& name) { return atlas->has(name); };
-  }
-  SaveRecord::Checked checked = SaveRecord::check(raw, hasPicture);
+  SaveRecord::Checked checked = SaveRecord::check(raw, pictureTest());
   if (!checked.isSave()) return;
   lastFaults = checked.faults;
   const json& r = checked.record;
@@ -117,12 +161,15 @@ void SaveData::loadRecord(const json& raw) {
   player.lastItemUID =
       std::max(nextUID, static_cast<int64_t>(std::min(SaveRecord::highestUID(buildRecord()) + 1, SaveRecord::kMaxUID)));
 
-  if (!lastFaults.empty()) {
-    for (const std::string& f : lastFaults) std::fprintf(stderr, "marrowdeep: save: %s\n", f.c_str());
+  for (const std::string& f : lastFaults) std::fprintf(stderr, "marrowdeep: save: %s\n", f.c_str());
+  // A newer version's save told its own line when it was opened.
+  if (!lastFaults.empty() && checked.version <= SaveRecord::kVersion) {
     tell("The save was partly damaged; what was sound was loaded.",
-         "The saved game was partly damaged: what was sound was loaded, " + std::to_string(lastFaults.size()) +
-             (lastFaults.size() == 1 ? " field" : " fields") + " took new-game values.");
+         (openingNews_.empty() ? "" : openingNews_ + " ") + "The saved game was partly damaged: what was sound was loaded, " +
+             std::to_string(lastFaults.size()) + (lastFaults.size() == 1 ? " field" : " fields") +
+             " took new-game values.");
   }
+  openingNews_.clear();
 }
 
 void SaveData::loadFields(const json& record, SaveField::Stage stage) {
@@ -238,7 +285,8 @@ void SaveData::update() {
   if (--autosaveTimer == 0) save();
   if (writer_) {
     std::vector<std::string> news = writer_->takeMessages();
-    if (!news.empty()) tell("The game could not be saved.", news.back());
+    // A newer version's save stays as it is: the player is reminded why nothing is saved.
+    if (!news.empty()) tell(readOnly_ ? kNewerLine : "The game could not be saved.", news.back());
   }
   notice.update();
 }

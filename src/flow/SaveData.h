@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "flow/SaveField.h"
+#include "flow/SaveRecord.h"
+#include "platform/system/KeyValueStore.h"
 #include "ui/NoticeLine.h"
 
 class Director;
@@ -23,11 +25,28 @@ class SaveWriter;
 // writes it (temporary file, sync, rename), so a save never holds up a frame.
 // The previous generation stays on disk; a damaged newest save is set aside
 // and the previous one loaded, and the player is told so in one line on the
-// screen and on standard error.
+// screen and on standard error. So is a newest save that parses but is
+// unsound (judge()): it is kept aside and the previous one offered. A save of
+// a newer version is played without saving. The save each session started
+// from is kept in the data folder's generations/ (the last kGenerations).
 class SaveData {
  public:
   static constexpr const char* kStoreName = "marrowdeep";
   static constexpr const char* kKey = "game";
+  // The sessions' starting saves kept in generations/.
+  static constexpr int kGenerations = 5;
+
+  // What a store file's records are worth as a saved game: Sound (a save the
+  // check takes whole, or an emptied one), Faulty (the check left something
+  // out or put it right), Foreign (no saved game of this game) or Newer (a
+  // newer version's). The load and --import-save judge alike by it.
+  static platform::KeyValueStore::Verdict judge(const nlohmann::json& records,
+                                                const SaveRecord::PictureTest& hasPicture);
+  // The save's store in that folder, judged as above and keeping generations;
+  // null with the reason in *why.
+  static std::unique_ptr<platform::KeyValueStore> openStore(const std::string& folder,
+                                                            const SaveRecord::PictureTest& hasPicture,
+                                                            std::string* why);
 
   // With an empty `folder` nothing is read or written (the records are still
   // built, for whoever asks).
@@ -77,9 +96,16 @@ class SaveData {
   void loadFields(const nlohmann::json& record, SaveField::Stage stage);
   void loadHeroes(const nlohmann::json& record);
   void loadInventory(const nlohmann::json& cells);
+  SaveRecord::PictureTest pictureTest() const;
+  // The player's line for what opening found, told now or with the load's faults.
+  void tellOpening(const platform::KeyValueStore& store);
 
   Director& director_;
   std::unique_ptr<platform::SaveWriter> writer_;
   // Saving was turned off when the store was opened; the player was told then.
   bool savingOff_ = false;
+  // What opening found, for the load's line when the save it loads is the unsound one.
+  std::string openingNews_;
+  // The save is a newer version's: the store writes nothing over it.
+  bool readOnly_ = false;
 };

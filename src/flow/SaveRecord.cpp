@@ -151,7 +151,40 @@ SaveRecord::Checked SaveRecord::check(const json& raw, const PictureTest& hasPic
   for (const SaveField& field : SaveField::table()) field.check(raw, c.record, c.faults);
   checkInventory(raw, hasPicture, c);
   checkHeroes(raw, hasPicture, c);
+  renumberSharedUIDs(c);
   return c;
+}
+
+// No two items share an identity: the first to hold one keeps it (the bag's
+// cells in row order, then each hero's slots), every later one gets a new
+// identity above all the record holds, or none when the identities run out.
+void SaveRecord::renumberSharedUIDs(Checked& c) {
+  std::vector<json*> items;
+  if (c.record.contains("inventory")) {
+    for (json& item : c.record["inventory"]) items.push_back(&item);
+  }
+  for (const auto& [key, heroName] : heroKeys()) {
+    (void)key;
+    if (!c.record.contains(heroName)) continue;
+    for (const std::string& slot : slotNames()) {
+      json& slots = c.record[heroName]["equipment"];
+      if (slots.contains(slot)) items.push_back(&slots[slot]);
+    }
+  }
+  std::set<double> seen;
+  double next = highestUID(c.record) + 1;
+  int renumbered = 0;
+  for (json* item : items) {
+    if (!item->contains("UID") || seen.insert((*item)["UID"].get<double>()).second) continue;
+    ++renumbered;
+    if (next <= kMaxUID)
+      (*item)["UID"] = static_cast<int64_t>(next++);
+    else
+      item->erase("UID");
+  }
+  if (renumbered > 0)
+    c.faults.push_back("\"UID\": " + std::to_string(renumbered) + (renumbered == 1 ? " item" : " items") +
+                       " shared an identity with another and got a new one");
 }
 
 // The format. Version 1 is today's: nothing to migrate yet.

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "world/ProgressBounds.h"
+
 // The saved game's record as the loader trusts it. A record read from disk
 // (or a player's backup) may be old, partly missing or damaged: check() makes
 // a sound copy that holds only the fields whose values can be used as they
@@ -24,10 +26,11 @@ class SaveRecord {
   static constexpr int kCells = 69;
 
   // Bounds of the numbers a record may hold; anything outside is unsound.
-  static constexpr double kMaxGold = 1e15;
-  static constexpr int kMaxClickPower = 10000;
-  static constexpr int kMaxReset = 100;
-  static constexpr int kMaxLevel = 999;
+  // (the progress bounds are play's own, so that what play reaches is saved)
+  static constexpr double kMaxGold = world::kMaxGold;
+  static constexpr int kMaxClickPower = world::kMaxTapPower;
+  static constexpr int kMaxReset = world::kMaxResetLevel;
+  static constexpr int kMaxLevel = world::kMaxHeroLevel;
   static constexpr int kMaxTutorialStep = 1000;
   static constexpr int kMaxAmount = 1000000;
   static constexpr double kMaxUID = 2000000000;
@@ -73,4 +76,5 @@ class SaveRecord {
   static int checkVersion(const nlohmann::json& raw, std::vector<std::string>& faults);
   static void checkInventory(const nlohmann::json& raw, const PictureTest& hasPicture, Checked& c);
   static void checkHeroes(const nlohmann::json& raw, const PictureTest& hasPicture, Checked& c);
+  static void renumberSharedUIDs(Checked& c);
 };

@@ -128,15 +128,20 @@ bool Embed::loadData() {
 // The atlas picture and its description.
 void Embed::loadAtlas() {
   std::string why;
-  platform::TextureRegion whole = loadPicture("atlas.png", 1, &why);
-  if (!whole.valid()) {
+  atlas = builtInAtlas(&why);
+  if (!atlas.texture()) {
     errors.push_back(why);
   } else {
-    atlasTexture = whole.texture;
+    atlasTexture = atlas.texture();
     atlasXml = std::string(Resources::text("atlas.xml"));
-    atlas = platform::TextureAtlas(atlasTexture, atlasXml);
     if (!atlas.ok()) errors.push_back("the atlas description is broken: " + atlas.error());
   }
+}
+
+platform::TextureAtlas Embed::builtInAtlas(std::string* why) {
+  platform::TextureRegion whole = loadPicture("atlas.png", 1, why);
+  if (!whole.valid()) return {};
+  return platform::TextureAtlas(whole.texture, Resources::text("atlas.xml"));
 }
 
 // The data file's content, with the pictures it names.

@@ -54,6 +54,10 @@ class Embed {
   // Starts decoding these embedded pictures on threads of their own, for
   // loadPicture to pick up (call from the main thread, like loadPicture).
   static void prefetch(const std::vector<std::string>& names);
+  // The atlas built into the program, on its own (the picture and its
+  // description). When the picture does not load, an empty atlas and the
+  // reason in *why; a broken description has its reason in error().
+  static platform::TextureAtlas builtInAtlas(std::string* why);
 
  private:
   // The steps of loading, in order; loadData() tells whether the data file parsed.

@@ -30,6 +30,7 @@
 #include "ui/ItemUI.h"
 #include "ui/Portrait.h"
 #include "world/LevelManager.h"
+#include "world/ProgressBounds.h"
 #include "world/Room.h"
 #include "world/SpriteEntityManager.h"
 #include "world/TileEntity.h"
@@ -245,7 +246,14 @@ void door(ScriptVerbs::Context& c, const Args& args) {
 void resetLevel(ScriptVerbs::Context& c, const Args& args) {
   Director* d = c.game.director.get();
   if (!d) return;
-  d->player->reset = static_cast<int32_t>(ScriptNumber::whole(args[0], kLevel).value_or(1));
+  int level = static_cast<int>(ScriptNumber::whole(args[0], kLevel).value_or(1));
+  // No further than play itself goes.
+  if (level > world::kMaxResetLevel) {
+    std::fprintf(stderr, "resetlevel %d: the highest reset level is %d; it is set to that\n", level,
+                 world::kMaxResetLevel);
+    level = world::kMaxResetLevel;
+  }
+  d->player->reset = level;
   d->player->showHUDForStart();
 }
 

@@ -1,10 +1,12 @@
 #include "ui/Wallet.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ImagePool.h"
 #include "core/MyUtils.h"
 #include "world/Layers.h"
+#include "world/ProgressBounds.h"
 #include "world/World.h"
 
 Wallet::Wallet(World& context) : world(context) {
@@ -25,6 +27,8 @@ Wallet::Wallet(World& context) : world(context) {
 void Wallet::add(double amount) {
   gold += std::trunc(amount);
   if (gold < 0) gold = -gold;
+  // The purse is full at the highest amount a save holds: it shows that amount and takes no more.
+  gold = std::min(gold, world::kMaxGold);
   update();
 }
 

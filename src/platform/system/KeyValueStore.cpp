@@ -1,9 +1,13 @@
 #include "platform/system/KeyValueStore.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <regex>
 #include <system_error>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,6 +83,20 @@ void keepOddBackup(const fs::path& path, KeyValueStore::FileFound& found) {
   found.kind = kind;
 }
 
+// Writes all of bytes to fd and syncs it; returns 0 or the errno of the failure.
+int writeFully(StoreDisk& disk, int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = disk.write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return disk.sync(fd) != 0 ? errno : 0;
+}
+
 }  // namespace
 
 bool KeyValueStore::isValidName(const std::string& name) {
@@ -92,7 +110,8 @@ bool KeyValueStore::isValidName(const std::string& name) {
 
 KeyValueStore::KeyValueStore(std::string name, fs::path dir) : name_(std::move(name)), dir_(std::move(dir)) {}
 
-std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& name, const fs::path& dir, std::string* error) {
+std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& name, const fs::path& dir, std::string* error,
+                                                   const Judge& judge) {
   if (!isValidName(name)) {
     if (error) {
       *error = "bad store name \"" + name + "\": use 1 to 64 letters, digits, '-' or '_'";
@@ -121,15 +140,11 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& name, cons
   if (existsNoFollow(store->tempPath()) && found.folderWriteError == 0)
     found.unfinishedDiscarded = fs::remove(store->tempPath(), ec);
 
-  nlohmann::json records;
+  nlohmann::json records, previous;
   store->loadFile(store->mainPath(), records, found.main);
-  if (found.main.state != State::Loaded) {
-    store->loadFile(store->backupPath(), records, found.backup);
-  } else {
-    keepOddBackup(store->backupPath(), found.backup);
-  }
+  store->settle(records, previous, judge);
   if (!found.startsEmpty()) store->records_ = std::move(records);
-  store->blocked_ = found.savingBlocked();
+  store->blocked_ = found.savingBlocked() || found.newer();
   store->messages = found.lines();
   return store;
 }
@@ -159,15 +174,31 @@ std::vector<std::string> KeyValueStore::Opening::lines() const {
     else
       out.push_back("The save file " + f.name + " was damaged; it was kept as " + f.keptAs + ".");
   };
+  auto unsound = [&out](const FileFound& f) {
+    if (f.state == State::Loaded && f.verdict == Verdict::Newer)
+      out.push_back("The save file " + f.name + " was written by a newer version; it is read and never written over.");
+    if (f.state != State::Unsound) return;
+    const std::string what = "The save file " + f.name +
+                             (f.verdict == Verdict::Foreign ? " holds no saved game" : " is partly unsound");
+    if (f.setAsideError != 0)
+      out.push_back(what + " and could not be set aside (" + errnoText(f.setAsideError) +
+                    "); saving is off so that it is not overwritten.");
+    else
+      out.push_back(what + "; it was kept as " + f.keptAs + ".");
+  };
   damage(main);
+  unsound(main);
   damage(backup);
+  unsound(backup);
   if (backup.state == State::Loaded) {
     out.push_back(main.state == State::Missing
                       ? "The save file " + main.name + " was missing; the previous save was loaded."
                       : "The previous save was loaded instead.");
-  } else if (backup.state == State::Damaged) {
+  } else if (const FileFound* from = loaded(); from && from->state == State::Unsound) {
+    out.push_back("No sound save was left; what was sound in " + from->name + " was loaded.");
+  } else if (backup.state == State::Damaged || backup.state == State::Unsound) {
     out.push_back("No readable save was left; starting with an empty store.");
-  } else if (main.state == State::Damaged) {
+  } else if (main.state == State::Damaged || main.state == State::Unsound) {
     out.push_back("There was no earlier save; starting with an empty store.");
   } else if (startsEmpty() && (main.leftAlone() || backup.leftAlone())) {
     out.push_back("No save could be read; starting with an empty store.");
@@ -218,8 +249,8 @@ std::optional<nlohmann::json> KeyValueStore::decode(const std::string& bytes) {
   return std::nullopt;
 }
 
-void KeyValueStore::setAside(const fs::path& path, FileFound& found) {
-  const std::string base = path.string() + ".damaged-" + utcStamp();
+void KeyValueStore::setAside(const fs::path& path, FileFound& found, const char* kind) {
+  const std::string base = path.string() + kind + utcStamp();
   fs::path target = base;
   for (int i = 2; existsNoFollow(target) && i < 1000; ++i) target = base + "-" + std::to_string(i);
   if (::rename(path.c_str(), target.c_str()) != 0)
@@ -251,20 +282,7 @@ bool KeyValueStore::writeTemp(const std::string& bytes) {
     messages.push_back("Cannot save: cannot create " + tmp.filename().string() + ": " + errnoText(errno) + ".");
     return false;
   }
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  int err = 0;
-  while (left > 0) {
-    ssize_t n = disk_->write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      err = errno;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (err == 0 && disk_->sync(fd) != 0) err = errno;
+  int err = writeFully(*disk_, fd, bytes);
   if (disk_->close(fd) != 0 && err == 0) err = errno;
   if (err != 0) {
     disk_->unlink(tmp);
@@ -276,9 +294,11 @@ bool KeyValueStore::writeTemp(const std::string& bytes) {
 
 bool KeyValueStore::flush() {
   if (blocked_) {
-    messages.push_back("Not saved: " + blockReason() + ".");
+    messages.push_back(opened.newer() ? "Not saved: the save is a newer version's, and it is not written over."
+                                      : "Not saved: " + blockReason() + ".");
     return false;
   }
+  if (generationsKept_ > 0 && !generationDone_) keepGeneration();
   std::string bytes;
   try {
     // Strings that are not valid UTF-8 are written with replacement characters
@@ -317,6 +337,125 @@ bool KeyValueStore::flush() {
     return false;
   }
   return true;
+}
+
+// The main file is used when it is sound (or a newer program's); else the
+// previous generation when it is; else what is sound of the newest file that
+// is faulty; else nothing. A file that parsed and is not used as it is stays
+// on disk under another name, so that no write can replace it.
+void KeyValueStore::settle(nlohmann::json& records, nlohmann::json& previous, const Judge& judge) {
+  using State = FileFound::State;
+  Opening& found = opened;
+  auto usable = [](const FileFound& f) {
+    return f.state == State::Loaded && (f.verdict == Verdict::Sound || f.verdict == Verdict::Newer);
+  };
+  if (found.main.state == State::Loaded && judge) found.main.verdict = judge(records);
+  if (usable(found.main)) {
+    found.source = Opening::Source::Main;
+    keepOddBackup(backupPath(), found.backup);
+    return;
+  }
+  loadFile(backupPath(), previous, found.backup);
+  if (found.backup.state == State::Loaded && judge) found.backup.verdict = judge(previous);
+  const bool mainFaulty = found.main.state == State::Loaded && found.main.verdict == Verdict::Faulty;
+  const bool backupFaulty = found.backup.state == State::Loaded && found.backup.verdict == Verdict::Faulty;
+  if (found.main.state == State::Loaded) {
+    found.main.state = State::Unsound;
+    setAside(mainPath(), found.main, ".faulty-");
+  }
+  if (usable(found.backup)) {
+    found.source = Opening::Source::Backup;
+    records = std::move(previous);
+    return;
+  }
+  if (found.backup.state == State::Loaded) {
+    found.backup.state = State::Unsound;
+    setAside(backupPath(), found.backup, ".faulty-");
+  }
+  if (mainFaulty) {
+    found.source = Opening::Source::Main;
+  } else if (backupFaulty) {
+    found.source = Opening::Source::Backup;
+    records = std::move(previous);
+  }
+}
+
+std::vector<fs::path> KeyValueStore::generations() const {
+  const std::regex pattern(name_ + "-([0-9]{8}T[0-9]{6}Z)(-([0-9]+))?\\.json");
+  std::vector<std::tuple<std::string, int, fs::path>> found;
+  std::error_code ec;
+  for (fs::directory_iterator it(generationsDir(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    std::smatch m;
+    if (!std::regex_match(file, m, pattern)) continue;
+    found.emplace_back(m[1].str(), m[3].matched ? std::stoi(m[3].str()) : 1, it->path());
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<fs::path> out;
+  for (auto& entry : found) out.push_back(std::get<2>(entry));
+  return out;
+}
+
+void KeyValueStore::keepGeneration() {
+  generationDone_ = true;
+  const FileFound* from = opened.loaded();
+  if (!from || from->state != FileFound::State::Loaded) return;
+  const fs::path source = opened.source == Opening::Source::Main ? mainPath() : backupPath();
+  const RegularFile::Result read = RegularFile::read(source, {kMaxFileBytes});
+  if (!read.ok()) return;
+  const std::string& bytes = read.bytes;
+  std::vector<fs::path> kept = generations();
+  if (!kept.empty()) {
+    const RegularFile::Result newest = RegularFile::read(kept.back(), {kMaxFileBytes});
+    if (newest.ok() && newest.bytes == bytes) return;
+  }
+
+  const fs::path folder = generationsDir();
+  std::error_code ec;
+  // Copies that a killed process left unfinished.
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    if (file.rfind(name_ + "-", 0) == 0 && file.size() > 9 && file.compare(file.size() - 9, 9, ".json.tmp") == 0)
+      disk_->unlink(it->path());
+  }
+  ec.clear();
+  if (!existsNoFollow(folder) && fs::create_directory(folder, ec))
+    fs::permissions(folder, fs::perms::owner_all, ec);
+  if (!fs::is_directory(fs::symlink_status(folder, ec))) {
+    messages.push_back("No copy of the last session's save was kept: " + folder.filename().string() +
+                       " is not a folder that can be used.");
+    return;
+  }
+  // Copies made within one second are numbered on from the newest.
+  const std::string stamp = name_ + "-" + utcStamp();
+  int number = 1;
+  if (!kept.empty() && kept.back().filename().string().rfind(stamp, 0) == 0) {
+    const std::string last = kept.back().stem().string();
+    number = last.size() > stamp.size() ? std::atoi(last.c_str() + stamp.size() + 1) + 1 : 2;
+  }
+  const fs::path target = folder / (stamp + (number > 1 ? "-" + std::to_string(number) : "") + ".json");
+  if (int err = copyFile(bytes, target)) {
+    messages.push_back("No copy of the last session's save was kept: " + errnoText(err) + ".");
+    return;
+  }
+  kept = generations();
+  for (size_t i = 0; i + static_cast<size_t>(generationsKept_) < kept.size(); ++i) disk_->unlink(kept[i]);
+}
+
+// Writes bytes to a temporary beside `to` and renames it there; 0 or an errno.
+int KeyValueStore::copyFile(const std::string& bytes, const fs::path& to) {
+  const fs::path tmp = to.string() + ".tmp";
+  int fd = disk_->create(tmp);
+  if (fd < 0) return errno;
+  int err = writeFully(*disk_, fd, bytes);
+  if (disk_->close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && disk_->rename(tmp, to) != 0) err = errno;
+  if (err != 0) {
+    disk_->unlink(tmp);
+    return err;
+  }
+  disk_->syncFolder(to.parent_path());
+  return 0;
 }
 
 }  // namespace platform

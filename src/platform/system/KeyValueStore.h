@@ -25,16 +25,32 @@ namespace platform {
 // not let the game read, are left as they are and saving is off, so that
 // nothing is written over them. What opening found is kept in `opened`, and
 // told in sentences in `messages`.
+//
+// The store's owner may judge the records of a file that parsed (see Judge):
+// a file it finds unsound is set aside as <name>.json.faulty-<UTC time> and
+// the previous generation offered instead, and a file from a newer program is
+// read but never written over. With keepGenerations(), the file a session
+// loaded is also copied into <dir>/generations/ before its first write.
 class KeyValueStore {
  public:
   // The steps of a write, in order; see stepHook.
   enum class FlushStep { TempWritten, MainToBackup, TempToMain };
 
+  // What the store's owner makes of the records of a file that parsed.
+  enum class Verdict {
+    Sound,    // used as they are
+    Faulty,   // usable in part: set aside, and used only when no sound generation is left
+    Foreign,  // not the owner's records at all: set aside and never used
+    Newer,    // written by a newer program: used, and the file is never written over
+  };
+  using Judge = std::function<Verdict(const nlohmann::json& records)>;
+
   // Opens (or starts) the store called name in the existing folder dir. The
   // name may hold only letters, digits, '-' and '_' (at most 64 of them).
   // Returns nullptr for a bad name or folder, with the reason in *error.
+  // Without a judge every file that parses is sound.
   static std::unique_ptr<KeyValueStore> open(const std::string& name, const std::filesystem::path& dir,
-                                             std::string* error = nullptr);
+                                             std::string* error = nullptr, const Judge& judge = {});
   static bool isValidName(const std::string& name);
   // The largest store file read; a larger one is damage (a save is a few KB).
   static constexpr size_t kMaxFileBytes = 16u << 20;
@@ -54,13 +70,22 @@ class KeyValueStore {
   std::filesystem::path mainPath() const { return dir_ / (name_ + ".json"); }
   std::filesystem::path backupPath() const { return dir_ / (name_ + ".json.bak"); }
   std::filesystem::path tempPath() const { return dir_ / (name_ + ".json.tmp"); }
+  std::filesystem::path generationsDir() const { return dir_ / "generations"; }
+
+  // From now on the first write keeps the file this store loaded (when it was
+  // sound) as generations/<name>-<UTC time>.json, unless the newest copy there
+  // is the same, and removes all but the newest `count` copies.
+  void keepGenerations(int count) { generationsKept_ = count; }
+  // The copies there, oldest first.
+  std::vector<std::filesystem::path> generations() const;
 
   // What opening found of one file.
   struct FileFound {
     // Unreadable: the system refused to read it (permission, I/O error);
     // NotAFile: a pipe, a device or a socket, never read. Both are left as
-    // they are.
-    enum class State { NotRead, Loaded, Missing, Damaged, Unreadable, NotAFile };
+    // they are. Unsound: it parsed, and its owner judged it Faulty or Foreign
+    // (see verdict).
+    enum class State { NotRead, Loaded, Missing, Damaged, Unreadable, NotAFile, Unsound };
     // The file's name in the folder.
     std::string name;
     State state = State::NotRead;
@@ -73,6 +98,8 @@ class KeyValueStore {
     // What a file that is not a regular one is ("a pipe", "a character device").
     std::string kind;
     bool leftAlone() const { return state == State::Unreadable || state == State::NotAFile; }
+    // What the owner made of its records, once it parsed.
+    Verdict verdict = Verdict::Sound;
   };
   // What opening found: the main file, and the previous generation when the
   // main file was not loaded.
@@ -83,6 +110,16 @@ class KeyValueStore {
     // Why the folder cannot be written (an errno: a read-only mount, no
     // permission); 0 when it can.
     int folderWriteError = 0;
+    // Whose records the store holds.
+    enum class Source { None, Main, Backup };
+    Source source = Source::None;
+    const FileFound* loaded() const {
+      return source == Source::Main ? &main : source == Source::Backup ? &backup : nullptr;
+    }
+    // The records come from a newer program's file: nothing is written over it.
+    bool newer() const { return loaded() && loaded()->verdict == Verdict::Newer; }
+    // A file that parsed was judged unsound and set aside.
+    bool unsound() const { return main.state == FileFound::State::Unsound || backup.state == FileFound::State::Unsound; }
     bool damaged() const {
       return main.state == FileFound::State::Damaged || backup.state == FileFound::State::Damaged;
     }
@@ -94,7 +131,7 @@ class KeyValueStore {
              folderWriteError != 0;
     }
     // Neither file was loaded: the store starts empty.
-    bool startsEmpty() const { return main.state != FileFound::State::Loaded && !backupLoaded(); }
+    bool startsEmpty() const { return source == Source::None; }
     // Nothing worth telling: the main file loaded, or there was no save at all.
     bool clean() const {
       return !unfinishedDiscarded && !savingBlocked() &&
@@ -123,9 +160,14 @@ class KeyValueStore {
 
   // Reads one file into `out`, or says in `found` why it could not.
   void loadFile(const std::filesystem::path& path, nlohmann::json& out, FileFound& found);
-  void setAside(const std::filesystem::path& path, FileFound& found);
   // Why flush() refuses, once saving is off.
   std::string blockReason() const;
+  void setAside(const std::filesystem::path& path, FileFound& found, const char* kind = ".damaged-");
+  // Picks whose records the store holds once the owner judged them; sets unsound files aside.
+  void settle(nlohmann::json& records, nlohmann::json& previous, const Judge& judge);
+  // Copies the loaded file into generations/ (once per store) and prunes the old copies.
+  void keepGeneration();
+  int copyFile(const std::string& bytes, const std::filesystem::path& to);
   bool writeTemp(const std::string& bytes);
   bool step(FlushStep s) { return !stepHook || stepHook(s); }
 
@@ -136,6 +178,8 @@ class KeyValueStore {
   // Set when a damaged file could not be moved aside; writing then would
   // destroy it, so flush() refuses.
   bool blocked_ = false;
+  int generationsKept_ = 0;
+  bool generationDone_ = false;
 };
 
 }  // namespace platform
