@@ -125,7 +125,10 @@ TEST(SaveKill, AKilledGameAlwaysRestartsFromItsLastFinishedSave) {
       lastFinished = run * kRun + static_cast<double>(finished);
       ++runsWithAFinishedSave;
     }
-    killedMidWrite += fs::exists(dir / "marrowdeep.json.tmp") || !fs::exists(dir / "marrowdeep.json");
+    bool temporaryLeft = false;
+    for (const auto& e : fs::directory_iterator(dir))
+      temporaryLeft |= platform::KeyValueStore::isTemporaryName(SaveData::kStoreName, e.path().filename().string());
+    killedMidWrite += temporaryLeft || !fs::exists(dir / "marrowdeep.json");
 
     // The restart: the store opens as the game opens it.
     auto store = platform::KeyValueStore::open(SaveData::kStoreName, dir);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,7 +149,7 @@ TEST_F(KeyValueStoreTest, AWriteKilledAtAnyStepLeavesAReadableSave) {
     // Saving works again afterwards and nothing of the killed write is left.
     saveGold(3);
     EXPECT_EQ(goldAfterReopen(), json(3));
-    EXPECT_FALSE(fs::exists(dir / "marrowdeep.json.tmp"));
+    EXPECT_TRUE(filesStartingWith("marrowdeep.json.tmp").empty());
     EXPECT_TRUE(filesStartingWith("marrowdeep.json.damaged").empty());
   }
 }
@@ -268,7 +269,10 @@ struct RecordingDisk : platform::StoreDisk {
     errno = EIO;
     return true;
   }
-  void note(const std::string& call) {
+  void note(std::string call) {
+    // Each write has a temporary of its own, named after the process and the write.
+    static const std::regex temporary("marrowdeep\\.json\\.tmp-[0-9]+-[0-9]+");
+    call = std::regex_replace(call, temporary, "marrowdeep.json.tmp-PID-N");
     // Consecutive writes of one file are one step.
     if (calls.empty() || calls.back() != call || call.rfind("write ", 0) != 0) calls.push_back(call);
   }
@@ -318,12 +322,12 @@ TEST_F(KeyValueStoreTest, AWriteIsSyncedBeforeItReplacesTheSaveAndTheFolderAfter
     ASSERT_TRUE(store->flush());
   }
   EXPECT_EQ(disk.calls, (std::vector<std::string>{
-                            "create marrowdeep.json.tmp",
-                            "write marrowdeep.json.tmp",
-                            "sync marrowdeep.json.tmp",
-                            "close marrowdeep.json.tmp",
+                            "create marrowdeep.json.tmp-PID-N",
+                            "write marrowdeep.json.tmp-PID-N",
+                            "sync marrowdeep.json.tmp-PID-N",
+                            "close marrowdeep.json.tmp-PID-N",
                             "rename marrowdeep.json > marrowdeep.json.bak",
-                            "rename marrowdeep.json.tmp > marrowdeep.json",
+                            "rename marrowdeep.json.tmp-PID-N > marrowdeep.json",
                             "sync folder",
                         }));
   EXPECT_EQ(goldAfterReopen(), json(2));
@@ -350,7 +354,7 @@ TEST_F(KeyValueStoreTest, ACallTheDiskRefusesFailsTheSaveAndKeepsTheLastOne) {
     ASSERT_FALSE(store->messages.empty());
     EXPECT_NE(store->messages.back().find("Input/output error"), std::string::npos) << store->messages.back();
     EXPECT_EQ(goldAfterReopen(), json(c.goldAfter));
-    EXPECT_FALSE(fs::exists(dir / "marrowdeep.json.tmp"));
+    EXPECT_TRUE(filesStartingWith("marrowdeep.json.tmp").empty());
     if (c.failing != "syncFolder") {
       // Nothing was renamed once the temporary could not be trusted.
       const auto renamed = std::count_if(disk.calls.begin(), disk.calls.end(),

@@ -27,6 +27,8 @@ namespace {
 // The player's line for what opening the store found, when it was not clean.
 // An unfinished write discarded with no damage reads as the missing file's line.
 const char* openingLine(const platform::KeyValueStore::Opening& found) {
+  if (!found.strays.empty() && !found.damaged() && !found.backupLoaded())
+    return "Something in the way of the save was moved aside.";
   if (!found.damaged()) return "The newest save was missing; the previous one was loaded.";
   return found.backupLoaded() ? "The newest save was damaged; the previous one was loaded."
                               : "The save was damaged and set aside; a new game starts.";
@@ -221,7 +223,8 @@ void SaveData::update() {
   if (--autosaveTimer == 0) save();
   if (writer_) {
     std::vector<std::string> news = writer_->takeMessages();
-    if (!news.empty()) tell("The game could not be saved.", news.back());
+    // A write that went well may still have news (something moved out of its way).
+    if (!news.empty()) tell(writer_->lastWriteOk() ? news.back() : "The game could not be saved.", news.back());
   }
   notice.update();
 }

@@ -21,9 +21,12 @@ int refuse(std::string* message, const std::string& why) {
   return 1;
 }
 
-std::unique_ptr<platform::KeyValueStore> openStore(const fs::path& dataDir, std::string* message) {
+// An export only reads, so it may run beside a game; an import writes, so it
+// cannot open the store while a game holds the folder.
+std::unique_ptr<platform::KeyValueStore> openStore(const fs::path& dataDir, std::string* message, bool toRead) {
   std::string why;
-  auto store = platform::KeyValueStore::open(SaveData::kStoreName, dataDir, &why);
+  auto store = toRead ? platform::KeyValueStore::openToRead(SaveData::kStoreName, dataDir, &why)
+                      : platform::KeyValueStore::open(SaveData::kStoreName, dataDir, &why);
   if (!store && message) *message = "cannot open the saved game: " + why;
   return store;
 }
@@ -31,7 +34,7 @@ std::unique_ptr<platform::KeyValueStore> openStore(const fs::path& dataDir, std:
 }  // namespace
 
 int SaveBackup::exportTo(const fs::path& dataDir, const fs::path& file, std::string* message) {
-  auto store = openStore(dataDir, message);
+  auto store = openStore(dataDir, message, true);
   if (!store) return 1;
   auto record = store->get(SaveData::kKey);
   if (!record || !SaveRecord::check(*record).isSave()) return refuse(message, "there is no saved game to export");
@@ -60,7 +63,7 @@ int SaveBackup::importFrom(const fs::path& dataDir, const fs::path& file, std::s
   if (!checked.faults.empty())
     return refuse(message, shown + " is a damaged saved game (" + checked.faults.front() + "); nothing was changed");
 
-  auto store = openStore(dataDir, message);
+  auto store = openStore(dataDir, message, false);
   if (!store) return 1;
   store->set(SaveData::kKey, record);
   if (!store->flush()) {

@@ -1,6 +1,8 @@
 #include "platform/system/KeyValueStore.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <system_error>
@@ -82,6 +84,35 @@ bool existsNoFollow(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, ec));
 }
 
+// The first name of base, base-2, base-3, ... that nothing has.
+fs::path freeName(const std::string& base) {
+  fs::path target = base;
+  for (int i = 2; existsNoFollow(target) && i < 1000; ++i) target = base + "-" + std::to_string(i);
+  return target;
+}
+
+bool allDigits(const std::string& s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The process a temporary's name says wrote it (<main>.tmp-<pid>-<count>), or 0.
+pid_t writerOf(const std::string& mainName, const std::string& fileName) {
+  const std::string prefix = mainName + ".tmp-";
+  if (fileName.rfind(prefix, 0) != 0) return 0;
+  const std::string rest = fileName.substr(prefix.size());
+  const size_t dash = rest.find('-');
+  if (dash == std::string::npos || !allDigits(rest.substr(0, dash)) || !allDigits(rest.substr(dash + 1))) return 0;
+  if (dash > 9) return 0;
+  return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+}
+
+// What a thing that is not a file is, in a word.
+const char* kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "folder";
+  if (S_ISLNK(mode)) return "link";
+  return "special file";
+}
+
 }  // namespace
 
 bool KeyValueStore::isValidName(const std::string& name) {
@@ -95,7 +126,22 @@ bool KeyValueStore::isValidName(const std::string& name) {
 
 KeyValueStore::KeyValueStore(std::string name, fs::path dir) : name_(std::move(name)), dir_(std::move(dir)) {}
 
+bool KeyValueStore::isTemporaryName(const std::string& name, const std::string& fileName) {
+  const std::string main = name + ".json";
+  return fileName == main + ".tmp" || writerOf(main, fileName) > 0;
+}
+
 std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& name, const fs::path& dir, std::string* error) {
+  return openWith(name, dir, error, false);
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::openToRead(const std::string& name, const fs::path& dir,
+                                                         std::string* error) {
+  return openWith(name, dir, error, true);
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::openWith(const std::string& name, const fs::path& dir,
+                                                       std::string* error, bool readOnly) {
   if (!isValidName(name)) {
     if (error) {
       *error = "bad store name \"" + name + "\": use 1 to 64 letters, digits, '-' or '_'";
@@ -109,31 +155,87 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& name, cons
   }
 
   std::unique_ptr<KeyValueStore> store(new KeyValueStore(name, dir));
+  store->readOnly_ = readOnly;
+  if (!readOnly) {
+    // Before any file of the folder is read. A lock that cannot be taken for
+    // another reason than a second game (a file system without locks) is no
+    // reason to stop saving.
+    DataLock::Result lock = DataLock::take(dir);
+    if (lock.outcome == DataLock::Outcome::Busy) {
+      if (error) *error = lock.message;
+      return nullptr;
+    }
+    store->lock_ = std::move(lock.lock);
+  }
   using State = FileFound::State;
   Opening& found = store->opened;
   found.main.name = store->mainPath().filename().string();
   found.backup.name = store->backupPath().filename().string();
 
-  // A temporary left by a write that never finished: the main file or the
-  // previous generation still holds a complete save, so it is dropped.
-  if (existsNoFollow(store->tempPath())) {
-    fs::remove(store->tempPath(), ec);
-    found.unfinishedDiscarded = true;
-  }
+  if (!readOnly) store->removeStaleTemporaries();
 
   nlohmann::json records;
   store->loadFile(store->mainPath(), records, found.main);
   if (found.main.state != State::Loaded) store->loadFile(store->backupPath(), records, found.backup);
+  // The previous generation was not read: whatever is in its place must not stop the next save.
+  if (!readOnly && found.backup.state == State::NotRead) {
+    Stray stray;
+    if (store->moveStrayAside(store->backupPath(), stray)) found.strays.push_back(stray);
+  }
   if (!found.startsEmpty()) store->records_ = std::move(records);
   store->blocked_ = found.savingBlocked();
   store->messages = found.lines();
   return store;
 }
 
+void KeyValueStore::removeStaleTemporaries() {
+  std::error_code ec;
+  const std::string main = mainPath().filename().string();
+  std::vector<std::string> temporaries;
+  for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string file = it->path().filename().string();
+    if (isTemporaryName(name_, file)) temporaries.push_back(std::move(file));
+  }
+  for (const std::string& file : temporaries) {
+    const fs::path path = dir_ / file;
+    Stray stray;
+    if (moveStrayAside(path, stray)) {
+      opened.strays.push_back(stray);
+      continue;
+    }
+    // Without the lock another game may be writing its own; a temporary of
+    // a process that is gone is stale all the same.
+    const pid_t writer = writerOf(main, file);
+    const bool writerGone = writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH;
+    if (!lock_ && !writerGone) continue;
+    if (::unlink(path.c_str()) == 0) opened.unfinishedDiscarded = true;
+  }
+}
+
+bool KeyValueStore::moveStrayAside(const fs::path& path, Stray& stray) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return false;
+  stray.name = path.filename().string();
+  stray.kind = kindOf(st.st_mode);
+  const fs::path target = freeName(path.string() + ".stray-" + utcStamp());
+  if (disk_->rename(path, target) != 0)
+    stray.error = errno;
+  else
+    stray.keptAs = target.filename().string();
+  return true;
+}
+
+std::string KeyValueStore::Stray::line() const {
+  const std::string what = "A " + kind + " named " + name + " was in the way of the save";
+  if (error != 0) return what + " and could not be moved aside: " + errnoText(error) + ".";
+  return what + "; it was kept as " + keptAs + ".";
+}
+
 std::vector<std::string> KeyValueStore::Opening::lines() const {
   using State = FileFound::State;
   std::vector<std::string> out;
   if (unfinishedDiscarded) out.push_back("An unfinished save from an earlier run was discarded.");
+  for (const Stray& s : strays) out.push_back(s.line());
   auto damage = [&out](const FileFound& f) {
     if (f.readError != 0) out.push_back("Cannot read " + f.name + ": " + errnoText(f.readError) + ".");
     if (f.state != State::Damaged) return;
@@ -170,7 +272,7 @@ void KeyValueStore::loadFile(const fs::path& path, nlohmann::json& out, FileFoun
   } else {
     found.state = FileFound::State::Damaged;
     found.readError = err;
-    setAside(path, found);
+    if (!readOnly_) setAside(path, found);
   }
 }
 
@@ -186,9 +288,7 @@ std::optional<nlohmann::json> KeyValueStore::decode(const std::string& bytes) {
 }
 
 void KeyValueStore::setAside(const fs::path& path, FileFound& found) {
-  const std::string base = path.string() + ".damaged-" + utcStamp();
-  fs::path target = base;
-  for (int i = 2; existsNoFollow(target) && i < 1000; ++i) target = base + "-" + std::to_string(i);
+  const fs::path target = freeName(path.string() + ".damaged-" + utcStamp());
   if (::rename(path.c_str(), target.c_str()) != 0)
     found.setAsideError = errno;
   else
@@ -204,7 +304,13 @@ std::optional<nlohmann::json> KeyValueStore::get(const std::string& key) const {
 void KeyValueStore::set(const std::string& key, nlohmann::json value) { records_[key] = std::move(value); }
 
 bool KeyValueStore::writeTemp(const std::string& bytes) {
-  const fs::path tmp = tempPath();
+  // A name of this write's own: no other write, of this process or another, uses it.
+  static std::atomic<uint64_t> writes{0};
+  temp_ = dir_ / (mainPath().filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(++writes));
+  const fs::path tmp = temp_;
+  Stray stray;
+  if (moveStrayAside(tmp, stray)) messages.push_back(stray.line());
   int fd = disk_->create(tmp);
   if (fd < 0) {
     messages.push_back("Cannot save: cannot create " + tmp.filename().string() + ": " + errnoText(errno) + ".");
@@ -234,6 +340,10 @@ bool KeyValueStore::writeTemp(const std::string& bytes) {
 }
 
 bool KeyValueStore::flush() {
+  if (readOnly_) {
+    messages.push_back("Not saved: the save was opened only to be read.");
+    return false;
+  }
   if (blocked_) {
     messages.push_back("Not saved: a damaged save file is in the way.");
     return false;
@@ -249,9 +359,13 @@ bool KeyValueStore::flush() {
     return false;
   }
 
-  const fs::path main = mainPath(), backup = backupPath(), tmp = tempPath();
   if (!writeTemp(bytes)) return false;
+  const fs::path main = mainPath(), backup = backupPath(), tmp = tempPath();
   if (!step(FlushStep::TempWritten)) return false;
+
+  // A folder put where the previous generation goes would stop every save.
+  Stray stray;
+  if (moveStrayAside(backup, stray)) messages.push_back(stray.line());
 
   if (disk_->rename(main, backup) != 0 && errno != ENOENT) {
     int err = errno;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/system/DataLock.h"
 #include "platform/system/StoreDisk.h"
 
 namespace platform {
@@ -16,12 +17,18 @@ namespace platform {
 // memory and written to <dir>/<name>.json as a whole by flush().
 //
 // A write never leaves the store without a readable file: the new contents go
-// to <name>.json.tmp and are synced, the current file becomes the previous
+// to a temporary of this write's own, <name>.json.tmp-<process>-<count>, and are synced, the current file becomes the previous
 // generation <name>.json.bak, the temporary is renamed over <name>.json and
 // the folder is synced. Opening reads <name>.json, or <name>.json.bak when the
 // main file is missing or damaged. A damaged file is never overwritten: it is
 // renamed to <name>.json.damaged-<UTC time>. What opening found is kept in
 // `opened`, and told in sentences in `messages`.
+//
+// An open store holds the folder's DataLock: a store of another process on the
+// same folder cannot be opened, so the temporaries found when opening are left
+// by writes that never finished and are removed. Something that is not a file
+// where the previous generation or a temporary goes (a folder, say) is moved
+// aside as <file>.stray-<UTC time>, never deleted, and saving goes on.
 class KeyValueStore {
  public:
   // The steps of a write, in order; see stepHook.
@@ -29,9 +36,17 @@ class KeyValueStore {
 
   // Opens (or starts) the store called name in the existing folder dir. The
   // name may hold only letters, digits, '-' and '_' (at most 64 of them).
-  // Returns nullptr for a bad name or folder, with the reason in *error.
+  // Returns nullptr for a bad name or folder, with the reason in *error, and
+  // when another process holds the folder (DataLock's message in *error).
   static std::unique_ptr<KeyValueStore> open(const std::string& name, const std::filesystem::path& dir,
                                              std::string* error = nullptr);
+  // Opens the store only to read it, beside a game that may be writing it:
+  // no lock is taken and no file is removed, moved or written; flush() refuses.
+  static std::unique_ptr<KeyValueStore> openToRead(const std::string& name, const std::filesystem::path& dir,
+                                                   std::string* error = nullptr);
+  // Whether fileName is one of the temporaries the store `name` writes
+  // (<name>.json.tmp-<process>-<count>, or <name>.json.tmp of older versions).
+  static bool isTemporaryName(const std::string& name, const std::string& fileName);
   static bool isValidName(const std::string& name);
   // The records of a store file's bytes, or nothing when the file is damaged
   // (not JSON, not one object, or nested far deeper than a save ever is).
@@ -48,7 +63,8 @@ class KeyValueStore {
 
   std::filesystem::path mainPath() const { return dir_ / (name_ + ".json"); }
   std::filesystem::path backupPath() const { return dir_ / (name_ + ".json.bak"); }
-  std::filesystem::path tempPath() const { return dir_ / (name_ + ".json.tmp"); }
+  // The temporary of the last write (empty before the first).
+  std::filesystem::path tempPath() const { return temp_; }
 
   // What opening found of one file.
   struct FileFound {
@@ -65,9 +81,19 @@ class KeyValueStore {
   };
   // What opening found: the main file, and the previous generation when the
   // main file was not loaded.
+  // Something that was not a file where the store writes one, moved aside.
+  struct Stray {
+    std::string name;    // its name in the folder
+    std::string kind;    // "folder", "link" or "special file"
+    std::string keptAs;  // the name it was moved to
+    int error = 0;       // why moving it failed (an errno); 0 when it did not
+    std::string line() const;
+  };
   struct Opening {
     // A temporary left by a write that never finished was removed.
     bool unfinishedDiscarded = false;
+    // What was moved out of the way of the previous generation and the temporaries.
+    std::vector<Stray> strays;
     FileFound main, backup;
     bool damaged() const {
       return main.state == FileFound::State::Damaged || backup.state == FileFound::State::Damaged;
@@ -79,7 +105,7 @@ class KeyValueStore {
     bool startsEmpty() const { return main.state != FileFound::State::Loaded && !backupLoaded(); }
     // Nothing worth telling: the main file loaded, or there was no save at all.
     bool clean() const {
-      return !unfinishedDiscarded &&
+      return !unfinishedDiscarded && strays.empty() &&
              (main.state == FileFound::State::Loaded ||
               (main.state == FileFound::State::Missing && backup.state == FileFound::State::Missing));
     }
@@ -106,6 +132,13 @@ class KeyValueStore {
   // Reads one file into `out`, or says in `found` why it could not.
   void loadFile(const std::filesystem::path& path, nlohmann::json& out, FileFound& found);
   void setAside(const std::filesystem::path& path, FileFound& found);
+  // Removes the temporaries no write of a live store can own, and moves aside
+  // whatever is not a file under a temporary's name.
+  void removeStaleTemporaries();
+  // Moves path aside when something other than a file is there; true when it did.
+  bool moveStrayAside(const std::filesystem::path& path, Stray& stray);
+  static std::unique_ptr<KeyValueStore> openWith(const std::string& name, const std::filesystem::path& dir,
+                                                 std::string* error, bool readOnly);
   bool writeTemp(const std::string& bytes);
   bool step(FlushStep s) { return !stepHook || stepHook(s); }
 
@@ -116,6 +149,11 @@ class KeyValueStore {
   // Set when a damaged file could not be moved aside; writing then would
   // destroy it, so flush() refuses.
   bool blocked_ = false;
+  // Opened with openToRead(): nothing is written.
+  bool readOnly_ = false;
+  // The folder's lock, while the store may write (null when it could not be taken).
+  std::shared_ptr<DataLock> lock_;
+  std::filesystem::path temp_;
 };
 
 }  // namespace platform
