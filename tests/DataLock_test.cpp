@@ -39,7 +39,7 @@ TEST(EndToEnd, ASecondGameOnAFolderInUseIsRefusedAndChangesNothing) {
   const Case cases[] = {
       {"a second game", "--headless --mute --progress 0 --ticks 30" + in, 2,
        "marrowdeep: the game is already running on the data folder " + data.string() + " (process ", false},
-      {"a second game with a window asked for", "--mute --progress 0 --script '" + script.string() + "'" + in, 2,
+      {"a second game with a window asked for", "--mute --progress 0 --ticks 30 --script '" + script.string() + "'" + in, 2,
        "already running", false},
       {"an import", "--import-save '" + (data / "marrowdeep.json").string() + "'" + in, 2,
        "marrowdeep: cannot import while the game is already running", false},

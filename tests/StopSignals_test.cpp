@@ -103,7 +103,6 @@ TEST(EndToEnd, SigtermAndSigintEndEveryModeCleanly) {
 // Signals after the first wait until the run's last write is done, or for a
 // bounded time; then the next one ends the program at once.
 TEST(StopSignals, LaterSignalsWaitForTheFinalSaveThenEndTheProgram) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Case {
     std::string name;
     bool release;  // the final save is done; otherwise the hold runs out

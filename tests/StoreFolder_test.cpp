@@ -152,6 +152,25 @@ TEST_F(StoreFolder, OpeningRemovesOnlyTheStoresOwnStaleTemporaries) {
   }
 }
 
+// The lock is shared within a process: a store opened there while another one
+// writes leaves that write's temporary alone.
+TEST_F(StoreFolder, AStoreOpenedDuringAWriteOfThisProcessLeavesItsTemporary) {
+  saveGold(1);
+  auto writing = open();
+  writing->set("game", {{"gold", 2}});
+  bool seen = false;
+  writing->stepHook = [&](KeyValueStore::FlushStep step) {
+    if (step != KeyValueStore::FlushStep::TempWritten) return true;
+    auto other = open();
+    seen = fs::exists(writing->tempPath());
+    EXPECT_FALSE(other->opened.unfinishedDiscarded);
+    return true;
+  };
+  EXPECT_TRUE(writing->flush()) << (writing->messages.empty() ? "" : writing->messages.back());
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(goldIn("marrowdeep.json"), json(2));
+}
+
 // Read beside a game that may be writing: no lock, nothing removed, set aside or written.
 TEST_F(StoreFolder, AStoreOpenedToReadChangesNothing) {
   saveGold(1);

@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 #include <fcntl.h>
@@ -106,6 +108,36 @@ pid_t writerOf(const std::string& mainName, const std::string& fileName) {
   return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
 }
 
+// The temporaries this process is writing now: a store opened meanwhile on the
+// same folder (the lock is shared within the process) leaves them alone.
+std::mutex& underWayMutex() {
+  static std::mutex m;
+  return m;
+}
+std::set<std::string>& underWay() {
+  static std::set<std::string> names;
+  return names;
+}
+bool isUnderWay(const fs::path& path) {
+  std::lock_guard<std::mutex> lock(underWayMutex());
+  return underWay().count(path.string()) > 0;
+}
+
+// Marks a temporary as being written for as long as it lives.
+struct WriteUnderWay {
+  explicit WriteUnderWay(fs::path p) : path(std::move(p)) {
+    std::lock_guard<std::mutex> lock(underWayMutex());
+    underWay().insert(path.string());
+  }
+  ~WriteUnderWay() {
+    std::lock_guard<std::mutex> lock(underWayMutex());
+    underWay().erase(path.string());
+  }
+  WriteUnderWay(const WriteUnderWay&) = delete;
+  WriteUnderWay& operator=(const WriteUnderWay&) = delete;
+  fs::path path;
+};
+
 // What a thing that is not a file is, in a word.
 const char* kindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "folder";
@@ -198,6 +230,7 @@ void KeyValueStore::removeStaleTemporaries() {
   }
   for (const std::string& file : temporaries) {
     const fs::path path = dir_ / file;
+    if (isUnderWay(path)) continue;
     Stray stray;
     if (moveStrayAside(path, stray)) {
       opened.strays.push_back(stray);
@@ -304,10 +337,6 @@ std::optional<nlohmann::json> KeyValueStore::get(const std::string& key) const {
 void KeyValueStore::set(const std::string& key, nlohmann::json value) { records_[key] = std::move(value); }
 
 bool KeyValueStore::writeTemp(const std::string& bytes) {
-  // A name of this write's own: no other write, of this process or another, uses it.
-  static std::atomic<uint64_t> writes{0};
-  temp_ = dir_ / (mainPath().filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                  std::to_string(++writes));
   const fs::path tmp = temp_;
   Stray stray;
   if (moveStrayAside(tmp, stray)) messages.push_back(stray.line());
@@ -359,6 +388,11 @@ bool KeyValueStore::flush() {
     return false;
   }
 
+  // A name of this write's own: no other write, of this process or another, uses it.
+  static std::atomic<uint64_t> writes{0};
+  temp_ = dir_ / (mainPath().filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(++writes));
+  const WriteUnderWay underWay(temp_);
   if (!writeTemp(bytes)) return false;
   const fs::path main = mainPath(), backup = backupPath(), tmp = tempPath();
   if (!step(FlushStep::TempWritten)) return false;
