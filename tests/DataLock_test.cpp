@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "BackgroundGame.h"
@@ -96,14 +97,23 @@ TEST(DataLockTest, IsSharedWithinAProcessAndRefusedToAnother) {
 // A lock file that is not a file cannot be used: the reason is told, nothing
 // is removed.
 TEST(DataLockTest, ALockFileThatIsNotAFileIsToldAndKept) {
-  TempDir dir;
-  fs::create_directory(dir.path / DataLock::kFileName);
-  writeFile(dir.path / DataLock::kFileName / "inside", "kept");
-  DataLock::Result r = DataLock::take(dir.path);
-  EXPECT_EQ(r.outcome, DataLock::Outcome::Failed);
-  EXPECT_EQ(r.lock, nullptr);
-  EXPECT_NE(r.message.find("marrowdeep.lock"), std::string::npos) << r.message;
-  EXPECT_TRUE(fs::exists(dir.path / DataLock::kFileName / "inside"));
+  for (const bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "a folder" : "a pipe");
+    TempDir dir;
+    const fs::path path = dir.path / DataLock::kFileName;
+    if (folder) {
+      fs::create_directory(path);
+      writeFile(path / "inside", "kept");
+    } else {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    }
+    DataLock::Result r = DataLock::take(dir.path);
+    EXPECT_EQ(r.outcome, DataLock::Outcome::Failed);
+    EXPECT_EQ(r.lock, nullptr);
+    EXPECT_NE(r.message.find("marrowdeep.lock"), std::string::npos) << r.message;
+    if (folder) EXPECT_TRUE(fs::exists(path / "inside"));
+    if (!folder) EXPECT_TRUE(fs::is_fifo(fs::symlink_status(path)));
+  }
 }
 
 }  // namespace
