@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -105,9 +106,11 @@ TEST(EndToEnd, SigtermAndSigintEndEveryModeCleanly) {
 TEST(StopSignals, LaterSignalsWaitForTheFinalSaveThenEndTheProgram) {
   struct Case {
     std::string name;
-    bool release;  // the final save is done; otherwise the hold runs out
+    bool release;  // the final save is done (the run ends with code 3); otherwise the hold runs out
+    std::function<bool(int)> ends;
   };
-  for (const Case& c : {Case{"released", true}, Case{"held too long", false}}) {
+  for (const Case& c : {Case{"released", true, ::testing::ExitedWithCode(3)},
+                        Case{"held too long", false, ::testing::KilledBySignal(SIGINT)}}) {
     SCOPED_TRACE(c.name);
     EXPECT_EXIT(
         {
@@ -118,7 +121,7 @@ TEST(StopSignals, LaterSignalsWaitForTheFinalSaveThenEndTheProgram) {
           std::fprintf(stderr, "asked by %s, %d waiting\n", platform::StopSignals::name(platform::StopSignals::received()),
                        platform::StopSignals::held());
           if (c.release) {
-            platform::StopSignals::release();
+            platform::StopSignals::release(3);
           } else {
             ::sleep(platform::StopSignals::kHoldSeconds + 1);
           }
@@ -126,7 +129,7 @@ TEST(StopSignals, LaterSignalsWaitForTheFinalSaveThenEndTheProgram) {
           std::fprintf(stderr, "still running\n");
           std::exit(0);
         },
-        ::testing::KilledBySignal(SIGINT), "asked by SIGTERM, 2 waiting\n$");
+        c.ends, "asked by SIGTERM, 2 waiting\n$");
   }
 }
 

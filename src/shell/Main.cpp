@@ -295,12 +295,17 @@ int Main::finish() {
   // However the run ends (the window closed, a signal, a script's quit, the
   // last tick), the game is saved and the save is on disk before the exit.
   const bool saved = saveNow(true);
-  // A stop signal from now on ends the program at once.
-  platform::StopSignals::release();
   rememberWindow();
   showcase_.reset();
   tracker_.setLogFile({});
   app_.stage().removeChildren();
+  const int code = exitCode(saved);
+  // The run's files are written: a stop signal from now on ends the program at once, with this code.
+  platform::StopSignals::release(code);
+  return code;
+}
+
+int Main::exitCode(bool saved) const {
   const int signal = platform::StopSignals::received();
   if (signal) {
     printError(std::string("stopped by ") + platform::StopSignals::name(signal) + " at tick " + std::to_string(tick_));

@@ -63,6 +63,8 @@ class Main {
   std::optional<int> startGame();
   void listenToSystem();
   int finish();
+  // The run's exit code, told in a line when a signal stopped it or the final save failed.
+  int exitCode(bool saved) const;
 
   // One frame: the script's input, the game's update, then the script's records.
   void frame(double dt);

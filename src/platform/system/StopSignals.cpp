@@ -1,12 +1,13 @@
 #include "platform/system/StopSignals.h"
 
 #include <ctime>
+#include <unistd.h>
 #include <utility>
 
 namespace platform {
 
 volatile std::sig_atomic_t StopSignals::received_ = 0;
-volatile std::sig_atomic_t StopSignals::released_ = 0;
+volatile std::sig_atomic_t StopSignals::exitCode_ = -1;
 volatile std::sig_atomic_t StopSignals::held_ = 0;
 volatile std::sig_atomic_t StopSignals::firstAt_ = 0;
 
@@ -27,12 +28,14 @@ void StopSignals::handle(int signal) {
     received_ = signal;
     return;
   }
-  if (!released_ && monotonicSeconds() - firstAt_ < kHoldSeconds) {
+  if (exitCode_ < 0 && monotonicSeconds() - firstAt_ < kHoldSeconds) {
     // The final save is on its way or being written: it finishes first.
     held_ = held_ + 1;
     return;
   }
-  // Ends the program as the signal does without a handler.
+  // The final save is on disk: the program ends now, as it was about to.
+  if (exitCode_ >= 0) _exit(exitCode_);
+  // The hold ran out: the program ends as the signal ends it without a handler.
   struct sigaction plain {};
   plain.sa_handler = SIG_DFL;
   sigemptyset(&plain.sa_mask);
@@ -42,7 +45,7 @@ void StopSignals::handle(int signal) {
 
 StopSignals::StopSignals() {
   received_ = 0;
-  released_ = 0;
+  exitCode_ = -1;
   held_ = 0;
   struct sigaction action {};
   action.sa_handler = &StopSignals::handle;
@@ -60,6 +63,9 @@ StopSignals::StopSignals() {
 }
 
 StopSignals::~StopSignals() {
+  // Released, the program is on its way out with its code: a late signal
+  // still ends it with that code rather than as a signal would.
+  if (exitCode_ >= 0) return;
   sigaction(SIGTERM, &oldTerm_, nullptr);
   sigaction(SIGINT, &oldInt_, nullptr);
 }

@@ -11,8 +11,10 @@ namespace platform {
 // From the first signal until release() (the final save is on disk) more
 // signals wait, so that a stop sent twice (to a whole process group, as
 // `timeout make run` or a logout does) never cuts the final save short. The
-// wait is bounded: kHoldSeconds after the first signal, or once released, a
-// further signal ends the program at once, as without the handler. A signal
+// wait is bounded. Once released, a further signal ends the program at once
+// with the run's own exit code (also once the instance is gone, as the program
+// is then ending); kHoldSeconds after the first signal without a
+// release, it ends the program as without the handler. A signal
 // that was ignored when the instance was made stays ignored. Only one
 // instance may live at a time.
 class StopSignals {
@@ -26,8 +28,9 @@ class StopSignals {
   static int received() { return received_; }
   // Signals that came after the first and waited.
   static int held() { return held_; }
-  // The run's last write is done: a signal from now on ends the program at once.
-  static void release() { released_ = 1; }
+  // The run's last write is done and it ends with exitCode: a signal from now
+  // on ends the program at once with that code.
+  static void release(int exitCode) { exitCode_ = exitCode; }
   // "SIGTERM", "SIGINT" or "a signal".
   static const char* name(int signal);
 
@@ -36,7 +39,9 @@ class StopSignals {
 
  private:
   static void handle(int signal);
-  static volatile std::sig_atomic_t received_, released_, held_, firstAt_;
+  static volatile std::sig_atomic_t received_, held_, firstAt_;
+  // The code the run ends with once released, -1 before.
+  static volatile std::sig_atomic_t exitCode_;
   struct sigaction oldTerm_ = {};
   struct sigaction oldInt_ = {};
 };
