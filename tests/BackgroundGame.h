@@ -62,6 +62,8 @@ class BackgroundGame {
 
   // Sends a signal to the game itself (not to the programs around it).
   bool signal(int sig) { return game_ > 0 && kill(game_, sig) == 0; }
+  // The game's process id, once it has been read from the output (else -1).
+  pid_t pid() const { return game_; }
 
   // Reads to the end of the output and waits for the run to end, killing it
   // after `seconds`. The outer process's exit code, or -1 when a signal ended it.

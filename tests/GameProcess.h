@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include <sys/wait.h>
@@ -49,6 +50,21 @@ struct TempDir {
 };
 
 inline void writeFile(const std::filesystem::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+// Every entry under a folder with its bytes ("<folder>" for a folder), to see that nothing changed.
+inline std::map<std::string, std::string> folderContents(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    const std::string name = std::filesystem::relative(e.path(), dir).string();
+    if (e.is_directory()) {
+      out[name] = "<folder>";
+      continue;
+    }
+    std::ifstream in(e.path(), std::ios::binary);
+    out[name] = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  return out;
+}
 
 // A returning player's saved game in the folder: a new game's record, but
 // with the tutorial finished, as a player has it after the first floors.

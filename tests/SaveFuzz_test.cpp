@@ -113,6 +113,13 @@ TEST_F(SaveFuzz, MutatedSavesLoadWhatIsSoundAndNeverBreakTheGame) {
       ASSERT_NO_THROW(other = startGame(folder.path.string()));
       ASSERT_EQ(other->state, GameState::Init);
       for (int frame = 0; frame < 3; ++frame) other->update(1.0 / 60);
+      // A second game racing this one for the folder is refused and leaves it as it was.
+      const auto before = folderContents(folder.path);
+      const GameRun second =
+          runGame("--headless --mute --progress 0 --ticks 30 --data-dir '" + folder.path.string() + "'");
+      EXPECT_EQ(second.exitCode, 2) << second.output;
+      EXPECT_NE(second.output.find("already running"), std::string::npos) << second.output;
+      EXPECT_EQ(folderContents(folder.path), before);
       const SaveRecord::Checked after = SaveRecord::check(other->director->saveData->buildRecord());
       EXPECT_TRUE(after.faults.empty()) << after.faults.front();
       other.reset();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -17,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "GameProcess.h"
 #include "Gates.h"
 #include "actors/Hero.h"
 #include "flow/Director.h"
@@ -25,6 +27,7 @@
 #include "flow/SaveRecord.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/system/DataLock.h"
 #include "platform/system/KeyValueStore.h"
 #include "platform/system/TimerQueue.h"
 #include "shell/Game.h"
@@ -39,6 +42,14 @@ namespace fs = std::filesystem;
 // A few hundred kills on every build (fewer under the sanitizers, which run
 // several times slower), a thousand with MD_GATES=long.
 const int kKills = gates::pick(gates::kSanitized ? 100 : 200, 1000);
+
+// Every kRaceEvery-th run a second game is started on the folder while the child saves.
+constexpr int kRaceEvery = 20;
+
+std::string fileText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 // Each child's saves carry gold = run × kRun + the save's number, so the gold
 // of a loaded save tells which save it was.
@@ -114,6 +125,15 @@ TEST(SaveKill, AKilledGameAlwaysRestartsFromItsLastFinishedSave) {
       pollfd p{fds[0], POLLIN, 0};
       if (poll(&p, 1, 5000) > 0 && ::read(fds[0], &number, sizeof number) == sizeof number) finished = number;
     }
+    if (run % kRaceEvery == 0) {
+      // A second game started on the folder while this one saves is refused and writes nothing there.
+      const fs::path lock = dir / platform::DataLock::kFileName;
+      const std::string holder = fileText(lock);
+      const GameRun second = runGame("--headless --mute --progress 0 --ticks 30 --data-dir '" + dir.string() + "'");
+      ASSERT_EQ(second.exitCode, 2) << "run " << run << ": " << second.output;
+      ASSERT_NE(second.output.find("already running"), std::string::npos) << second.output;
+      ASSERT_EQ(fileText(lock), holder);
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(moment(rng)));
     ::kill(child, SIGKILL);
     int status = 0;
@@ -125,7 +145,10 @@ TEST(SaveKill, AKilledGameAlwaysRestartsFromItsLastFinishedSave) {
       lastFinished = run * kRun + static_cast<double>(finished);
       ++runsWithAFinishedSave;
     }
-    killedMidWrite += fs::exists(dir / "marrowdeep.json.tmp") || !fs::exists(dir / "marrowdeep.json");
+    bool temporaryLeft = false;
+    for (const auto& e : fs::directory_iterator(dir))
+      temporaryLeft |= platform::KeyValueStore::isTemporaryName(SaveData::kStoreName, e.path().filename().string());
+    killedMidWrite += temporaryLeft || !fs::exists(dir / "marrowdeep.json");
 
     // The restart: the store opens as the game opens it.
     auto store = platform::KeyValueStore::open(SaveData::kStoreName, dir);

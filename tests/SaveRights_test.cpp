@@ -32,9 +32,13 @@ std::string readAll(const fs::path& p) {
 }
 
 // Names and contents of the folder's files, as the test's user sees them.
+// What the folder holds, but the lock a running game keeps there.
 std::vector<std::string> listing(const fs::path& dir) {
   std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string() + "=" + readAll(e.path()));
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().filename() == "marrowdeep.lock") continue;
+    out.push_back(e.path().filename().string() + "=" + readAll(e.path()));
+  }
   std::sort(out.begin(), out.end());
   return out;
 }

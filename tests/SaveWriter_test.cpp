@@ -2,6 +2,7 @@
 // winning, and nothing left unwritten when it is finished.
 #include "platform/system/SaveWriter.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -52,7 +53,8 @@ TEST_F(SaveWriterTest, ALaterRecordSupersedesAWaitingOneAndFinishWritesTheLast) 
   EXPECT_EQ(fileRecord("marrowdeep.json")["gold"], 200);
   // The previous generation, when one was written, is an earlier record.
   if (fs::exists(dir / "marrowdeep.json.bak")) EXPECT_LT(fileRecord("marrowdeep.json.bak")["gold"], 200);
-  EXPECT_FALSE(fs::exists(dir / "marrowdeep.json.tmp"));
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_FALSE(KeyValueStore::isTemporaryName("marrowdeep", e.path().filename().string())) << e.path();
 }
 
 TEST_F(SaveWriterTest, WritesAreTheOwnersAloneAndTheWriterStartsAgainAfterFinishing) {
@@ -75,8 +77,14 @@ TEST_F(SaveWriterTest, AFailedWriteIsReportedAndTheLastGoodSaveStays) {
   auto w = writer();
   w->submit("game", {{"gold", 1}});
   w->wait();
-  // A folder where the temporary file must go: the write cannot happen.
-  fs::create_directory(dir / "marrowdeep.json.tmp");
+  // A disk that cannot create the temporary: the write cannot happen.
+  struct FullDisk : platform::StoreDisk {
+    int create(const fs::path&) override {
+      errno = ENOSPC;
+      return -1;
+    }
+  } full;
+  w->store().setDisk(full);
   w->submit("game", {{"gold", 2}});
   w->finish();
   EXPECT_FALSE(w->lastWriteOk());

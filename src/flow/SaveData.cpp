@@ -54,6 +54,7 @@ std::string openingLine(const platform::KeyValueStore::Opening& found) {
     return "The previous save cannot be read; a new game starts and saving is off.";
   if (found.folderWriteError != 0) return "Saving is off: the save folder cannot be written.";
   if (found.backup.leftAlone()) return "Saving is off: the previous save is not a regular file.";
+  if (!found.strays.empty() && !found.unfinishedDiscarded) return "Something in the way of the save was moved aside.";
   return found.main.state == State::Loaded ? "An unfinished save was discarded; the last complete one was loaded."
                                            : "An unfinished save was discarded; a new game starts.";
 }
@@ -286,7 +287,9 @@ void SaveData::update() {
   if (writer_) {
     std::vector<std::string> news = writer_->takeMessages();
     // A newer version's save stays as it is: the player is reminded why nothing is saved.
-    if (!news.empty()) tell(readOnly_ ? kNewerLine : "The game could not be saved.", news.back());
+    // A write that went well may still have news (something moved out of its way).
+    if (!news.empty())
+      tell(readOnly_ ? kNewerLine : writer_->lastWriteOk() ? news.back() : "The game could not be saved.", news.back());
   }
   notice.update();
 }

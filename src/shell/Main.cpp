@@ -1,5 +1,7 @@
 #include "shell/Main.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -9,6 +11,7 @@
 #include "flow/Director.h"
 #include "flow/Player.h"
 #include "flow/SaveData.h"
+#include "platform/app/SdlMessageBox.h"
 #include "platform/system/DataDir.h"
 #include "platform/system/MessageText.h"
 #include "platform/system/RandomStream.h"
@@ -100,6 +103,7 @@ int Main::play() {
   if (auto code = loadScript()) return *code;
   seedRandomness();
   if (auto code = openDataDir()) return *code;
+  if (auto code = lockDataDir()) return *code;
   if (auto code = transferSave()) return *code;
   if (auto code = openUsageLog()) return *code;
   // The pictures decode while the window opens.
@@ -146,6 +150,32 @@ std::optional<int> Main::openDataDir() {
   return std::nullopt;
 }
 
+std::optional<int> Main::lockDataDir() {
+  // An export only reads, and a game may run beside it.
+  if (opt_.exportSave) return std::nullopt;
+  platform::DataLock::Result lock = platform::DataLock::take(dataDir_);
+  if (lock.outcome == platform::DataLock::Outcome::Taken) {
+    dataLock_ = std::move(lock.lock);
+    return std::nullopt;
+  }
+  if (lock.outcome == platform::DataLock::Outcome::Failed) {
+    // A folder on a file system without locks still plays; the player is
+    // warned. A folder the game cannot write is not saved to at all (the store
+    // says so), so no second copy could clobber anything there.
+    if (::access(dataDir_.c_str(), W_OK | X_OK) == 0)
+      printError(lock.message + "; a second copy of the game on this folder would not be stopped");
+    return std::nullopt;
+  }
+  printError(opt_.importSave ? "cannot import while " + lock.message : lock.message);
+  // Started from a menu there is no terminal to read the line in.
+  if (!opt_.headless && !opt_.script && !opt_.importSave) {
+    platform::sdlShowStartError("Marrowdeep is already running",
+                                "Marrowdeep is already running on this data folder (" + dataDir_.string() +
+                                    ").\n\nSwitch to the game that is open, or close it first.");
+  }
+  return 2;
+}
+
 std::optional<int> Main::transferSave() {
   if (!opt_.exportSave && !opt_.importSave) return std::nullopt;
   std::string message;
@@ -159,11 +189,13 @@ std::optional<int> Main::transferSave() {
   return code;
 }
 
-void Main::saveNow(bool wait) {
-  if (!game_ || showcase_ || game_->state != GameState::Init || !game_->director) return;
+bool Main::saveNow(bool wait) {
+  if (!game_ || showcase_ || game_->state != GameState::Init || !game_->director) return true;
   SaveData& save = *game_->director->saveData;
   save.save();
-  if (wait) save.finishWrites();
+  if (!wait) return true;
+  save.finishWrites();
+  return save.lastWriteOk();
 }
 
 std::optional<int> Main::openUsageLog() {
@@ -271,16 +303,29 @@ int Main::finish() {
   audio_.shutdownForExit();
   // However the run ends (the window closed, a signal, a script's quit, the
   // last tick), the game is saved and the save is on disk before the exit.
-  saveNow(true);
+  const bool saved = saveNow(true);
   rememberWindow();
   showcase_.reset();
   tracker_.setLogFile({});
   app_.stage().removeChildren();
-  if (const int signal = platform::StopSignals::received()) {
-    // As a shell reports a program that a signal ended.
+  const int code = exitCode(saved);
+  // The run's files are written: a stop signal from now on ends the program at once, with this code.
+  platform::StopSignals::release(code);
+  return code;
+}
+
+int Main::exitCode(bool saved) const {
+  const int signal = platform::StopSignals::received();
+  if (signal) {
     printError(std::string("stopped by ") + platform::StopSignals::name(signal) + " at tick " + std::to_string(tick_));
-    return 128 + signal;
   }
+  if (!saved) {
+    // Whoever started the game must not take this run's progress for kept.
+    printError("the game could not be saved before quitting; the last save that reached the disk is kept");
+    return kSaveFailedCode;
+  }
+  // As a shell reports a program that a signal ended.
+  if (signal) return 128 + signal;
   return failures_ ? 1 : 0;
 }
 

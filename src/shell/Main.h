@@ -8,6 +8,7 @@
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/system/DataLock.h"
 #include "platform/system/InterstitialAds.h"
 #include "platform/system/OutputFile.h"
 #include "platform/system/StopSignals.h"
@@ -28,6 +29,9 @@ class Main {
   static int run(int argc, char** argv);
   ~Main();
 
+  // The exit code of a run whose final save failed.
+  static constexpr int kSaveFailedCode = 3;
+
  private:
   explicit Main(const Options& options);
 
@@ -38,8 +42,11 @@ class Main {
   int play();
   // --export-save and --import-save; nothing when neither is asked for.
   std::optional<int> transferSave();
-  // Saves the game and waits until the save is on disk (quitting, going to the background).
-  void saveNow(bool wait);
+  // Saves the game and, when asked to wait, waits until the save is on disk
+  // (quitting); false when that write failed.
+  bool saveNow(bool wait);
+  // One game per data folder: a second one on the same folder stops here with exit code 2.
+  std::optional<int> lockDataDir();
   std::optional<int> loadScript();
   void seedRandomness();
   std::optional<int> openDataDir();
@@ -56,6 +63,8 @@ class Main {
   std::optional<int> startGame();
   void listenToSystem();
   int finish();
+  // The run's exit code, told in a line when a signal stopped it or the final save failed.
+  int exitCode(bool saved) const;
 
   // One frame: the script's input, the game's update, then the script's records.
   void frame(double dt);
@@ -73,6 +82,8 @@ class Main {
   Options opt_;
   ScriptRunner script_;
   std::filesystem::path dataDir_;
+  // Held until the game and its writes are gone.
+  std::shared_ptr<platform::DataLock> dataLock_;
   platform::UsageTracker tracker_;
   platform::Application app_;
   platform::AudioSystem audio_;

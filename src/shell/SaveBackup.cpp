@@ -22,9 +22,12 @@ int refuse(std::string* message, const std::string& why) {
   return 1;
 }
 
-std::unique_ptr<platform::KeyValueStore> openStore(const fs::path& dataDir, std::string* message) {
+// An export only reads, so it may run beside a game; an import writes, so it
+// cannot open the store while a game holds the folder.
+std::unique_ptr<platform::KeyValueStore> openStore(const fs::path& dataDir, std::string* message, bool toRead) {
   std::string why;
-  auto store = platform::KeyValueStore::open(SaveData::kStoreName, dataDir, &why);
+  auto store = toRead ? platform::KeyValueStore::openToRead(SaveData::kStoreName, dataDir, &why)
+                      : platform::KeyValueStore::open(SaveData::kStoreName, dataDir, &why);
   if (!store && message) *message = "cannot open the saved game: " + why;
   return store;
 }
@@ -32,7 +35,7 @@ std::unique_ptr<platform::KeyValueStore> openStore(const fs::path& dataDir, std:
 }  // namespace
 
 int SaveBackup::exportTo(const fs::path& dataDir, const fs::path& file, std::string* message) {
-  auto store = openStore(dataDir, message);
+  auto store = openStore(dataDir, message, true);
   if (!store) return 1;
   auto record = store->get(SaveData::kKey);
   if (!record || !SaveRecord::check(*record).isSave()) {

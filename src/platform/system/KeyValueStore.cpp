@@ -1,11 +1,15 @@
 #include "platform/system/KeyValueStore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <regex>
+#include <set>
 #include <system_error>
 #include <tuple>
 
@@ -97,6 +101,65 @@ int writeFully(StoreDisk& disk, int fd, const std::string& bytes) {
   return disk.sync(fd) != 0 ? errno : 0;
 }
 
+// The first name of base, base-2, base-3, ... that nothing has.
+fs::path freeName(const std::string& base) {
+  fs::path target = base;
+  for (int i = 2; existsNoFollow(target) && i < 1000; ++i) target = base + "-" + std::to_string(i);
+  return target;
+}
+
+bool allDigits(const std::string& s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The process a temporary's name says wrote it (<main>.tmp-<pid>-<count>), or 0.
+pid_t writerOf(const std::string& mainName, const std::string& fileName) {
+  const std::string prefix = mainName + ".tmp-";
+  if (fileName.rfind(prefix, 0) != 0) return 0;
+  const std::string rest = fileName.substr(prefix.size());
+  const size_t dash = rest.find('-');
+  if (dash == std::string::npos || !allDigits(rest.substr(0, dash)) || !allDigits(rest.substr(dash + 1))) return 0;
+  if (dash > 9) return 0;
+  return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+}
+
+// The temporaries this process is writing now: a store opened meanwhile on the
+// same folder (the lock is shared within the process) leaves them alone.
+std::mutex& underWayMutex() {
+  static std::mutex m;
+  return m;
+}
+std::set<std::string>& underWay() {
+  static std::set<std::string> names;
+  return names;
+}
+bool isUnderWay(const fs::path& path) {
+  std::lock_guard<std::mutex> lock(underWayMutex());
+  return underWay().count(path.string()) > 0;
+}
+
+// Marks a temporary as being written for as long as it lives.
+struct WriteUnderWay {
+  explicit WriteUnderWay(fs::path p) : path(std::move(p)) {
+    std::lock_guard<std::mutex> lock(underWayMutex());
+    underWay().insert(path.string());
+  }
+  ~WriteUnderWay() {
+    std::lock_guard<std::mutex> lock(underWayMutex());
+    underWay().erase(path.string());
+  }
+  WriteUnderWay(const WriteUnderWay&) = delete;
+  WriteUnderWay& operator=(const WriteUnderWay&) = delete;
+  fs::path path;
+};
+
+// What a thing that is not a file is, in a word.
+const char* kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "folder";
+  if (S_ISLNK(mode)) return "link";
+  return "special file";
+}
+
 }  // namespace
 
 bool KeyValueStore::isValidName(const std::string& name) {
@@ -112,6 +175,21 @@ KeyValueStore::KeyValueStore(std::string name, fs::path dir) : name_(std::move(n
 
 std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& name, const fs::path& dir, std::string* error,
                                                    const Judge& judge) {
+  return openWith(name, dir, error, false, judge);
+}
+
+bool KeyValueStore::isTemporaryName(const std::string& name, const std::string& fileName) {
+  const std::string main = name + ".json";
+  return fileName == main + ".tmp" || writerOf(main, fileName) > 0;
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::openToRead(const std::string& name, const fs::path& dir,
+                                                         std::string* error) {
+  return openWith(name, dir, error, true, {});
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::openWith(const std::string& name, const fs::path& dir,
+                                                       std::string* error, bool readOnly, const Judge& judge) {
   if (!isValidName(name)) {
     if (error) {
       *error = "bad store name \"" + name + "\": use 1 to 64 letters, digits, '-' or '_'";
@@ -129,16 +207,27 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& name, cons
   }
 
   std::unique_ptr<KeyValueStore> store(new KeyValueStore(name, dir));
+  store->readOnly_ = readOnly;
+  if (!readOnly) {
+    // Before any file of the folder is read. A lock that cannot be taken for
+    // another reason than a second game (a file system without locks) is no
+    // reason to stop saving.
+    DataLock::Result lock = DataLock::take(dir);
+    if (lock.outcome == DataLock::Outcome::Busy) {
+      if (error) *error = lock.message;
+      return nullptr;
+    }
+    store->lock_ = std::move(lock.lock);
+  }
   using State = FileFound::State;
   Opening& found = store->opened;
   found.main.name = store->mainPath().filename().string();
   found.backup.name = store->backupPath().filename().string();
 
-  // A temporary left by a write that never finished: the main file or the
-  // previous generation still holds a complete save, so it is dropped.
+  // Temporaries left by writes that never finished: the main file or the
+  // previous generation still holds a complete save, so they are dropped.
   if (::faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) != 0) found.folderWriteError = errno;
-  if (existsNoFollow(store->tempPath()) && found.folderWriteError == 0)
-    found.unfinishedDiscarded = fs::remove(store->tempPath(), ec);
+  if (!readOnly && found.folderWriteError == 0) store->removeStaleTemporaries();
 
   nlohmann::json records, previous;
   store->loadFile(store->mainPath(), records, found.main);
@@ -149,12 +238,57 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& name, cons
   return store;
 }
 
+void KeyValueStore::removeStaleTemporaries() {
+  std::error_code ec;
+  const std::string main = mainPath().filename().string();
+  std::vector<std::string> temporaries;
+  for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string file = it->path().filename().string();
+    if (isTemporaryName(name_, file)) temporaries.push_back(std::move(file));
+  }
+  for (const std::string& file : temporaries) {
+    const fs::path path = dir_ / file;
+    if (isUnderWay(path)) continue;
+    Stray stray;
+    if (moveStrayAside(path, stray)) {
+      opened.strays.push_back(stray);
+      continue;
+    }
+    // Without the lock another game may be writing its own; a temporary of
+    // a process that is gone is stale all the same.
+    const pid_t writer = writerOf(main, file);
+    const bool writerGone = writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH;
+    if (!lock_ && !writerGone) continue;
+    if (::unlink(path.c_str()) == 0) opened.unfinishedDiscarded = true;
+  }
+}
+
+bool KeyValueStore::moveStrayAside(const fs::path& path, Stray& stray) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return false;
+  stray.name = path.filename().string();
+  stray.kind = kindOf(st.st_mode);
+  const fs::path target = freeName(path.string() + ".stray-" + utcStamp());
+  if (disk_->rename(path, target) != 0)
+    stray.error = errno;
+  else
+    stray.keptAs = target.filename().string();
+  return true;
+}
+
+std::string KeyValueStore::Stray::line() const {
+  const std::string what = "A " + kind + " named " + name + " was in the way of the save";
+  if (error != 0) return what + " and could not be moved aside: " + errnoText(error) + ".";
+  return what + "; it was kept as " + keptAs + ".";
+}
+
 std::vector<std::string> KeyValueStore::Opening::lines() const {
   using State = FileFound::State;
   std::vector<std::string> out;
   if (unfinishedDiscarded) out.push_back("An unfinished save from an earlier run was discarded.");
   if (folderWriteError != 0)
     out.push_back("The save folder cannot be written (" + errnoText(folderWriteError) + "); saving is off.");
+  for (const Stray& s : strays) out.push_back(s.line());
   auto damage = [&out](const FileFound& f) {
     if (f.state == State::Unreadable)
       out.push_back("Cannot read " + f.name + ": " + errnoText(f.readError) +
@@ -250,9 +384,9 @@ std::optional<nlohmann::json> KeyValueStore::decode(const std::string& bytes) {
 }
 
 void KeyValueStore::setAside(const fs::path& path, FileFound& found, const char* kind) {
-  const std::string base = path.string() + kind + utcStamp();
-  fs::path target = base;
-  for (int i = 2; existsNoFollow(target) && i < 1000; ++i) target = base + "-" + std::to_string(i);
+  // A store opened only to read changes nothing in the folder.
+  if (readOnly_) return;
+  const fs::path target = freeName(path.string() + kind + utcStamp());
   if (::rename(path.c_str(), target.c_str()) != 0)
     found.setAsideError = errno;
   else
@@ -276,7 +410,9 @@ std::optional<nlohmann::json> KeyValueStore::get(const std::string& key) const {
 void KeyValueStore::set(const std::string& key, nlohmann::json value) { records_[key] = std::move(value); }
 
 bool KeyValueStore::writeTemp(const std::string& bytes) {
-  const fs::path tmp = tempPath();
+  const fs::path tmp = temp_;
+  Stray stray;
+  if (moveStrayAside(tmp, stray)) messages.push_back(stray.line());
   int fd = disk_->create(tmp);
   if (fd < 0) {
     messages.push_back("Cannot save: cannot create " + tmp.filename().string() + ": " + errnoText(errno) + ".");
@@ -293,6 +429,10 @@ bool KeyValueStore::writeTemp(const std::string& bytes) {
 }
 
 bool KeyValueStore::flush() {
+  if (readOnly_) {
+    messages.push_back("Not saved: the save was opened only to be read.");
+    return false;
+  }
   if (blocked_) {
     messages.push_back(opened.newer() ? "Not saved: the save is a newer version's, and it is not written over."
                                       : "Not saved: " + blockReason() + ".");
@@ -310,9 +450,18 @@ bool KeyValueStore::flush() {
     return false;
   }
 
-  const fs::path main = mainPath(), backup = backupPath(), tmp = tempPath();
+  // A name of this write's own: no other write, of this process or another, uses it.
+  static std::atomic<uint64_t> writes{0};
+  temp_ = dir_ / (mainPath().filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(++writes));
+  const WriteUnderWay underWay(temp_);
   if (!writeTemp(bytes)) return false;
+  const fs::path main = mainPath(), backup = backupPath(), tmp = tempPath();
   if (!step(FlushStep::TempWritten)) return false;
+
+  // A folder put where the previous generation goes would stop every save.
+  Stray stray;
+  if (moveStrayAside(backup, stray)) messages.push_back(stray.line());
 
   if (disk_->rename(main, backup) != 0 && errno != ENOENT) {
     int err = errno;
@@ -352,7 +501,14 @@ void KeyValueStore::settle(nlohmann::json& records, nlohmann::json& previous, co
   if (found.main.state == State::Loaded && judge) found.main.verdict = judge(records);
   if (usable(found.main)) {
     found.source = Opening::Source::Main;
+    // The previous generation was not read. A pipe or a device in its place is
+    // left as it is (and saving is off); a folder or a link there is moved
+    // aside, so that it does not stop the next save.
     keepOddBackup(backupPath(), found.backup);
+    if (!readOnly_ && found.backup.state == State::NotRead) {
+      Stray stray;
+      if (moveStrayAside(backupPath(), stray)) found.strays.push_back(stray);
+    }
     return;
   }
   loadFile(backupPath(), previous, found.backup);

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/system/DataLock.h"
 #include "platform/system/StoreDisk.h"
 
 namespace platform {
@@ -16,7 +17,7 @@ namespace platform {
 // memory and written to <dir>/<name>.json as a whole by flush().
 //
 // A write never leaves the store without a readable file: the new contents go
-// to <name>.json.tmp and are synced, the current file becomes the previous
+// to a temporary of this write's own, <name>.json.tmp-<process>-<count>, and are synced, the current file becomes the previous
 // generation <name>.json.bak, the temporary is renamed over <name>.json and
 // the folder is synced. Opening reads <name>.json, or <name>.json.bak when the
 // main file is missing or damaged. A damaged file is never overwritten: it is
@@ -31,6 +32,12 @@ namespace platform {
 // the previous generation offered instead, and a file from a newer program is
 // read but never written over. With keepGenerations(), the file a session
 // loaded is also copied into <dir>/generations/ before its first write.
+//
+// An open store holds the folder's DataLock: a store of another process on the
+// same folder cannot be opened, so the temporaries found when opening are left
+// by writes that never finished and are removed. Something that is not a file
+// where the previous generation or a temporary goes (a folder, say) is moved
+// aside as <file>.stray-<UTC time>, never deleted, and saving goes on.
 class KeyValueStore {
  public:
   // The steps of a write, in order; see stepHook.
@@ -47,10 +54,18 @@ class KeyValueStore {
 
   // Opens (or starts) the store called name in the existing folder dir. The
   // name may hold only letters, digits, '-' and '_' (at most 64 of them).
-  // Returns nullptr for a bad name or folder, with the reason in *error.
+  // Returns nullptr for a bad name or folder, with the reason in *error, and
+  // when another process holds the folder (DataLock's message in *error).
   // Without a judge every file that parses is sound.
   static std::unique_ptr<KeyValueStore> open(const std::string& name, const std::filesystem::path& dir,
                                              std::string* error = nullptr, const Judge& judge = {});
+  // Opens the store only to read it, beside a game that may be writing it:
+  // no lock is taken and no file is removed, moved or written; flush() refuses.
+  static std::unique_ptr<KeyValueStore> openToRead(const std::string& name, const std::filesystem::path& dir,
+                                                   std::string* error = nullptr);
+  // Whether fileName is one of the temporaries the store `name` writes
+  // (<name>.json.tmp-<process>-<count>, or <name>.json.tmp of older versions).
+  static bool isTemporaryName(const std::string& name, const std::string& fileName);
   static bool isValidName(const std::string& name);
   // The largest store file read; a larger one is damage (a save is a few KB).
   static constexpr size_t kMaxFileBytes = 16u << 20;
@@ -69,7 +84,8 @@ class KeyValueStore {
 
   std::filesystem::path mainPath() const { return dir_ / (name_ + ".json"); }
   std::filesystem::path backupPath() const { return dir_ / (name_ + ".json.bak"); }
-  std::filesystem::path tempPath() const { return dir_ / (name_ + ".json.tmp"); }
+  // The temporary of the last write (empty before the first).
+  std::filesystem::path tempPath() const { return temp_; }
   std::filesystem::path generationsDir() const { return dir_ / "generations"; }
 
   // From now on the first write keeps the file this store loaded (when it was
@@ -103,9 +119,19 @@ class KeyValueStore {
   };
   // What opening found: the main file, and the previous generation when the
   // main file was not loaded.
+  // Something that was not a file where the store writes one, moved aside.
+  struct Stray {
+    std::string name;    // its name in the folder
+    std::string kind;    // "folder", "link" or "special file"
+    std::string keptAs;  // the name it was moved to
+    int error = 0;       // why moving it failed (an errno); 0 when it did not
+    std::string line() const;
+  };
   struct Opening {
     // A temporary left by a write that never finished was removed.
     bool unfinishedDiscarded = false;
+    // What was moved out of the way of the previous generation and the temporaries.
+    std::vector<Stray> strays;
     FileFound main, backup;
     // Why the folder cannot be written (an errno: a read-only mount, no
     // permission); 0 when it can.
@@ -134,7 +160,7 @@ class KeyValueStore {
     bool startsEmpty() const { return source == Source::None; }
     // Nothing worth telling: the main file loaded, or there was no save at all.
     bool clean() const {
-      return !unfinishedDiscarded && !savingBlocked() &&
+      return !unfinishedDiscarded && !savingBlocked() && strays.empty() &&
              (main.state == FileFound::State::Loaded ||
               (main.state == FileFound::State::Missing && backup.state == FileFound::State::Missing));
     }
@@ -168,6 +194,13 @@ class KeyValueStore {
   // Copies the loaded file into generations/ (once per store) and prunes the old copies.
   void keepGeneration();
   int copyFile(const std::string& bytes, const std::filesystem::path& to);
+  // Removes the temporaries no write of a live store can own, and moves aside
+  // whatever is not a file under a temporary's name.
+  void removeStaleTemporaries();
+  // Moves path aside when something other than a file is there; true when it did.
+  bool moveStrayAside(const std::filesystem::path& path, Stray& stray);
+  static std::unique_ptr<KeyValueStore> openWith(const std::string& name, const std::filesystem::path& dir,
+                                                 std::string* error, bool readOnly, const Judge& judge);
   bool writeTemp(const std::string& bytes);
   bool step(FlushStep s) { return !stepHook || stepHook(s); }
 
@@ -180,6 +213,11 @@ class KeyValueStore {
   bool blocked_ = false;
   int generationsKept_ = 0;
   bool generationDone_ = false;
+  // Opened with openToRead(): nothing is written.
+  bool readOnly_ = false;
+  // The folder's lock, while the store may write (null when it could not be taken).
+  std::shared_ptr<DataLock> lock_;
+  std::filesystem::path temp_;
 };
 
 }  // namespace platform
