@@ -320,6 +320,18 @@ TEST_F(Box, NeverCoversABubbleTheBannerADoorLabelOrAnOpenPanel) {
          settle();
          return director->player->combinatorPanel->bg->bounds(nullptr);
        }},
+      {"the combining panel over the open inventory, a label in each top corner: no spot is free, the cells "
+       "are covered, not the price",
+       400, 416, true,
+       [&] {
+         Tooltip::create(director->world, "Unlock for 5000$", grid->tiles.get(20, 3));
+         Tooltip::create(director->world, "Enter", grid->tiles.get(3, 3));
+         director->player->combinatorPanel->open();
+         director->player->inventoryPanel->open();
+         settle();
+         for (int i = 0; i < 60; ++i) director->player->inventoryPanel->update();
+         return director->player->combinatorPanel->bg->bounds(nullptr);
+       }},
   };
   auto overlaps = [](const platform::Rect& a, const platform::Rect& b) {
     return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
@@ -330,6 +342,7 @@ TEST_F(Box, NeverCoversABubbleTheBannerADoorLabelOrAnOpenPanel) {
     director->tooltipList.sweep();
     director->introText->visible = false;
     director->player->combinatorPanel->close();
+    director->player->inventoryPanel->close();
     pointAt(c.px, c.py);
     const platform::Rect keep = c.put();
     ASSERT_FALSE(keep.empty());

@@ -50,12 +50,14 @@ std::vector<InfoBox::KeepClear> keepClearOf(const Director& d) {
     if (const platform::Rect r = t->stageBounds(); !r.empty()) out.push_back({r, true});
   }
   if (const platform::Rect banner = d.introText->shownBounds(); !banner.empty()) out.push_back({banner, true});
-  // The open panels, as far as they have slid in.
+  // The open panels, as far as they have slid in: the combining panel's
+  // preview and price are read as closely as a bubble, the inventory's
+  // cells less so.
   if (const Inventory* inventory = d.player->inventoryPanel.get(); inventory && inventory->opened) {
     out.push_back({inventory->bg->bounds(nullptr), false});
   }
   if (const CombinatorPanel* panel = d.player->combinatorPanel.get(); panel && panel->model.opened) {
-    out.push_back({panel->bg->bounds(nullptr), false});
+    out.push_back({panel->bg->bounds(nullptr), true});
   }
   return out;
 }

@@ -357,8 +357,9 @@ platform::Point InfoBox::getTargetPos() const {
       // The corners of the screen.
       {view.width - w - side, top},
       {side, top},
-      {side, view.height - h},
       {view.width - w - side, view.height - h},
+      // Last the one over the heroes' portraits.
+      {side, view.height - h},
   };
   std::optional<platform::Point> best;
   float bestCost = 0;

@@ -31,9 +31,10 @@ class InfoBox {
  public:
   enum class Kind { None, Item, Hero, Enemy };
 
-  // Something on the screen the box keeps clear of, in stage units. Words
-  // (a bubble, a label, the banner) weigh more than a panel: when every spot
-  // covers something, the box covers as little of them as it can.
+  // Something on the screen the box keeps clear of, in stage units. Words to
+  // read (a bubble, a label, the banner, a price) weigh more than a panel of
+  // pictures: when every spot covers something, the box covers as little of
+  // them as it can.
   struct KeepClear {
     platform::Rect rect;
     bool words = true;
