@@ -269,8 +269,10 @@ void InfoBox::setPicture() {
   } else if (Actor* shown = actor.get()) {
     pictureName = shown->texture;
   }
+  // The picture is not given back to the pool: a sprite's body takes its
+  // picture from there by the same name and keeps the position it finds.
   if (picture && pictureName != pictureName_) {
-    world.images().add(picture, pictureName_);
+    picture->removeFromParent();
     picture.reset();
   }
   if (pictureName.empty() || !world.atlas().has(pictureName)) return;

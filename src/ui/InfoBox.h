@@ -113,7 +113,7 @@ class InfoBox {
   // The board the widget works with, where the item is looked for when its
   // widget was rebuilt; it outlives the box.
   ItemBoard* board_ = nullptr;
-  // The atlas name the picture was taken by, to give it back under.
+  // The atlas name the picture was taken by; the picture is kept while it stays the same.
   std::string pictureName_;
   // How far the box has faded in (0 hidden, 1 shown); its holder's alpha follows it.
   float fade_ = 0;
