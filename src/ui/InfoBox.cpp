@@ -113,8 +113,9 @@ float overlapArea(const platform::Rect& a, const platform::Rect& b) {
 
 // Covering words costs this many times more than covering as much of a panel.
 constexpr float kWordsWeight = 16;
-// The gap between the pointer and a box beside it.
-constexpr float kBeside = 20;
+// The gap between the pointer and a box beside it; the top edge under the
+// HUD's buttons and the side margin of the box's spots on the screen.
+constexpr float kBeside = 20, kTop = 58, kSide = 18;
 
 }  // namespace
 
@@ -328,12 +329,12 @@ platform::Point InfoBox::preferredPos() const {
   if (item && py > view.height - margin) {
     at = {px - w / 2, py - h - 95};
   } else {
-    at = {view.width - w - 18, 58};
+    at = {view.width - w - kSide, kTop};
   }
   at.x = std::clamp(at.x, 0.0f, std::max(0.0f, view.width - w));
   at.y = std::max(at.y, 0.0f);
   if (px > view.width - w - 20 && py < h + 60) at.x = 150;
-  if (item && at.y + h > py) at.y = 58;
+  if (item && at.y + h > py) at.y = kTop;
   // Still over the pointer (an item in the middle of a short screen): beside
   // it instead, on the side with room.
   const platform::Rect box{at.x, at.y, w, h};
@@ -348,7 +349,6 @@ platform::Point InfoBox::getTargetPos() const {
   const Viewport& view = world.viewport();
   const float w = std::round(bg->width()), h = std::round(bg->height());
   const float px = static_cast<float>(world.pointer().globalX), py = static_cast<float>(world.pointer().globalY);
-  const float top = 58, side = 18;
   const platform::Point spots[] = {
       first,
       // Beside the pointer: right, left, above, below.
@@ -357,11 +357,11 @@ platform::Point InfoBox::getTargetPos() const {
       {px - w / 2, py - h - kBeside},
       {px - w / 2, py + kBeside},
       // The corners of the screen.
-      {view.width - w - side, top},
-      {side, top},
-      {view.width - w - side, view.height - h},
+      {view.width - w - kSide, kTop},
+      {kSide, kTop},
+      {view.width - w - kSide, view.height - h},
       // Last the one over the heroes' portraits.
-      {side, view.height - h},
+      {kSide, view.height - h},
   };
   std::optional<platform::Point> best;
   float bestCost = 0;
