@@ -22,6 +22,7 @@
 #include "shell/Bg.h"
 #include "shell/Embed.h"
 #include "core/ImagePool.h"
+#include "platform/render/TextureAtlas.h"
 #include "ui/Wallet.h"
 #include "world/LevelManager.h"
 
@@ -345,6 +346,47 @@ TEST_F(GameFixture, ImagePoolReuseRules) {
   pool.dispose();
   EXPECT_EQ(pool.idleCount(), 0u);
   EXPECT_NE(pool.getImage("emptyItem"), a);
+}
+
+TEST_F(GameFixture, APooledPictureComesBackAsANewOne) {
+  make(false);
+  ImagePool& pool = *game->imagePool;
+  const auto fresh = platform::Image::create(game->atlas->region("emptyItem"));
+  auto used = pool.getImage("emptyItem");
+  // Everything a user may leave behind.
+  used->alignPivotCenter();
+  used->setScale(2.5f);
+  used->scaleX = -2.5f;
+  used->rotation = 1.2f;
+  used->alpha = 0.4f;
+  used->color = 0x336699;
+  used->blendMode = platform::BlendMode::Add;
+  used->name = "bow";
+  used->visible = false;
+  used->touchable = false;
+  int heard = 0;
+  used->addEventListener("poke", [&heard](platform::Event&) { ++heard; });
+  pool.add(used, "emptyItem");
+
+  const auto again = pool.getImage("emptyItem");
+  ASSERT_EQ(again, used);
+  EXPECT_FLOAT_EQ(again->pivotX, fresh->pivotX);
+  EXPECT_FLOAT_EQ(again->pivotY, fresh->pivotY);
+  EXPECT_FLOAT_EQ(again->scaleX, fresh->scaleX);
+  EXPECT_FLOAT_EQ(again->scaleY, fresh->scaleY);
+  EXPECT_FLOAT_EQ(again->rotation, fresh->rotation);
+  EXPECT_FLOAT_EQ(again->alpha, fresh->alpha);
+  EXPECT_EQ(again->color, fresh->color);
+  EXPECT_EQ(again->blendMode, fresh->blendMode);
+  EXPECT_EQ(again->name, fresh->name);
+  EXPECT_EQ(again->visible, fresh->visible);
+  EXPECT_EQ(again->touchable, fresh->touchable);
+  again->dispatchEventWith("poke");
+  EXPECT_EQ(heard, 0) << "the last user's listeners are gone";
+  // Drawn from its position as a new one is (the position is the caller's).
+  const platform::Rect drawn = again->bounds(nullptr), plain = fresh->bounds(nullptr);
+  EXPECT_FLOAT_EQ(drawn.x - again->x, plain.x);
+  EXPECT_FLOAT_EQ(drawn.y - again->y, plain.y);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The details box: its title, colour and details for items, heroes and
-// enemies, where it stands for the pointer in the four corners of the screen,
-// its hiding, and the touches that show and hide it.
+// enemies, where it stands for the pointer in the four corners of the screen
+// and beside what it must not cover, its hiding, the live record it follows
+// and the touches that show and hide it.
 #include "ui/InfoBox.h"
 
 #include <string>
@@ -8,10 +9,19 @@
 #include "WorldFixture.h"
 #include "actors/Enemy.h"
 #include "actors/Hero.h"
+#include "core/ImagePool.h"
+#include "flow/Tutorial.h"
+#include "items/Combinator.h"
+#include "items/InventoryGrid.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TouchEvent.h"
 #include "services/InputManager.h"
 #include "shell/StateDump.h"
+#include "ui/CombinatorPanel.h"
+#include "ui/IntroText.h"
+#include "ui/Inventory.h"
+#include "ui/ItemBoard.h"
+#include "ui/ItemUI.h"
 
 namespace {
 
@@ -71,6 +81,10 @@ TEST_F(Box, TitleColourAndDetailsOfItemsHeroesAndBosses) {
                      {"effects",
                       {{{"type", "healAlly"}, {"amount", 10}, {"coolDown", 300}},
                        {{"type", "curse"}, {"amount", 1}, {"coolDown", 120}}}}};
+  // A lamp that says "raises a fallen hero" with nothing to bracket, and an
+  // entry with nothing to say at all.
+  json lamp = (*game->json)["Items"]["usable_lamp"];
+  lamp["effects"].push_back({{"type", "noSuchEffect"}, {"amount", 1}});
   auto hero = warrior();
   hero->stats.loadData({{"attackDamage", 3.456}, {"attackSpeed", 1.239}, {"critChance", 5},
                      {"critDamage", 50},      {"lifeSteal", 0},       {"moveSpeed", 1.5}});
@@ -104,6 +118,9 @@ TEST_F(Box, TitleColourAndDetailsOfItemsHeroesAndBosses) {
       {"a combined ring at reset 0, level 1", [&] { box().showItem(ring); }, "Mender's Ring", rarityColour("combine"),
        "[SOULBOUND]\n2 combination charges\n-5 health\n+0.29 attack speed\n"
        "Heals the most hurt ally nearby (10% every 5s)\nCurses the weakest foe (every 2s)\n"},
+      {"effects without an amount: no empty brackets, no empty line", [&] { box().showItem(lamp); }, "Lamp of Souls",
+       rarityColour("epic"),
+       "Raises a fallen hero\nHeals the whole party (15%)\n" + lamp["description"].get<std::string>()},
       {"a hurt hero", [&] { box().showActor(hero); }, "Warrior", 0xFFFFFF,
        "idle\n7/20 health\n3.45 damage\n1.23 attack speed\n5% critical\n"},
       {"a boss: no level in its title", [&] { box().showActor(boss); }, bosses[0]["name"].get<std::string>(),
@@ -230,7 +247,7 @@ TEST_F(Box, TheLifeBarFollowsTheActorAndAGoneActorBreaksNothing) {
   rat->remove();
   frames(5);
   box().setContents();
-  EXPECT_EQ(box().subject(), "Rat");
+  EXPECT_EQ(box().subject(), "") << "a gone actor takes the box with it";
 }
 
 TEST_F(Box, ATappedEnemyShowsATouchOnTheFloorOrANewDungeonHides) {
@@ -255,6 +272,205 @@ TEST_F(Box, ATappedEnemyShowsATouchOnTheFloorOrANewDungeonHides) {
   box().showActor(rat);
   director->enterDungeon(world::kWildlands);
   EXPECT_EQ(box().visibleTimer, 20);
+}
+
+TEST_F(Box, NeverCoversABubbleTheBannerADoorLabelOrAnOpenPanel) {
+  floorArea(0, 0, 25, 14);
+  const json potion = (*game->json)["Items"]["usable_healing_potion"];
+  // A hero standing under the top-right corner, where the box stands by
+  // default (594..782 x 58..284 in this 800 x 450 window).
+  auto hero = warrior();
+  hero->addTo(21, 4);
+  auto settle = [this] {
+    for (int i = 0; i < 60; ++i) {
+      director->introText->update();
+      for (Tooltip* t : director->tooltipList) t->update();
+      director->player->combinatorPanel->update();
+    }
+  };
+  struct Case {
+    const char* what;
+    int px, py;
+    bool item;
+    // Puts the thing up and gives its rectangle on the screen.
+    std::function<platform::Rect()> put;
+  };
+  const Case cases[] = {
+      {"the lesson's bubble over a hero", 30, 30, true,
+       [&] {
+         Tooltip* t = Tooltip::create(director->world, "Well done! Boxes make us stronger", hero);
+         settle();
+         return t->stageBounds();
+       }},
+      {"the floor banner beside a hero tapped at the top right", 770, 30, false,
+       [&] {
+         director->introText->show("Floor 2");
+         settle();
+         return director->introText->shownBounds();
+       }},
+      {"a door's price label", 30, 30, true,
+       [&] {
+         Tooltip* t = Tooltip::create(director->world, "500", grid->tiles.get(20, 3));
+         settle();
+         return t->stageBounds();
+       }},
+      {"the open combining panel above an inventory item", 400, 420, true,
+       [&] {
+         director->player->combinatorPanel->open();
+         settle();
+         return director->player->combinatorPanel->bg->bounds(nullptr);
+       }},
+      {"the combining panel over the open inventory, a label in each top corner: no spot is free, the cells "
+       "are covered, not the price",
+       400, 416, true,
+       [&] {
+         Tooltip::create(director->world, "Unlock for 5000$", grid->tiles.get(20, 3));
+         Tooltip::create(director->world, "Enter", grid->tiles.get(3, 3));
+         director->player->combinatorPanel->open();
+         director->player->inventoryPanel->open();
+         settle();
+         for (int i = 0; i < 60; ++i) director->player->inventoryPanel->update();
+         return director->player->combinatorPanel->bg->bounds(nullptr);
+       }},
+  };
+  auto overlaps = [](const platform::Rect& a, const platform::Rect& b) {
+    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (Tooltip* t : director->tooltipList) t->doRemove();
+    director->tooltipList.sweep();
+    director->introText->visible = false;
+    director->player->combinatorPanel->close();
+    director->player->inventoryPanel->close();
+    pointAt(c.px, c.py);
+    const platform::Rect keep = c.put();
+    ASSERT_FALSE(keep.empty());
+    if (c.item) {
+      box().showItem(potion);
+    } else {
+      box().showActor(hero);
+    }
+    // Where the box would stand with nothing to keep clear of covers it.
+    auto clear = box().keepClear;
+    box().keepClear = nullptr;
+    const platform::Point plain = box().getTargetPos();
+    box().keepClear = clear;
+    ASSERT_TRUE(overlaps({plain.x, plain.y, 188, 226}, keep)) << "the fixture shows nothing";
+
+    const platform::Point at = box().getTargetPos();
+    const platform::Rect r{at.x, at.y, 188, 226};
+    EXPECT_FALSE(overlaps(r, keep)) << r.x << "," << r.y << " over " << keep.x << "," << keep.y;
+    EXPECT_FALSE(r.contains(static_cast<float>(c.px), static_cast<float>(c.py))) << "never over the pointer";
+    EXPECT_GE(r.x, 0);
+    EXPECT_GE(r.y, 0);
+    EXPECT_LE(r.right(), 800);
+    EXPECT_LE(r.bottom(), 450);
+    // The box glides there and the dump says where it is.
+    frames(60);
+    const json dumped = StateDump::build(*game, 0)["infoBoxState"];
+    EXPECT_EQ(dumped["shown"], true);
+    EXPECT_EQ(dumped["kind"], c.item ? "item" : "hero");
+    EXPECT_EQ(dumped["rect"], json({box().holder->x, box().holder->y, 188, 226}));
+    EXPECT_NEAR(box().holder->x, at.x, 5);
+    EXPECT_NEAR(box().holder->y, at.y, 5);
+  }
+}
+
+TEST_F(Box, FollowsTheLiveItemAndActorAndGoesWithThem) {
+  floorArea(0, 0, 12, 12);
+  Player& player = *director->player;
+  const json& items = (*game->json)["Items"];
+  player.inventoryPanel->fillEmpty(true);
+  for (int i = 0; i < 3; ++i) player.inventoryPanel->add(items["usable_healing_potion"]);
+  player.inventoryPanel->add(items["weapon_bow"]);
+  auto dumped = [this] { return StateDump::build(*game, 0)["infoBoxState"]; };
+
+  // A stack sold one by one shows what is left, and nothing once it is gone.
+  std::shared_ptr<ItemUI> potions = player.inventoryPanel->find("Healing Potion");
+  ASSERT_TRUE(potions);
+  player.itemBoard->showDetails(*potions);
+  frames(2);
+  EXPECT_EQ(box().titleTxt->text(), "3 Healing Potions");
+  potions->sell(false);
+  player.update();
+  frames(1);
+  EXPECT_EQ(box().titleTxt->text(), "2 Healing Potions");
+  EXPECT_EQ(dumped()["title"], "2 Healing Potions");
+  potions = player.inventoryPanel->find("Healing Potion");
+  ASSERT_TRUE(potions);
+  potions->sell(false);
+  potions->sell(false);
+  player.update();
+  frames(1);
+  EXPECT_FALSE(box().visible) << "the sold stack leaves no empty frame";
+  EXPECT_EQ(dumped()["shown"], false);
+
+  // A widget whose record gives way to another item does not keep it.
+  std::shared_ptr<ItemUI> bow = player.inventoryPanel->find("Short Bow");
+  ASSERT_TRUE(bow);
+  player.itemBoard->showDetails(*bow);
+  frames(1);
+  ASSERT_TRUE(box().visible);
+  bow->sell(false);
+  bow.reset();
+  player.update();
+  frames(1);
+  EXPECT_FALSE(box().visible);
+
+  // A hero's life shows as it is now, and the box goes when the hero falls.
+  auto hero = warrior();
+  hero->lifeMax = 178;
+  hero->life = 124;
+  box().showActor(hero);
+  EXPECT_NE(box().descriptionTxt->text().find("124/178 health"), std::string::npos);
+  hero->life = 178;
+  frames(1);
+  EXPECT_NE(box().descriptionTxt->text().find("178/178 health"), std::string::npos) << box().descriptionTxt->text();
+  EXPECT_NE(dumped()["details"].get<std::string>().find("178/178 health"), std::string::npos);
+  hero->dead = true;
+  frames(1);
+  EXPECT_FALSE(box().visible);
+
+  // An enemy swept away: no stale pointer is read, the box goes.
+  auto rat = enemy((*game->json)["Enemies"]["rat"], false);
+  box().showActor(rat);
+  frames(1);
+  rat->remove();
+  sprites->sweep();
+  frames(3);
+  EXPECT_FALSE(box().visible);
+  EXPECT_EQ(dumped()["shown"], false);
+}
+
+TEST_F(Box, AnItemPictureSitsInItsSocketWhateverThePoolHandsBack) {
+  // An item widget centres its picture's pivot; given back to the pool, the
+  // same picture may be the one the box takes next.
+  Player& player = *director->player;
+  const json bow = (*game->json)["Items"]["weapon_bow"];
+  player.inventoryPanel->fillEmpty(true);
+  player.inventoryPanel->add(bow);
+  std::shared_ptr<ItemUI> widget = player.inventoryPanel->find("Short Bow");
+  ASSERT_TRUE(widget);
+  const std::string name = widget->pictureName();
+  std::shared_ptr<platform::Image> used = widget->image;
+  used->rotation = 0.5f;
+  used->alpha = 0.3f;
+  used->color = 0x808080;
+  player.inventoryPanel->fillEmpty(true);
+  widget.reset();
+  ASSERT_GT(game->imagePool->map[name].size(), 0u) << "the widget's picture went back to the pool";
+
+  box().showItem(bow);
+  ASSERT_TRUE(box().picture);
+  const platform::Rect socket = box().picture->bounds(box().holder.get());
+  EXPECT_NEAR(socket.x, 2, 0.01);
+  EXPECT_NEAR(socket.y, 3, 0.01);
+  EXPECT_LE(socket.right(), 2 + 32 + 0.01);
+  EXPECT_LE(socket.bottom(), 3 + 32 + 0.01);
+  EXPECT_FLOAT_EQ(box().picture->rotation, 0);
+  EXPECT_FLOAT_EQ(box().picture->alpha, 1);
+  EXPECT_EQ(box().picture->color, 0xFFFFFFu);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "actors/AI.h"
 #include "actors/Bullet.h"
@@ -17,11 +18,13 @@
 #include "platform/system/InterstitialAds.h"
 #include "core/ImagePool.h"
 #include "core/MyUtils.h"
+#include "ui/CombinatorPanel.h"
 #include "ui/HudControls.h"
 #include "ui/InfoBox.h"
 #include "ui/IntroText.h"
 #include "ui/ItemBoard.h"
 #include "ui/ItemUI.h"
+#include "ui/Inventory.h"
 #include "ui/Menu.h"
 #include "ui/Message.h"
 #include "ui/Tooltip.h"
@@ -36,6 +39,30 @@
 #include "world/TileEntityManager.h"
 #include "world/World.h"
 #include "world/WorldConstants.h"
+
+namespace {
+
+// What the details box keeps clear of: the speech bubbles (the lesson's among
+// them), the base's door labels, the floor banner and the open panels.
+std::vector<InfoBox::KeepClear> keepClearOf(const Director& d) {
+  std::vector<InfoBox::KeepClear> out;
+  for (const Tooltip* t : d.tooltipList) {
+    if (const platform::Rect r = t->stageBounds(); !r.empty()) out.push_back({r, true});
+  }
+  if (const platform::Rect banner = d.introText->shownBounds(); !banner.empty()) out.push_back({banner, true});
+  // The open panels, as far as they have slid in: the combining panel's
+  // preview and price are read as closely as a bubble, the inventory's
+  // cells less so.
+  if (const Inventory* inventory = d.player->inventoryPanel.get(); inventory && inventory->opened) {
+    out.push_back({inventory->bg->bounds(nullptr), false});
+  }
+  if (const CombinatorPanel* panel = d.player->combinatorPanel.get(); panel && panel->model.opened) {
+    out.push_back({panel->bg->bounds(nullptr), true});
+  }
+  return out;
+}
+
+}  // namespace
 
 Director::Director(const World::Setup& setup, platform::InterstitialAds* adverts, const std::string& saveFolder)
     : world(setup, *this),
@@ -56,7 +83,8 @@ Director::Director(const World::Setup& setup, platform::InterstitialAds* adverts
   introText = std::make_unique<IntroText>(world);
   infoBox = std::make_unique<InfoBox>(world);
   // Item widgets describe their record in the details box.
-  player->itemBoard->showDetails = [this](const ItemUI& widget) { infoBox->showItem(widget.data()); };
+  player->itemBoard->showDetails = [this](const ItemUI& widget) { infoBox->showWidget(widget); };
+  infoBox->keepClear = [this] { return keepClearOf(*this); };
   player->itemBoard->hideDetails = [this] { infoBox->hide(); };
   player->createHero("warrior");
   saveData = std::make_unique<SaveData>(*this, saveFolder);

@@ -15,6 +15,7 @@
 #include "items/Combinator.h"
 #include "items/Equipment.h"
 #include "items/InventoryGrid.h"
+#include "items/ItemView.h"
 #include "platform/app/Application.h"
 #include "services/Camera.h"
 #include "services/SoundManager.h"
@@ -163,6 +164,18 @@ void addProgress(nlohmann::json& out, const Director& d) {
   out["banner"] = d.introText->shownText();
   // The name of what the details box shows, while it shows it.
   out["infoBox"] = d.infoBox->subject();
+  // The details box in full: whether it shows, what it describes (its kind,
+  // name, title and details) and where it is drawn now and heads for.
+  const InfoBox& box = *d.infoBox;
+  const platform::Rect at = box.shownRect();
+  out["infoBoxState"] = {{"shown", box.visible},
+                         {"kind", box.kindName()},
+                         {"subject", ItemView(box.data).name()},
+                         {"title", box.titleTxt->text()},
+                         {"details", box.descriptionTxt->text()},
+                         {"alpha", box.holder->alpha},
+                         {"rect", {at.x, at.y, at.width, at.height}},
+                         {"target", {box.pos.x, box.pos.y}}};
   // The open yes/no question, or an empty text.
   out["question"] = d.confirm.hidden ? "" : d.confirm.text;
 }

@@ -4,12 +4,15 @@
 #include <any>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "actors/Actor.h"
 #include "actors/Party.h"
 #include "actors/Stats.h"
 #include "items/ItemScaling.h"
 #include "items/ItemView.h"
+#include "ui/ItemBoard.h"
+#include "ui/ItemUI.h"
 #include "platform/render/TextureAtlas.h"
 #include "core/EnumNames.h"
 #include "core/ImagePool.h"
@@ -67,34 +70,52 @@ std::string statLines(const json& record, bool item, int life, int lifeMax) {
   return out;
 }
 
+// The non-empty texts with one space between them.
+std::string spaced(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const std::string& t : texts) {
+    if (t.empty()) continue;
+    out += (out.empty() ? "" : " ") + t;
+  }
+  return out;
+}
+
 // One line per effect entry: its description, then the amount and the
-// cool-down in brackets.
+// cool-down in brackets; only what there is to say ("Raises a fallen hero"
+// alone), and no line at all for an entry with nothing to say.
 std::string effectLines(const json& effects, const GameContent& content) {
   std::string out;
   if (!effects.is_array()) return out;
   for (const json& entry : effects) {
     if (!entry.is_object()) continue;
     const EffectRecord* effect = content.effect(ItemView::effect(entry).type);
-    out += effect ? effect->description : "";
-    // An amount or cool-down of 0 counts as none (a potion's instant use).
+    // An amount or cool-down of 0 counts as none (a potion's instant use);
+    // an amount of 1 is the effect done once and not written.
     const RecordFields fields(entry);
-    std::optional<double> amount = fields.number("amount"), coolDown = fields.number("coolDown");
-    if (amount == 0.0) amount.reset();
-    if (coolDown == 0.0) coolDown.reset();
-    if (amount) {
-      out += " (";
-      if (*amount != 1) {
-        const bool percent = effect && effect->percent;
-        out += MyUtils::numberText(*amount) + (percent ? "%" : "") + (coolDown ? " " : "");
-      }
-    } else if (coolDown) {
-      out += " ";
-    }
-    if (coolDown) out += "every " + MyUtils::ezNum(*coolDown / 60) + "s";
-    out += amount ? ")\n" : "\n";
+    const double amount = fields.number("amount").value_or(0), coolDown = fields.number("coolDown").value_or(0);
+    std::string tail =
+        spaced({amount != 0 && amount != 1 ? MyUtils::numberText(amount) + (effect && effect->percent ? "%" : "") : "",
+                coolDown != 0 ? "every " + MyUtils::ezNum(coolDown / 60) + "s" : ""});
+    // With an amount the rest stands in brackets; a cool-down alone does not.
+    if (amount != 0 && !tail.empty()) tail = "(" + tail + ")";
+    const std::string line = spaced({effect ? effect->description : "", tail});
+    if (!line.empty()) out += line + "\n";
   }
   return out;
 }
+
+// How much of a lies over b.
+float overlapArea(const platform::Rect& a, const platform::Rect& b) {
+  const float w = std::min(a.right(), b.right()) - std::max(a.x, b.x);
+  const float h = std::min(a.bottom(), b.bottom()) - std::max(a.y, b.y);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+// Covering words costs this many times more than covering as much of a panel.
+constexpr float kWordsWeight = 16;
+// The gap between the pointer and a box beside it; the top edge under the
+// HUD's buttons and the side margin of the box's spots on the screen.
+constexpr float kBeside = 20, kTop = 58, kSide = 18;
 
 }  // namespace
 
@@ -147,20 +168,38 @@ InfoBox::~InfoBox() {
 void InfoBox::showItem(const json& record) {
   kind = Kind::Item;
   actor.reset();
+  widget_.reset();
+  followsWidget_ = false;
   data = record.is_object() ? record : json::object();
   lifeBg->visible = lifeBar->visible = false;
   showing();
+}
+
+void InfoBox::showWidget(const ItemUI& widget) {
+  showItem(widget.data());
+  // A widget no one shares (a test's own) is shown as a bare record.
+  widget_ = widget.weak_from_this();
+  followsWidget_ = !widget_.expired();
+  widgetUID_ = widget.uid();
+  board_ = &widget.board;
+}
+
+json InfoBox::actorRecord(const Actor& shown) {
+  json record = json::object();
+  for (const char* key : {"name", "texture", "family", "type", "rarity"}) {
+    if (shown.data.is_object() && shown.data.contains(key)) record[key] = shown.data[key];
+  }
+  record["stats"] = shown.stats.toJson();
+  return record;
 }
 
 void InfoBox::showActor(Actor* shown) {
   if (!shown) return;
   kind = shown->isEnemy() ? Kind::Enemy : Kind::Hero;
   actor = shown;
-  data = json::object();
-  for (const char* key : {"name", "texture", "family", "type", "rarity"}) {
-    if (shown->data.is_object() && shown->data.contains(key)) data[key] = shown->data[key];
-  }
-  data["stats"] = shown->stats.toJson();
+  widget_.reset();
+  followsWidget_ = false;
+  data = actorRecord(*shown);
   lifeBg->visible = lifeBar->visible = true;
   lifeBar->scaleX = shown->lifeMax > 0 ? std::max(0.0f, static_cast<float>(shown->life) / shown->lifeMax) : 0;
   showing();
@@ -231,13 +270,19 @@ void InfoBox::setPicture() {
   } else if (Actor* shown = actor.get()) {
     pictureName = shown->texture;
   }
-  if (picture) {
+  // The picture is not given back to the pool: a sprite's body takes its
+  // picture from there by the same name and keeps the position it finds.
+  if (picture && pictureName != pictureName_) {
     picture->removeFromParent();
     picture.reset();
   }
   if (pictureName.empty() || !world.atlas().has(pictureName)) return;
-  picture = world.images().getImage(pictureName);
-  picture->touchable = false;
+  if (!picture) {
+    picture = world.images().getImage(pictureName);
+    pictureName_ = pictureName;
+    picture->touchable = false;
+    holder->addChildAt(picture, 1);
+  }
   // A picture larger than the socket (a boss's) is shrunk into it.
   const float fit = std::min(1.0f, kPictureSize / std::max({picture->width(), picture->height(), 1.0f}));
   picture->setScale(fit);
@@ -247,19 +292,13 @@ void InfoBox::setPicture() {
     picture->scaleX = -fit;
     picture->x = kPictureX + picture->width();
   }
-  holder->addChildAt(picture, 1);
 }
 
 void InfoBox::setContents() {
   if (!ItemScaling::has(data, "name")) return;
   setPicture();
-  titleTxt->setText(title());
-  float size = kTitleSize;
-  titleTxt->setFontSize(size);
-  while (size > kSmallestTitle && (titleTxt->lineCount() > 1 || titleTxt->textBounds().width > kTitleWidth)) {
-    size -= 2;
-    titleTxt->setFontSize(size);
-  }
+  // Only what changed is laid out again: a live box asks for this every frame.
+  if (const std::string text = details(); text != descriptionTxt->text()) descriptionTxt->setText(text);
   uint32_t colour = 0xFFFFFF;
   if (auto rarity = ItemView(data).rarity()) {
     if (auto shade = world.content().rarityColour(*rarity)) {
@@ -267,10 +306,18 @@ void InfoBox::setContents() {
     }
   }
   titleTxt->color = colour;
-  descriptionTxt->setText(details());
+  const std::string heading = title();
+  if (heading == titleTxt->text()) return;
+  titleTxt->setText(heading);
+  float size = kTitleSize;
+  titleTxt->setFontSize(size);
+  while (size > kSmallestTitle && (titleTxt->lineCount() > 1 || titleTxt->textBounds().width > kTitleWidth)) {
+    size -= 2;
+    titleTxt->setFontSize(size);
+  }
 }
 
-platform::Point InfoBox::getTargetPos() const {
+platform::Point InfoBox::preferredPos() const {
   const Viewport& view = world.viewport();
   const Pointer& pointer = world.pointer();
   // The panel's size in whole units (its picture is drawn at a pixel density).
@@ -282,17 +329,60 @@ platform::Point InfoBox::getTargetPos() const {
   if (item && py > view.height - margin) {
     at = {px - w / 2, py - h - 95};
   } else {
-    at = {view.width - w - 18, 58};
+    at = {view.width - w - kSide, kTop};
   }
   at.x = std::clamp(at.x, 0.0f, std::max(0.0f, view.width - w));
   at.y = std::max(at.y, 0.0f);
   if (px > view.width - w - 20 && py < h + 60) at.x = 150;
-  if (item && at.y + h > py) at.y = 58;
+  if (item && at.y + h > py) at.y = kTop;
   // Still over the pointer (an item in the middle of a short screen): beside
   // it instead, on the side with room.
   const platform::Rect box{at.x, at.y, w, h};
   if (box.contains(px, py)) at.x = px + 20 + w <= view.width ? px + 20 : std::max(0.0f, px - 20 - w);
   return at;
+}
+
+platform::Point InfoBox::getTargetPos() const {
+  const platform::Point first = preferredPos();
+  const std::vector<KeepClear> clear = keepClear ? keepClear() : std::vector<KeepClear>{};
+  if (clear.empty()) return first;
+  const Viewport& view = world.viewport();
+  const float w = std::round(bg->width()), h = std::round(bg->height());
+  const float px = static_cast<float>(world.pointer().globalX), py = static_cast<float>(world.pointer().globalY);
+  const platform::Point spots[] = {
+      first,
+      // Beside the pointer: right, left, above, below.
+      {px + kBeside, py - h / 2},
+      {px - kBeside - w, py - h / 2},
+      {px - w / 2, py - h - kBeside},
+      {px - w / 2, py + kBeside},
+      // The corners of the screen.
+      {view.width - w - kSide, kTop},
+      {kSide, kTop},
+      {view.width - w - kSide, view.height - h},
+      // Last the one over the heroes' portraits.
+      {kSide, view.height - h},
+  };
+  std::optional<platform::Point> best;
+  float bestCost = 0;
+  for (platform::Point at : spots) {
+    at.x = std::clamp(at.x, 0.0f, std::max(0.0f, view.width - w));
+    at.y = std::clamp(at.y, 0.0f, std::max(0.0f, view.height - h));
+    const platform::Rect box{at.x, at.y, w, h};
+    if (box.contains(px, py)) continue;
+    float cost = 0;
+    for (const KeepClear& c : clear) cost += overlapArea(box, c.rect) * (c.words ? kWordsWeight : 1);
+    if (cost == 0) return at;
+    if (!best || cost < bestCost) {
+      best = at;
+      bestCost = cost;
+    }
+  }
+  return best.value_or(first);
+}
+
+platform::Rect InfoBox::shownRect() const {
+  return {holder->x, holder->y, std::round(bg->width()), std::round(bg->height())};
 }
 
 void InfoBox::hide(int32_t delay) {
@@ -306,6 +396,7 @@ void InfoBox::hide(int32_t delay) {
 
 void InfoBox::update() {
   if (visibleTimer > 0 && --visibleTimer == 0) visible = false;
+  if (visible) follow();
   // The box keeps its own fade: the HUD's rules that show or hide every
   // child of the layer at once never reveal a box that is not showing.
   fade_ += ((visible ? 1.0f : 0.0f) - fade_) * 0.4f;
@@ -320,4 +411,48 @@ void InfoBox::update() {
   holder->y = std::floor(holder->y + (pos.y - holder->y) * 0.2f);
 }
 
+void InfoBox::follow() {
+  if (kind == Kind::Item && followsWidget_) {
+    std::shared_ptr<const ItemUI> widget = widget_.lock();
+    // A host builds a new widget when its record changes (one of a stack
+    // sold): the item is followed to the widget that holds it now.
+    if ((!widget || !widget->image) && board_) {
+      widget = board_->drag.getItemByUID(widgetUID_);
+      widget_ = widget;
+    }
+    // Gone, taken off the screen, emptied or holding another item: the
+    // item shown has left (sold, combined, used up).
+    if (!widget || !widget->image || widget->isEmpty() || widget->uid() != widgetUID_) {
+      hide(0);
+      return;
+    }
+    if (widget->data() != data) {
+      data = widget->data();
+      setContents();
+    }
+  } else if (kind == Kind::Hero || kind == Kind::Enemy) {
+    Actor* shown = actor.get();
+    if (!shown || shown->dead) {
+      hide(0);
+      return;
+    }
+    data = actorRecord(*shown);
+    setContents();
+  }
+}
+
 std::string InfoBox::subject() const { return visible ? ItemView(data).name() : ""; }
+
+std::string InfoBox::kindName() const {
+  switch (kind) {
+    case Kind::Item:
+      return "item";
+    case Kind::Hero:
+      return "hero";
+    case Kind::Enemy:
+      return "enemy";
+    case Kind::None:
+      break;
+  }
+  return "";
+}

@@ -160,6 +160,14 @@ platform::Rect Tooltip::restingBounds() const {
           local.height * s + 2 * bob};
 }
 
+platform::Rect Tooltip::stageBounds() const {
+  if (removed_ || dueRemove || targetDead() || !holder->parent() || !holder->visible) return {};
+  platform::Rect r = restingBounds();
+  r.x += shiftX;
+  r.y += shiftY;
+  return platform::transformedBounds(r, holder->parent()->matrixTo(nullptr));
+}
+
 namespace {
 bool overlap(const platform::Rect& a, const platform::Rect& b) {
   return !a.empty() && !b.empty() && a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();

@@ -88,6 +88,10 @@ class Tooltip {
   // Where the bubble rests once it has grown in, in its layer's space: at its
   // resting scale, over its target, a tile's label with the whole of its bob.
   platform::Rect restingBounds() const;
+  // Where the bubble or label stands on the stage once grown in, moved as
+  // keepApart() left it; empty while it fades out, over a dead actor, or
+  // off the screen's tree.
+  platform::Rect stageBounds() const;
   // Once a frame: the speech bubbles of different speakers, oldest first, and
   // the floor banner (`banner`, in stage units; empty when none is up) do not
   // cover one another. A later bubble that would cover an earlier one or the
