@@ -302,7 +302,9 @@ void SaveData::finishWrites() {
 
 uint64_t SaveData::lastWritten() const { return writer_ ? writer_->lastWritten() : 0; }
 
-bool SaveData::lastWriteOk() const { return !writer_ || writer_->lastWriteOk(); }
+// A newer version's save is left as it is on purpose, as the player was told:
+// no write is tried, so none failed.
+bool SaveData::lastWriteOk() const { return !writer_ || readOnly_ || writer_->lastWriteOk(); }
 
 void SaveData::tell(const std::string& line, const std::string& detail) {
   std::fprintf(stderr, "marrowdeep: %s\n", platform::MessageText::line(detail.empty() ? line : detail).c_str());

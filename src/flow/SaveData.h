@@ -79,7 +79,8 @@ class SaveData {
   // Blocks until the last save handed over is on disk.
   void finishWrites();
 
-  // The number of the last save written (0 for none) and whether it went well.
+  // The number of the last save written (0 for none) and whether it went well
+  // (playing a newer version's save, which is never written over, counts as well).
   uint64_t lastWritten() const;
   bool lastWriteOk() const;
   // Whether saves reach the disk: false without a folder, and when saving is
