@@ -687,7 +687,9 @@ TEST_F(StoreFolderTest, AnythingButAFileWhereTheStoreWritesIsMovedAsideAndSaving
     std::vector<std::string> shown;
     for (const std::string& m : told) shown.push_back(std::regex_replace(m, stamp, "stray-STAMP"));
     EXPECT_EQ(shown, std::vector<std::string>{line});
-    if (c.when == AtOpen) EXPECT_FALSE(store->opened.clean());
+    if (c.when == AtOpen) {
+      EXPECT_FALSE(store->opened.clean());
+    }
     store.reset();
     EXPECT_TRUE(open()->opened.clean());
   }
