@@ -42,6 +42,7 @@ ItemUI::ItemUI(ItemBoard& itemBoard, std::shared_ptr<platform::Container> contai
   if (!empty) ItemScaling::assignUID(record, board.world.party().lastItemUID);
   const json& id = ItemView(record).uid();
   uid_ = !empty && id.is_number() ? id.get<int64_t>() : -1;
+  readLook();
 
   picture_ = pictureName();
   image = board.world.images().getImage(picture_);
@@ -347,6 +348,17 @@ void ItemUI::remove() {
   image.reset();
 }
 
+void ItemUI::readLook() {
+  const json& record = data();
+  const ItemView item(record);
+  look_.empty = ItemScaling::isEmpty(record);
+  const json& level = item.level();
+  look_.levelled = level.is_number();
+  look_.level = look_.levelled ? level.get<float>() : 0;
+  look_.combine = item.is(Rarity::Combine);
+  look_.soulbound = ItemScaling::isSoulbound(record);
+}
+
 void ItemUI::update() {
   if (!image) return;
   if (hovered) {
@@ -354,18 +366,16 @@ void ItemUI::update() {
     const platform::Rect r = image->bounds(nullptr);
     if (p.globalX < r.x || p.globalX > r.x + r.width || p.globalY < r.y || p.globalY > r.y + r.height) hovered = false;
   }
-  const json& record = data();
   float base = 1;
   if (!board.world.isMobile()) {
     if (board.world.party().reset > 0) base = 0.8f;
-    const json& level = ItemView(record).level();
-    if (level.is_number()) base = std::min(1.2f, base + level.get<float>() * 0.02f);
+    if (look_.levelled) base = std::min(1.2f, base + look_.level * 0.02f);
   }
   float target = hovered ? base + 0.1f : base;
-  if (ItemView(record).is(Rarity::Combine)) target = hovered ? -1.1f : -1.0f;
+  if (look_.combine) target = hovered ? -1.1f : -1.0f;
   const float d = target - image->scaleX;
   spring += d * 0.1f;
   image->scaleX += d * 0.2f + spring;
   image->scaleY = std::fabs(image->scaleX);
-  if (ItemScaling::isSoulbound(record)) image->rotation = 0.4f;
+  if (look_.soulbound) image->rotation = 0.4f;
 }
