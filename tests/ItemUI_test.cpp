@@ -285,4 +285,24 @@ TEST_F(ItemWidgets, ThePictureScaleSpringMirrorsCombinedItemsAndTurnsSoulboundOn
   EXPECT_FLOAT_EQ(widget->image->rotation, 0.4f);
 }
 
+// The widget of a cell stays when the same item comes back to it (a reload,
+// a sort): its picture then follows the record now there, as a new one would.
+TEST_F(ItemWidgets, AWidgetKeptOverAChangeOfItsRecordTakesTheNewLook) {
+  clean();
+  auto widget = inCell(item("weapon_club"));
+  for (int i = 0; i < 300; ++i) panel->update();
+  ASSERT_NEAR(widget->image->scaleX, 1, 0.05);
+  ASSERT_FLOAT_EQ(widget->image->rotation, 0);
+  const auto cell = grid->findByUID(widget->uid());
+  ASSERT_TRUE(cell);
+  json& record = *grid->slot(cell->x, cell->y);
+  record["rarity"] = "combine";
+  record["soulbound"] = true;
+  grid->reorder();
+  ASSERT_EQ(panel->at(cell->x, cell->y), widget) << "the same item keeps its widget";
+  for (int i = 0; i < 300; ++i) panel->update();
+  EXPECT_NEAR(widget->image->scaleX, -1, 0.05);
+  EXPECT_FLOAT_EQ(widget->image->rotation, 0.4f);
+}
+
 }  // namespace
