@@ -218,9 +218,11 @@ void Inventory::update() {
   icon->scaleX += d * (hovered ? 0.3f : 0.2f) + springX;
   icon->scaleY = icon->scaleX;
 
-  for (const auto& widget : widgets_) {
-    if (widget && !widget->showsEmpty()) widget->update();
-  }
+  rest_.update([this](auto&& update) {
+    for (const auto& widget : widgets_) {
+      if (widget && !widget->showsEmpty()) update(*widget);
+    }
+  });
 }
 
 json Inventory::toJson() const {

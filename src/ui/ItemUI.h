@@ -80,8 +80,11 @@ class ItemUI : public std::enable_shared_from_this<ItemUI> {
   void useItem(Hero& target);
   // Takes the picture out of its container and stops listening to it.
   void remove();
-  // The scale spring, the mirrored "combine" items and the turned soulbound ones.
-  void update();
+  // The scale spring, the mirrored "combine" items and the turned soulbound
+  // ones. False when the picture stood still: the frame changed nothing and
+  // the widget is not hovered, so the frames after it change nothing either
+  // until the board is stirred (the spring's rounding settles it for good).
+  bool update();
   // Reads again what the picture's look depends on in the record: whether it
   // is empty, its level, its rarity and its soulbound flag. The widget reads
   // them when it is built; a host that keeps the widget over a change of its
