@@ -24,9 +24,11 @@ void marksFromMap(int* __restrict marks, const int* __restrict blocks) {
 
 }  // namespace
 
-void Pathfinder::loadMap(const Map& newMap, int dimX, int dimY) {
+void Pathfinder::loadMap(const Map& newMap, int dimX, int dimY, std::optional<uint64_t> version) {
+  const bool same = version && version == version_ && map == &newMap && dimX == dimensionX && dimY == dimensionY;
   map = &newMap;
-  spreadDone = false;
+  version_ = version;
+  if (!same) spreadDone = false;
   dimensionX = dimX;
   dimensionY = dimY;
   prepare();
@@ -105,6 +107,8 @@ std::vector<Cell> Pathfinder::getPath(Cell start, Cell goal, bool diagonal) {
 }
 
 void Pathfinder::spreadFrom(Cell start) {
+  // The same wave on the same version of the same map: its marks are still there.
+  if (spreadDone && version_ && start == spreadStart && preparedX == dimensionX && preparedY == dimensionY) return;
   spreadDone = false;
   if (map == nullptr || start.x < 0 || start.y < 0 || start.x >= dimensionX || start.y >= dimensionY) return;
   prepare();

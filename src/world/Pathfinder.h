@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "world/Cell.h"
@@ -26,8 +28,14 @@ class Pathfinder {
   // The map is not copied: the pathfinder keeps a pointer to it and reads it
   // at each search, so the caller must keep it alive (and may change it in
   // place) for as long as it stays loaded. Loading a temporary is refused.
-  void loadMap(const Map& map, int dimX, int dimY);
-  void loadMap(Map&& map, int dimX, int dimY) = delete;
+  //
+  // A caller that keeps its map may give it a version, a number it changes
+  // whenever the map's contents change; loading the same map again at the
+  // same version keeps the last spreadFrom's wave, so that a spreadFrom from
+  // the same start finds it already done. Without a version every load
+  // forgets it.
+  void loadMap(const Map& map, int dimX, int dimY, std::optional<uint64_t> version = std::nullopt);
+  void loadMap(Map&& map, int dimX, int dimY, std::optional<uint64_t> version = std::nullopt) = delete;
 
   // The shortest path from start toward goal: the start first, then each cell
   // in walking order, ending with the cell next to the goal (the goal itself
@@ -75,6 +83,8 @@ class Pathfinder {
   // The start of the last spreadFrom, whose marks tmpMap still holds; none
   // after any other search.
   bool spreadDone = false;
+  // The version the loaded map was given, if any.
+  std::optional<uint64_t> version_;
   Cell spreadStart{};
   int offset[8] = {};  // neighbour index steps, in search order
 };
