@@ -25,10 +25,9 @@ void marksFromMap(int* __restrict marks, const int* __restrict blocks) {
 }  // namespace
 
 void Pathfinder::loadMap(const Map& newMap, int dimX, int dimY, std::optional<uint64_t> version) {
-  const bool same = version && version == version_ && map == &newMap && dimX == dimensionX && dimY == dimensionY;
   map = &newMap;
   version_ = version;
-  if (!same) spreadDone = false;
+  spreadDone = false;
   dimensionX = dimX;
   dimensionY = dimY;
   prepare();
@@ -107,18 +106,39 @@ std::vector<Cell> Pathfinder::getPath(Cell start, Cell goal, bool diagonal) {
 }
 
 void Pathfinder::spreadFrom(Cell start) {
-  // The same wave on the same version of the same map: its marks are still there.
-  if (spreadDone && version_ && start == spreadStart && preparedX == dimensionX && preparedY == dimensionY) return;
   spreadDone = false;
   if (map == nullptr || start.x < 0 || start.y < 0 || start.x >= dimensionX || start.y >= dimensionY) return;
   prepare();
+  spreadStart = start;
+  // The wave is the same for the same start on the same map at one version.
+  if (version_) {
+    for (size_t i = 0; i < kKeptWaves; ++i) {
+      const KeptWave& kept = keptWaves_[i];
+      if (kept.map == map && kept.version == *version_ && kept.dimensionX == dimensionX &&
+          kept.dimensionY == dimensionY && kept.start == start && !kept.marks.empty()) {
+        spreadWave_ = i;
+        spreadDone = true;
+        return;
+      }
+    }
+  }
   reset();
   const int from = spot(start);
   tmpMap[static_cast<size_t>(from)] = 1;
   // No cell is the goal, so the wave runs until it dies out.
   spread<4>(from);
+  spreadWave_ = kKeptWaves;
   spreadDone = true;
-  spreadStart = start;
+  if (version_) {
+    KeptWave& kept = keptWaves_[nextKept_];
+    nextKept_ = (nextKept_ + 1) % kKeptWaves;
+    kept.map = map;
+    kept.version = *version_;
+    kept.dimensionX = dimensionX;
+    kept.dimensionY = dimensionY;
+    kept.start = start;
+    kept.marks.assign(tmpMap.begin(), tmpMap.end());
+  }
 }
 
 // A search toward the goal stops in the wave step n in which a cell marked n
@@ -130,7 +150,7 @@ void Pathfinder::spreadFrom(Cell start) {
 // 2), and keeps that one cell.
 int Pathfinder::lengthTo(Cell goal) const {
   if (!spreadDone || goal.x < 0 || goal.y < 0 || goal.x >= dimensionX || goal.y >= dimensionY) return 0;
-  const int* marks = tmpMap.data();
+  const int* marks = spreadWave_ < kKeptWaves ? keptWaves_[spreadWave_].marks.data() : tmpMap.data();
   const int at = spot(goal);
   if (goal == spreadStart) {
     for (int k = 0; k < 4; ++k) {

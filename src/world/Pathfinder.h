@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -30,10 +32,10 @@ class Pathfinder {
   // place) for as long as it stays loaded. Loading a temporary is refused.
   //
   // A caller that keeps its map may give it a version, a number it changes
-  // whenever the map's contents change; loading the same map again at the
-  // same version keeps the last spreadFrom's wave, so that a spreadFrom from
-  // the same start finds it already done. Without a version every load
-  // forgets it.
+  // whenever the map's contents change. The waves of spreadFrom on a map
+  // with a version are kept (the last kKeptWaves of them), and a spreadFrom
+  // from the same start on the same map at the same version takes its kept
+  // wave instead of spreading it again. Without a version nothing is kept.
   void loadMap(const Map& map, int dimX, int dimY, std::optional<uint64_t> version = std::nullopt);
   void loadMap(Map&& map, int dimX, int dimY, std::optional<uint64_t> version = std::nullopt) = delete;
 
@@ -80,11 +82,24 @@ class Pathfinder {
   int stride = 0;  // dimensionY + 2: the distance between two columns
   int preparedX = -1;
   int preparedY = -1;
-  // The start of the last spreadFrom, whose marks tmpMap still holds; none
-  // after any other search.
+  // The start of the last spreadFrom, whose marks tmpMap or a kept wave
+  // holds; none after any other search.
   bool spreadDone = false;
   // The version the loaded map was given, if any.
   std::optional<uint64_t> version_;
   Cell spreadStart{};
+  // A wave of spreadFrom with what it was spread on.
+  struct KeptWave {
+    const Map* map = nullptr;
+    uint64_t version = 0;
+    int dimensionX = 0, dimensionY = 0;
+    Cell start{};
+    std::vector<int> marks;
+  };
+  static constexpr size_t kKeptWaves = 32;
+  std::array<KeptWave, kKeptWaves> keptWaves_;
+  size_t nextKept_ = 0;  // the oldest, replaced next
+  // The kept wave lengthTo reads, or kKeptWaves for tmpMap.
+  size_t spreadWave_ = kKeptWaves;
   int offset[8] = {};  // neighbour index steps, in search order
 };
