@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "ItemDesk.h"
 #include "actors/Item.h"
+#include "platform/display/Stage.h"
 #include "platform/display/TouchEvent.h"
 #include "services/InputManager.h"
 #include "world/LevelManager.h"
@@ -283,6 +285,63 @@ TEST_F(ItemWidgets, ThePictureScaleSpringMirrorsCombinedItemsAndTurnsSoulboundOn
   EXPECT_NEAR(widget->image->scaleX, -1, 0.05);
   EXPECT_NEAR(widget->image->scaleY, 1, 0.05);
   EXPECT_FLOAT_EQ(widget->image->rotation, 0.4f);
+}
+
+// The widget of a cell stays when the same item comes back to it (a reload,
+// a sort): its picture then follows the record now there, as a new one would.
+TEST_F(ItemWidgets, AWidgetKeptOverAChangeOfItsRecordTakesTheNewLook) {
+  clean();
+  auto widget = inCell(item("weapon_club"));
+  for (int i = 0; i < 300; ++i) panel->update();
+  ASSERT_NEAR(widget->image->scaleX, 1, 0.05);
+  ASSERT_FLOAT_EQ(widget->image->rotation, 0);
+  const auto cell = grid->findByUID(widget->uid());
+  ASSERT_TRUE(cell);
+  json& record = *grid->slot(cell->x, cell->y);
+  record["rarity"] = "combine";
+  record["soulbound"] = true;
+  grid->reorder();
+  ASSERT_EQ(panel->at(cell->x, cell->y), widget) << "the same item keeps its widget";
+  for (int i = 0; i < 300; ++i) panel->update();
+  EXPECT_NEAR(widget->image->scaleX, -1, 0.05);
+  EXPECT_FLOAT_EQ(widget->image->rotation, 0.4f);
+}
+
+// Pictures that have stopped moving are passed by, but each thing that moves
+// them wakes them: a hover, the hover leaving, a reset level, another item.
+TEST_F(ItemWidgets, PicturesAtRestMoveAgainForAHoverAResetLevelOrANewItem) {
+  clean();
+  auto stage = std::make_shared<platform::Stage>();
+  stage->addChild(game);
+  settle(true);
+  json levelled = item("weapon_club");
+  levelled["level"] = 5;
+  auto widget = inCell(levelled);
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) panel->update();
+  };
+  frames(300);
+  ASSERT_NEAR(widget->image->scaleX, 1.1, 0.005);
+  const platform::Point centre = widget->screenCentre();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    float scale;
+  } steps[] = {
+      {"hovered", [&] { stage->touch(platform::TouchPhase::Hover, centre.x, centre.y); }, 1.2f},
+      {"the pointer gone", [&] { stage->touch(platform::TouchPhase::Hover, 2, 2); }, 1.1f},
+      {"after a reset", [&] { player->reset = 1; }, 0.9f},
+      {"another item in the bag", [&] { inCell(item("head_hood")); }, 0.9f},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    frames(300);
+    EXPECT_NEAR(widget->image->scaleX, step.scale, 0.005) << step.what;
+  }
+  auto later = inCell(item("boots_leather"));
+  frames(300);
+  EXPECT_NEAR(later->image->scaleX, 0.8, 0.005) << "a widget built while the others rest";
+  stage->removeChildren();
 }
 
 }  // namespace

@@ -223,6 +223,38 @@ TEST(Pathfinder, ReadsTheLoadedMapAtEachSearch) {
   EXPECT_EQ(finder.getPath({0, 2}, {2, 0}), (Path{{0, 2}, {0, 1}, {1, 1}, {2, 1}}));
 }
 
+// A wave is kept only over a reload of the same map at the same version and
+// a spread from the same start: anything else spreads it again.
+TEST(Pathfinder, AKeptWaveIsReusedOnlyForTheSameVersionAndStart) {
+  struct Case {
+    const char* what;
+    std::optional<uint64_t> before, after;
+    bool block;     // map[1][0] blocked in place before the reload
+    bool search;    // another search between the two spreads
+    Cell start;     // of the second spread
+    int length;     // to (2, 0) after the second spread
+  } cases[] = {
+      {"same version and start", 1, 1, false, false, {0, 0}, 2},
+      {"a new version after a change", 1, 2, true, false, {0, 0}, 4},
+      {"no version", std::nullopt, std::nullopt, true, false, {0, 0}, 4},
+      {"a version no longer given", 1, std::nullopt, true, false, {0, 0}, 4},
+      {"another start", 1, 1, false, false, {0, 3}, 5},
+      {"a search in between", 1, 1, false, true, {0, 0}, 2},
+  };
+  for (const Case& c : cases) {
+    auto map = openMap();
+    Pathfinder finder;
+    finder.loadMap(map, 31, 31, c.before);
+    finder.spreadFrom({0, 0});
+    ASSERT_EQ(finder.lengthTo({2, 0}), 2) << c.what;
+    if (c.block) map[1][0] = 1;
+    if (c.search) EXPECT_EQ(finder.getPath({10, 10}, {12, 10}).size(), 2u) << c.what;
+    finder.loadMap(map, 31, 31, c.after);
+    finder.spreadFrom(c.start);
+    EXPECT_EQ(finder.lengthTo({2, 0}), c.length) << c.what;
+  }
+}
+
 TEST(Pathfinder, PathsOnRandomMapsAreShortestAndWalkable) {
   // One pathfinder over many searches and maps, so marks left by an earlier
   // search would show up in a later one.

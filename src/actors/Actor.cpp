@@ -351,6 +351,17 @@ void Actor::setTint(uint32_t colour) {
   bodyImage->getChildAt(0)->color = colour;
 }
 
+const Actor::Sway& Actor::swayAt(int tick) {
+  thread_local int last = 0;
+  thread_local Sway sway{0, 0, 0};
+  if (tick != last) {
+    const double t = tick;
+    sway = {std::sin(t * 0.01), std::sin(t * 0.05), std::sin(t * 0.07)};
+    last = tick;
+  }
+  return sway;
+}
+
 void Actor::updateGraphics() {
   if (dead) --dy;  // the body floats up
   image->x = ease(image->x, static_cast<float>(dx), 0.08f) + static_cast<float>(animateHurt);

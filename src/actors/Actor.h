@@ -129,6 +129,13 @@ class Actor : public SpriteEntity {
   std::any tapData() override { return this; }
   // The counted level-up's floating "level up!" over the body.
   virtual void showLevelUpText();
+  // The sines a body sways by at a tick: sin(0.01 t), sin(0.05 t), sin(0.07 t).
+  struct Sway {
+    double slow, mid, fast;
+  };
+  // Bodies that came in together share their tick, so the last tick's sines
+  // are kept for the next body that asks.
+  static const Sway& swayAt(int tick);
 
  private:
   std::shared_ptr<platform::ParticleEmitter> makeEmitter(const std::shared_ptr<platform::ParticleConfig>& config,

@@ -271,8 +271,9 @@ bool Enemy::lastOfRoom() const {
 void Enemy::updateGraphics() {
   Actor::updateGraphics();
   const double t = tick;
-  image->x += static_cast<float>(std::sin(t * 0.05) * 0.1 + std::sin(t * 0.01) * 0.05);
-  image->y += static_cast<float>(std::sin(t * 0.07) * 0.1 + std::sin(t * 0.05) * 0.05);
+  const Sway& sway = swayAt(tick);
+  image->x += static_cast<float>(sway.mid * 0.1 + sway.slow * 0.05);
+  image->y += static_cast<float>(sway.fast * 0.1 + sway.mid * 0.05);
   if (dead) return;
   // A champion boss wears its boss's look: set every tick, the champion's
   // size would hold back the looks that ease toward theirs.

@@ -365,8 +365,9 @@ void Hero::updateGraphics() {
     for (int i = 0; i < overlay->numChildren(); ++i) overlay->getChildAt(i)->color = body->color;
   }
   if (world().flow().inDungeon() && ai->state != AIState::Wait) {
-    image->x += static_cast<float>(std::sin(tick * 0.05) * 0.05 + std::sin(tick * 0.01) * 0.03);
-    image->y += static_cast<float>(std::sin(tick * 0.07) * 0.05 + std::sin(tick * 0.05) * 0.03);
+    const Sway& sway = swayAt(tick);
+    image->x += static_cast<float>(sway.mid * 0.05 + sway.slow * 0.03);
+    image->y += static_cast<float>(sway.fast * 0.05 + sway.mid * 0.03);
   }
   // Timed modifiers show: stronger blows in orange, protection makes the hero
   // bigger, a slowing spell smaller (the dying body has its own look).

@@ -62,10 +62,12 @@ void Camera::setScale(double s) {
 
 void Camera::updateLayerSize() {
   if (!layer) return;
-  // width()/height() are the bounds in the parent's space, the scale included.
-  layerWidth = static_cast<int32_t>(layer->width());
-  layerHeight = static_cast<int32_t>(layer->height());
+  // The width and height are those of the bounds in the parent's space, the
+  // scale included (as width() and height() give them), measured in one walk.
   content = layer->localBounds();
+  const platform::Rect outer = platform::transformedBounds(content, layer->localMatrix());
+  layerWidth = static_cast<int32_t>(outer.width);
+  layerHeight = static_cast<int32_t>(outer.height);
 }
 
 float Camera::hudColumnRight() const {

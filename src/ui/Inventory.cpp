@@ -190,7 +190,10 @@ void Inventory::sync() {
     }
     const json& id = ItemView(record).uid();
     const bool empty = ItemScaling::isEmpty(record);
-    if (widget && (empty ? widget->uid() == -1 : id.is_number() && widget->uid() == id.get<int64_t>())) continue;
+    if (widget && (empty ? widget->uid() == -1 : id.is_number() && widget->uid() == id.get<int64_t>())) {
+      widget->readLook();
+      continue;
+    }
     if (widget) widget->remove();
     widget = ItemUI::create(board, holder, *places_[i], column * kPitch + kMargin, row * kPitch + kMargin);
   }
@@ -215,9 +218,11 @@ void Inventory::update() {
   icon->scaleX += d * (hovered ? 0.3f : 0.2f) + springX;
   icon->scaleY = icon->scaleX;
 
-  for (const auto& widget : widgets_) {
-    if (widget && !widget->isEmpty()) widget->update();
-  }
+  rest_.update([this](auto&& update) {
+    for (const auto& widget : widgets_) {
+      if (widget && !widget->showsEmpty()) update(*widget);
+    }
+  });
 }
 
 json Inventory::toJson() const {

@@ -11,6 +11,7 @@
 #include "platform/display/Container.h"
 #include "platform/display/Image.h"
 #include "ui/ItemPlace.h"
+#include "ui/ItemRest.h"
 #include "world/Cell.h"
 #include "world/WorldConstants.h"
 
@@ -87,6 +88,7 @@ class Inventory {
 
   std::array<std::unique_ptr<CellPlace>, kCells> places_;
   std::array<std::shared_ptr<ItemUI>, kCells> widgets_;
+  ItemRest rest_{board};
   // The open panel holds the world still (the pause option was on when it opened).
   bool holding_ = false;
 };

@@ -22,6 +22,9 @@ class ItemBoard {
 
   World& world;
   ItemDrag drag{*this};
+  // Counts what may set a widget at rest moving again: a widget built,
+  // hovered or given a new look (ItemRest looks at it).
+  uint64_t stirs = 0;
   Inventory* inventory = nullptr;
   CombineSlots* combinator = nullptr;
   // The details box shows a widget, or hides.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "actors/Effect.h"
 #include "actors/Hero.h"
@@ -31,6 +32,9 @@ constexpr std::array<float, 5> kColumns{0, 198, 394, 592, 790};
 constexpr float kCombinerWidth = 174, kCombinerHeight = 94;
 // The sell area: right of this x and this far below the inventory's top.
 constexpr float kSellLeft = 747, kSellBelowTop = 76;
+
+// The same float to the bit (a NaN stays the same NaN; 0 and -0 differ).
+bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 }  // namespace
 
 ItemUI::ItemUI(ItemBoard& itemBoard, std::shared_ptr<platform::Container> container, ItemPlace& itemPlace, float x,
@@ -42,6 +46,7 @@ ItemUI::ItemUI(ItemBoard& itemBoard, std::shared_ptr<platform::Container> contai
   if (!empty) ItemScaling::assignUID(record, board.world.party().lastItemUID);
   const json& id = ItemView(record).uid();
   uid_ = !empty && id.is_number() ? id.get<int64_t>() : -1;
+  readLook();
 
   picture_ = pictureName();
   image = board.world.images().getImage(picture_);
@@ -84,6 +89,7 @@ void ItemUI::touch(platform::Event& event) {
     case platform::TouchPhase::Hover:
       if (isEmpty()) return;
       hovered = true;
+      ++board.stirs;
       if (board.showDetails) board.showDetails(*this);
       return;
     case platform::TouchPhase::Began:
@@ -339,6 +345,7 @@ void ItemUI::say(const std::string& text) const {
 
 void ItemUI::remove() {
   if (!image) return;
+  ++board.stirs;
   if (listener_) image->removeEventListener(platform::TouchEvent::kType, listener_);
   listener_ = 0;
   image->removeFromParent();
@@ -347,25 +354,38 @@ void ItemUI::remove() {
   image.reset();
 }
 
-void ItemUI::update() {
-  if (!image) return;
+void ItemUI::readLook() {
+  ++board.stirs;
+  const json& record = data();
+  const ItemView item(record);
+  look_.empty = ItemScaling::isEmpty(record);
+  const json& level = item.level();
+  look_.levelled = level.is_number();
+  look_.level = look_.levelled ? level.get<float>() : 0;
+  look_.combine = item.is(Rarity::Combine);
+  look_.soulbound = ItemScaling::isSoulbound(record);
+}
+
+bool ItemUI::update() {
+  if (!image) return false;
   if (hovered) {
     const Pointer& p = board.world.pointer();
     const platform::Rect r = image->bounds(nullptr);
     if (p.globalX < r.x || p.globalX > r.x + r.width || p.globalY < r.y || p.globalY > r.y + r.height) hovered = false;
   }
-  const json& record = data();
   float base = 1;
   if (!board.world.isMobile()) {
     if (board.world.party().reset > 0) base = 0.8f;
-    const json& level = ItemView(record).level();
-    if (level.is_number()) base = std::min(1.2f, base + level.get<float>() * 0.02f);
+    if (look_.levelled) base = std::min(1.2f, base + look_.level * 0.02f);
   }
   float target = hovered ? base + 0.1f : base;
-  if (ItemView(record).is(Rarity::Combine)) target = hovered ? -1.1f : -1.0f;
+  if (look_.combine) target = hovered ? -1.1f : -1.0f;
+  const float scaleX = image->scaleX, scaleY = image->scaleY, rotation = image->rotation, velocity = spring;
   const float d = target - image->scaleX;
   spring += d * 0.1f;
   image->scaleX += d * 0.2f + spring;
   image->scaleY = std::fabs(image->scaleX);
-  if (ItemScaling::isSoulbound(record)) image->rotation = 0.4f;
+  if (look_.soulbound) image->rotation = 0.4f;
+  return hovered || !same(scaleX, image->scaleX) || !same(scaleY, image->scaleY) || !same(rotation, image->rotation) ||
+         !same(velocity, spring);
 }

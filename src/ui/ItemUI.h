@@ -80,8 +80,18 @@ class ItemUI : public std::enable_shared_from_this<ItemUI> {
   void useItem(Hero& target);
   // Takes the picture out of its container and stops listening to it.
   void remove();
-  // The scale spring, the mirrored "combine" items and the turned soulbound ones.
-  void update();
+  // The scale spring, the mirrored "combine" items and the turned soulbound
+  // ones. False when the picture stood still: the frame changed nothing and
+  // the widget is not hovered, so the frames after it change nothing either
+  // until the board is stirred (the spring's rounding settles it for good).
+  bool update();
+  // Reads again what the picture's look depends on in the record: whether it
+  // is empty, its level, its rarity and its soulbound flag. The widget reads
+  // them when it is built; a host that keeps the widget over a change of its
+  // record (the same item back in its cell) reads them again.
+  void readLook();
+  // Whether the record was empty when its look was last read.
+  bool showsEmpty() const { return look_.empty; }
 
   // The picture's centre on the screen.
   platform::Point screenCentre() const;
@@ -108,7 +118,17 @@ class ItemUI : public std::enable_shared_from_this<ItemUI> {
   void clearSelection() const;
   void say(const std::string& text) const;
 
+  // What update() needs of the record, kept so that a frame reads no record.
+  struct Look {
+    bool empty = true;
+    bool levelled = false;
+    float level = 0;
+    bool combine = false;
+    bool soulbound = false;
+  };
+
   int64_t uid_ = -1;
+  Look look_;
   std::string picture_;
   uint64_t listener_ = 0;
 };

@@ -185,7 +185,9 @@ void Portrait::showSlot(const std::string& slot) {
 }
 
 void Portrait::updateSlots() {
-  for (auto& [name, widget] : slots) widget->update();
+  rest_.update([this](auto&& update) {
+    for (auto& slot : slots) update(*slot.second);
+  });
 }
 
 std::shared_ptr<ItemUI> Portrait::findByUID(int64_t uid) const {

@@ -8,6 +8,7 @@
 #include "platform/display/Container.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
+#include "ui/ItemRest.h"
 
 class EquipmentSlot;
 class Hero;
@@ -94,4 +95,5 @@ class Portrait : public HeroPanel {
   uint64_t holderListener_ = 0, extendedListener_ = 0;
   // The life and maximum the health text shows.
   std::pair<int, int> shownLife_{-1, -1};
+  ItemRest rest_{board};
 };

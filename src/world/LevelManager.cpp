@@ -404,7 +404,7 @@ const LevelManager::PathMap& LevelManager::loadPathMap(PathView view) {
     kept.changes = grid.changes;
     kept.built = true;
   }
-  world.pathFinder().loadMap(kept.map, world::kMapWidth + 1, world::kMapHeight + 1);
+  world.pathFinder().loadMap(kept.map, world::kMapWidth + 1, world::kMapHeight + 1, kept.changes);
   return kept.map;
 }
 

@@ -24,8 +24,9 @@ void marksFromMap(int* __restrict marks, const int* __restrict blocks) {
 
 }  // namespace
 
-void Pathfinder::loadMap(const Map& newMap, int dimX, int dimY) {
+void Pathfinder::loadMap(const Map& newMap, int dimX, int dimY, std::optional<uint64_t> version) {
   map = &newMap;
+  version_ = version;
   spreadDone = false;
   dimensionX = dimX;
   dimensionY = dimY;
@@ -108,13 +109,36 @@ void Pathfinder::spreadFrom(Cell start) {
   spreadDone = false;
   if (map == nullptr || start.x < 0 || start.y < 0 || start.x >= dimensionX || start.y >= dimensionY) return;
   prepare();
+  spreadStart = start;
+  // The wave is the same for the same start on the same map at one version.
+  if (version_) {
+    for (size_t i = 0; i < kKeptWaves; ++i) {
+      const KeptWave& kept = keptWaves_[i];
+      if (kept.map == map && kept.version == *version_ && kept.dimensionX == dimensionX &&
+          kept.dimensionY == dimensionY && kept.start == start && !kept.marks.empty()) {
+        spreadWave_ = i;
+        spreadDone = true;
+        return;
+      }
+    }
+  }
   reset();
   const int from = spot(start);
   tmpMap[static_cast<size_t>(from)] = 1;
   // No cell is the goal, so the wave runs until it dies out.
   spread<4>(from);
+  spreadWave_ = kKeptWaves;
   spreadDone = true;
-  spreadStart = start;
+  if (version_) {
+    KeptWave& kept = keptWaves_[nextKept_];
+    nextKept_ = (nextKept_ + 1) % kKeptWaves;
+    kept.map = map;
+    kept.version = *version_;
+    kept.dimensionX = dimensionX;
+    kept.dimensionY = dimensionY;
+    kept.start = start;
+    kept.marks.assign(tmpMap.begin(), tmpMap.end());
+  }
 }
 
 // A search toward the goal stops in the wave step n in which a cell marked n
@@ -126,7 +150,7 @@ void Pathfinder::spreadFrom(Cell start) {
 // 2), and keeps that one cell.
 int Pathfinder::lengthTo(Cell goal) const {
   if (!spreadDone || goal.x < 0 || goal.y < 0 || goal.x >= dimensionX || goal.y >= dimensionY) return 0;
-  const int* marks = tmpMap.data();
+  const int* marks = spreadWave_ < kKeptWaves ? keptWaves_[spreadWave_].marks.data() : tmpMap.data();
   const int at = spot(goal);
   if (goal == spreadStart) {
     for (int k = 0; k < 4; ++k) {

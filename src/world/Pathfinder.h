@@ -1,4 +1,8 @@
 #pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "world/Cell.h"
@@ -26,8 +30,14 @@ class Pathfinder {
   // The map is not copied: the pathfinder keeps a pointer to it and reads it
   // at each search, so the caller must keep it alive (and may change it in
   // place) for as long as it stays loaded. Loading a temporary is refused.
-  void loadMap(const Map& map, int dimX, int dimY);
-  void loadMap(Map&& map, int dimX, int dimY) = delete;
+  //
+  // A caller that keeps its map may give it a version, a number it changes
+  // whenever the map's contents change. The waves of spreadFrom on a map
+  // with a version are kept (the last kKeptWaves of them), and a spreadFrom
+  // from the same start on the same map at the same version takes its kept
+  // wave instead of spreading it again. Without a version nothing is kept.
+  void loadMap(const Map& map, int dimX, int dimY, std::optional<uint64_t> version = std::nullopt);
+  void loadMap(Map&& map, int dimX, int dimY, std::optional<uint64_t> version = std::nullopt) = delete;
 
   // The shortest path from start toward goal: the start first, then each cell
   // in walking order, ending with the cell next to the goal (the goal itself
@@ -72,9 +82,24 @@ class Pathfinder {
   int stride = 0;  // dimensionY + 2: the distance between two columns
   int preparedX = -1;
   int preparedY = -1;
-  // The start of the last spreadFrom, whose marks tmpMap still holds; none
-  // after any other search.
+  // The start of the last spreadFrom, whose marks tmpMap or a kept wave
+  // holds; none after any other search.
   bool spreadDone = false;
+  // The version the loaded map was given, if any.
+  std::optional<uint64_t> version_;
   Cell spreadStart{};
+  // A wave of spreadFrom with what it was spread on.
+  struct KeptWave {
+    const Map* map = nullptr;
+    uint64_t version = 0;
+    int dimensionX = 0, dimensionY = 0;
+    Cell start{};
+    std::vector<int> marks;
+  };
+  static constexpr size_t kKeptWaves = 32;
+  std::array<KeptWave, kKeptWaves> keptWaves_;
+  size_t nextKept_ = 0;  // the oldest, replaced next
+  // The kept wave lengthTo reads, or kKeptWaves for tmpMap.
+  size_t spreadWave_ = kKeptWaves;
   int offset[8] = {};  // neighbour index steps, in search order
 };

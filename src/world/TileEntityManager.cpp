@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
+#include <functional>
 #include <vector>
 
 #include "core/MyUtils.h"
@@ -72,11 +72,13 @@ bool TileEntityManager::isAreaEmpty(int x, int y, int w, int h) const {
 void TileEntityManager::clear() {
   // The pictures and shadow strips leave their layers in one pass per layer;
   // each tile then finds itself already taken out.
-  std::unordered_set<const platform::DisplayObject*> leaving;
+  // A sorted list rather than a hash set: one allocation for the whole floor.
+  std::vector<const platform::DisplayObject*> leaving;
+  leaving.reserve(2 * static_cast<size_t>(world::kMapWidth) * world::kMapHeight);
   std::vector<platform::Container*> layers;
   auto leave = [&](const platform::DisplayObject* object) {
     if (!object || !object->parent()) return;
-    leaving.insert(object);
+    leaving.push_back(object);
     if (std::find(layers.begin(), layers.end(), object->parent()) == layers.end()) layers.push_back(object->parent());
   };
   tiles.walk([&](int, int, std::shared_ptr<TileEntity>& cell) {
@@ -84,8 +86,11 @@ void TileEntityManager::clear() {
     leave(cell->image.get());
     leave(cell->shadows.get());
   });
+  std::sort(leaving.begin(), leaving.end(), std::less<>());
   for (platform::Container* layer : layers) {
-    layer->removeChildrenIf([&](const platform::DisplayObject& o) { return leaving.count(&o) != 0; });
+    layer->removeChildrenIf([&](const platform::DisplayObject& o) {
+      return std::binary_search(leaving.begin(), leaving.end(), &o, std::less<>());
+    });
   }
   tiles.walk([](int, int, std::shared_ptr<TileEntity>& cell) {
     if (cell) {

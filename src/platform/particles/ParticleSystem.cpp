@@ -28,27 +28,24 @@ uint64_t ParticleSystem::nextEmitterSeed() { return RandomStream::cosmetic().nex
 
 void ParticleSystem::add(const std::shared_ptr<ParticleEmitter>& emitter) {
   if (!emitter) return;
-  for (const auto& known : emitters_) {
-    if (!known.owner_before(emitter) && !emitter.owner_before(known)) return;
+  for (const Known& known : emitters_) {
+    if (!known.weak.owner_before(emitter) && !emitter.owner_before(known.weak)) return;
   }
-  emitters_.push_back(emitter);
+  emitters_.push_back({emitter, emitter.get()});
 }
 
 void ParticleSystem::advanceTime(double dt) {
-  // Locking keeps each emitter alive while it runs; one that has expired or
-  // been disposed is dropped without being looked at further.
-  std::erase_if(emitters_, [dt](const std::weak_ptr<ParticleEmitter>& weak) {
-    std::shared_ptr<ParticleEmitter> emitter = weak.lock();
-    if (!emitter || emitter->isDisposed()) return true;
-    emitter->advanceTime(dt);
+  // One that has expired or been disposed is dropped without being looked at further.
+  std::erase_if(emitters_, [dt](const Known& known) {
+    if (known.weak.expired() || known.emitter->isDisposed()) return true;
+    known.emitter->advanceTime(dt);
     return false;
   });
 }
 
 size_t ParticleSystem::liveEmitters() const {
-  return static_cast<size_t>(std::count_if(emitters_.begin(), emitters_.end(), [](const auto& weak) {
-    auto emitter = weak.lock();
-    return emitter && !emitter->isDisposed();
+  return static_cast<size_t>(std::count_if(emitters_.begin(), emitters_.end(), [](const Known& known) {
+    return !known.weak.expired() && !known.emitter->isDisposed();
   }));
 }
 

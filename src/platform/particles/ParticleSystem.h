@@ -41,7 +41,14 @@ class ParticleSystem {
   size_t liveEmitters() const;
 
  private:
-  std::vector<std::weak_ptr<ParticleEmitter>> emitters_;
+  // Each emitter with its address, read only while the emitter has not
+  // expired: the frame thread alone owns emitters and lets them go, so one
+  // alive when its turn comes stays alive while it runs, with no lock taken.
+  struct Known {
+    std::weak_ptr<ParticleEmitter> weak;
+    ParticleEmitter* emitter;
+  };
+  std::vector<Known> emitters_;
 };
 
 }  // namespace platform
