@@ -2,6 +2,8 @@
 // The built game started in the background, for runs that are stopped from outside.
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,27 @@ class BackgroundGame {
 
   // Sends a signal to the game itself (not to the programs around it).
   bool signal(int sig) { return game_ > 0 && kill(game_, sig) == 0; }
+  // Stops the game and waits until every thread of it has stopped: a signal
+  // is delivered some time after kill() returns, and a write may land meanwhile.
+  bool stop(double seconds = 10) {
+    if (!signal(SIGSTOP)) return false;
+    const auto deadline = after(seconds);
+    const std::string tasks = "/proc/" + std::to_string(game_) + "/task";
+    while (std::chrono::steady_clock::now() < deadline) {
+      bool all = true;
+      std::error_code ec;
+      for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'T') all = false;
+      }
+      if (!ec && all) return true;
+      usleep(1000);
+    }
+    return false;
+  }
   // The game's process id, once it has been read from the output (else -1).
   pid_t pid() const { return game_; }
 

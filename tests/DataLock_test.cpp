@@ -52,7 +52,7 @@ TEST(EndToEnd, ASecondGameOnAFolderInUseIsRefusedAndChangesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // The first game holds still while the folder is compared, its lock held.
-    ASSERT_TRUE(first.signal(SIGSTOP));
+    ASSERT_TRUE(first.stop());
     const auto before = folderContents(data);
     const GameRun r = runGame(c.args);
     const auto after = folderContents(data);
