@@ -922,6 +922,9 @@ TEST_F(SavedGame, EveryFieldStartsAtItsNewGameValueAndComesBackAsSaved) {
       case SaveField::Kind::Flags:
         other[0] = !other[0].get<bool>();
         break;
+      case SaveField::Kind::Record:
+        other["game"]["enemiesKilled"] = 7;
+        break;
     }
     ASSERT_NE(other, fresh[field.key]);
     json record = fresh;

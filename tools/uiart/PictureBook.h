@@ -54,6 +54,8 @@ class PictureBook {
   void screenshake(Canvas& c, const PictureRecipe& pic) const;
   void inventoryPause(Canvas& c, const PictureRecipe& pic) const;
   void deleteSave(Canvas& c, const PictureRecipe& pic) const;
+  void statsBtn(Canvas& c, const PictureRecipe& pic) const;
+  void statsPanel(Canvas& c, const PictureRecipe& pic) const;
   void confirm(Canvas& c, const PictureRecipe& pic) const;
   void ceiling(Canvas& c, const PictureRecipe& pic) const;
   void lifeBarBg(Canvas& c, const PictureRecipe& pic) const;
