@@ -402,10 +402,7 @@ void PictureBook::statsBtn(Canvas& c, const PictureRecipe& pic) const {
 // and the deepest floors on the right.
 void PictureBook::statsPanel(Canvas& c, const PictureRecipe& pic) const {
   const float w = c.width(), h = c.height();
-  c.shadow(Shape::roundRect(1, 1, w - 2, h - 2, 12), 0, 2, 3, Color::hex(0x000000, 0.6f));
-  kit_.panel(c, 0.5f, 0.5f, w - 1, h - 1, 12, 3, seedOf(pic.name));
-  c.fill(Shape::rect(3.5f, 3.5f, w - 7, 37), Color::hex(0x000000, 0.22f));
-  c.fill(Shape::rect(6, 40.5f, w - 12, 0.9f), kit_.goldPaint(40, 41)(0, 40).withAlpha(0.7f));
+  titledPanel(c, pic, 12, 0.6f);
   kit_.well(c, Shape::roundRect(8, 47, 412, h - 47 - 8, 6), 3);
   kit_.well(c, Shape::roundRect(428, 47, w - 428 - 8, h - 47 - 8, 6), 3);
 }
@@ -598,13 +595,19 @@ void PictureBook::bgExtendedStats(Canvas& c, const PictureRecipe& pic) const {
   }
 }
 
-void PictureBook::bgInfo(Canvas& c, const PictureRecipe& pic) const {
+// A framed panel with its shadow and a title band (3-40) over a brass rule at y 40.5.
+void PictureBook::titledPanel(Canvas& c, const PictureRecipe& pic, float radius, float shadowAlpha) const {
   const float w = c.width(), h = c.height();
-  c.shadow(Shape::roundRect(1, 1, w - 2, h - 2, 10), 0, 2, 3, Color::hex(0x000000, 0.55f));
-  kit_.panel(c, 0.5f, 0.5f, w - 1, h - 1, 10, 3, seedOf(pic.name));
-  // Title band, then the details well under it.
+  c.shadow(Shape::roundRect(1, 1, w - 2, h - 2, radius), 0, 2, 3, Color::hex(0x000000, shadowAlpha));
+  kit_.panel(c, 0.5f, 0.5f, w - 1, h - 1, radius, 3, seedOf(pic.name));
   c.fill(Shape::rect(3.5f, 3.5f, w - 7, 37), Color::hex(0x000000, 0.22f));
   c.fill(Shape::rect(6, 40.5f, w - 12, 0.9f), kit_.goldPaint(40, 41)(0, 40).withAlpha(0.7f));
+}
+
+void PictureBook::bgInfo(Canvas& c, const PictureRecipe& pic) const {
+  const float w = c.width(), h = c.height();
+  // Title band, then the details well under it.
+  titledPanel(c, pic, 10, 0.55f);
   kit_.well(c, Shape::roundRect(5, 47, w - 10, h - 47 - 5, 6), 3);
   // The socket for the shown thing's picture at (2, 3).
   kit_.goldFrame(c, Shape::roundRect(0.5f, 1.5f, 36, 36, 6), 2);

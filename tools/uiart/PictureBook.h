@@ -32,6 +32,7 @@ class PictureBook {
              float maxWidth) const;
   void bar(Canvas& c, float w, float h, Color top, Color mid, Color bottom) const;
   void chestIcon(Canvas& c, float cx, float cy, float s) const;
+  void titledPanel(Canvas& c, const PictureRecipe& pic, float radius, float shadowAlpha) const;
 
   // The pictures.
   void tapPowerBg(Canvas& c, const PictureRecipe& pic) const;
