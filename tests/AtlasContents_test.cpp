@@ -41,7 +41,8 @@ TEST_F(AtlasFixture, InterfaceHeroAndParticlePictures) {
       "title",           "tap",       "storeAndroid", "storeIos",     "exit",           "shader",     "screenshake",
       "inventoryPause",  "delete",    "confirm",      "ceiling",      "lifeBarBg",      "lifeBar",    "lifeBarBig",
       "experienceBar",   "emptyItem", "bgInventory",  "inventoryBtn", "combinatorIcon", "combinator", "bgStats",
-      "bgExtendedStats", "bgInfo",    "tooltipBg",    "bgWallet",     "glove",          "optionLamp"};
+      "bgExtendedStats", "bgInfo",    "tooltipBg",    "bgWallet",     "glove",          "optionLamp",
+      "statsBtn",        "statsPanel"};
   for (const char* n : interface) expectPicture(n, "interface");
   for (const char* n : {"warrior", "healer", "archer", "wizard"}) expectPicture(n, "hero");
   for (const char* n : {"bullet/snowflake", "bullet/blood", "bullet/fire"}) expectPicture(n, "particles");

@@ -1,5 +1,6 @@
 #include "ui/Menu.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "shell/Game.h"
 #include "core/MyUtils.h"
 #include "ui/HudControls.h"
+#include "ui/StatisticsPanel.h"
 #include "ui/Tooltip.h"
 #include "ui/Wallet.h"
 #include "world/LevelManager.h"
@@ -290,6 +292,50 @@ TEST_F(Screens, OptionButtonsFlipTheirOptionAndSwitchingShakeOnShakesOnce) {
   game->bg->critTimer = 0;
   tap(*menu->shaderBtn);
   EXPECT_EQ(game->bg->critTimer, 5);
+}
+
+// The statistics button opens its panel over the paused game; a tap anywhere
+// or Esc closes it and the game stays paused (the tap reaches nothing under
+// the panel), and the next Esc resumes.
+TEST_F(Screens, TheStatisticsPanelOpensFromThePauseScreenAndClosesLeavingItPaused) {
+  pausedInBase();
+  director->player->stats.add(Statistics::Count::EnemiesKilled, 42);
+  StatisticsPanel& panel = *menu->statsPanel;
+  EXPECT_FALSE(panel.opened());
+  tap(*menu->statsBtn);
+  ASSERT_TRUE(panel.opened());
+  frames(2);
+  EXPECT_FALSE(menu->pauseHolder->visible) << "the pause screen's buttons give way to the panel";
+  EXPECT_NE(panel.counts[1]->text().find("\n42\n"), std::string::npos) << panel.counts[1]->text();
+
+  struct Closer {
+    const char* how;
+    std::function<void()> close;
+  };
+  const Closer closers[] = {
+      {"a tap where the delete button is, under the panel", [this] { tap(*menu->deleteBtn); }},
+      {"a tap in a corner", [this] { tapAt(5, 5); }},
+      {"Esc", [this] { key(27); }},
+  };
+  for (const Closer& c : closers) {
+    SCOPED_TRACE(c.how);
+    if (!panel.opened()) tap(*menu->statsBtn);
+    ASSERT_TRUE(panel.opened());
+    c.close();
+    frames(2);
+    EXPECT_FALSE(panel.opened());
+    EXPECT_EQ(director->state, DirectorState::Pause);
+    EXPECT_FALSE(menu->deleteArmed());
+    EXPECT_TRUE(menu->pauseHolder->visible);
+  }
+  key(27);
+  EXPECT_NE(director->state, DirectorState::Pause);
+  // Left by a resume, the panel does not wait for the next pause.
+  director->pause();
+  frames(30);
+  tap(*menu->statsBtn);
+  director->resume();
+  EXPECT_FALSE(panel.opened());
 }
 
 TEST_F(Screens, DeleteAsksOnTheSecondTapAndResumingDisarmsIt) {

@@ -606,6 +606,73 @@ TEST_F(SavedGame, ARecordWithOnlyGoldIsAGameAndAVersionlessOneIsTheFirstFormat) 
   EXPECT_FALSE(SaveRecord::check(record).isSave());
 }
 
+// The statistics of both columns come back after a restart, each count in
+// its own place; the save that holds them is of the second format.
+TEST_F(SavedGame, TheStatisticsOfBothColumnsComeBackAfterARestart) {
+  using Count = Statistics::Count;
+  Statistics& s = player().stats;
+  for (size_t i = 0; i < Statistics::kCounts; ++i) s.add(static_cast<Count>(i), static_cast<int64_t>(10 + i));
+  for (int d = 0; d < Statistics::kDungeons; ++d) s.reachedFloor(d, d + 3);
+  s.earned(1234.5);
+  s.resetMade();
+  s.add(Count::EnemiesKilled, 4);
+  s.add(Count::PlayTicks, 600);
+  s.reachedFloor(1, 2);
+  s.earned(99);
+  const json before = s.toJson();
+  ASSERT_NE(before["game"], before["sinceReset"]);
+  restart();
+
+  EXPECT_EQ(player().stats.toJson(), before);
+  EXPECT_EQ(dump()["stats"], before);
+  EXPECT_TRUE(save().lastFaults.empty()) << save().lastFaults.front();
+  EXPECT_EQ(onDisk()["version"], 2);
+  EXPECT_EQ(onDisk()["stats"], before);
+}
+
+// A save of the first format, before the statistics, loads whole: the game
+// it holds starts its statistics at zero, and the next save adds them.
+TEST_F(SavedGame, AFirstFormatSaveLoadsWithZeroStatistics) {
+  player().getGold(300);
+  player().stats.add(Statistics::Count::EnemiesKilled, 5);
+  save().save();
+  json old = onDisk();
+  game.reset();
+  old["version"] = 1;
+  old.erase("stats");
+  std::ofstream(dir / "marrowdeep.json", std::ios::binary) << json{{"game", old}}.dump();
+  EXPECT_EQ(SaveData::judge(json{{"game", old}}, {}), platform::KeyValueStore::Verdict::Sound);
+  start();
+
+  EXPECT_EQ(player().gold(), 300);
+  EXPECT_EQ(player().stats.toJson(), Statistics().toJson());
+  EXPECT_TRUE(save().lastFaults.empty()) << save().lastFaults.front();
+  EXPECT_TRUE(save().notice.shown().empty()) << save().notice.shown();
+  save().save();
+  EXPECT_EQ(onDisk()["version"], SaveRecord::kVersion);
+  EXPECT_EQ(onDisk()["stats"], Statistics().toJson());
+}
+
+// Damaged statistics cost only their damaged entries: what is sound loads,
+// the rest is zero, and the fault is told.
+TEST_F(SavedGame, DamagedStatisticsKeepWhatIsSound) {
+  json record = save().buildRecord();
+  record["stats"] = {{"game", {{"enemiesKilled", -3}, {"raidsWon", 2.5}, {"itemsFound", 7}, {"goldEarned", "lots"},
+                               {"bestFloor", {4, "deep", 6}}}},
+                     {"sinceReset", "none"}};
+  save().loadRecord(record);
+  const Statistics::Totals& game = player().stats.game();
+  EXPECT_EQ(game[Statistics::Count::ItemsFound], 7);
+  EXPECT_EQ(game[Statistics::Count::EnemiesKilled], 0);
+  EXPECT_EQ(game[Statistics::Count::RaidsWon], 0);
+  EXPECT_EQ(game.goldEarned, 0);
+  EXPECT_EQ(game.bestFloor[0], 4);
+  EXPECT_EQ(game.bestFloor[1], 0);
+  EXPECT_EQ(game.bestFloor[2], 6);
+  EXPECT_EQ(player().stats.sinceReset().toJson(), Statistics::Totals{}.toJson());
+  EXPECT_EQ(save().lastFaults, std::vector<std::string>{"\"stats\": unsound value"});
+}
+
 // A damaged newest save is set aside, never deleted; the previous one loads
 // and the player is told in one line.
 TEST_F(SavedGame, ADamagedSaveFallsBackToThePreviousGeneration) {
@@ -921,6 +988,9 @@ TEST_F(SavedGame, EveryFieldStartsAtItsNewGameValueAndComesBackAsSaved) {
         break;
       case SaveField::Kind::Flags:
         other[0] = !other[0].get<bool>();
+        break;
+      case SaveField::Kind::Record:
+        other["game"]["enemiesKilled"] = 7;
         break;
     }
     ASSERT_NE(other, fresh[field.key]);

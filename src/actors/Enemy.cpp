@@ -132,6 +132,8 @@ void Enemy::die(Actor* killer) {
   party.getExperience(MyUtils::toInt((level + 2 * d) * (d + 1)));
   manager->delist(*this);
   if (lm.currentLowestHealthEnemy.get() == this) lm.currentLowestHealthEnemy.reset();
+  party.stats.add(Statistics::Count::EnemiesKilled);
+  if (boss) party.stats.add(Statistics::Count::BossesKilled);
   context.feedback().trackEvent(name + " lvl." + std::to_string(level) +
                                     " - healTAPS: " + std::to_string(party.numHealTaps) +
                                     " - damageTAPS: " + std::to_string(party.numDamageTaps),
@@ -298,6 +300,7 @@ void Enemy::onBodyTapped() {
   if (!alive()) return;
   Party& party = world().party();
   ++party.numDamageTaps;
+  party.stats.add(Statistics::Count::EnemyTaps);
   if (ai) ai->state = AIState::Attack;
   const int32_t amount = party.tapDamageAmount();
   if (life <= amount) {

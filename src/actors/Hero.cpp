@@ -340,6 +340,7 @@ void Hero::onBodyTapped() {
   if (!isHurt()) return;
   Party& p = party();
   ++p.numHealTaps;
+  p.stats.add(Statistics::Count::HeroTaps);
   heal(p.tapHealAmount());
   if (particleHeal && !particleHeal->isEmitting()) {
     particleHeal->emitterX = image->x;

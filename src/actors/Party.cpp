@@ -19,6 +19,7 @@ Party::Party(World& owner) : world(owner) {
   inventory = std::make_unique<InventoryGrid>(order != data.end() ? &*order : nullptr);
   inventory->uidCounter = &lastItemUID;
   inventory->ledger = &ledger;
+  ledger.statistics = &stats;
 }
 
 void Party::storeItem(const nlohmann::json& record, bool sort) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "actors/Statistics.h"
 #include "actors/TutorialState.h"
 #include "items/ItemLedger.h"
 #include "world/WorldConstants.h"
@@ -54,6 +55,8 @@ class Party {
   int32_t numHealTaps = 0, numDamageTaps = 0;
   // Where the items went since start-up (and where they came from).
   ItemLedger ledger;
+  // What the player has done, over the whole game and since the last reset (saved).
+  Statistics stats;
 
   // Builds a new hero's portrait panel (set by the player, who has the interface); none when unset.
   std::function<std::unique_ptr<HeroPanel>(Hero&)> makePanel;

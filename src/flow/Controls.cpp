@@ -69,6 +69,8 @@ void Controls::touchInPause() {
   if (director_.state == DirectorState::Pause && layers.pause && layers.pause->alpha > 0.3f) director_.resume();
 }
 
+bool Controls::closeStatistics() { return director_.menu && director_.menu->closeStatistics(); }
+
 void Controls::askSellAll() {
   Director& d = director_;
   d.world.feedback().sound("button", 1);

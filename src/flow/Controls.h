@@ -24,6 +24,7 @@ class Controls : public InterfaceHooks {
   void touchBegan() override;
   void closePanels() override;
   void touchInPause() override;
+  bool closeStatistics() override;
   void askSellAll() override;
   void toggleInventory() override;
   bool inventoryOpen() const override;

@@ -234,6 +234,7 @@ void Director::enterDungeon(int index) {
     sy = levelManager->roomList.front()->centerY;
   }
   placeParty(sx, sy, true);
+  player->stats.reachedFloor(index, levelManager->currentLevel);
   player->lastDungeonIndex = index;
   feedback.stopMusic(false);
   feedback.playMusic("game", false);
@@ -286,6 +287,8 @@ void Director::nextLevel() {
     }
     levelManager->clear();
     levelManager->nextLevel();
+    player->stats.add(Statistics::Count::FloorsCleared);
+    player->stats.reachedFloor(dungeon, levelManager->currentLevel);
     tileEntityManager->hideAll();
     int sx = 15, sy = 1;
     if (!levelManager->roomList.empty()) {
@@ -310,6 +313,8 @@ void Director::nextLevel() {
           8);
     }
   } else {
+    player->stats.add(Statistics::Count::FloorsCleared);
+    player->stats.add(Statistics::Count::RaidsWon);
     goBase();
     sayLater("Dungeon cleared!\nGood job!", 1);
   }
@@ -390,6 +395,7 @@ void Director::resume() {
   world.feedback().resumeMusic();
   world.layers().pause->touchable = false;
   menu->disarmDelete();
+  menu->closeStatistics();
   state = prevState;
 }
 
@@ -421,6 +427,7 @@ void Director::updateTexts() {
 
 void Director::update(double frameTime) {
   if (sleep == 0) ++tick;
+  if (state != DirectorState::Pause && state != DirectorState::Menu) player->stats.add(Statistics::Count::PlayTicks);
   if (state != DirectorState::Pause) {
     if (sleep == 0) {
       spriteEntityManager->update();

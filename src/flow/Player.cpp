@@ -55,7 +55,9 @@ double Player::gold() const { return wallet->gold; }
 
 void Player::getGold(double amount) {
   amount = std::trunc(amount);
+  const double before = wallet->gold;
   wallet->add(amount);
+  if (amount > 0) stats.earned(wallet->gold - before);
   if (auto hero = firstLivingHero()) {
     world.feedback().floatText(MyUtils::ezNum(amount) + "$", hero->image->x - 10, hero->image->y - 40, 24, 30, 0xFFFF00,
                                false);
@@ -86,6 +88,9 @@ void Player::upgradeClickPower() {
 
 void Player::everybodyDead() {
   if (!goingNext) {
+    // A party that falls to a reset or to a deleted game lost no raid.
+    if (tutorialState != TutorialState::Reset && tutorialState != TutorialState::Intro)
+      stats.add(Statistics::Count::RaidsLost);
     world.feedback().stopMusic(true);
     if (director->saveData) director->saveData->save();
     if (tutorialState == TutorialState::Ended) tutorialState = TutorialState::Dead;
@@ -164,6 +169,7 @@ void Player::prestigeReset() {
                  [this] { raiseResetLevel(); });
     if (reset == 0) confirm.yes();
   }
+  stats.resetMade();
   // Saved now, before the question is answered.
   if (director->saveData) director->saveData->save();
 }

@@ -276,6 +276,7 @@ void SaveData::clear() {
   player.combinator->close();
   player.combinator->show = false;
   player.resetData(true);
+  player.stats = Statistics();
   player.inventoryReloaded();
   if (writer_ && !savingOff_) writer_->submit(kKey, json::object());
   autosaveTimer = autosaveCooldown;

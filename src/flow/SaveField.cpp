@@ -65,6 +65,11 @@ constexpr SaveField::Access kNextUID{
     [](const Player& p) -> json { return p.lastItemUID; },
     [](Player& p, const json& v) { p.lastItemUID = std::max(p.lastItemUID, v.get<int64_t>()); }};
 
+// The statistics, as one record of their own.
+constexpr SaveField::Access kStatistics{[](const Player& p) -> json { return p.stats.toJson(); },
+                                        [](Player& p, const json& v) { p.stats.load(v); }, nullptr,
+                                        Statistics::soundCopy};
+
 // The unlock record: a 1 followed by one 0 or 1 per dungeon.
 bool soundUnlocks(double d) {
   const std::string digits = std::to_string(static_cast<long long>(d));
@@ -100,6 +105,8 @@ const std::vector<SaveField>& SaveField::table() {
       {"tutorialState", K::Name, 0, 0, N::Required, "Intro", party<&Party::tutorialState>, S::AfterGear, D::Top},
       {"reset", K::Whole, 0, SaveRecord::kMaxReset, N::Required, 0, party<&Party::reset>, S::WithParty, D::None},
       {"lastItemUID", K::Whole, 0, SaveRecord::kMaxUID, N::Optional, 0, kNextUID, S::WithParty, D::Top},
+      // Since version 2; an older save's game starts its statistics at zero.
+      {"stats", K::Record, 0, 0, N::Optional, Statistics().toJson(), kStatistics, S::WithParty, D::Top},
   };
   return rows;
 }
@@ -131,6 +138,12 @@ void SaveField::check(const json& raw, json& out, std::vector<std::string>& faul
     case Kind::Name:
       if (v.is_string() && access.known(v.get<std::string>())) kept = v;
       break;
+    case Kind::Record: {
+      bool faulty = false;
+      kept = access.soundCopy(v, &faulty);
+      if (faulty) fault("unsound value");
+      break;
+    }
     case Kind::Flags:
       if (!v.is_array()) break;
       // The list is kept; an entry that is no flag is false, and told.

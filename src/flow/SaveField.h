@@ -20,6 +20,7 @@ class SaveField {
     Name,     // a text that names one of a list of values (access.known)
     Unlocks,  // the unlock record: a whole number within [lo, hi] of a 1 and then one 0 or 1 per dungeon
     Flags,    // a list of hi flags; one that is missing is false
+    Record,   // an object of its own: access.soundCopy keeps what is sound in it
   };
   enum class Need {
     Always,    // always in the checked record: an unsound or missing value becomes the new game's
@@ -34,11 +35,13 @@ class SaveField {
   enum class Dump { None, Top, Options };
 
   // Where the value lives: read for a save, written for a load (the value is
-  // sound), and for Kind::Name whether a text names a value.
+  // sound), for Kind::Name whether a text names a value, and for Kind::Record
+  // the sound copy of a saved value (setting *faulty when it left something out).
   struct Access {
     nlohmann::json (*get)(const Player&);
     void (*set)(Player&, const nlohmann::json&);
     bool (*known)(const std::string&) = nullptr;
+    nlohmann::json (*soundCopy)(const nlohmann::json&, bool* faulty) = nullptr;
   };
 
   const char* key;

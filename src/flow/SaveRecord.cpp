@@ -187,7 +187,8 @@ void SaveRecord::renumberSharedUIDs(Checked& c) {
                        " shared an identity with another and got a new one");
 }
 
-// The format. Version 1 is today's: nothing to migrate yet.
+// The format. Version 2 (today's) added the statistics, which a version 1
+// record lacks: its game starts them at zero, so nothing is migrated.
 int SaveRecord::checkVersion(const json& raw, std::vector<std::string>& faults) {
   if (!raw.contains("version")) return 1;
   const std::optional<double> v = whole(raw["version"], 1, 1e6);

@@ -18,11 +18,11 @@
 // inventory and the heroes are checked here.
 //
 // A record carries its format in "version"; a record without one is version 1
-// (the first format, which is also today's). Later formats migrate older
-// records here, before the checks.
+// (the first format). Version 2 added the statistics ("stats"). Later formats
+// migrate older records here, before the checks.
 class SaveRecord {
  public:
-  static constexpr int kVersion = 1;
+  static constexpr int kVersion = 2;
   static constexpr int kCells = 69;
 
   // Bounds of the numbers a record may hold; anything outside is unsound.

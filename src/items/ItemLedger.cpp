@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+#include "actors/Statistics.h"
+
 #include "items/ItemScaling.h"
 #include "items/ItemView.h"
 
@@ -29,9 +31,13 @@ void ItemLedger::left(const json& record, Exit why) {
   if (ItemScaling::isEmpty(record)) return;
   ++exits_[static_cast<size_t>(why)];
   note(recentExits_, record, static_cast<int>(why));
+  if (statistics) statistics->itemLeft(why, ItemScaling::amount(record));
 }
 
-void ItemLedger::leftUnit(Exit why) { ++units_[static_cast<size_t>(why)]; }
+void ItemLedger::leftUnit(Exit why) {
+  ++units_[static_cast<size_t>(why)];
+  if (statistics) statistics->itemLeft(why, 1);
+}
 
 void ItemLedger::leftOne(const json& record, Exit why) {
   if (ItemScaling::amount(record) > 1) {
@@ -45,6 +51,7 @@ void ItemLedger::arrived(const json& record, Entry from) {
   if (ItemScaling::isEmpty(record)) return;
   ++entries_[static_cast<size_t>(from)];
   note(recentEntries_, record, static_cast<int>(from));
+  if (statistics) statistics->itemArrived(from);
 }
 
 int64_t ItemLedger::totalExits() const { return std::accumulate(exits_.begin(), exits_.end(), int64_t{0}); }

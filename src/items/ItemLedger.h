@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+class Statistics;
+
 // Where the player's items went since start-up. An item is the player's while
 // it lies in an inventory cell, a hero's equipment slot or an input of the
 // combining panel; every item that leaves them is noted with why, every item
@@ -61,6 +63,8 @@ class ItemLedger {
   // was the last.
   void leftOne(const nlohmann::json& record, Exit why);
   void arrived(const nlohmann::json& record, Entry from);
+  // Hears of every item that comes in and of every unit that leaves (may be null).
+  Statistics* statistics = nullptr;
   // One frame went by (the notes carry the frames since start-up).
   void nextTick() { ++tick_; }
   int64_t tick() const { return tick_; }

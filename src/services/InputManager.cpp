@@ -103,11 +103,13 @@ void InputManager::onKey(platform::KeyCode key, bool down, bool repeat) {
   }
 }
 
-// Esc opens the pause screen, and closes it again; the title has none.
+// Esc opens the pause screen, and closes it again (or the statistics panel
+// over it); the title has none.
 void InputManager::escape() {
   if (!world_) return;
   WorldFlow& flow = world_->flow();
   if (flow.paused()) {
+    if (hooks_ && hooks_->closeStatistics()) return;
     flow.resume();
   } else if (!flow.onTitle()) {
     flow.pause();

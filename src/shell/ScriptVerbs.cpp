@@ -500,6 +500,9 @@ const std::vector<std::string_view>& ScriptVerbs::controlNames() {
       "screenshake",
       "inventoryPause",
       "delete",
+      // The statistics panel over the pause screen: its button, and the tap that closes it.
+      "stats",
+      "statsClose",
   };
   return names;
 }

@@ -30,6 +30,7 @@
 #include "ui/ItemUI.h"
 #include "ui/Menu.h"
 #include "ui/Portrait.h"
+#include "ui/StatisticsPanel.h"
 #include "ui/Tooltip.h"
 #include "world/LevelManager.h"
 #include "world/Room.h"
@@ -263,7 +264,8 @@ void addSettings(nlohmann::json& out, const Game& game) {
 }
 
 // The title and pause screens: which is up, the screens' tick, the title's
-// backdrops, the state the pause returns to, the options and the delete button.
+// backdrops, the state the pause returns to, the options, the delete button
+// and the statistics panel.
 nlohmann::json menu(const Director& d) {
   const Menu& m = *d.menu;
   const Player& p = *d.player;
@@ -273,7 +275,8 @@ nlohmann::json menu(const Director& d) {
           {"backdrops", m.backdrops},
           {"prevState", name(d.prevState)},
           {"options", savedOptions(p)},
-          {"deleteArmed", m.deleteArmed()}};
+          {"deleteArmed", m.deleteArmed()},
+          {"statsOpen", m.statsPanel && m.statsPanel->opened()}};
 }
 
 // Children per display layer.

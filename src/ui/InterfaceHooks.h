@@ -36,6 +36,8 @@ class InterfaceHooks {
   virtual void closePanels() = 0;
   // A touch began in the pause screen: the game goes on once that screen shows.
   virtual void touchInPause() = 0;
+  // Esc in the pause screen: closes the statistics panel first (false when none was open).
+  virtual bool closeStatistics() = 0;
   // The sell-all corner: asks whether to sell every item under the auto-sell level.
   virtual void askSellAll() = 0;
   virtual void toggleInventory() = 0;

@@ -13,6 +13,7 @@
 #include "core/PageAddress.h"
 #include "ui/Cursor.h"
 #include "ui/InterfaceHooks.h"
+#include "ui/StatisticsPanel.h"
 #include "world/Feedback.h"
 #include "world/Layers.h"
 #include "world/LevelManager.h"
@@ -89,11 +90,14 @@ Menu::Menu(World& context, InterfaceHooks& requests, Cursor* glove) : world(cont
   tapPause->touchable = false;
   deleteBtn = picture("delete", pauseHolder);
   deleteBtn->alpha = 0.5f;
+  statsBtn = picture("statsBtn", pauseHolder);
+  statsBtn->name = "stats";
   exitBtn->name = "exit";
   if (shaderBtn) shaderBtn->name = "shader";
   screenshakeBtn->name = "screenshake";
   inventoryPauseBtn->name = "inventoryPause";
   deleteBtn->name = "delete";
+  statsPanel = std::make_unique<StatisticsPanel>(world, *layers.pause);
   layoutPause();
 
   if (cursor) cursor->logo = sponsor;
@@ -108,9 +112,11 @@ Menu::Menu(World& context, InterfaceHooks& requests, Cursor* glove) : world(cont
   onBegan(inventoryPauseBtn, [this, &party](platform::Event& e) { touchOption(e, party.inventoryPause, "pause"); });
   onBegan(exitBtn, [this](platform::Event& e) { touchExit(e); });
   onBegan(deleteBtn, [this](platform::Event& e) { touchDelete(e); });
+  onBegan(statsBtn, [this](platform::Event& e) { touchStatistics(e); });
 }
 
 Menu::~Menu() {
+  statsPanel.reset();
   holder->removeFromParent();
   pauseHolder->removeFromParent();
   pauseCatcher->removeFromParent();
@@ -176,6 +182,19 @@ void Menu::touchDelete(platform::Event& e) {
     hooks.ask("Delete saved data?", [&requests] { requests.deleteSavedGame(); });
   }
   e.stopPropagation();
+}
+
+void Menu::touchStatistics(platform::Event& e) {
+  if (exitBtn->alpha <= 0.5f) return;
+  disarmDelete();
+  statsPanel->open();
+  e.stopPropagation();
+}
+
+bool Menu::closeStatistics() {
+  if (!statsPanel->opened()) return false;
+  statsPanel->close();
+  return true;
 }
 
 void Menu::disarmDelete() { deleteBtn->alpha = 0.5f; }
@@ -249,6 +268,8 @@ void Menu::updatePause() {
     lamp->visible = on;
     lamp->alpha = button->alpha;
   }
+  // The statistics panel stands alone over the paused game.
+  pauseHolder->visible = !statsPanel->opened();
   layers.pause->visible = true;
   ease(layers.pause->alpha, 1, 0.2);
   ease(layers.main->alpha, 0.1, 0.2);
@@ -361,8 +382,11 @@ void Menu::layoutPause() {
   inventoryPauseBtn->y = rowY;
   screenshakeBtn->x = middleX + middle + 5;
   screenshakeBtn->y = rowY;
-  centre(*deleteBtn);
-  deleteBtn->y = rowY + pictureHeight(*screenshakeBtn) + 25;
+  // The statistics and the delete buttons side by side under the options.
+  statsBtn->x = W / 2 - 5 - pictureWidth(*statsBtn);
+  deleteBtn->x = W / 2 + 5;
+  deleteBtn->y = statsBtn->y = rowY + pictureHeight(*screenshakeBtn) + 25;
+  statsPanel->layout();
   // Each lit lamp over its button's unlit one, at the right end, halfway down.
   for (auto [button, lamp] : {std::pair{shaderBtn.get(), shaderLamp.get()},
                               std::pair{screenshakeBtn.get(), screenshakeLamp.get()},

@@ -6,6 +6,7 @@
 
 class Cursor;
 class InterfaceHooks;
+class StatisticsPanel;
 class World;
 namespace platform {
 class Container;
@@ -37,7 +38,7 @@ class Menu {
   // The pause screen.
   std::shared_ptr<platform::Container> pauseHolder;
   std::shared_ptr<platform::Image> sponsorPause, exitBtn, shaderBtn, screenshakeBtn, inventoryPauseBtn, tapPause,
-      deleteBtn;
+      deleteBtn, statsBtn;
   // The lit lamps laid over the option buttons' unlit ones while the option is
   // on (shader, screen shake, inventory pause; no shader lamp without its button).
   std::shared_ptr<platform::Image> shaderLamp, screenshakeLamp, inventoryPauseLamp;
@@ -45,6 +46,8 @@ class Menu {
   // game is paused a touch anywhere else lands here (a tap that resumes),
   // never on the game behind the screen.
   std::shared_ptr<platform::TextField> pauseCatcher;
+  // The statistics panel over the pause screen (its button: "stats").
+  std::unique_ptr<StatisticsPanel> statsPanel;
 
   // Frames since the title screen started, or since the game left it.
   int32_t tick = 0;
@@ -57,6 +60,8 @@ class Menu {
   // The delete button back to half alpha (the pause screen was left).
   void disarmDelete();
   bool deleteArmed() const;
+  // Closes the statistics panel; false when it was not open.
+  bool closeStatistics();
 
   // The touch handlers, by the button touched (each acts on a touch that begins).
   void touchSponsor(platform::Event& e);
@@ -64,6 +69,7 @@ class Menu {
   void touchOption(platform::Event& e, bool& option, const char* which);
   void touchExit(platform::Event& e);
   void touchDelete(platform::Event& e);
+  void touchStatistics(platform::Event& e);
 
  private:
   std::shared_ptr<platform::Image> picture(const char* name, const std::shared_ptr<platform::Container>& into);

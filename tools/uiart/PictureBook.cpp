@@ -43,6 +43,8 @@ PictureBook::PictureBook(const UiKit& kit) : kit_(kit) {
       {"inventoryPause", &PictureBook::inventoryPause},
       {"optionLamp", &PictureBook::optionLamp},
       {"delete", &PictureBook::deleteSave},
+      {"statsBtn", &PictureBook::statsBtn},
+      {"statsPanel", &PictureBook::statsPanel},
       {"confirm", &PictureBook::confirm},
       {"ceiling", &PictureBook::ceiling},
       {"lifeBarBg", &PictureBook::lifeBarBg},
@@ -386,6 +388,25 @@ void PictureBook::deleteSave(Canvas& c, const PictureRecipe& pic) const {
              Color::hex(0x4A2630));  // dark red stone: this one destroys the saved game
 }
 
+// Three bars of a chart, rising to the right.
+void PictureBook::statsBtn(Canvas& c, const PictureRecipe& pic) const {
+  const float h = c.height(), cy = (h - 2) / 2 + 0.5f, r = h * 0.34f;
+  const float left = 5, bar = r * 0.5f, gap = r * 0.2f, bottom = cy + r;
+  Shape icon = Shape::rect(left, bottom - r * 0.9f, bar, r * 0.9f);
+  icon = icon.unite(Shape::rect(left + bar + gap, bottom - r * 1.45f, bar, r * 1.45f));
+  icon = icon.unite(Shape::rect(left + 2 * (bar + gap), bottom - r * 2, bar, r * 2));
+  textButton(c, pic, icon, kit_.goldPaint(cy - r, cy + r), false);
+}
+
+// The statistics panel: a title band over two wells, the counts on the left
+// and the deepest floors on the right.
+void PictureBook::statsPanel(Canvas& c, const PictureRecipe& pic) const {
+  const float w = c.width(), h = c.height();
+  titledPanel(c, pic, 12, 0.6f);
+  kit_.well(c, Shape::roundRect(8, 47, 412, h - 47 - 8, 6), 3);
+  kit_.well(c, Shape::roundRect(428, 47, w - 428 - 8, h - 47 - 8, 6), 3);
+}
+
 void PictureBook::confirm(Canvas& c, const PictureRecipe& pic) const {
   const Palette& p = kit_.palette();
   const float w = c.width(), h = c.height();
@@ -574,13 +595,19 @@ void PictureBook::bgExtendedStats(Canvas& c, const PictureRecipe& pic) const {
   }
 }
 
-void PictureBook::bgInfo(Canvas& c, const PictureRecipe& pic) const {
+// A framed panel with its shadow and a title band (3-40) over a brass rule at y 40.5.
+void PictureBook::titledPanel(Canvas& c, const PictureRecipe& pic, float radius, float shadowAlpha) const {
   const float w = c.width(), h = c.height();
-  c.shadow(Shape::roundRect(1, 1, w - 2, h - 2, 10), 0, 2, 3, Color::hex(0x000000, 0.55f));
-  kit_.panel(c, 0.5f, 0.5f, w - 1, h - 1, 10, 3, seedOf(pic.name));
-  // Title band, then the details well under it.
+  c.shadow(Shape::roundRect(1, 1, w - 2, h - 2, radius), 0, 2, 3, Color::hex(0x000000, shadowAlpha));
+  kit_.panel(c, 0.5f, 0.5f, w - 1, h - 1, radius, 3, seedOf(pic.name));
   c.fill(Shape::rect(3.5f, 3.5f, w - 7, 37), Color::hex(0x000000, 0.22f));
   c.fill(Shape::rect(6, 40.5f, w - 12, 0.9f), kit_.goldPaint(40, 41)(0, 40).withAlpha(0.7f));
+}
+
+void PictureBook::bgInfo(Canvas& c, const PictureRecipe& pic) const {
+  const float w = c.width(), h = c.height();
+  // Title band, then the details well under it.
+  titledPanel(c, pic, 10, 0.55f);
   kit_.well(c, Shape::roundRect(5, 47, w - 10, h - 47 - 5, 6), 3);
   // The socket for the shown thing's picture at (2, 3).
   kit_.goldFrame(c, Shape::roundRect(0.5f, 1.5f, 36, 36, 6), 2);

@@ -32,6 +32,7 @@ class PictureBook {
              float maxWidth) const;
   void bar(Canvas& c, float w, float h, Color top, Color mid, Color bottom) const;
   void chestIcon(Canvas& c, float cx, float cy, float s) const;
+  void titledPanel(Canvas& c, const PictureRecipe& pic, float radius, float shadowAlpha) const;
 
   // The pictures.
   void tapPowerBg(Canvas& c, const PictureRecipe& pic) const;
@@ -54,6 +55,8 @@ class PictureBook {
   void screenshake(Canvas& c, const PictureRecipe& pic) const;
   void inventoryPause(Canvas& c, const PictureRecipe& pic) const;
   void deleteSave(Canvas& c, const PictureRecipe& pic) const;
+  void statsBtn(Canvas& c, const PictureRecipe& pic) const;
+  void statsPanel(Canvas& c, const PictureRecipe& pic) const;
   void confirm(Canvas& c, const PictureRecipe& pic) const;
   void ceiling(Canvas& c, const PictureRecipe& pic) const;
   void lifeBarBg(Canvas& c, const PictureRecipe& pic) const;
