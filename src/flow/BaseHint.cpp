@@ -52,10 +52,15 @@ std::string BaseHint::text() const {
 }
 
 void BaseHint::update() {
+  // Out of the base the visit, and its hint, are over.
+  if (!director_.inBase()) {
+    said.clear();
+    due_ = false;
+  }
   if (!due_) return;
   const Player& player = *director_.player;
   // AUTO on (the party leaves by itself) or a lesson: nothing to hint this visit.
-  if (!director_.inBase() || player.autoRaid || player.tutorialState != TutorialState::Ended) {
+  if (player.autoRaid || player.tutorialState != TutorialState::Ended) {
     due_ = false;
     return;
   }

@@ -31,7 +31,7 @@ class BaseHint {
   // The state dump: the hint said this visit ("" before) and whether it is still to come.
   nlohmann::json toJson() const;
 
-  // The hint said in this visit; "" before it has come.
+  // The hint said in this visit; "" before it has come and away from the base.
   std::string said;
 
  private:
