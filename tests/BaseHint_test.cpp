@@ -133,6 +133,7 @@ TEST_F(Hint, NeverDuringTheLessonsWithAutoOnOverAnotherBubbleOrAnOpenQuestion) {
 
   // An open question: the hint waits for the answer.
   director->goBase();
+  for (Tooltip* t : director->tooltipList) t->doRemove();
   director->confirm.show("Really?", [] {});
   frames(BaseHint::kDelayFrames * 2);
   EXPECT_EQ(said(), "");
