@@ -12,6 +12,7 @@
 #include "actors/Hero.h"
 #include "ui/IntroText.h"
 #include "ui/Wallet.h"
+#include "ui/CombinatorPanel.h"
 #include "shell/StateDump.h"
 #include "world/Feedback.h"
 #include "world/SpriteEntity.h"
@@ -476,6 +477,19 @@ TEST_F(Bubbles, ABubbleOverASpeakerAtTheTopStaysOnTheStage) {
     if (home.y >= 0) EXPECT_EQ(said->shiftY, 0) << "a bubble with room above stays where it hangs";
     said->doRemove();
   }
+  // The combining button stands over the world at the top: a bubble there goes aside.
+  platform::Image& icon = *director->player->combinatorPanel->icon;
+  icon.alpha = 1;
+  const platform::Rect button = icon.bounds(nullptr);
+  auto speaker = body(static_cast<int>(button.x + button.width / 2) / 32, 1);
+  Tooltip* said = feedback.say(*speaker, "Enter Wildlands, or tap AUTO to raid on your own", true, 5);
+  frames(60);
+  const platform::Rect home = platform::transformedBounds(said->restingBounds(), said->holder->parent()->matrixTo(nullptr));
+  ASSERT_TRUE(home.x < button.right() && button.x < home.right()) << "the case needs a bubble under the button";
+  const platform::Rect shown = said->holder->bounds(nullptr);
+  EXPECT_TRUE(shown.right() <= button.x + 2 || button.right() <= shown.x + 2 || shown.y >= button.bottom() - 2)
+      << "the bubble stays clear of the button";
+  EXPECT_GE(shown.y, -2.0f);
 }
 
 }  // namespace

@@ -418,7 +418,13 @@ void Director::removeTooltips() {
 
 void Director::updateTexts() {
   messageList.updateBackwards();
-  Tooltip::keepApart(tooltipList, introText ? introText->shownBounds() : platform::Rect{});
+  std::vector<platform::Rect> kept{introText ? introText->shownBounds() : platform::Rect{}};
+  // The combining button stands over the world at the top middle, where the base's speakers talk.
+  if (player && player->combinatorPanel) {
+    const platform::Image& icon = *player->combinatorPanel->icon;
+    if (icon.alpha > 0 && icon.visible && icon.parent()) kept.push_back(icon.bounds(nullptr));
+  }
+  Tooltip::keepApart(tooltipList, kept);
   tooltipList.updateBackwards();
 }
 

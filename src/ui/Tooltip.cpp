@@ -199,8 +199,14 @@ constexpr float kApart = 2;
 }  // namespace
 
 void Tooltip::keepApart(OwningList<Tooltip>& bubbles, const platform::Rect& banner) {
+  keepApart(bubbles, std::vector<platform::Rect>{banner});
+}
+
+void Tooltip::keepApart(OwningList<Tooltip>& bubbles, const std::vector<platform::Rect>& kept) {
   std::vector<platform::Rect> taken;
-  if (!banner.empty()) taken.push_back(banner);
+  for (const platform::Rect& r : kept) {
+    if (!r.empty()) taken.push_back(r);
+  }
   for (Tooltip* b : bubbles) {
     b->shiftX = b->shiftY = 0;
     if (!b->target.actor || b->dueRemove || b->targetDead() || !b->holder->parent()) continue;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/display/Container.h"
 #include "platform/display/Image.h"
@@ -107,6 +108,9 @@ class Tooltip {
   // banner is moved up, or aside when up would take it off the stage; one
   // that would still stand over the stage's top edge comes down onto it.
   static void keepApart(OwningList<Tooltip>& bubbles, const platform::Rect& banner);
+  // The same around several things in stage units that bubbles must not
+  // cover (the banner, a HUD button over the world); empty ones count as none.
+  static void keepApart(OwningList<Tooltip>& bubbles, const std::vector<platform::Rect>& kept);
 
  private:
   void attach();
