@@ -2,10 +2,12 @@
 // ones show when, and the combining panel as the player uses it.
 #include "ui/HudControls.h"
 
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "WorldFixture.h"
+#include "actors/Enemy.h"
 #include "actors/Hero.h"
 #include "items/Combinator.h"
 #include "items/InventoryGrid.h"
@@ -18,6 +20,8 @@
 #include "ui/Inventory.h"
 #include "ui/ItemBoard.h"
 #include "ui/ItemUI.h"
+#include "shell/StateDump.h"
+#include "world/ProgressBounds.h"
 
 namespace {
 
@@ -488,6 +492,120 @@ TEST_F(Combining, WidgetsDroppedOnThePanelFillItsSlotsAndSwapThem) {
   touch(*panel->slots[2]->image, TouchPhase::Began);
   EXPECT_EQ(director->player->itemBoard->drag.draggedItem(), nullptr);
   EXPECT_EQ(inventoryItems(), 1);
+}
+
+// The price is green while the purse holds it and red while it does not, and
+// it changes with the gold alone (loot, sales), not only with a purchase.
+TEST_F(Hud, ThePriceSaysWhetherTheGoldHeldPaysForItFrameByFrame) {
+  struct Case {
+    int32_t power;
+    double gold;
+    bool affordable;
+  } cases[] = {{1, 0, false}, {1, 299, false}, {1, 300, true}, {3, 2699, false}, {3, 2700, true},
+               {world::kMaxTapPower, 1e15, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("tap power " + std::to_string(c.power) + ", gold " + std::to_string(c.gold));
+    player->clickPower = c.power;
+    player->setNextClickPower();
+    setGold(c.gold);
+    hud->update();
+    EXPECT_EQ(hud->tapPowerAffordable(), c.affordable);
+    const uint32_t colour = c.power >= world::kMaxTapPower ? HudControls::kPlainColour
+                            : c.affordable                ? HudControls::kAffordableColour
+                                                          : HudControls::kUnaffordableColour;
+    EXPECT_EQ(hud->nextClickPowerTxt->color, colour);
+    EXPECT_EQ(StateDump::build(*game, 0)["hud"]["tapPowerAffordable"], c.affordable);
+  }
+  player->clickPower = 1;
+  player->setNextClickPower();
+  setGold(299);
+  hud->update();
+  player->getGold(1);
+  hud->update();
+  EXPECT_EQ(hud->nextClickPowerTxt->color, HudControls::kAffordableColour) << "one more coin, no purchase";
+}
+
+// The preview's numbers are what a tap does: its "now" is the damage an enemy
+// takes and the life a hurt hero gets back, and after the purchase the next
+// level's numbers are the ones a tap gives.
+TEST_F(Hud, ThePreviewShowsWhatATapDealsAndHealsNowAndAtTheNextLevel) {
+  Hero* hero = player->heroes.front();
+  hero->addTo(5, 5);
+  Enemy* enemy = sprites->make<Enemy>(
+      nlohmann::json{{"texture", "rat"}, {"family", "animal"}, {"stats", {{"health", 100000000}}}}, 8, 8);
+  enemy->image->visible = true;
+  hero->image->visible = true;
+  // Room for the largest heal.
+  hero->lifeMax = 100000000;
+  // A player's tap on a body, as the stage delivers it.
+  auto tap = [](SpriteEntity& body) {
+    platform::TouchEvent e(TouchPhase::Began, 0, 0);
+    body.touch(e);
+  };
+  const std::regex shape(R"(Tap damage (\d+) -> (\d+)\nTap heal (\d+) -> (\d+))");
+  int nextDamage = -1, nextHeal = -1;
+  for (int32_t power : {1, 2, 3, 7, 40}) {
+    SCOPED_TRACE("tap power " + std::to_string(power));
+    player->clickPower = power;
+    player->setNextClickPower();
+    std::smatch m;
+    const std::string text = hud->tapPowerNextTxt->text();
+    ASSERT_TRUE(std::regex_match(text, m, shape)) << text;
+    EXPECT_EQ(StateDump::build(*game, 0)["hud"]["tapPowerNext"], text);
+    const int damageNow = std::stoi(m[1]), healNow = std::stoi(m[3]);
+    if (nextDamage >= 0 && power == 2) {
+      EXPECT_EQ(damageNow, nextDamage);
+      EXPECT_EQ(healNow, nextHeal);
+    }
+    const int before = enemy->life;
+    tap(*enemy);
+    EXPECT_EQ(before - enemy->life, damageNow);
+    hero->life = 1;
+    tap(*hero);
+    EXPECT_EQ(hero->life - 1, healNow);
+    nextDamage = std::stoi(m[2]);
+    nextHeal = std::stoi(m[4]);
+    EXPECT_GT(nextDamage, damageNow);
+  }
+  // Bought through the panel: the level's numbers move up to what it promised.
+  player->clickPower = 5;
+  player->setNextClickPower();
+  std::smatch m;
+  const std::string promised = hud->tapPowerNextTxt->text();
+  ASSERT_TRUE(std::regex_match(promised, m, shape));
+  setGold(player->clickPowerPrice());
+  ASSERT_TRUE(touch(*hud->holderClickPower, TouchPhase::Began));
+  const int before = enemy->life;
+  tap(*enemy);
+  EXPECT_EQ(before - enemy->life, std::stoi(m[2]));
+  hero->life = 1;
+  tap(*hero);
+  EXPECT_EQ(hero->life - 1, std::stoi(m[4]));
+  // At the highest level there is no next one to promise.
+  player->clickPower = world::kMaxTapPower;
+  player->setNextClickPower();
+  EXPECT_EQ(hud->tapPowerNextTxt->text().find("->"), std::string::npos) << hud->tapPowerNextTxt->text();
+}
+
+// The preview stands under the lowest of the panels at the left, and shows
+// and hides with the tap-power panel.
+TEST_F(Hud, ThePreviewStandsUnderThePanelsAndFollowsThePanelsAlpha) {
+  for (float autoSell : {0.0f, 1.0f}) {
+    SCOPED_TRACE("auto-sell alpha " + std::to_string(autoSell));
+    hud->holderAutoSell->alpha = autoSell;
+    hud->update();
+    const platform::Rect preview = hud->tapPowerNextTxt->bounds(nullptr);
+    const platform::DisplayObject& lowest =
+        autoSell > 0 ? static_cast<platform::DisplayObject&>(*hud->holderAutoSell) : *hud->holderClickPower;
+    const platform::Rect above = lowest.bounds(nullptr);
+    EXPECT_GE(preview.y, above.bottom());
+    EXPECT_LT(preview.y, above.bottom() + 10);
+  }
+  for (float alpha : {0.0f, 0.5f, 1.0f}) {
+    hud->holderClickPower->alpha = alpha;
+    hud->update();
+    EXPECT_EQ(hud->tapPowerNextTxt->alpha, alpha);
+  }
 }
 
 }  // namespace

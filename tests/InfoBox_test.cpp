@@ -12,6 +12,7 @@
 #include "core/ImagePool.h"
 #include "flow/Tutorial.h"
 #include "items/Combinator.h"
+#include "items/Equipment.h"
 #include "items/InventoryGrid.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TouchEvent.h"
@@ -471,6 +472,90 @@ TEST_F(Box, AnItemPictureSitsInItsSocketWhateverThePoolHandsBack) {
   EXPECT_FLOAT_EQ(box().picture->rotation, 0);
   EXPECT_FLOAT_EQ(box().picture->alpha, 1);
   EXPECT_EQ(box().picture->color, 0xFFFFFFu);
+}
+
+// An item a hero could put on is weighed against what the first living hero
+// wears: a strip under the box names what it would replace and writes each
+// stat's change, green for a gain and red for a loss. It follows the hero's
+// equipment and the party's lives, the box keeps the strip on the screen, and
+// a worn item, a hero or an enemy has none.
+TEST_F(Box, AnItemIsWeighedAgainstWhatTheFirstLivingHeroWears) {
+  floorArea(0, 0, 12, 12);
+  Player& player = *director->player;
+  Hero* first = warrior();
+  Hero* second = player.createHero("healer");
+  second->addTo(6, 5);
+  auto weapon = [](const std::string& name, const json& stats) {
+    return json{{"name", name}, {"type", "items"}, {"family", "weapon"}, {"texture", "sword"},
+                {"rarity", "common"}, {"price", 10}, {"stats", stats}};
+  };
+  const json sword = weapon("Test Sword", {{"attackDamage", 10}, {"attackSpeed", 0.5}});
+  const json club = weapon("Test Club", {{"attackDamage", 4}, {"attackSpeed", 0.8}, {"health", 20}});
+  const Cell hand = *Equipment::slotToIndex("weapon");
+  ASSERT_TRUE(first->equipment.equip(club, hand));
+  ASSERT_TRUE(second->equipment.equip(sword, hand));
+  auto compare = [this] { return StateDump::build(*game, 0)["infoBoxState"]["compare"]; };
+
+  pointAt(400, 60);
+  box().showItem(sword);
+  frames(1);
+  json c = compare();
+  EXPECT_EQ(c["hero"], first->name);
+  EXPECT_EQ(c["slot"], "weapon");
+  EXPECT_EQ(c["replaces"], json::array({"Test Club"}));
+  EXPECT_NE(c["heading"].get<std::string>().find("Test Club"), std::string::npos);
+  const json lines = json::array({{{"text", "-20 health"}, {"better", false}},
+                                  {{"text", "+6 damage"}, {"better", true}},
+                                  {{"text", "-0.3 attack speed"}, {"better", false}}});
+  EXPECT_EQ(c["lines"], lines);
+  ASSERT_EQ(box().compareLines.size(), 4u);
+  EXPECT_EQ(box().compareLines[1]->color, InfoBox::kWorseColour);
+  EXPECT_EQ(box().compareLines[2]->color, InfoBox::kBetterColour);
+  EXPECT_EQ(box().compareLines[3]->color, InfoBox::kWorseColour);
+  // The strip is part of the box: it lengthens it and stays on the screen.
+  const float tall = box().height();
+  EXPECT_GT(tall, 226 + 3 * 18);
+  for (int py : {30, 420}) {
+    pointAt(700, py);
+    const platform::Point at = box().getTargetPos();
+    EXPECT_LE(at.y + tall, 450.5f) << "pointer at y " << py;
+    EXPECT_FALSE((platform::Rect{at.x, at.y, 188, tall}).contains(700, static_cast<float>(py)));
+  }
+
+  // The hero's equipment changes under the box: the strip follows.
+  ASSERT_TRUE(first->equipment.equip(sword, hand));
+  frames(1);
+  EXPECT_EQ(compare()["lines"], json::array({{{"text", "the same stats"}}}));
+  // The first hero falls: the next living one is the one weighed for.
+  ASSERT_TRUE(first->equipment.equip(club, hand));
+  first->dead = true;
+  frames(1);
+  EXPECT_EQ(compare()["hero"], second->name);
+  EXPECT_EQ(compare()["replaces"], json::array({"Test Sword"}));
+  EXPECT_EQ(compare()["lines"], json::array({{{"text", "the same stats"}}})) << "the healer wears the same sword";
+  // Nobody alive: no strip, the box back to its own size.
+  second->dead = true;
+  frames(1);
+  EXPECT_TRUE(compare().is_null());
+  EXPECT_FALSE(box().compareHolder->visible);
+  EXPECT_EQ(box().height(), 226);
+  first->dead = second->dead = false;
+
+  // Nothing to weigh for a hero, an enemy or a potion.
+  box().showActor(first);
+  frames(1);
+  EXPECT_TRUE(compare().is_null());
+  box().showItem((*game->json)["Items"]["usable_healing_potion"]);
+  frames(1);
+  EXPECT_TRUE(compare().is_null());
+  // A worn item's own widget: it is what the hero wears.
+  const int64_t uid = first->equipment.getItem("weapon")->value("UID", int64_t{-1});
+  std::shared_ptr<ItemUI> worn = player.itemBoard->findInSlots ? player.itemBoard->findInSlots(uid) : nullptr;
+  ASSERT_TRUE(worn);
+  player.itemBoard->showDetails(*worn);
+  frames(1);
+  EXPECT_TRUE(box().visible);
+  EXPECT_TRUE(compare().is_null());
 }
 
 }  // namespace

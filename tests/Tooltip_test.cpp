@@ -12,6 +12,8 @@
 #include "actors/Hero.h"
 #include "ui/IntroText.h"
 #include "ui/Wallet.h"
+#include "ui/CombinatorPanel.h"
+#include "shell/StateDump.h"
 #include "world/Feedback.h"
 #include "world/SpriteEntity.h"
 
@@ -406,6 +408,88 @@ TEST_F(Bubbles, TheBossFloorsStairsLeadHomeAndTheLineSaysSo) {
     for (Tooltip* t : director->tooltipList) t->doRemove();
     director->juggler.purge();
   }
+}
+
+// A locked door's price label is green (and glows) while the purse holds the
+// price and red while it does not, changing with the gold from frame to
+// frame; an open door's label keeps its plain white. The dump says the same.
+TEST_F(Bubbles, ALockedDoorsPriceSaysWhetherTheGoldHeldPaysForIt) {
+  Player& player = *director->player;
+  for (const char* key : {"warrior", "healer"}) player.createHero(key);
+  player.dungeons = 100000;
+  director->goBase();
+  frames(5);
+  Tooltip* locked = nullptr;
+  Tooltip* open = nullptr;
+  for (Tooltip* t : director->tooltipList) {
+    if (t->hangsOver(level->labelledDoor(world::kTheVoid)->image.get())) locked = t;
+    if (t->hangsOver(level->labelledDoor(world::kWildlands)->image.get())) open = t;
+  }
+  ASSERT_TRUE(locked && open);
+  const double price = director->dungeonPrice(world::kTheVoid);
+  struct Step {
+    double gold;
+    bool affordable;
+  } steps[] = {{0, false}, {price - 1, false}, {price, true}, {price * 3, true}, {price - 1, false}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE("gold " + std::to_string(s.gold));
+    player.getGold(s.gold - player.gold());
+    frames(1);
+    EXPECT_EQ(locked->priceAffordable(), std::optional<bool>(s.affordable));
+    EXPECT_EQ(locked->field->color, s.affordable ? Tooltip::kAffordableColour : Tooltip::kUnaffordableColour);
+    EXPECT_EQ(locked->field->outlineWidth() > 0, s.affordable) << "the glow";
+    EXPECT_EQ(open->priceAffordable(), std::nullopt);
+    EXPECT_EQ(open->field->color, Tooltip::kPlainColour);
+    const nlohmann::json labels = StateDump::build(*game, 0)["doorLabels"];
+    ASSERT_EQ(labels.size(), 2u) << labels.dump();
+    for (const nlohmann::json& l : labels) {
+      if (l["text"] == locked->text) EXPECT_EQ(l["affordable"], s.affordable);
+      if (l["text"] == open->text) EXPECT_TRUE(l["affordable"].is_null());
+    }
+  }
+  // Paid: the new label shows no price and is plain again.
+  player.getGold(price);
+  director->unlockDungeon(*level->labelledDoor(world::kTheVoid));
+  frames(40);
+  for (Tooltip* t : director->tooltipList) {
+    if (t->removed() || t->dueRemove) continue;
+    EXPECT_EQ(t->priceAffordable(), std::nullopt) << t->text;
+    EXPECT_EQ(t->field->color, Tooltip::kPlainColour) << t->text;
+  }
+}
+
+// A speaker at the top of the screen: the bubble comes down onto the stage
+// instead of standing out of sight above it.
+TEST_F(Bubbles, ABubbleOverASpeakerAtTheTopStaysOnTheStage) {
+  Feedback& feedback = director->world.feedback();
+  struct Case {
+    int cellY;
+    const char* text;
+  } cases[] = {{0, "Not enough gold"}, {1, "Enter Wildlands, or tap AUTO to raid on your own"}, {8, "Onward"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto speaker = body(6 + c.cellY, c.cellY);
+    Tooltip* said = feedback.say(*speaker, c.text, true, 5);
+    frames(60);
+    const platform::Rect shown = said->holder->bounds(nullptr);
+    EXPECT_GE(shown.y, -2.0f) << "within the easing of its glide";
+    const platform::Rect home = platform::transformedBounds(said->restingBounds(), said->holder->parent()->matrixTo(nullptr));
+    if (home.y >= 0) EXPECT_EQ(said->shiftY, 0) << "a bubble with room above stays where it hangs";
+    said->doRemove();
+  }
+  // The combining button stands over the world at the top: a bubble there goes aside.
+  platform::Image& icon = *director->player->combinatorPanel->icon;
+  icon.alpha = 1;
+  const platform::Rect button = icon.bounds(nullptr);
+  auto speaker = body(static_cast<int>(button.x + button.width / 2) / 32, 1);
+  Tooltip* said = feedback.say(*speaker, "Enter Wildlands, or tap AUTO to raid on your own", true, 5);
+  frames(60);
+  const platform::Rect home = platform::transformedBounds(said->restingBounds(), said->holder->parent()->matrixTo(nullptr));
+  ASSERT_TRUE(home.x < button.right() && button.x < home.right()) << "the case needs a bubble under the button";
+  const platform::Rect shown = said->holder->bounds(nullptr);
+  EXPECT_TRUE(shown.right() <= button.x + 2 || button.right() <= shown.x + 2 || shown.y >= button.bottom() - 2)
+      << "the bubble stays clear of the button";
+  EXPECT_GE(shown.y, -2.0f);
 }
 
 }  // namespace

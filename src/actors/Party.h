@@ -103,9 +103,12 @@ class Party {
   void getExperience(int32_t amount);
   double clickPowerPrice() const { return static_cast<double>(clickPower) * clickPower * 300; }
   void resetBosses() { bosses.assign(world::kBossDungeons, false); }
-  double tapHealAmount() const { return clickHeal * (1 + 0.065 * clickPower * clickPower); }
-  int32_t tapDamageAmount() const {
-    return static_cast<int32_t>(clickDamage + clickDamage * (1 + 0.15 * clickPower * clickPower));
+  double tapHealAmount() const { return tapHealAt(clickPower); }
+  int32_t tapDamageAmount() const { return tapDamageAt(clickPower); }
+  // What a tap heals and deals at a tap-power level (the panel shows the next level's).
+  double tapHealAt(int32_t level) const { return clickHeal * (1 + 0.065 * level * level); }
+  int32_t tapDamageAt(int32_t level) const {
+    return static_cast<int32_t>(clickDamage + clickDamage * (1 + 0.15 * level * level));
   }
   // Sells a record for its price: the sale is reported in the usage category
   // (none for a sale nobody reports) with the gold held before it, and the

@@ -10,6 +10,7 @@
 #include "actors/Bullet.h"
 #include "actors/Hero.h"
 #include "flow/Confirm.h"
+#include "flow/BaseHint.h"
 #include "flow/Controls.h"
 #include "flow/Player.h"
 #include "flow/SaveData.h"
@@ -77,6 +78,7 @@ Director::Director(const World::Setup& setup, platform::InterstitialAds* adverts
     ads->onLeaveApplication = [this] { adEnd(); };
   }
   tutorial = std::make_unique<Tutorial>(*this);
+  baseHint = std::make_unique<BaseHint>(*this);
   // The pause screen takes touches only while the game is paused.
   if (world.layers().pause) world.layers().pause->touchable = false;
   player = std::make_unique<Player>(this);
@@ -217,6 +219,7 @@ void Director::goBase() {
     if (std::optional<std::string> text = randomMessage("AfterDeadMsg")) sayLater(*text, 1.5);
   }
   if (waiting) changeFloorSoon(std::move(waiting));
+  baseHint->arrived();
 }
 
 void Director::enterDungeon(int index) {
@@ -421,7 +424,13 @@ void Director::removeTooltips() {
 
 void Director::updateTexts() {
   messageList.updateBackwards();
-  Tooltip::keepApart(tooltipList, introText ? introText->shownBounds() : platform::Rect{});
+  std::vector<platform::Rect> kept{introText ? introText->shownBounds() : platform::Rect{}};
+  // The combining button stands over the world at the top middle, where the base's speakers talk.
+  if (player && player->combinatorPanel) {
+    const platform::Image& icon = *player->combinatorPanel->icon;
+    if (icon.alpha > 0 && icon.visible && icon.parent()) kept.push_back(icon.bounds(nullptr));
+  }
+  Tooltip::keepApart(tooltipList, kept);
   tooltipList.updateBackwards();
 }
 
@@ -436,6 +445,7 @@ void Director::update(double frameTime) {
     }
     infoBox->update();
     if (sleep == 0) juggler.advanceTime(frameTime);
+    if (sleep == 0) baseHint->update();
     introText->update();
     updateTexts();
     player->itemBoard->drag.followPointer(world.pointer());

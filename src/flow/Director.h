@@ -31,6 +31,7 @@ class Actor;
 class Bullet;
 class Menu;
 class Tutorial;
+class BaseHint;
 namespace platform {
 class InterstitialAds;
 }
@@ -70,6 +71,8 @@ class Director : public WorldFlow {
   std::unique_ptr<Menu> menu;
   // The heroes' lessons: steps, the kept bubble, the timed remarks.
   std::unique_ptr<Tutorial> tutorial;
+  // What the party suggests in the base while AUTO is off.
+  std::unique_ptr<BaseHint> baseHint;
   // The bullets, floating texts and tooltips, each list their one owner.
   OwningList<Bullet> bulletList;
   OwningList<Message> messageList;

@@ -6,6 +6,7 @@
 #include "actors/Item.h"
 #include "actors/Effect.h"
 #include "actors/Hero.h"
+#include "flow/BaseHint.h"
 #include "flow/Confirm.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
@@ -176,7 +177,8 @@ void addProgress(nlohmann::json& out, const Director& d) {
                          {"details", box.descriptionTxt->text()},
                          {"alpha", box.holder->alpha},
                          {"rect", {at.x, at.y, at.width, at.height}},
-                         {"target", {box.pos.x, box.pos.y}}};
+                         {"target", {box.pos.x, box.pos.y}},
+                         {"compare", box.compareJson()}};
   // The open yes/no question, or an empty text.
   out["question"] = d.confirm.hidden ? "" : d.confirm.text;
 }
@@ -217,6 +219,22 @@ void addSaved(nlohmann::json& out, const Director& d) {
                  {"notice", s.notice.shown()}};
 }
 
+// What tells the player what to do next: whether the tap-power price is held
+// and what its next level gives, the base doors' price labels, the hint.
+void addNextSteps(nlohmann::json& out, const Director& d) {
+  const HudControls& hud = *d.player->hud;
+  out["hud"]["tapPowerAffordable"] = hud.tapPowerAffordable();
+  out["hud"]["tapPowerNext"] = hud.tapPowerNextTxt->text();
+  nlohmann::json labels = nlohmann::json::array();
+  for (const Tooltip* t : d.tooltipList) {
+    if (t->target.actor || t->dueRemove || t->removed()) continue;
+    const std::optional<bool> held = t->priceAffordable();
+    labels.push_back({{"text", t->text}, {"affordable", held ? nlohmann::json(*held) : nlohmann::json(nullptr)}});
+  }
+  out["doorLabels"] = labels;
+  out["baseHint"] = d.baseHint->toJson();
+}
+
 // The player's controls: the next tap-power price, auto-sell and auto-raid,
 // the combining slots with their price, and each control's alpha.
 void addControls(nlohmann::json& out, const Director& d) {
@@ -234,6 +252,7 @@ void addControls(nlohmann::json& out, const Director& d) {
                 {"moreGames", hud.sponsor->visible ? hud.sponsor->alpha : 0},
                 {"autoRaid", hud.autoBtn->alpha},
                 {"combinator", p.combinatorPanel->icon->alpha}};
+  addNextSteps(out, d);
 }
 
 // The root's settings and counters.

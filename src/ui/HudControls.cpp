@@ -10,6 +10,7 @@
 #include "core/PageAddress.h"
 #include "world/Feedback.h"
 #include "world/Layers.h"
+#include "world/ProgressBounds.h"
 #include "world/Viewport.h"
 #include "world/World.h"
 #include "world/WorldConstants.h"
@@ -41,6 +42,8 @@ constexpr float kClickPowerTop = 78;
 constexpr float kAutoSellTop = 136;
 // The row at the top right: gaps between the buttons and from the edge.
 constexpr float kRowGap = 10;
+// The tap preview under the tap-power panel, or under the auto-sell control while that shows.
+constexpr float kPreviewGap = 4, kPreviewWidth = 170, kPreviewHeight = 36;
 
 }  // namespace
 
@@ -58,11 +61,19 @@ HudControls::HudControls(World& context) : world(context) {
   nextClickPowerTxt->setPosition(44, h - 26);
   holderClickPower->addChild(lvlClickPowerTxt);
   holderClickPower->addChild(nextClickPowerTxt);
+  // Outside the panel's holder, so the purchase swell leaves it standing.
+  tapPowerNextTxt = platform::TextField::create(kPreviewWidth, kPreviewHeight, "", "AlwaysTogether16", 16, 0xFFFFFF);
+  tapPowerNextTxt->name = "tapPowerNext";
+  tapPowerNextTxt->setHAlign(platform::HAlign::Left);
+  tapPowerNextTxt->setOutline(0x000000, 2);
+  tapPowerNextTxt->touchable = false;
+  tapPowerNextTxt->setPosition(kLeft + kPreviewGap, kClickPowerTop + h + kPreviewGap);
   holderClickPower->pivotX = w / 2;
   holderClickPower->pivotY = h / 2;
   holderClickPower->setPosition(kLeft + w / 2, kClickPowerTop + h / 2);
   listen(*holderClickPower, [this](platform::TouchEvent& t) { return touchClickPower(t.phase); });
   ui.addChild(holderClickPower);
+  ui.addChild(tapPowerNextTxt);
 
   holderAutoSell = std::make_shared<platform::Container>();
   autoSellBg = world.images().getImage("autoSell");
@@ -103,7 +114,8 @@ HudControls::HudControls(World& context) : world(context) {
 
 HudControls::~HudControls() {
   for (platform::DisplayObject* control :
-       std::initializer_list<platform::DisplayObject*>{holderClickPower.get(), holderAutoSell.get(), soundBtn.get(),
+       std::initializer_list<platform::DisplayObject*>{holderClickPower.get(), tapPowerNextTxt.get(),
+                                                       holderAutoSell.get(), soundBtn.get(),
                                                        pauseBtn.get(), sponsor.get(), autoBtn.get()}) {
     control->removeEventListeners();
     control->removeFromParent();
@@ -120,6 +132,33 @@ std::shared_ptr<platform::Image> HudControls::button(const std::string& picture,
 void HudControls::setClickPowerTexts(const std::string& level, const std::string& price) {
   lvlClickPowerTxt->setText(level);
   nextClickPowerTxt->setText(price);
+  tapPowerNextTxt->setText(tapPowerPreview());
+  showAffordable();
+}
+
+void HudControls::showAffordable() {
+  const bool top = world.party().clickPower >= world::kMaxTapPower;
+  nextClickPowerTxt->color = top ? kPlainColour : tapPowerAffordable() ? kAffordableColour : kUnaffordableColour;
+  // The preview shows and hides with its panel, under whichever control is lowest.
+  tapPowerNextTxt->alpha = holderClickPower->alpha;
+  const float under = holderAutoSell->alpha > 0 ? kAutoSellTop + autoSellBg->height()
+                                                : kClickPowerTop + bgClickPower->height();
+  tapPowerNextTxt->y = under + kPreviewGap;
+}
+
+bool HudControls::tapPowerAffordable() const {
+  const Party& party = world.party();
+  return party.clickPower < world::kMaxTapPower && party.gold() >= party.clickPowerPrice();
+}
+
+std::string HudControls::tapPowerPreview() const {
+  const Party& party = world.party();
+  const int32_t now = party.clickPower;
+  // The heal as a tap's floating number shows it: whole points.
+  auto heal = [&party](int32_t level) { return MyUtils::numberText(std::floor(party.tapHealAt(level))); };
+  auto damage = [&party](int32_t level) { return MyUtils::ezNum(party.tapDamageAt(level)); };
+  if (now >= world::kMaxTapPower) return "Tap damage " + damage(now) + "\nTap heal " + heal(now);
+  return "Tap damage " + damage(now) + " -> " + damage(now + 1) + "\nTap heal " + heal(now) + " -> " + heal(now + 1);
 }
 
 void HudControls::startPurchase() {
@@ -161,6 +200,8 @@ void HudControls::update() {
   }
   spring(panel, target, springClickPower);
   spring(*sponsor, sponsorHovered ? 1.1 : 1, sponsorSpring);
+  // The gold changes by the frame (loot, sales): the price says at once whether it is held.
+  showAffordable();
 }
 
 bool HudControls::touchClickPower(TouchPhase phase) {

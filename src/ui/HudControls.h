@@ -11,7 +11,9 @@
 class World;
 
 // The player's controls in the HUD: the tap-power panel (level and the next
-// level's price; a tap buys it), the auto-sell level with its lower and raise
+// level's price, green while the purse holds it and red while it does not; a
+// tap buys it) with what a tap deals and heals now and at the next level
+// under it, the auto-sell level with its lower and raise
 // halves, and the row of sound, pause, more-games and auto-raid buttons at the
 // top right. A control's alpha is its state: 1 shown and active, 0.5 shown as
 // off, 0 hidden. Hidden controls still get touches; each handler checks the
@@ -31,6 +33,8 @@ class HudControls {
   std::shared_ptr<platform::Container> holderClickPower;
   std::shared_ptr<platform::Image> bgClickPower;
   std::shared_ptr<platform::TextField> lvlClickPowerTxt, nextClickPowerTxt;
+  // Under the panel (and the auto-sell control): a tap's damage and heal now and at the next level.
+  std::shared_ptr<platform::TextField> tapPowerNextTxt;
   // Frames of purchase swell left, the tilt it aims for, and the scale's spring.
   int32_t clickPowerBuyed = 0;
   double drClickPower = 0, springClickPower = 0;
@@ -50,6 +54,13 @@ class HudControls {
   static constexpr float kAutoSellSplit = 61;
   // Frames a purchase makes the tap-power panel swell.
   static constexpr int32_t kPurchaseFrames = 10;
+  // The price's colours: the purse holds it, it does not, no next level.
+  static constexpr uint32_t kAffordableColour = 0x7CFF6A, kUnaffordableColour = 0xFF6A5A, kPlainColour = 0xFFFFFF;
+
+  // Whether the purse holds the next level's price (false at the highest level).
+  bool tapPowerAffordable() const;
+  // The damage and heal a tap gives now and at the next level, as shown.
+  std::string tapPowerPreview() const;
 
   // The tap-power level and the next level's price.
   void setClickPowerTexts(const std::string& level, const std::string& price);
@@ -58,7 +69,8 @@ class HudControls {
   void refreshAutoSell();
   // Anchors the top-right row to the stage width.
   void resize(float stageWidth);
-  // The springs of the tap-power panel and the more-games button.
+  // The springs of the tap-power panel and the more-games button, and the
+  // price's colour for the gold held now.
   void update();
 
   // The touch handlers; true when the touch was used and goes no further.
@@ -88,6 +100,8 @@ class HudControls {
 
  private:
   std::shared_ptr<platform::Image> button(const std::string& picture, const std::string& name);
+  // The price's colour for the gold held now; the preview follows the panel's alpha.
+  void showAffordable();
   // The scale spring shared by the panel and the more-games button.
   static void spring(platform::DisplayObject& object, double target, double& velocity);
 };

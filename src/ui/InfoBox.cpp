@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "actors/Actor.h"
+#include "actors/Hero.h"
 #include "actors/Party.h"
 #include "actors/Stats.h"
 #include "items/ItemScaling.h"
 #include "items/ItemView.h"
+#include "ui/BubblePicture.h"
 #include "ui/ItemBoard.h"
 #include "ui/ItemUI.h"
 #include "platform/render/TextureAtlas.h"
@@ -69,6 +71,39 @@ std::string statLines(const json& record, bool item, int life, int lifeMax) {
   if (auto v = stat(Stat::LifeSteal); v && *v != 0) line(*v, MyUtils::ezNum(*v) + "% life steal");
   return out;
 }
+
+// One stat's change as the comparison writes it: its sign, then the amount
+// as the details write that stat.
+std::string changeText(Stat stat, double change) {
+  const double v = std::abs(change);
+  const std::string sign = change > 0 ? "+" : "-";
+  switch (stat) {
+    case Stat::Health:
+      return sign + MyUtils::ezNum(v) + " health";
+    case Stat::AttackDamage:
+      return sign + MyUtils::ezNum(v) + " damage";
+    case Stat::AttackSpeed:
+      return sign + twoDecimals(v) + " attack speed";
+    case Stat::MoveSpeed:
+      return sign + twoDecimals(v) + " move speed";
+    case Stat::Range:
+      return sign + MyUtils::numberText(v) + " range";
+    case Stat::Knockback:
+      return sign + MyUtils::numberText(v) + " knockback";
+    case Stat::CritChance:
+      return sign + MyUtils::ezNum(v) + "% critical";
+    case Stat::CritDamage:
+      return sign + MyUtils::ezNum(v) + "% crit. damage";
+    case Stat::LifeSteal:
+      return sign + MyUtils::ezNum(v) + "% life steal";
+    default:
+      return sign + MyUtils::numberText(v) + " " + name(stat);
+  }
+}
+
+// The comparison strip: its lines' height and the room around them; the
+// bubble's tail, which points up at the box.
+constexpr float kCompareLine = 18, kComparePad = 5, kCompareTail = 12, kCompareTextWidth = 176;
 
 // The non-empty texts with one space between them.
 std::string spaced(const std::vector<std::string>& texts) {
@@ -153,6 +188,11 @@ InfoBox::InfoBox(World& context) : world(context) {
   holder->addChild(descriptionTxt);
   holder->addChild(lifeBg);
   holder->addChild(lifeBar);
+  compareHolder = std::make_shared<platform::Container>();
+  compareHolder->touchable = false;
+  compareHolder->visible = false;
+  compareHolder->y = std::round(bg->height()) - 2;
+  holder->addChild(compareHolder);
   world.layers().ui->addChild(holder);
   // A tapped hero or enemy tells the world; the tap bubbles up through it.
   clickListener_ = world.layers().main->addEventListener("spriteClick", [this](platform::Event& e) {
@@ -170,6 +210,7 @@ void InfoBox::showItem(const json& record) {
   actor.reset();
   widget_.reset();
   followsWidget_ = false;
+  worn_ = false;
   data = record.is_object() ? record : json::object();
   lifeBg->visible = lifeBar->visible = false;
   showing();
@@ -182,6 +223,8 @@ void InfoBox::showWidget(const ItemUI& widget) {
   followsWidget_ = !widget_.expired();
   widgetUID_ = widget.uid();
   board_ = &widget.board;
+  worn_ = widget.type() == ItemPlace::Type::Equipment;
+  refreshCompare();
 }
 
 json InfoBox::actorRecord(const Actor& shown) {
@@ -197,6 +240,7 @@ void InfoBox::showActor(Actor* shown) {
   if (!shown) return;
   kind = shown->isEnemy() ? Kind::Enemy : Kind::Hero;
   actor = shown;
+  worn_ = false;
   widget_.reset();
   followsWidget_ = false;
   data = actorRecord(*shown);
@@ -306,6 +350,7 @@ void InfoBox::setContents() {
     }
   }
   titleTxt->color = colour;
+  refreshCompare();
   const std::string heading = title();
   if (heading == titleTxt->text()) return;
   titleTxt->setText(heading);
@@ -321,7 +366,7 @@ platform::Point InfoBox::preferredPos() const {
   const Viewport& view = world.viewport();
   const Pointer& pointer = world.pointer();
   // The panel's size in whole units (its picture is drawn at a pixel density).
-  const float w = std::round(bg->width()), h = std::round(bg->height());
+  const float w = std::round(bg->width()), h = height();
   const float px = static_cast<float>(pointer.globalX), py = static_cast<float>(pointer.globalY);
   const float margin = world.party().inventoryOpen() ? 320 : 220;
   const bool item = kind == Kind::Item;
@@ -347,7 +392,7 @@ platform::Point InfoBox::getTargetPos() const {
   const std::vector<KeepClear> clear = keepClear ? keepClear() : std::vector<KeepClear>{};
   if (clear.empty()) return first;
   const Viewport& view = world.viewport();
-  const float w = std::round(bg->width()), h = std::round(bg->height());
+  const float w = std::round(bg->width()), h = height();
   const float px = static_cast<float>(world.pointer().globalX), py = static_cast<float>(world.pointer().globalY);
   const platform::Point spots[] = {
       first,
@@ -382,7 +427,97 @@ platform::Point InfoBox::getTargetPos() const {
 }
 
 platform::Rect InfoBox::shownRect() const {
-  return {holder->x, holder->y, std::round(bg->width()), std::round(bg->height())};
+  return {holder->x, holder->y, std::round(bg->width()), height()};
+}
+
+float InfoBox::height() const { return std::round(bg->height()) + compareHeight_; }
+
+std::vector<std::pair<std::string, uint32_t>> InfoBox::compareTexts() const {
+  std::vector<std::pair<std::string, uint32_t>> lines;
+  if (!comparison) return lines;
+  const ItemComparison& c = *comparison;
+  std::string heading;
+  if (c.replaced.empty()) {
+    heading = compareHero + ": " + c.slot + " free";
+  } else {
+    heading = compareHero + ": instead of " + ItemView(c.replaced.front()).name();
+    if (c.replaced.size() > 1) heading += " and " + ItemView(c.replaced.back()).name();
+    // Which of the five rings.
+    if (c.slot.rfind("ring", 0) == 0) heading += " (" + c.slot + ")";
+  }
+  lines.emplace_back(heading, 0xFFFFFF);
+  if (c.changes.empty()) lines.emplace_back("the same stats", 0xFFFFFF);
+  for (const ItemComparison::Change& change : c.changes) {
+    lines.emplace_back(changeText(change.stat, change.change), change.better() ? kBetterColour : kWorseColour);
+  }
+  return lines;
+}
+
+void InfoBox::refreshCompare() {
+  comparison.reset();
+  compareHero.clear();
+  if (kind == Kind::Item && !worn_) {
+    if (Hero* hero = world.party().firstLivingHero()) {
+      comparison = ItemComparison::of(data, hero->equipment);
+      compareHero = hero->name;
+    }
+  }
+  std::vector<std::pair<std::string, uint32_t>> lines = compareTexts();
+  if (lines != shownCompare_) showCompare(std::move(lines));
+}
+
+void InfoBox::showCompare(std::vector<std::pair<std::string, uint32_t>> lines) {
+  shownCompare_ = std::move(lines);
+  compareHolder->removeChildren();
+  compareLines.clear();
+  compareHolder->visible = !shownCompare_.empty();
+  compareHeight_ = 0;
+  if (shownCompare_.empty()) return;
+  const float w = std::round(bg->width());
+  float y = kCompareTail + kComparePad;
+  for (const auto& [text, colour] : shownCompare_) {
+    auto field = platform::TextField::create(kCompareTextWidth, kCompareLine, text, "AlwaysTogether16", 16, colour);
+    field->setHAlign(platform::HAlign::Center);
+    field->setWordWrap(true);
+    field->touchable = false;
+    // A long heading takes the lines it needs.
+    const float h = std::max(1, field->lineCount()) * kCompareLine;
+    field->setBoxSize(kCompareTextWidth, h);
+    field->x = (w - kCompareTextWidth) / 2;
+    field->y = y;
+    y += h;
+    compareLines.push_back(field);
+  }
+  const float total = y + kComparePad;
+  // A speech bubble turned over: its tail points up at the box.
+  std::shared_ptr<platform::Container> bubble =
+      BubblePicture::make(world.images().getImage("tooltipBg")->region(), w, total);
+  bubble->touchable = false;
+  bubble->scaleY = -1;
+  bubble->y = total;
+  compareHolder->addChild(bubble);
+  for (const auto& field : compareLines) compareHolder->addChild(field);
+  compareHeight_ = total - 2;
+}
+
+nlohmann::json InfoBox::compareJson() const {
+  if (!comparison || !compareHolder->visible) return nullptr;
+  json lines = json::array();
+  // The first line is the heading.
+  for (size_t i = 1; i < shownCompare_.size(); ++i) {
+    const auto& [text, colour] = shownCompare_[i];
+    json line = {{"text", text}};
+    if (colour == kBetterColour) line["better"] = true;
+    if (colour == kWorseColour) line["better"] = false;
+    lines.push_back(line);
+  }
+  json replaced = json::array();
+  for (const json& r : comparison->replaced) replaced.push_back(ItemView(r).name());
+  return {{"hero", compareHero},
+          {"slot", comparison->slot},
+          {"replaces", replaced},
+          {"heading", shownCompare_.front().first},
+          {"lines", lines}};
 }
 
 void InfoBox::hide(int32_t delay) {
@@ -397,6 +532,8 @@ void InfoBox::hide(int32_t delay) {
 void InfoBox::update() {
   if (visibleTimer > 0 && --visibleTimer == 0) visible = false;
   if (visible) follow();
+  // The hero's equipment may change under a box that stays (an item put on).
+  if (visible && kind == Kind::Item) refreshCompare();
   // The box keeps its own fade: the HUD's rules that show or hide every
   // child of the layer at once never reveal a box that is not showing.
   fade_ += ((visible ? 1.0f : 0.0f) - fade_) * 0.4f;

@@ -2,11 +2,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "items/ItemComparison.h"
 #include "world/EntityHandle.h"
 
 #include "platform/display/Container.h"
@@ -26,7 +29,10 @@ class World;
 // enemies, and fades out a short while after it is told to hide. What it
 // shows stays live: a changed record or life shows at once, and the box goes
 // when its item or actor does. It never takes touches itself: whatever lies
-// under it keeps getting them.
+// under it keeps getting them. An item a hero could put on is weighed against
+// what the first living hero wears: a strip under the box names what it would
+// replace and lists each stat's gain in green and loss in red, following the
+// hero's equipment as it changes.
 class InfoBox {
  public:
   enum class Kind { None, Item, Hero, Enemy };
@@ -57,6 +63,13 @@ class InfoBox {
   std::shared_ptr<platform::Container> holder;
   std::shared_ptr<platform::Image> bg, picture, lifeBg, lifeBar;
   std::shared_ptr<platform::TextField> titleTxt, descriptionTxt;
+  // The comparison strip under the box: its bubble, the heading and one line per stat changed.
+  std::shared_ptr<platform::Container> compareHolder;
+  std::vector<std::shared_ptr<platform::TextField>> compareLines;
+  // The comparison shown, and the hero it is for; none while no strip shows.
+  std::optional<ItemComparison> comparison;
+  std::string compareHero;
+  static constexpr uint32_t kBetterColour = 0x6CFF5A, kWorseColour = 0xFF5A4E;
   bool visible = false;
   // Frames left until the box hides; 0 when no hiding is pending.
   int32_t visibleTimer = 0;
@@ -92,6 +105,11 @@ class InfoBox {
   std::string subject() const;
   // "item", "hero", "enemy" or "" for nothing shown yet.
   std::string kindName() const;
+  // The comparison for the state dump: the hero, the slot, what it replaces
+  // and each line with whether it is better; null while none shows.
+  nlohmann::json compareJson() const;
+  // The box's height on the stage with its comparison strip.
+  float height() const;
 
  private:
   void showing();
@@ -104,6 +122,17 @@ class InfoBox {
   std::string title() const;
   std::string details() const;
   void setPicture();
+  // Weighs the item shown against the first living hero's equipment and
+  // rebuilds the strip when that changed.
+  void refreshCompare();
+  void showCompare(std::vector<std::pair<std::string, uint32_t>> lines);
+  // The lines the strip shows (text and colour) for the comparison.
+  std::vector<std::pair<std::string, uint32_t>> compareTexts() const;
+  std::vector<std::pair<std::string, uint32_t>> shownCompare_;
+  // The widget shown sits in an equipment slot: it is worn, nothing to weigh it against.
+  bool worn_ = false;
+  // The strip's height on the stage, 0 while it is hidden.
+  float compareHeight_ = 0;
   uint64_t clickListener_ = 0;
   // The widget shown and the identity of its item; an item shown from a
   // bare record has none to follow.

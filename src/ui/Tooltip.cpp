@@ -8,6 +8,7 @@
 #include "ui/BubblePicture.h"
 #include "world/EntityHandle.h"
 #include "world/Feedback.h"
+#include "world/LevelManager.h"
 #include "world/Layers.h"
 #include "world/Pointer.h"
 #include "world/SpriteEntity.h"
@@ -56,6 +57,11 @@ Tooltip::Target Tooltip::Target::of(const std::shared_ptr<TileEntity>& tile) {
   t.touch = [weak](platform::Event& event) {
     // Held for the call: a tap on a door may clear the floor the door is on.
     if (auto tl = weak.lock()) tl->touch(event);
+  };
+  t.affordable = [weak]() -> std::optional<bool> {
+    auto tl = weak.lock();
+    if (!tl || !tl->data.contains("index") || !tl->data["index"].is_number_integer()) return std::nullopt;
+    return tl->world().level().doorAffordable(tl->data["index"].get<int>());
   };
   return t;
 }
@@ -129,6 +135,7 @@ Tooltip* Tooltip::create(World& world, const std::string& text, const std::share
 }
 
 void Tooltip::attach() {
+  showAffordable();
   world.layers().tooltip->addChild(holder);
   // The bubble is freed only at the end of a frame, so a forwarded tap that
   // clears every bubble leaves this one whole until the call returns.
@@ -136,6 +143,21 @@ void Tooltip::attach() {
   holder->addEventListener(platform::TouchEvent::kType, [self](platform::Event& e) {
     if (Tooltip* me = self.get()) me->touch(e);
   });
+}
+
+std::optional<bool> Tooltip::priceAffordable() const {
+  return target.affordable ? target.affordable() : std::nullopt;
+}
+
+void Tooltip::showAffordable() {
+  const std::optional<bool> held = priceAffordable();
+  field->color = !held ? kPlainColour : *held ? kAffordableColour : kUnaffordableColour;
+  // A price the purse holds glows.
+  if (held && *held) {
+    field->setOutline(0x1E6B12, 2);
+  } else {
+    field->setOutline(0, 0);
+  }
 }
 
 bool Tooltip::targetDead() const { return target.actor && target.dead && target.dead(); }
@@ -177,8 +199,14 @@ constexpr float kApart = 2;
 }  // namespace
 
 void Tooltip::keepApart(OwningList<Tooltip>& bubbles, const platform::Rect& banner) {
+  keepApart(bubbles, std::vector<platform::Rect>{banner});
+}
+
+void Tooltip::keepApart(OwningList<Tooltip>& bubbles, const std::vector<platform::Rect>& kept) {
   std::vector<platform::Rect> taken;
-  if (!banner.empty()) taken.push_back(banner);
+  for (const platform::Rect& r : kept) {
+    if (!r.empty()) taken.push_back(r);
+  }
   for (Tooltip* b : bubbles) {
     b->shiftX = b->shiftY = 0;
     if (!b->target.actor || b->dueRemove || b->targetDead() || !b->holder->parent()) continue;
@@ -213,6 +241,12 @@ void Tooltip::keepApart(OwningList<Tooltip>& bubbles, const platform::Rect& bann
         }
         if (!moved) break;
       }
+    }
+    // A speaker near the top of the screen: its bubble comes down over it
+    // rather than out of sight.
+    if (r.y < 0) {
+      sy -= r.y;
+      r.y = 0;
     }
     b->shiftX = sx / scale;
     b->shiftY = sy / scale;
@@ -253,6 +287,8 @@ void Tooltip::setActorPos() {
 void Tooltip::update() {
   // A target that went away counts as a remove() asked before this frame.
   if (!dueRemove && targetGone()) remove();
+  // The gold changes by the frame: a door's price says at once whether it is held.
+  if (target.affordable) showAffordable();
   ++tick;
   if (dueRemove && tick > kFadeFrames) doRemove();
 

@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/display/Container.h"
 #include "platform/display/Image.h"
@@ -37,6 +39,9 @@ class Tooltip {
     std::function<bool()> dead;
     // The target's own touch handler; taps on the bubble are passed on to it.
     std::function<void(platform::Event&)> touch;
+    // For a door's label: whether the purse holds the door's price, asked
+    // every frame; none for a door without a price (open) or another target.
+    std::function<std::optional<bool>()> affordable;
 
     // Over a sprite entity (alive() decides dead); taps go to its touch().
     static Target of(SpriteEntity* entity);
@@ -83,6 +88,11 @@ class Tooltip {
   bool removed() const { return removed_; }
   // What handles on the bubble watch: it expires with doRemove().
   std::weak_ptr<const void> liveToken() const { return live_; }
+  // A door's price label: whether the gold held now pays for it; none for
+  // any other bubble or label.
+  std::optional<bool> priceAffordable() const;
+  // The label's text colours while its price is held and while it is not.
+  static constexpr uint32_t kAffordableColour = 0x7CFF6A, kUnaffordableColour = 0xFF8070, kPlainColour = 0xFFFFFF;
   // True when the bubble points at that drawing.
   bool hangsOver(const platform::DisplayObject* drawing) const;
   // Where the bubble rests once it has grown in, in its layer's space: at its
@@ -95,11 +105,17 @@ class Tooltip {
   // Once a frame: the speech bubbles of different speakers, oldest first, and
   // the floor banner (`banner`, in stage units; empty when none is up) do not
   // cover one another. A later bubble that would cover an earlier one or the
-  // banner is moved up, or aside when up would take it off the stage.
+  // banner is moved up, or aside when up would take it off the stage; one
+  // that would still stand over the stage's top edge comes down onto it.
   static void keepApart(OwningList<Tooltip>& bubbles, const platform::Rect& banner);
+  // The same around several things in stage units that bubbles must not
+  // cover (the banner, a HUD button over the world); empty ones count as none.
+  static void keepApart(OwningList<Tooltip>& bubbles, const std::vector<platform::Rect>& kept);
 
  private:
   void attach();
+  // The text's colour and glow for the price's state.
+  void showAffordable();
   // Sizes the text and the bubble: the picture's own 120 x 50 when the text
   // fits there, otherwise as wide as the text needs up to a width that stays
   // on screen, and then as tall.

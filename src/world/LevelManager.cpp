@@ -300,6 +300,12 @@ std::string LevelManager::doorLabel(int index) const {
   return text;
 }
 
+std::optional<bool> LevelManager::doorAffordable(int index) const {
+  const WorldFlow& flow = world.flow();
+  if (flow.isUnlocked(index)) return std::nullopt;
+  return flow.dungeonPrice(index) <= world.party().gold();
+}
+
 std::shared_ptr<TileEntity> LevelManager::labelledDoor(int index) const {
   if (!world.flow().inBase()) return nullptr;
   const auto& tiles = world.tileGrid().tiles;

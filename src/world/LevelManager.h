@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ class LevelManager {
   // What a base door's label says now: enter the dungeon (with a star for a
   // beaten boss), or its price; for the gate of The End "Exit" or its price.
   std::string doorLabel(int index) const;
+  // Whether the purse holds a locked door's price; none for an open door,
+  // whose label shows no price.
+  std::optional<bool> doorAffordable(int index) const;
   // The base door the label of that dungeon hangs over (the gate's left half);
   // null away from the base or where the party is too small for the door.
   std::shared_ptr<TileEntity> labelledDoor(int index) const;
