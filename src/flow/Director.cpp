@@ -284,6 +284,7 @@ void Director::nextLevel() {
       player->everybodyDead();
       return;
     }
+    ++playCounters.floorsCleared;
     levelManager->clear();
     levelManager->nextLevel();
     tileEntityManager->hideAll();
@@ -310,6 +311,8 @@ void Director::nextLevel() {
           8);
     }
   } else {
+    ++playCounters.floorsCleared;
+    ++playCounters.bossesCleared;
     goBase();
     sayLater("Dungeon cleared!\nGood job!", 1);
   }
