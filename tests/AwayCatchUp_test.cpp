@@ -36,8 +36,8 @@ void editSave(const fs::path& dir, const std::function<void(json&)>& edit) {
 void returningPlayer(const fs::path& dir, bool autoRaid, int dungeon, double leftAgo) {
   writeFinishedTutorialSave(dir);
   editSave(dir, [&](json& g) {
-    g["leftAutoRaid"] = autoRaid;
-    g["leftDungeon"] = dungeon;
+    g["autoRaid"] = autoRaid;
+    g["lastDungeon"] = dungeon;
     g["leftAt"] = AwayClock::wallNow() - leftAgo;
     // King's Keep open beside the Wildlands, for a raid the warrior cannot win.
     if (dungeon != 0) g["dungeons"] = 100000 + static_cast<int>(std::pow(10, 5 - dungeon));
@@ -73,6 +73,15 @@ TEST(AwayClock, TheTimeAwayComesFromTheLeaveTimeWithinTheLimits) {
     EXPECT_EQ(gap.plays(), c.played > 0);
     EXPECT_EQ(!gap.line.empty(), c.line) << gap.line;
   }
+  // The leave time a save writes never goes back: not below the loaded one
+  // (a clock set forward for a catch-up and back again gets no second one),
+  // nor below an earlier save's.
+  AwayClock clock;
+  clock.leftAt = AwayClock::wallNow() + 3600;
+  EXPECT_DOUBLE_EQ(clock.stamp(), clock.leftAt);
+  clock.leftAt = 0;
+  const double first = clock.stamp();
+  EXPECT_GE(first, AwayClock::wallNow() + 3599);
   // A time away given as it is ignores the minimum, not the limit.
   EXPECT_DOUBLE_EQ(AwayClock::given(30, kLimit).played, 30);
   EXPECT_DOUBLE_EQ(AwayClock::given(1e6, kLimit).played, kLimit);
@@ -133,7 +142,7 @@ TEST(EndToEnd, CatchingUpPlaysTheSameTicksAsAnOpenGame) {
   };
   const Case cases[] = {
       {"auto-raid in the Wildlands", true, 0, "at 0 autoraid on\n"},
-      {"auto-raid where the warrior falls", true, 3, "at 0 enter 3\nat 0 autoraid on\n"},
+      {"auto-raid where the warrior falls", true, 3, "at 0 autoraid on\n"},
       {"auto-raid off: the party waits in the base", false, 0, "at 0 autoraid off\n"},
   };
   for (const Case& c : cases) {

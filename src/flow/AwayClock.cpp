@@ -8,7 +8,7 @@ double AwayClock::wallNow() {
 }
 
 double AwayClock::stamp() const {
-  lastStamp_ = std::max(lastStamp_, wallNow());
+  lastStamp_ = std::max({lastStamp_, leftAt, wallNow()});
   return lastStamp_;
 }
 

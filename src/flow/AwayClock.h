@@ -3,16 +3,17 @@
 
 // When the game was left and how, as every save writes it, and the time away
 // it gives at the next start. Times are wall-clock seconds since 1970. The
-// time a save writes never goes down within a session (a clock set back while
-// the game runs leaves the last leave time standing); a start whose clock is
-// behind the saved time plays nothing, and its own saves write its own clock.
+// time a save writes never goes below the one it was loaded with nor below an
+// earlier one of the session: a clock set back (or set forward and back again
+// for a day's catch-up) plays nothing until it has passed the leave time, and
+// a start whose clock is behind it says so in one line.
 class AwayClock {
  public:
   // The system's wall clock.
   static double wallNow();
 
-  // What the loaded save said: when it was written (0: it did not say), whether
-  // auto-raid was on and the dungeon auto-raid went back to.
+  // What the start found: when the save was written (0: it did not say),
+  // whether auto-raid was on and the dungeon auto-raid went back to.
   double leftAt = 0;
   bool autoRaid = false;
   int dungeon = 0;

@@ -89,6 +89,11 @@ Director::Director(const World::Setup& setup, platform::InterstitialAds* adverts
   player->createHero("warrior");
   saveData = std::make_unique<SaveData>(*this, saveFolder);
   saveData->load();
+  // A start keeps auto-raid off; a catch-up of the time away switches it on
+  // again as the game was left, for the dungeon it went back to.
+  player->awayClock.autoRaid = std::exchange(player->autoRaid, false);
+  if (!isUnlocked(player->lastDungeonIndex)) player->lastDungeonIndex = world::kWildlands;
+  player->awayClock.dungeon = player->lastDungeonIndex;
   // The title and pause screens; the title's backdrop draws are taken back
   // when it is left.
   controls = std::make_unique<Controls>(*this);

@@ -75,17 +75,6 @@ bool soundUnlocks(double d) {
   return true;
 }
 
-// When the game was left and how: every save writes the time of its writing,
-// the auto-raid switch and the dungeon auto-raid goes back to; a load keeps
-// them for the catch-up of the time away, and the party's own switch stays off.
-constexpr SaveField::Access kLeftAt{[](const Player& p) -> json { return p.awayClock.stamp(); },
-                                    [](Player& p, const json& v) { p.awayClock.leftAt = v.get<double>(); }};
-constexpr SaveField::Access kLeftAutoRaid{[](const Player& p) -> json { return p.autoRaid; },
-                                          [](Player& p, const json& v) { p.awayClock.autoRaid = v.get<bool>(); }};
-constexpr SaveField::Access kLeftDungeon{
-    [](const Player& p) -> json { return p.lastDungeonIndex; },
-    [](Player& p, const json& v) { p.awayClock.dungeon = static_cast<int>(v.get<int64_t>()); }};
-
 }  // namespace
 
 const std::vector<SaveField>& SaveField::table() {
@@ -111,9 +100,10 @@ const std::vector<SaveField>& SaveField::table() {
       {"tutorialState", K::Name, 0, 0, N::Required, "Intro", party<&Party::tutorialState>, S::AfterGear, D::Top},
       {"reset", K::Whole, 0, SaveRecord::kMaxReset, N::Required, 0, party<&Party::reset>, S::WithParty, D::None},
       {"lastItemUID", K::Whole, 0, SaveRecord::kMaxUID, N::Optional, 0, kNextUID, S::WithParty, D::Top},
-      {"leftAt", K::Real, 0, 1e11, N::Optional, 0.0, kLeftAt, S::WithParty, D::None},
-      {"leftAutoRaid", K::Bool, 0, 1, N::Optional, false, kLeftAutoRaid, S::WithParty, D::None},
-      {"leftDungeon", K::Whole, 0, world::kDungeonCount - 1, N::Optional, 0, kLeftDungeon, S::WithParty, D::None},
+      // How the game was left: a start keeps auto-raid off unless it plays the time away (see Director).
+      {"autoRaid", K::Bool, 0, 1, N::Optional, false, party<&Party::autoRaid>, S::WithParty, D::None},
+      {"lastDungeon", K::Whole, 0, world::kDungeonCount - 1, N::Optional, 0, party<&Party::lastDungeonIndex>,
+       S::WithParty, D::None},
   };
   return rows;
 }
