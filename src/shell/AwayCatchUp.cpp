@@ -46,6 +46,7 @@ AwayCatchUp::AwayCatchUp(Game& game, const Plan& plan, Pace pace) : game_(game),
     if (game_.soundManager) game_.soundManager->stop(true);
   }
   game_.awayReport = report();
+  screen_->setTab("Away\n" + AwaySummary::duration(plan.awaySeconds));
   showProgress();
   std::fprintf(stderr, "marrowdeep: away %s: playing %s\n", AwaySummary::duration(plan.awaySeconds).c_str(),
                AwaySummary::duration(plan.playSeconds).c_str());
@@ -101,12 +102,13 @@ void AwayCatchUp::showProgress() {
                            (plan_.autoRaid ? "" : "\nAUTO was off: the party waits in the base.");
   screen_->showProgress(share, line, "Skip (" + AwaySummary::duration(left) + " lost)");
   if (pace_ != Pace::Headless) return;
+  // A line whenever another tenth is done.
   const int tenths = static_cast<int>(share * 10);
-  for (; tenthsTold_ < tenths; ++tenthsTold_) {
-    std::fprintf(stderr, "marrowdeep: away: %d%% played (%s of %s)\n", (tenthsTold_ + 1) * 10,
-                 AwaySummary::duration(static_cast<double>(played_) / AwaySummary::kTicksPerSecond).c_str(),
-                 AwaySummary::duration(plan_.playSeconds).c_str());
-  }
+  if (tenths <= tenthsTold_) return;
+  tenthsTold_ = tenths;
+  std::fprintf(stderr, "marrowdeep: away: %d%% played (%s of %s)\n", tenths * 10,
+               AwaySummary::duration(static_cast<double>(played_) / AwaySummary::kTicksPerSecond).c_str(),
+               AwaySummary::duration(plan_.playSeconds).c_str());
 }
 
 void AwayCatchUp::skip() {

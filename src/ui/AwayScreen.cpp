@@ -16,6 +16,8 @@ namespace {
 constexpr float kPanelWidth = 620, kPanelHeight = 330;
 constexpr float kBarWidth = 520, kBarHeight = 22;
 constexpr float kButtonWidth = 300, kButtonHeight = 44;
+// The tab at the top left of the panel picture, as the panel is stretched.
+constexpr float kTabWidth = 160, kTabHeight = 50;
 constexpr uint32_t kOutline = 0x0B0A0D;
 
 }  // namespace
@@ -30,7 +32,9 @@ AwayScreen::AwayScreen(World& world, std::function<void()> skip, std::function<v
   panel = picture("bgInfo");
   barBg = picture("lifeBarBg");
   bar = picture("lifeBar");
-  heading = text(kPanelWidth - 40, 40, 32, 0xFFDD66);
+  // The panel's tab holds how long the player was away, the heading runs beside it.
+  tab = text(kTabWidth, kTabHeight, 18, 0xFFFFFF);
+  heading = text(kPanelWidth - kTabWidth - 30, 40, 32, 0xFFDD66);
   body = text(kPanelWidth - 40, 190, 18, 0xFFFFFF);
   skipBtn = picture("tooltipBg");
   skipBtn->name = "awaySkip";
@@ -77,6 +81,8 @@ void AwayScreen::button(const std::shared_ptr<platform::Image>& image, std::func
   });
 }
 
+void AwayScreen::setTab(const std::string& text) { tab->setText(text); }
+
 void AwayScreen::showProgress(double share, const std::string& line, const std::string& skipLabel) {
   share_ = std::clamp(share, 0.0, 1.0);
   heading->setText("Welcome back!");
@@ -109,15 +115,17 @@ void AwayScreen::layout() {
   stretch(*backdrop, -10, -10, view.width + 20, view.height + 20);
   const float px = std::round(view.width / 2 - kPanelWidth / 2), py = std::round(view.height / 2 - kPanelHeight / 2);
   stretch(*panel, px, py, kPanelWidth, kPanelHeight);
-  heading->x = px + 20;
+  tab->x = px + 10;
+  tab->y = py + 8;
+  heading->x = px + kTabWidth + 20;
   heading->y = py + 14;
   const bool playing = bar->visible;
   const float barX = px + (kPanelWidth - kBarWidth) / 2, barY = py + 80;
   stretch(*barBg, barX, barY, kBarWidth, kBarHeight);
   stretch(*bar, barX + 2, barY + 2, std::max(1.0f, static_cast<float>((kBarWidth - 4) * share_)), kBarHeight - 4);
-  body->setBoxSize(kPanelWidth - 40, playing ? 90 : 200);
+  body->setBoxSize(kPanelWidth - 40, playing ? 90 : 190);
   body->x = px + 20;
-  body->y = playing ? barY + kBarHeight + 10 : py + 60;
+  body->y = playing ? barY + kBarHeight + 10 : py + 72;
   const float bx = px + (kPanelWidth - kButtonWidth) / 2, by = py + kPanelHeight - kButtonHeight - 16;
   for (auto* b : {&skipBtn, &closeBtn}) stretch(**b, bx, by, kButtonWidth, kButtonHeight);
   for (auto* t : {&skipTxt, &closeTxt}) {

@@ -24,8 +24,10 @@ class AwayScreen {
 
   std::shared_ptr<platform::Container> holder;
   std::shared_ptr<platform::Image> backdrop, panel, barBg, bar, skipBtn, closeBtn;
-  std::shared_ptr<platform::TextField> heading, body, skipTxt, closeTxt;
+  std::shared_ptr<platform::TextField> tab, heading, body, skipTxt, closeTxt;
 
+  // The short text in the panel's tab (how long the player was away).
+  void setTab(const std::string& text);
   // While the time away is played: the share done (0..1), a line under the bar
   // and the skip button's text.
   void showProgress(double share, const std::string& line, const std::string& skipLabel);
