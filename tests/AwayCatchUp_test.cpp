@@ -19,14 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-json readJson(const fs::path& p) {
-  std::ifstream in(p);
-  return json::parse(in, nullptr, false);
-}
-
 // The saved record of the folder, changed by `edit` and written back.
 void editSave(const fs::path& dir, const std::function<void(json&)>& edit) {
-  json file = readJson(dir / "marrowdeep.json");
+  json file = readJsonFile(dir / "marrowdeep.json");
   ASSERT_TRUE(file.is_object() && file.contains("game"));
   edit(file["game"]);
   writeFile(dir / "marrowdeep.json", file.dump());
@@ -149,7 +144,7 @@ TEST(EndToEnd, CatchingUpPlaysTheSameTicksAsAnOpenGame) {
     SCOPED_TRACE(c.name);
     TempDir saved, away, open;
     returningPlayer(saved.path, c.autoRaid, c.dungeon, 3600);
-    const json before = readJson(saved.path / "marrowdeep.json")["game"];
+    const json before = readJsonFile(saved.path / "marrowdeep.json")["game"];
     for (const fs::path& dir : {away.path, open.path})
       fs::copy(saved.path, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     // The open game has no time away of its own to play.
@@ -163,7 +158,7 @@ TEST(EndToEnd, CatchingUpPlaysTheSameTicksAsAnOpenGame) {
     GameRun b = play(open.path, std::string(c.openGameStart) + "at " + std::to_string(kTicks - 1) + " dump " +
                                     (open.path / "d.json").string() + "\nat " + std::to_string(kTicks) + " quit\n");
     ASSERT_EQ(b.exitCode, 0) << b.output;
-    json caughtUp = readJson(away.path / "d.json"), played = readJson(open.path / "d.json");
+    json caughtUp = readJsonFile(away.path / "d.json"), played = readJsonFile(open.path / "d.json");
     ASSERT_TRUE(caughtUp.is_object() && played.is_object());
     const json summary = caughtUp["away"];
     for (const char* key : {"tick", "away", "camera"}) caughtUp.erase(key), played.erase(key);
@@ -215,7 +210,7 @@ TEST(EndToEnd, AStartPlaysTheTimeSinceTheSave) {
     returningPlayer(dir.path, true, 0, c.leftAgo);
     GameRun r = play(dir.path, "at 10 dump " + (dir.path / "d.json").string() + "\nat 10 press awayClose\nat 11 quit\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    const json dump = readJson(dir.path / "d.json");
+    const json dump = readJsonFile(dir.path / "d.json");
     const size_t told = r.output.find("no time away is played");
     EXPECT_EQ(told != std::string::npos, c.toldTheClock) << r.output;
     if (told != std::string::npos) {
@@ -242,7 +237,7 @@ TEST(EndToEnd, SkippingTheTimeAwayLosesTheRestAndTheGameGoesOn) {
                                  "\nat 3 press awayClose\nat 900 dump " + (dir.path / "later.json").string() +
                                  "\nat 901 quit\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  const json summary = readJson(dir.path / "summary.json")["away"];
+  const json summary = readJsonFile(dir.path / "summary.json")["away"];
   EXPECT_NEAR(summary["awaySeconds"].get<double>(), 30 * 3600, 30);
   EXPECT_EQ(summary["playSeconds"], 86400.0);  // the data file's limit
   EXPECT_EQ(summary["skipped"], true);
@@ -250,7 +245,7 @@ TEST(EndToEnd, SkippingTheTimeAwayLosesTheRestAndTheGameGoesOn) {
   // One frame, one minute of it, before the skip.
   EXPECT_EQ(summary["playedTicks"], 3600);
   EXPECT_NE(r.output.find("the rest skipped"), std::string::npos) << r.output;
-  const json later = readJson(dir.path / "later.json");
+  const json later = readJsonFile(dir.path / "later.json");
   EXPECT_EQ(later["away"]["open"], false);
   EXPECT_EQ(later["autoRaid"], true);
   EXPECT_EQ(later["state"], "dungeon");

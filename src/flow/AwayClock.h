@@ -12,11 +12,10 @@ class AwayClock {
   // The system's wall clock.
   static double wallNow();
 
-  // What the start found: when the save was written (0: it did not say),
-  // whether auto-raid was on and the dungeon auto-raid went back to.
+  // What the start found: when the save was written (0: it did not say) and
+  // whether auto-raid was on.
   double leftAt = 0;
   bool autoRaid = false;
-  int dungeon = 0;
 
   // The leave time a save written now keeps.
   double stamp() const;

@@ -90,10 +90,12 @@ Director::Director(const World::Setup& setup, platform::InterstitialAds* adverts
   saveData = std::make_unique<SaveData>(*this, saveFolder);
   saveData->load();
   // A start keeps auto-raid off; a catch-up of the time away switches it on
-  // again as the game was left, for the dungeon it went back to.
+  // again as the game was left. It goes back to the last dungeon: one with a
+  // door when that is open, or one of those reached through an effect.
   player->awayClock.autoRaid = std::exchange(player->autoRaid, false);
-  if (!isUnlocked(player->lastDungeonIndex)) player->lastDungeonIndex = world::kWildlands;
-  player->awayClock.dungeon = player->lastDungeonIndex;
+  const int last = player->lastDungeonIndex;
+  if (!isUnlocked(last) && last != world::kDracosLair && last != world::kDragonNest)
+    player->lastDungeonIndex = world::kWildlands;
   // The title and pause screens; the title's backdrop draws are taken back
   // when it is left.
   controls = std::make_unique<Controls>(*this);

@@ -58,11 +58,8 @@ AwayCatchUp::~AwayCatchUp() { game_.catchingUp = false; }
 void AwayCatchUp::begin() {
   Director& director = *game_.director;
   if (director.onTitle()) director.controls->startGame();
-  if (!plan_.autoRaid) return;
-  Player& player = *director.player;
-  if (plan_.dungeon >= 0 && plan_.dungeon < world::kDungeonCount && director.isUnlocked(plan_.dungeon))
-    player.lastDungeonIndex = plan_.dungeon;
-  player.switchAutoRaidOn();
+  // The party goes back to the dungeon it raided last (the save keeps it).
+  if (plan_.autoRaid) director.player->switchAutoRaidOn();
 }
 
 void AwayCatchUp::playTicks(uint64_t count) {

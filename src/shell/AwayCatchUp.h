@@ -20,7 +20,6 @@ class AwayCatchUp {
     double awaySeconds = 0;  // the time away
     double playSeconds = 0;  // what of it is played (at most the data file's limit)
     bool autoRaid = false;   // auto-raid as the game was left
-    int dungeon = 0;         // the dungeon auto-raid goes back to
   };
   // How the frames share the work: headless a fixed number of ticks a frame
   // (a repeatable run), in a window as many as fit in a few hundred milliseconds.

@@ -365,7 +365,7 @@ void Main::catchUpAtStart() {
       opt_.away ? AwayClock::given(static_cast<double>(*opt_.away), limit)
                 : AwayClock::between(clock.leftAt, AwayClock::wallNow(), limit, AwayCatchUp::minimumSeconds(*game_->json));
   if (!gap.line.empty()) director.saveData->tell(gap.line);
-  if (gap.plays()) startCatchUp(gap.away, gap.played, clock.autoRaid, clock.dungeon);
+  if (gap.plays()) startCatchUp(gap.away, gap.played, clock.autoRaid);
 }
 
 void Main::noteBackground() {
@@ -385,11 +385,11 @@ void Main::catchUpInForeground() {
   backgroundWall_ = 0;
   // A paused game stands still however long it is left.
   if (!gap.plays() || director.paused()) return;
-  startCatchUp(gap.away, gap.played, director.player->autoRaid, director.player->lastDungeonIndex);
+  startCatchUp(gap.away, gap.played, director.player->autoRaid);
 }
 
-void Main::startCatchUp(double awaySeconds, double playSeconds, bool autoRaid, int dungeon) {
-  AwayCatchUp::Plan plan{awaySeconds, playSeconds, autoRaid, dungeon};
+void Main::startCatchUp(double awaySeconds, double playSeconds, bool autoRaid) {
+  AwayCatchUp::Plan plan{awaySeconds, playSeconds, autoRaid};
   away_ = std::make_unique<AwayCatchUp>(*game_, plan,
                                         app_.headless() ? AwayCatchUp::Pace::Headless : AwayCatchUp::Pace::Window);
 }

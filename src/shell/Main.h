@@ -68,7 +68,7 @@ class Main {
   void catchUpAtStart();
   void noteBackground();
   void catchUpInForeground();
-  void startCatchUp(double awaySeconds, double playSeconds, bool autoRaid, int dungeon);
+  void startCatchUp(double awaySeconds, double playSeconds, bool autoRaid);
   int finish();
   // The run's exit code, told in a line when a signal stopped it or the final save failed.
   int exitCode(bool saved) const;
