@@ -7,6 +7,7 @@
 #include "flow/Controls.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
+#include "platform/particles/ParticleSystem.h"
 #include "services/SoundManager.h"
 #include "shell/Game.h"
 #include "ui/AwayScreen.h"
@@ -39,6 +40,7 @@ AwayCatchUp::AwayCatchUp(Game& game, const Plan& plan, Pace pace) : game_(game),
   screen_ = std::make_unique<AwayScreen>(
       *game_.world, [this] { skip(); }, [this] { close(); });
   game_.catchingUp = true;
+  platform::ParticleSystem::hold(true);
   // In a window the music waits for the end: what is only heard is not played meanwhile.
   soundWasOn_ = game_.soundEnabled;
   if (pace_ == Pace::Window && soundWasOn_) {
@@ -52,7 +54,10 @@ AwayCatchUp::AwayCatchUp(Game& game, const Plan& plan, Pace pace) : game_(game),
                AwaySummary::duration(plan.playSeconds).c_str());
 }
 
-AwayCatchUp::~AwayCatchUp() { game_.catchingUp = false; }
+AwayCatchUp::~AwayCatchUp() {
+  game_.catchingUp = false;
+  platform::ParticleSystem::hold(false);
+}
 
 // As a player coming back would: the title left, auto-raid switched on as it was.
 void AwayCatchUp::begin() {
@@ -115,6 +120,7 @@ void AwayCatchUp::skip() {
 void AwayCatchUp::end(bool skipped) {
   summary_->finish(AwaySummary::Snapshot::of(*game_.director), played_, skipped);
   game_.catchingUp = false;
+  platform::ParticleSystem::hold(false);
   if (pace_ == Pace::Window && soundWasOn_) {
     game_.soundEnabled = true;
     if (game_.soundManager) game_.soundManager->resume();

@@ -84,7 +84,7 @@ bool GameFeedback::lowQuality() const { return game.quality == Quality::Low; }
 void GameFeedback::holdQualityCheck(int frames) { game.noQualityCheck = frames; }
 
 void GameFeedback::runParticles(const std::shared_ptr<platform::ParticleEmitter>& emitter) {
-  if (game.services.particles && !game.catchingUp) game.services.particles->add(emitter);
+  if (game.services.particles) game.services.particles->add(emitter);
 }
 
 void GameFeedback::floatText(const std::string& text, float x, float y, float size, int32_t life, uint32_t colour,

@@ -356,6 +356,10 @@ bool Main::systemKey(platform::KeyCode key, bool down) {
 }
 
 void Main::catchUpAtStart() {
+  // The phone's splash builds the game a few frames on: the time away waits for it.
+  if (!showcase_ && (game_->state == GameState::Splash || game_->state == GameState::Splash2 ||
+                     game_->state == GameState::Splash3))
+    return;
   awayChecked_ = true;
   if (showcase_ || game_->state != GameState::Init || !game_->director || !game_->json) return;
   Director& director = *game_->director;
