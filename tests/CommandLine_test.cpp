@@ -22,7 +22,7 @@ TEST(Options, ParsesEveryOption) {
   std::string error;
   ASSERT_TRUE(
       Options::parse({"--headless", "--ticks", "600", "--seed", "42", "--script", "s.txt", "--data-dir", "/tmp/x",
-                      "--usage-log", "u.jsonl", "--window", "1024x600", "--mobile", "--mute", "--progress", "0"},
+                      "--usage-log", "u.jsonl", "--window", "1024x600", "--mobile", "--mute", "--progress", "0", "--away", "5400"},
                      o, error))
       << error;
   EXPECT_TRUE(o.headless);
@@ -36,6 +36,7 @@ TEST(Options, ParsesEveryOption) {
   EXPECT_TRUE(o.mobile);
   EXPECT_TRUE(o.mute);
   EXPECT_EQ(o.progressEvery, 0);
+  EXPECT_EQ(*o.away, 5400u);
 }
 
 TEST(Options, RejectsBadInputWithOneLine) {
@@ -45,6 +46,7 @@ TEST(Options, RejectsBadInputWithOneLine) {
   };
   for (const Case& c : {Case{{"--frobnicate"}, "unknown option"}, Case{{"--ticks"}, "needs a value"},
                         Case{{"--ticks", "-5"}, "whole number"}, Case{{"--seed", "12abc"}, "whole number"},
+                        Case{{"--away", "1h"}, "whole number"},
                         Case{{"--window", "big"}, "1280x720"}, Case{{"--window", "10x10"}, "1280x720"},
                         Case{{"--script", ""}, "non-empty"}, Case{{"--mobile", "--desktop"}, "together"},
                         Case{{"extra"}, "unknown option"}}) {

@@ -77,6 +77,8 @@ TEST(DataChecker, BrokenCopiesOfTheShippedFile) {
       {"colour not in 0x form", [](json& d) { d["Game"]["bg"] = "#A7DBD8"; }, "Game.bg", "\"0xRRGGBB\""},
       {"web address without scheme", [](json& d) { d["iosUrl"] = "marrowdeep.example"; }, "iosUrl",
        "must be a web address"},
+      {"away limit as a text", [](json& d) { d["Away"]["limitSeconds"] = "24h"; }, "Away.limitSeconds",
+       "must be a number, not a text"},
       {"map with 899 codes", [](json& d) { d["BaseTileMap"]["floor"].erase(899); }, "BaseTileMap.floor",
        "must hold 900 cell codes (30 by 30, row by row), not 899"},
       {"map without its wall layer", [](json& d) { d["EndTileMap"].erase("wall"); }, "EndTileMap.wall",
@@ -237,6 +239,8 @@ TEST(DataChecker, NumbersTheGameCountsWithAreBounded) {
        "must be a cell code (an integer, 0 for none), not the integer 4294967313"},
       {"resolution", [&](json& d) { d["Game"]["resolution"][0] = kMaxUint64; }, "Game.resolution[0]",
        "must be from 1 to 16384 (pixels)"},
+      {"time away played", [](json& d) { d["Away"]["minimumSeconds"] = -60; }, "Away.minimumSeconds",
+       "must be from 0 to 604800 (seconds)"},
   };
   expectReported(cases);
 }

@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +52,12 @@ struct TempDir {
 };
 
 inline void writeFile(const std::filesystem::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+// A JSON file as the game wrote it (a dump, a save); a discarded value when it is none.
+inline nlohmann::json readJsonFile(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  return nlohmann::json::parse(in, nullptr, false);
+}
 
 // Every entry under a folder with its bytes ("<folder>" for a folder), to see that nothing changed.
 inline std::map<std::string, std::string> folderContents(const std::filesystem::path& dir) {

@@ -91,6 +91,13 @@ Director::Director(const World::Setup& setup, platform::InterstitialAds* adverts
   player->createHero("warrior");
   saveData = std::make_unique<SaveData>(*this, saveFolder);
   saveData->load();
+  // A start keeps auto-raid off; a catch-up of the time away switches it on
+  // again as the game was left. It goes back to the last dungeon: one with a
+  // door when that is open, or one of those reached through an effect.
+  player->awayClock.autoRaid = std::exchange(player->autoRaid, false);
+  const int last = player->lastDungeonIndex;
+  if (!isUnlocked(last) && last != world::kDracosLair && last != world::kDragonNest)
+    player->lastDungeonIndex = world::kWildlands;
   // The title and pause screens; the title's backdrop draws are taken back
   // when it is left.
   controls = std::make_unique<Controls>(*this);
@@ -288,6 +295,7 @@ void Director::nextLevel() {
       player->everybodyDead();
       return;
     }
+    ++playCounters.floorsCleared;
     levelManager->clear();
     levelManager->nextLevel();
     player->stats.add(Statistics::Count::FloorsCleared);
@@ -318,6 +326,8 @@ void Director::nextLevel() {
   } else {
     player->stats.add(Statistics::Count::FloorsCleared);
     player->stats.add(Statistics::Count::RaidsWon);
+    ++playCounters.floorsCleared;
+    ++playCounters.bossesCleared;
     goBase();
     sayLater("Dungeon cleared!\nGood job!", 1);
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/AwaySummary.h"
 #include "flow/Confirm.h"
 #include "flow/DirectorState.h"
 #include "platform/system/Juggler.h"
@@ -84,6 +85,8 @@ class Director : public WorldFlow {
   std::unique_ptr<InfoBox> infoBox;
   // What the title and pause screens and the root's touches and keys ask for.
   std::unique_ptr<Controls> controls;
+  // What play counts that the game's state does not keep (for the welcome-back summary).
+  AwaySummary::Counters playCounters;
 
   // The advertising publisher and interstitial unit: settings of the build.
   static constexpr const char* kAdPublisherId = "marrowdeep";

@@ -97,6 +97,7 @@ void Player::everybodyDead() {
     int floor = director->levelManager->currentLevel;
     world.feedback().trackEnd(floor, "RAID OVER AT floor " + std::to_string(floor));
     director->showBanner("Raid Over");
+    ++director->playCounters.raidsLost;
     director->juggler.delayedCall([d = director] { d->goBase(); }, 3);
   }
   goingNext = true;
@@ -255,6 +256,8 @@ void Player::hideHUDOnTitle() { hud->showForTitle(); }
 void Player::showHUDOnNextFloor() { hud->showOnNextFloor(); }
 
 void Player::switchAutoRaidOff() { hud->switchAutoRaidOff(); }
+
+void Player::switchAutoRaidOn() { hud->switchAutoRaidOn(); }
 
 bool Player::inventoryOpen() const { return inventoryPanel && inventoryPanel->opened; }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "actors/Party.h"
+#include "flow/AwayClock.h"
 
 class Director;
 class Wallet;
@@ -86,4 +87,9 @@ class Player : public Party {
   void showHUDOnNextFloor();
   // Automatic re-entry off, as its button does it (with its sound).
   void switchAutoRaidOff();
+  // Automatic re-entry on, as its button does it: from the base the raid starts at once.
+  void switchAutoRaidOn();
+
+  // When the game was left, as the saves write it and the last one read said.
+  AwayClock awayClock;
 };

@@ -141,6 +141,7 @@ void SaveData::loadRecord(const json& raw) {
   Player& player = *director_.player;
 
   loadFields(r, SaveField::Stage::WithParty);
+  if (r.contains(SaveRecord::kLeaveTimeKey)) player.awayClock.leftAt = r[SaveRecord::kLeaveTimeKey].get<double>();
   player.setNextClickPower();
   // The saved counter is in (a load never lowers it); the next identity is
   // also above every identity the record holds, so that no two items ever
@@ -238,6 +239,7 @@ json SaveData::buildRecord() const {
   r["version"] = SaveRecord::kVersion;
   for (const SaveField& field : SaveField::table()) r[field.key] = field.save(player);
   r["heroes"] = player.partySize();
+  r[SaveRecord::kLeaveTimeKey] = player.awayClock.stamp();
   json cells = json::array();
   const InventoryGrid& grid = *player.inventory;
   for (int row = 0; row < world::kInventoryRows; ++row) {

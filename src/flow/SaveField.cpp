@@ -107,6 +107,10 @@ const std::vector<SaveField>& SaveField::table() {
       {"lastItemUID", K::Whole, 0, SaveRecord::kMaxUID, N::Optional, 0, kNextUID, S::WithParty, D::Top},
       // Since version 2; an older save's game starts its statistics at zero.
       {"stats", K::Record, 0, 0, N::Optional, Statistics().toJson(), kStatistics, S::WithParty, D::Top},
+      // How the game was left: a start keeps auto-raid off unless it plays the time away (see Director).
+      {"autoRaid", K::Bool, 0, 1, N::Optional, false, party<&Party::autoRaid>, S::WithParty, D::None},
+      {"lastDungeon", K::Whole, 0, world::kDungeonCount - 1, N::Optional, 0, party<&Party::lastDungeonIndex>,
+       S::WithParty, D::None},
   };
   return rows;
 }

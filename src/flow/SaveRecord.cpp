@@ -151,8 +151,17 @@ SaveRecord::Checked SaveRecord::check(const json& raw, const PictureTest& hasPic
   for (const SaveField& field : SaveField::table()) field.check(raw, c.record, c.faults);
   checkInventory(raw, hasPicture, c);
   checkHeroes(raw, hasPicture, c);
+  checkLeaveTime(raw, c);
   renumberSharedUIDs(c);
   return c;
+}
+
+void SaveRecord::checkLeaveTime(const json& raw, Checked& c) {
+  if (!raw.contains(kLeaveTimeKey)) return;
+  if (auto t = real(raw[kLeaveTimeKey], 0, kMaxLeaveTime))
+    c.record[kLeaveTimeKey] = *t;
+  else
+    c.faults.push_back(std::string("\"") + kLeaveTimeKey + "\": unsound value");
 }
 
 // No two items share an identity: the first to hold one keeps it (the bag's

@@ -34,6 +34,10 @@ class SaveRecord {
   static constexpr int kMaxTutorialStep = 1000;
   static constexpr int kMaxAmount = 1000000;
   static constexpr double kMaxUID = 2000000000;
+  // When the record was written, for the time away at the next start: not a
+  // value of the game, so it has code of its own rather than a field's row.
+  static constexpr const char* kLeaveTimeKey = "leftAt";
+  static constexpr double kMaxLeaveTime = 1e11;  // seconds since 1970: the year 5138
   // Texts longer than this are junk.
   static constexpr size_t kMaxText = 4096;
 
@@ -76,5 +80,7 @@ class SaveRecord {
   static int checkVersion(const nlohmann::json& raw, std::vector<std::string>& faults);
   static void checkInventory(const nlohmann::json& raw, const PictureTest& hasPicture, Checked& c);
   static void checkHeroes(const nlohmann::json& raw, const PictureTest& hasPicture, Checked& c);
+  // The time the record was written ("leftAt", wall-clock seconds); an older record has none.
+  static void checkLeaveTime(const nlohmann::json& raw, Checked& c);
   static void renumberSharedUIDs(Checked& c);
 };

@@ -77,6 +77,10 @@ class Game : public platform::Container {
   GameState state = GameState::Init;
   Viewport viewport;
   bool soundEnabled = true;
+  // The time away is being played: no effect sounds (and no particles: see ParticleSystem::hold).
+  bool catchingUp = false;
+  // The welcome-back summary of this session (null when none was shown), for the dump.
+  nlohmann::json awayReport;
   Quality quality = Quality::Medium;
   int32_t noQualityCheck = 0;
 

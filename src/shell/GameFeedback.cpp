@@ -23,7 +23,7 @@ void GameFeedback::setSoundEnabled(bool on) {
 }
 
 void GameFeedback::sound(const std::string& effect, double volume) {
-  if (game.soundManager) game.soundManager->sfx(effect, volume);
+  if (game.soundManager && !game.catchingUp) game.soundManager->sfx(effect, volume);
 }
 
 void GameFeedback::playMusic(const std::string& track, bool fadeIn) {

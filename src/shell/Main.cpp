@@ -16,6 +16,8 @@
 #include "platform/system/MessageText.h"
 #include "platform/system/RandomStream.h"
 #include "platform/system/SdlUrlLauncher.h"
+#include "flow/AwayClock.h"
+#include "shell/AwayCatchUp.h"
 #include "shell/Embed.h"
 #include "core/MyUtils.h"
 #include "shell/SaveBackup.h"
@@ -273,7 +275,11 @@ void Main::listenToSystem() {
   };
   app_.onSystemKey = [this](platform::KeyCode key, bool down) { return systemKey(key, down); };
   app_.betweenFrames = [this] { timers_.poll(); };
-  app_.onBackground = [this] { saveNow(false); };
+  app_.onBackground = [this] {
+    saveNow(false);
+    noteBackground();
+  };
+  app_.onForeground = [this] { catchUpInForeground(); };
 }
 
 std::filesystem::path Main::windowFile() const { return dataDir_ / "window.json"; }
@@ -330,6 +336,8 @@ int Main::exitCode(bool saved) const {
 }
 
 bool Main::systemKey(platform::KeyCode key, bool down) {
+  // The welcome-back screen takes no keys, and the game behind it none either.
+  if (away_ && away_->open() && key != platform::KeyCode::F11 && key != platform::KeyCode::F12) return true;
   if (key == platform::KeyCode::F11) {
     if (down) app_.toggleFullscreen();
     return true;
@@ -347,10 +355,60 @@ bool Main::systemKey(platform::KeyCode key, bool down) {
   return false;
 }
 
+void Main::catchUpAtStart() {
+  // The phone's splash builds the game a few frames on: the time away waits for it.
+  if (!showcase_ && (game_->state == GameState::Splash || game_->state == GameState::Splash2 ||
+                     game_->state == GameState::Splash3))
+    return;
+  awayChecked_ = true;
+  if (showcase_ || game_->state != GameState::Init || !game_->director || !game_->json) return;
+  Director& director = *game_->director;
+  const AwayClock& clock = director.player->awayClock;
+  const double limit = AwayCatchUp::limitSeconds(*game_->json);
+  const AwayClock::Gap gap =
+      opt_.away ? AwayClock::given(static_cast<double>(*opt_.away), limit)
+                : AwayClock::between(clock.leftAt, AwayClock::wallNow(), limit, AwayCatchUp::minimumSeconds(*game_->json));
+  if (!gap.line.empty()) director.saveData->tell(gap.line);
+  if (gap.plays()) startCatchUp(gap.away, gap.played, clock.autoRaid);
+}
+
+void Main::noteBackground() {
+  backgroundWall_ = AwayClock::wallNow();
+  backgroundTick_ = tick_;
+}
+
+// A window in the background goes on playing; what its frames did not play
+// (the machine slept, the system held the game) is played now.
+void Main::catchUpInForeground() {
+  if (backgroundWall_ <= 0 || (away_ && away_->open()) || showcase_ || game_->state != GameState::Init) return;
+  Director& director = *game_->director;
+  const double ranFor = static_cast<double>(tick_ - backgroundTick_) / AwaySummary::kTicksPerSecond;
+  const double limit = AwayCatchUp::limitSeconds(*game_->json);
+  const AwayClock::Gap gap = AwayClock::between(backgroundWall_ + ranFor, AwayClock::wallNow(), limit,
+                                                AwayCatchUp::minimumSeconds(*game_->json));
+  backgroundWall_ = 0;
+  // A paused game stands still however long it is left.
+  if (!gap.plays() || director.paused()) return;
+  startCatchUp(gap.away, gap.played, director.player->autoRaid);
+}
+
+void Main::startCatchUp(double awaySeconds, double playSeconds, bool autoRaid) {
+  AwayCatchUp::Plan plan{awaySeconds, playSeconds, autoRaid};
+  away_ = std::make_unique<AwayCatchUp>(*game_, plan,
+                                        app_.headless() ? AwayCatchUp::Pace::Headless : AwayCatchUp::Pace::Window);
+}
+
 void Main::frame(double dt) {
+  if (!awayChecked_) catchUpAtStart();
   runScriptInput();
-  if (!showcase_) game_->update(dt);
-  particles_.advanceTime(dt);
+  if (away_ && away_->open()) {
+    // The game waits for the welcome-back screen; headless without a script nobody reads the summary.
+    away_->frame();
+    if (app_.headless() && !opt_.script && !away_->playing()) away_->close();
+  } else {
+    if (!showcase_) game_->update(dt);
+    particles_.advanceTime(dt);
+  }
   runScriptOutput();
   ++tick_;
   if (app_.headless() && opt_.progressEvery > 0 && tick_ % opt_.progressEvery == 0) progressLine(*game_, tick_);

@@ -20,6 +20,7 @@
 #include "shell/ScriptRunner.h"
 #include "shell/ScriptVerbs.h"
 
+class AwayCatchUp;
 class Showcase;
 
 // The program's entry: reads the command line, opens the window (or runs
@@ -62,6 +63,12 @@ class Main {
   bool mobileSetting() const;
   std::optional<int> startGame();
   void listenToSystem();
+  // The time away: at the start from the save (or --away), and when the
+  // window comes back after frames stood still in the background.
+  void catchUpAtStart();
+  void noteBackground();
+  void catchUpInForeground();
+  void startCatchUp(double awaySeconds, double playSeconds, bool autoRaid);
   int finish();
   // The run's exit code, told in a line when a signal stopped it or the final save failed.
   int exitCode(bool saved) const;
@@ -94,6 +101,11 @@ class Main {
   GameServices services_;
   std::shared_ptr<Game> game_;
   std::unique_ptr<Showcase> showcase_;
+  std::unique_ptr<AwayCatchUp> away_;
+  bool awayChecked_ = false;
+  // When the window went to the background: the wall clock and the frame.
+  double backgroundWall_ = 0;
+  uint64_t backgroundTick_ = 0;
 
   uint64_t tick_ = 0;
   int failures_ = 0;

@@ -23,6 +23,7 @@ struct Options {
   int width = 1280, height = 720;
   bool windowGiven = false;  // --window was given: that size, in a window, over the remembered one
   int progressEvery = 600;   // headless progress line period in ticks
+  std::optional<uint64_t> away;  // play this many seconds away at the start, whatever the save says
   bool showcase = false;     // show the art preview scene instead of the game
   bool checkData = false;
   std::optional<std::string> checkDataFile;

@@ -123,6 +123,18 @@ void openRooms(ScriptVerbs::Context& c, const Args&) {
   for (auto& room : c.game.director->levelManager->roomList) room->open();
 }
 
+// The auto-raid switch, as its button sets it but shown or not; a run can
+// begin on the title screen: the game is started first, as a tap would.
+void autoRaid(ScriptVerbs::Context& c, const Args& args) {
+  Director* d = c.game.director.get();
+  if (!d) return;
+  d->controls->startGame();
+  if (args[0] == "on")
+    d->player->switchAutoRaidOn();
+  else
+    d->player->switchAutoRaidOff();
+}
+
 // The saved screen-shake option (the pause screen's button flips it, with a sample shake).
 void screenshake(ScriptVerbs::Context& c, const Args& args) {
   if (c.game.director && c.game.director->player) c.game.director->player->screenshake = args[0] == "on";
@@ -452,6 +464,7 @@ const std::vector<ScriptVerbs::Verb>& ScriptVerbs::all() {
       {"dragslot", {Arg::Hero, Arg::Slot, Arg::Coordinate, Arg::Coordinate, Arg::Frames}, kBefore, dragSlot, 1},
       {"resetlevel", {Arg::Level}, kBefore, resetLevel},
       {"screenshake", {Arg::Switch}, kBefore, screenshake},
+      {"autoraid", {Arg::Switch}, kBefore, autoRaid},
       {"sound", {Arg::Switch}, kBefore, sound},
       {"screenshot", {Arg::File}, kAfter, [](Context& c, const Args& a) { c.screenshot(a[0]); }},
       {"dump", {Arg::File}, kAfter, [](Context& c, const Args& a) { c.dump(a[0]); }},
@@ -503,6 +516,9 @@ const std::vector<std::string_view>& ScriptVerbs::controlNames() {
       // The statistics panel over the pause screen: its button, and the tap that closes it.
       "stats",
       "statsClose",
+      // The welcome-back screen.
+      "awaySkip",
+      "awayClose",
   };
   return names;
 }

@@ -326,6 +326,7 @@ void addItemWidgets(nlohmann::json& out, const Director* d) {
 nlohmann::json StateDump::build(const Game& game, uint64_t tick) {
   nlohmann::json out;
   out["tick"] = tick;
+  out["away"] = game.awayReport;
   out["gameState"] = name(game.state);
   const Director* d = game.director.get();
   out["state"] = d ? name(d->state) : "";

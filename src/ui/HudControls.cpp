@@ -270,13 +270,25 @@ bool HudControls::touchAutoRaid(TouchPhase phase) {
   party.autoRaid = !party.autoRaid;
   world.feedback().sound("button", 1);
   autoBtn->alpha = party.autoRaid ? 1 : 0.5f;
-  // From the base the raid starts at once; during a run (or paused) it only
-  // marks the switch. Draco's Lair and the Dragon Nest are reached through
-  // effects, never re-entered.
-  const int last = party.lastDungeonIndex;
-  if (party.autoRaid && world.flow().inBase() && last != world::kDracosLair && last != world::kDragonNest)
-    world.flow().enterDungeon(last);
+  if (party.autoRaid) raidFromBase();
   return true;
+}
+
+void HudControls::switchAutoRaidOn() {
+  Party& party = world.party();
+  if (party.autoRaid) return;
+  party.autoRaid = true;
+  world.feedback().sound("button", 1);
+  autoBtn->alpha = 1;
+  raidFromBase();
+}
+
+// From the base the raid starts at once; during a run (or paused) the switch
+// is only marked. Draco's Lair and the Dragon Nest are reached through
+// effects, never re-entered.
+void HudControls::raidFromBase() {
+  const int last = world.party().lastDungeonIndex;
+  if (world.flow().inBase() && last != world::kDracosLair && last != world::kDragonNest) world.flow().enterDungeon(last);
 }
 
 void HudControls::showSwitches() {

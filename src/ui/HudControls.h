@@ -82,6 +82,8 @@ class HudControls {
   bool touchAutoRaid(platform::TouchPhase phase);
   // Auto-raid goes off as by a tap on its button (the pause screen's exit and delete).
   void switchAutoRaidOff();
+  // Auto-raid goes on as by a tap on its button, shown or not (a catch-up of the time away).
+  void switchAutoRaidOn();
 
   // Which controls show when.
   // On the title screen, every frame: the HUD is hidden but the sound button.
@@ -99,6 +101,8 @@ class HudControls {
   void showSwitches();
 
  private:
+  // Auto-raid was switched on: from the base the raid starts at once.
+  void raidFromBase();
   std::shared_ptr<platform::Image> button(const std::string& picture, const std::string& name);
   // The price's colour for the gold held now; the preview follows the panel's alpha.
   void showAffordable();

@@ -56,6 +56,7 @@ constexpr Range kEffectReach{0, world::kMapWidth, "tiles"};
 constexpr Range kItemLevel{1, 999, "levels"};
 constexpr Range kStack{1, 999, "units in a stack"};
 constexpr Range kCharges{0, 999, "charges"};
+constexpr Range kAwayLimit{0, 7 * 24 * 3600, "seconds"};
 
 // The stats of hero and enemy records that become life, ticks or path lengths.
 const std::map<std::string, Range>& actorStatRanges() {
@@ -228,6 +229,7 @@ std::vector<DataChecker::Violation> DataChecker::check() {
   }
   checkGame();
   checkWebAddresses();
+  checkAway();
   checkDungeons();
   checkTiles();
   checkTileMap("BaseTileMap", baseSpots());
@@ -292,6 +294,14 @@ void DataChecker::checkWebAddresses() {
     const std::string& s = url->get_ref<const std::string&>();
     bool ok = (s.rfind("https://", 0) == 0 && s.size() > 8) || (s.rfind("http://", 0) == 0 && s.size() > 7);
     if (!ok) fail(key, "must be a web address starting with https:// or http://, not \"" + s + "\"");
+  }
+}
+
+void DataChecker::checkAway() {
+  const json* away = section("Away", Form::Object, false);
+  if (!away) return;
+  for (const char* key : {"limitSeconds", "minimumSeconds"}) {
+    if (const json* v = optionalField(*away, "Away", key, Form::Number)) inRange(*v, join("Away", key), kAwayLimit);
   }
 }
 

@@ -70,6 +70,8 @@ class DataChecker {
 
   void checkGame();
   void checkWebAddresses();
+  // The time away played at a start: its limit and the least that is played.
+  void checkAway();
   void checkDungeons();
   void checkTiles();
   void checkTileMap(const std::string& key, const std::vector<Spot>& spots);

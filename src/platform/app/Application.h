@@ -55,6 +55,8 @@ class Application : public WindowListener {
   std::function<bool(KeyCode key, bool down)> onSystemKey;
   // Called when the window goes to the background (minimised, hidden, unfocused).
   std::function<void()> onBackground;
+  // Called when the window comes back from the background.
+  std::function<void()> onForeground;
 
   void run();
   // Runs exactly one frame (used by tests and the headless loop).
@@ -87,6 +89,9 @@ class Application : public WindowListener {
   void onKey(bool down, KeyCode key, bool repeat) override;
   void onSentToBackground() override {
     if (onBackground) onBackground();
+  }
+  void onBroughtToForeground() override {
+    if (onForeground) onForeground();
   }
 
  private:

@@ -172,10 +172,16 @@ void SdlWindow::pollEvents(WindowListener& listener) {
         } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
                    e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           listener.onSentToBackground();
+        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                   e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          listener.onBroughtToForeground();
         }
         break;
       case SDL_APP_WILLENTERBACKGROUND:
         listener.onSentToBackground();
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        listener.onBroughtToForeground();
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT) {

@@ -16,6 +16,9 @@ class WindowListener {
   // The window was minimised or hidden, lost the focus, or the application
   // is going to the background.
   virtual void onSentToBackground() {}
+  // The window is shown again, restored or has the focus back, or the
+  // application comes back from the background.
+  virtual void onBroughtToForeground() {}
 };
 
 }  // namespace platform

@@ -49,7 +49,7 @@ float ParticleEmitter::spread(float variance) {
 }
 
 void ParticleEmitter::start(double seconds) {
-  if (disposed_) return;
+  if (disposed_ || ParticleSystem::held()) return;
   if (!(seconds > kEpsilon)) {
     stop();
     return;

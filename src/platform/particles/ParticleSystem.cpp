@@ -26,6 +26,14 @@ const ParticleSystem::Setup& ParticleSystem::setup() { return gSetup; }
 
 uint64_t ParticleSystem::nextEmitterSeed() { return RandomStream::cosmetic().next(); }
 
+namespace {
+bool gHeld = false;
+}  // namespace
+
+void ParticleSystem::hold(bool held) { gHeld = held; }
+
+bool ParticleSystem::held() { return gHeld; }
+
 void ParticleSystem::add(const std::shared_ptr<ParticleEmitter>& emitter) {
   if (!emitter) return;
   for (const Known& known : emitters_) {

@@ -32,6 +32,11 @@ class ParticleSystem {
   // The next emitter seed, from the cosmetic stream (RandomStream::cosmetic()).
   static uint64_t nextEmitterSeed();
 
+  // While held, no emitter starts (nothing is sprayed that nobody sees, as
+  // while the game plays a stretch of time without drawing it).
+  static void hold(bool held);
+  static bool held();
+
   // Adds an emitter to run each frame; null and repeated adds are ignored.
   void add(const std::shared_ptr<ParticleEmitter>& emitter);
   // Advances every emitter still alive and not disposed by `dt` seconds, and
