@@ -47,20 +47,30 @@ class ProgressEvents(unittest.TestCase):
                                   (12 * MINUTE, "hero 5"), (20 * MINUTE, "reset 1"), (25 * MINUTE, "final boss")])
 
     def test_a_better_gold_rate_counts_within_one_reset_level_only(self):
-        # Earned gold grows by 100 a dump, then 200 a dump from minute 30; the reset at
-        # minute 60 starts the count again (earned falls back): no window spans it, and
-        # the first window after it is no news by itself.
-        samples, earned = [], 0.0
-        for t in range(STEP, 90 * MINUTE + 1, STEP):
-            reset = 1 if t >= 60 * MINUTE else 0
-            if t == 60 * MINUTE:
-                earned = 0.0
-            earned += 200 if 30 * MINUTE <= t < 60 * MINUTE else 100
-            samples.append(sample(t, reset=reset, earned=earned))
-        rates = [(t, what) for t, what in balance.progress_events([], samples) if what.startswith("gold rate")]
-        ticks = [t for t, _ in rates]
-        self.assertTrue(ticks, "the doubled income is news")
-        self.assertTrue(all(30 * MINUTE < t <= 40 * MINUTE for t in ticks), rates)
+        # Earned gold per dump by minute; a reset at minute 60. Windows across the
+        # reset are no news, and the first window after it only sets the mark.
+        def income(minute):
+            return 200 if 30 <= minute < 60 else 100
+
+        table = [
+            ("income doubled at 30: news while the windows fill", income, False, (30, 40)),
+            ("the count starting again at the reset", income, True, (30, 40)),
+            ("more income after the reset, the count going on", lambda m: 300 if m >= 60 else 100, False, None),
+        ]
+        for name, per_dump, restart, news in table:
+            with self.subTest(name):
+                samples, earned = [], 0.0
+                for t in range(STEP, 90 * MINUTE + 1, STEP):
+                    if restart and t == 60 * MINUTE:
+                        earned = 0.0
+                    earned += per_dump(t // MINUTE)
+                    samples.append(sample(t, reset=1 if t >= 60 * MINUTE else 0, earned=earned))
+                ticks = [t for t, what in balance.progress_events([], samples) if what.startswith("gold rate")]
+                if news is None:
+                    self.assertEqual(ticks, [])
+                else:
+                    self.assertTrue(ticks, "the doubled income is news")
+                    self.assertTrue(all(news[0] * MINUTE < t <= news[1] * MINUTE for t in ticks), ticks)
 
 
 class LongestStretch(unittest.TestCase):
