@@ -484,14 +484,38 @@ def parse_seeds(text):
 
 # ------------------------------------------------------- the auto-raid player
 
-# The base doors, deepest dungeon first: King's Keep, Land of the Dead, The Void, Wildlands.
-DOORS = (3, 2, 1, 0)
-LAND_OF_THE_DEAD = 2
-KINGS_KEEP = 3
+# Dungeon indices (world/WorldConstants.h).
+THE_VOID, LAND_OF_THE_DEAD, KINGS_KEEP, THE_END = 1, 2, 3, 5
+# The base doors, deepest first: King's Keep, Land of the Dead, The Void, Wildlands.
+DOORS = (KINGS_KEEP, LAND_OF_THE_DEAD, THE_VOID, WILDLANDS)
+# The End's gate (it opens, or is bought, like a door) is tried for a few
+# minutes every while, as a player goes back to a fight lost there once the
+# heroes have grown: tapped first then, and never in between.
+END_EVERY, END_WINDOW = 10, 4
+DOOR_NAMES = {THE_VOID: "The Void", LAND_OF_THE_DEAD: "Land of the Dead", KINGS_KEEP: "King's Keep",
+              THE_END: "The End"}
+BOSS_NAMES = ("Wildlands", "The Void", "Land of the Dead", "King's Keep")
 # The usable item whose effect resets; it drops from the Land of the Dead on.
 MIRROR = "Mirror of the Past"
-STALL_MINUTES = 30
+# The player's habits, in minutes: a look at the bag for better gear, and how
+# long progress may stand still before the player looks into the mirror (right
+# away once the final boss has fallen).
+WEAR_EVERY = 5
+RESET_STALL_MINUTES = 30
+# Gold earned per ten minutes; a window better than the best so far since the
+# last reset by this much is something new.
 WINDOW_MINUTES = 10
+BETTER_RATE = 1.05
+STRETCH_GOAL = 30
+AUTORAID_DUMP_EVERY = 1800
+# Where a usable item is dropped to use it on the first hero: the middle of its
+# column at the top of the screen (ui/ItemUI.cpp).
+HERO_DROP = (99, 120)
+# How far past the last reset a replay looks for the next one before it plays
+# the whole time; the most resets tried within the hours asked for.
+LOOK_AHEAD_HOURS = 2
+MAX_RESETS = 8
+MAX_MISSED_LOOKS = 6
 
 
 def dungeon_prices(repo):
@@ -500,15 +524,33 @@ def dungeon_prices(repo):
         return [float(d.get("price", 0)) for d in json.load(f)["Dungeons"]]
 
 
-def autoraid_script(ticks, workdir, dump_every):
+def mirror_actions(tick, cell):
+    """The player's look into the mirror seen at `cell` by the dump at `tick`:
+    the bag opened, the mirror dragged onto the first hero, the bag closed, a
+    raised reset level accepted, then the heroes' words in the base tapped
+    through (the door taps that go on all the time end that lesson)."""
+    c, r = cell
+    acts = [(tick + 1, "key space"), (tick + 21, "dragcell %d %d %d %d 8" % (c, r, HERO_DROP[0], HERO_DROP[1])),
+            (tick + 41, "key space"), (tick + 80, "press yes"), (tick + 140, "press yes")]
+    acts += [(tick + 200 + 90 * i, "tap 400 200") for i in range(10)]
+    return acts
+
+
+def autoraid_script(ticks, workdir, dump_every, resets=()):
     # A scripted run opens on the title screen, as a player's does: a tap starts it.
     lines = [(1, "tap 20 20"), (60, "press autoRaid")]
     for t in range(90, ticks, 30):
         lines.append((t, "press tapPower"))
     # Door taps only land in the base: the deepest door first.
     for t in range(75, ticks, 60):
-        for i, index in enumerate(DOORS):
+        trying_end = (t // TICKS_PER_MINUTE) % END_EVERY < END_WINDOW
+        for i, index in enumerate(((THE_END,) if trying_end else ()) + DOORS):
             lines.append((t + i, "door %d" % index))
+    # Half-way between two dumps: never amid a look into the mirror, which starts at a dump.
+    for t in range(WEAR_EVERY * TICKS_PER_MINUTE, ticks, WEAR_EVERY * TICKS_PER_MINUTE):
+        lines.append((t + dump_every // 2, "wearbest"))
+    for tick, cell in resets:
+        lines += [a for a in mirror_actions(tick, cell) if a[0] < ticks]
     for t in range(dump_every, ticks, dump_every):
         lines.append((t, "dump " + os.path.join(workdir, "dump-%d.json" % t)))
     lines.sort(key=lambda x: x[0])
@@ -523,112 +565,217 @@ def unlocked(dungeons, index):
 def spent_on(dump, prices):
     """Gold spent so far on tap power and doors, read back from a dump."""
     taps = sum(tap_price(level) for level in range(1, dump.get("clickPower", 1)))
-    doors = sum(prices[i] for i in range(1, 4) if unlocked(dump.get("dungeons", 100000), i))
+    doors = sum(prices[i] for i in DOOR_NAMES if unlocked(dump.get("dungeons", 100000), i))
     return taps + doors
 
 
-def measure_autoraid(job):
-    exe, seed, ticks, dump_every, prices = job
-    with tempfile.TemporaryDirectory(prefix="autoraid-%d-" % seed) as workdir:
-        script = os.path.join(workdir, "script.txt")
-        with open(script, "w") as f:
-            f.write(autoraid_script(ticks, workdir, dump_every))
-        finished_tutorial_save(exe, os.path.join(workdir, "data"))
-        usage = os.path.join(workdir, "usage.jsonl")
-        cmd = [exe, "--headless", "--mute", "--seed", str(seed), "--ticks", str(ticks), "--progress", "10",
-               "--script", script, "--data-dir", os.path.join(workdir, "data"), "--usage-log", usage]
-        proc = subprocess.run(cmd, capture_output=True, text=True)
-        if proc.returncode != 0:
-            raise RuntimeError("seed %d: exited %d: %s" % (seed, proc.returncode, proc.stderr.strip()[-400:]))
-        rows, _ = parse_progress(proc.stdout)
-        # The mirror's first pick-up, placed by the floors entered before it:
-        # the usage log announces each floor, the progress lines show when.
-        mirror = None
-        if os.path.exists(usage):
-            floors_before = 0
-            with open(usage) as f:
-                for line in f:
-                    if "---- Entering floor" in line:
-                        floors_before += 1
-                    elif MIRROR in line and json.loads(line).get("category") == "LOOT":
-                        arrivals = [r["tick"] for i, r in enumerate(rows) if r["state"] == "dungeon" and (
-                            i == 0 or (rows[i - 1]["dungeon"], rows[i - 1]["floor"]) != (r["dungeon"], r["floor"]))]
-                        if 0 < floors_before <= len(arrivals):
-                            mirror = arrivals[floors_before - 1]
-                        break
-        samples = []
-        for t in range(dump_every, ticks, dump_every):
-            path = os.path.join(workdir, "dump-%d.json" % t)
-            if not os.path.exists(path):
-                continue
+def sample_of(tick, d, prices):
+    """What the player reads from a dump, kept small."""
+    mirror = next((w["cell"] for w in d.get("inventory", []) if w.get("item", {}).get("name") == MIRROR), None)
+    return {"tick": tick, "state": d.get("state"), "dungeon": d.get("dungeon"), "floor": d.get("floor"),
+            "gold": d.get("gold", 0), "clickPower": d.get("clickPower", 1), "dungeons": d.get("dungeons", 100000),
+            "bosses": list(d.get("bosses", [])), "reset": d.get("resetLevel", 0), "party": len(d.get("heroes", [])),
+            "levels": [h.get("level", 0) for h in d.get("heroes", [])], "mirror": mirror,
+            "earned": d.get("gold", 0) + spent_on(d, prices),
+            "idle": not d.get("inventoryOpen") and not d.get("question") and d.get("draggedUID", -1) == -1
+            and d.get("tutorialState") in ("Ended", "Dead")}
+
+
+def play_autoraid(exe, seed, ticks, resets, prices, workdir):
+    """One seeded run to `ticks` with the looks into the mirror so far."""
+    for name in os.listdir(workdir):
+        if name.startswith("dump-"):
+            os.remove(os.path.join(workdir, name))
+    script = os.path.join(workdir, "script.txt")
+    with open(script, "w") as f:
+        f.write(autoraid_script(ticks, workdir, AUTORAID_DUMP_EVERY, resets))
+    data = os.path.join(workdir, "data")
+    finished_tutorial_save(exe, data)
+    cmd = [exe, "--headless", "--mute", "--seed", str(seed), "--ticks", str(ticks), "--progress", "10",
+           "--script", script, "--data-dir", data]
+    proc = subprocess.run(cmd, capture_output=True, text=True)
+    if proc.returncode != 0:
+        raise RuntimeError("seed %d: exited %d: %s" % (seed, proc.returncode, proc.stderr.strip()[-400:]))
+    rows, _ = parse_progress(proc.stdout)
+    samples = []
+    for t in range(AUTORAID_DUMP_EVERY, ticks, AUTORAID_DUMP_EVERY):
+        path = os.path.join(workdir, "dump-%d.json" % t)
+        if os.path.exists(path):
             with open(path) as f:
-                d = json.load(f)
-            samples.append({"tick": t, "gold": d.get("gold", 0), "clickPower": d.get("clickPower", 1),
-                            "dungeons": d.get("dungeons", 100000), "earned": d.get("gold", 0) + spent_on(d, prices),
-                            "levels": [h.get("level", 0) for h in d.get("heroes", [])]})
-    # Runs: an entry is a base row followed by a dungeon row; the first boss
-    # falls when the party comes home alive from a boss floor.
-    entries, first_boss, first_boss_dungeon, deepest, last = 0, None, None, {}, None
+                samples.append(sample_of(t, json.load(f), prices))
+    return rows, samples
+
+
+def final_wins(rows):
+    """Ticks at which the party came home alive from The End: the final boss fell."""
+    out, last = [], None
+    for r in rows:
+        if r["state"] in BASE_STATES and last is not None and last["state"] == "dungeon":
+            if last["dungeon"] == THE_END and last["alive"] > 0:
+                out.append(r["tick"])
+        last = r
+    return out
+
+
+def progress_events(rows, samples, window_ticks=WINDOW_MINUTES * TICKS_PER_MINUTE):
+    """Everything new the player sees, as (tick, what): a door opened, a boss
+    beaten (its trophy, again after each reset), the final boss, a hero joined,
+    a reset, and a better gold rate per window than before since the last reset."""
+    events, prev = [], None
+    for s in samples:
+        if prev is not None:
+            if s["reset"] > prev["reset"]:
+                events.append((s["tick"], "reset %d" % s["reset"]))
+            for i, name in DOOR_NAMES.items():
+                if unlocked(s["dungeons"], i) and not unlocked(prev["dungeons"], i):
+                    events.append((s["tick"], "door " + name))
+            for i, beaten in enumerate(s["bosses"]):
+                if beaten and not (i < len(prev["bosses"]) and prev["bosses"][i]):
+                    events.append((s["tick"], "boss " + BOSS_NAMES[i]))
+            if s["party"] > prev["party"]:
+                events.append((s["tick"], "hero %d" % s["party"]))
+        prev = s
+    events += [(t, "final boss") for t in final_wins(rows)]
+    # Gold per window, only over windows within one reset level.
+    by_tick = {s["tick"]: s for s in samples}
+    best, level = -1.0, None
+    for s in samples:
+        if s["reset"] != level:
+            best, level = -1.0, s["reset"]
+        before = by_tick.get(s["tick"] - window_ticks)
+        if before is None or before["reset"] != s["reset"]:
+            continue
+        rate = s["earned"] - before["earned"]
+        if rate > best * BETTER_RATE and rate > 0:
+            if best > 0:
+                events.append((s["tick"], "gold rate %.0f/%dmin" % (rate, WINDOW_MINUTES)))
+            best = max(best, rate)
+    return sorted(events)
+
+
+def longest_stretch(events, end):
+    """The longest time with nothing new, as (length, from, to, what ended it)."""
+    best, last = (0, 0, 0, "-"), 0
+    for tick, what in sorted(events) + [(end, "the end of the run")]:
+        if tick - last > best[0]:
+            best = (tick - last, last, tick, what)
+        last = max(last, tick)
+    return best
+
+
+def next_reset(rows, samples, since, tried):
+    """The dump at which the player looks into the mirror next: the mirror in the
+    bag, the hands free, and the final boss beaten or nothing new for a while."""
+    events = [e for e in progress_events(rows, samples) if e[0] > since]
+    wins = [t for t in final_wins(rows) if t > since]
+    for s in samples:
+        t = s["tick"]
+        if t <= since + TICKS_PER_MINUTE or t in tried or s["mirror"] is None or not s["idle"]:
+            continue
+        if s["state"] not in ("base", "dungeon"):
+            continue
+        last_new = max([e[0] for e in events if e[0] <= t] + [since])
+        if any(w <= t for w in wins) or t - last_new >= RESET_STALL_MINUTES * TICKS_PER_MINUTE:
+            return t, tuple(s["mirror"])
+    return None
+
+
+def measure_autoraid(job):
+    exe, seed, ticks, prices = job
+    resets, tried, missed = [], set(), 0
+    with tempfile.TemporaryDirectory(prefix="autoraid-%d-" % seed) as workdir:
+        while True:
+            since = resets[-1][0] if resets else 0
+            horizon = min(ticks, since + int(LOOK_AHEAD_HOURS * 60 * TICKS_PER_MINUTE))
+            rows, samples = play_autoraid(exe, seed, horizon, resets, prices, workdir)
+            if resets:
+                # The last look must have reset: a dump after it shows the level raised.
+                took = any(s["tick"] > since and s["reset"] >= len(resets) for s in samples)
+                if not took:
+                    tried.add(resets.pop()[0])
+                    missed += 1
+                    if missed > MAX_MISSED_LOOKS:
+                        break
+                    continue
+            if len(resets) >= MAX_RESETS:
+                break
+            found = next_reset(rows, samples, since, tried)
+            if found is None and horizon < ticks:
+                rows, samples = play_autoraid(exe, seed, ticks, resets, prices, workdir)
+                found = next_reset(rows, samples, since, tried)
+            if found is None:
+                break
+            resets.append(found)
+        rows, samples = play_autoraid(exe, seed, ticks, resets, prices, workdir)
+    events = progress_events(rows, samples)
+    entries = sum(1 for a, b in zip(rows, rows[1:]) if a["state"] != "dungeon" and b["state"] == "dungeon")
+    deepest = {}
     for r in rows:
         if r["state"] == "dungeon":
-            if last is None or last["state"] != "dungeon":
-                entries += 1
-            deepest.setdefault(r["dungeon"], r["tick"])
-        elif r["state"] in BASE_STATES and last is not None and last["state"] == "dungeon":
-            if first_boss is None and last["alive"] > 0 and last["floor"] == 5:
-                first_boss = last["tick"]
-                first_boss_dungeon = last["dungeon"]
-        last = r
-    void_open = next((s["tick"] for s in samples if unlocked(s["dungeons"], 1)), None)
-    lotd_open = next((s["tick"] for s in samples if unlocked(s["dungeons"], LAND_OF_THE_DEAD)), None)
-    keep_open = next((s["tick"] for s in samples if unlocked(s["dungeons"], KINGS_KEEP)), None)
-    # Gold earned per window; a stall is half an hour without a new door and
-    # without a window better than the best so far.
-    window = int(WINDOW_MINUTES * TICKS_PER_MINUTE / dump_every)
-    rates = []
-    for i in range(window, len(samples)):
-        rates.append((samples[i]["tick"], samples[i]["earned"] - samples[i - window]["earned"], samples[i]["dungeons"]))
-    stall, best, since, doors = None, -1, None, None
-    for tick, rate, dungeons in rates:
-        if rate > best * 1.05 or dungeons != doors:
-            best, since, doors = max(best, rate), tick, dungeons
-        elif lotd_open is not None and tick >= lotd_open and tick - since >= STALL_MINUTES * TICKS_PER_MINUTE:
-            stall = since
-            break
-    first_reset = max(mirror, stall) if mirror is not None and stall is not None else None
-    return {"seed": seed, "entries": entries, "firstReset": first_reset, "firstBoss": first_boss, "firstBossDungeon": first_boss_dungeon, "voidOpen": void_open,
-            "lotdOpen": lotd_open, "keepOpen": keep_open, "mirror": mirror, "stall": stall, "rates": rates, "deepest": sorted(deepest), "end": samples[-1] if samples else {},
-            "ticks": ticks}
+            level = max((s["reset"] for s in samples if s["tick"] <= r["tick"]), default=0)
+            key = (level, r["dungeon"])
+            deepest[key] = max(deepest.get(key, 0), r["floor"])
+    return {"seed": seed, "ticks": ticks, "events": events, "resets": [t for t, _ in resets],
+            "missedLooks": missed, "entries": entries, "end": samples[-1] if samples else {},
+            "mirror": next((s["tick"] for s in samples if s["mirror"] is not None), None),
+            "deepest": sorted([list(k) + [v] for k, v in deepest.items()]),
+            "stretch": longest_stretch(events, ticks)}
+
+
+def milestones(result):
+    """The first tick of each milestone of the table (None when not reached)."""
+    first = {}
+    for tick, what in result["events"]:
+        first.setdefault(what, tick)
+    bosses = [t for t, what in result["events"] if what.startswith("boss ")]
+    out = {"first boss": min(bosses) if bosses else None}
+    for name in DOOR_NAMES.values():
+        out[name] = first.get("door " + name)
+    out["mirror"] = result["mirror"]
+    for k in (1, 2, 3):
+        out["reset %d" % k] = first.get("reset %d" % k)
+    out["final boss"] = first.get("final boss")
+    return out
 
 
 def report_autoraid(results, hours):
     def m(t):
         return None if t is None else minutes(t)
 
-    def col(key):
-        vals = [m(r[key]) for r in results if r[key] is not None]
-        missing = sum(1 for r in results if r[key] is None)
-        text = spread(vals, "%.0f") + " min"
-        return text + (" (%d of %d seeds not within %g h)" % (missing, len(results), hours) if missing else "")
-
-    out = ["Marrowdeep pacing with auto-raid on and tap power bought whenever the gold allows: %d seeds, "
-           "%g simulated hours each" % (len(results), hours), ""]
-    out.append("  first boss beaten:           " + col("firstBoss"))
-    out.append("  The Void open:                " + col("voidOpen"))
-    out.append("  Land of the Dead open (the first dungeon where the reset mirror can drop): " + col("lotdOpen"))
-    out.append("  King's Keep open:             " + col("keepOpen"))
-    out.append("  the reset mirror first picked up: " + col("mirror"))
-    out.append("  first reset worth it (progress stalls there for %d min): %s" % (STALL_MINUTES, col("stall")))
-    out.append("  first reset (the mirror in hand and progress stalled): " + col("firstReset"))
+    names = list(milestones(results[0]))
+    out = ["Marrowdeep pacing of the patient player (auto-raid on, tap power bought whenever the gold allows, "
+           "doors tapped deepest first (The End's gate for %d of every %d min), best gear worn every %d min, the mirror used once the final boss has "
+           "fallen or after %d min with nothing new): %d seeds, %g simulated hours each" % (
+               END_WINDOW, END_EVERY, WEAR_EVERY, RESET_STALL_MINUTES, len(results), hours), "",
+           "  milestone           minutes: median [min-max]"]
+    for name in names:
+        vals = [m(milestones(r)[name]) for r in results if milestones(r)[name] is not None]
+        missing = len(results) - len(vals)
+        out.append("  %-19s %s%s" % (name, spread(vals, "%.0f") if vals else "-",
+                                     " (%d of %d seeds not within %g h)" % (missing, len(results), hours)
+                                     if missing else ""))
+    stretches = [minutes(r["stretch"][0]) for r in results]
+    out.append("  %-19s %s (goal: at most %d)" % ("longest stretch", spread(stretches, "%.0f"), STRETCH_GOAL))
+    out.append("  %-19s %s" % ("resets in the run", spread([len(r["resets"]) for r in results], "%d")))
     out.append("")
-    out.append("  seed  entries  boss   Void   LotD   reset  tap power  gold at the end  hero levels  dungeons entered")
+    out.append("  seed  boss  Void  LotD  Keep  End   mirror reset1 reset2 reset3 final  longest stretch with nothing new"
+               "          tap power  hero levels")
     for r in results:
-        e = r["end"]
+        ms = milestones(r)
         f = lambda t: "-" if t is None else "%.0f" % minutes(t)
-        out.append("  %-5d %-8d %-6s %-6s %-6s %-6s %-10s %-16.0f %-12s %s" % (
-            r["seed"], r["entries"], f(r["firstBoss"]) + ("" if r["firstBossDungeon"] is None else "@%d" % r["firstBossDungeon"]), f(r["voidOpen"]), f(r["lotdOpen"]), f(r["stall"]),
-            e.get("clickPower", "-"), e.get("gold", 0), ",".join(map(str, e.get("levels", []))),
-            ",".join(map(str, r["deepest"]))))
+        length, start, stop, what = r["stretch"]
+        e = r["end"]
+        out.append("  %-5d %-5s %-5s %-5s %-5s %-5s %-6s %-6s %-6s %-6s %-6s %-42s %-10s %s" % (
+            r["seed"], f(ms["first boss"]), f(ms["The Void"]), f(ms["Land of the Dead"]), f(ms["King's Keep"]),
+            f(ms["The End"]), f(ms["mirror"]), f(ms["reset 1"]), f(ms["reset 2"]), f(ms["reset 3"]),
+            f(ms["final boss"]), "%.0f min (%.0f-%.0f, then %s)" % (minutes(length), minutes(start), minutes(stop), what),
+            e.get("clickPower", "-"), ",".join(map(str, e.get("levels", [])))))
+    odd = ["seed %d: %d looks into the mirror did not reset" % (r["seed"], r["missedLooks"])
+           for r in results if r["missedLooks"]]
+    long = [r for r in results if minutes(r["stretch"][0]) > STRETCH_GOAL]
+    out.append("")
+    out.append("Stretches over %d min: %s" % (STRETCH_GOAL, ", ".join("seed %d" % r["seed"] for r in long) or "none"))
+    out += odd
     return "\n".join(out)
 
 
@@ -668,7 +815,7 @@ def main(argv=None):
 
     if args.auto_raid:
         ticks = int(args.auto_raid * 60 * TICKS_PER_MINUTE)
-        jobs = [(exe, s, ticks, 1800, dungeon_prices(REPO)) for s in args.seeds]
+        jobs = [(exe, s, ticks, dungeon_prices(REPO)) for s in args.seeds]
         with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, min(args.jobs, len(jobs)))) as pool:
             results = sorted(pool.map(measure_autoraid, jobs), key=lambda r: r["seed"])
         print(report_autoraid(results, args.auto_raid))
