@@ -161,7 +161,9 @@ TEST(EndToEnd, CatchingUpPlaysTheSameTicksAsAnOpenGame) {
     json caughtUp = readJsonFile(away.path / "d.json"), played = readJsonFile(open.path / "d.json");
     ASSERT_TRUE(caughtUp.is_object() && played.is_object());
     const json summary = caughtUp["away"];
-    for (const char* key : {"tick", "away", "camera"}) caughtUp.erase(key), played.erase(key);
+    // The wording of what the heroes say is a cosmetic draw, and so are the
+    // particles, which a catch-up does not start: the words may differ.
+    for (const char* key : {"tick", "away", "camera", "speech"}) caughtUp.erase(key), played.erase(key);
     // The frames of the time away are counted as such, where the open game counted play time.
     for (const char* column : {"game", "sinceReset"}) {
       json& caught = caughtUp["stats"][column];

@@ -32,7 +32,12 @@ std::string newPlayerScript(const std::filesystem::path& dumps) {
     lines.emplace_back(t + 100, "key space");
   }
   // After the lessons: the enemies tapped, the door, tap power, auto-raid.
-  for (int t = 3000; t < kEnd; t += 45) lines.emplace_back(t + 2, "tapenemy");
+  // Control held: an enemy drawn under a HUD button (AUTO, say) is tapped, not the button.
+  for (int t = 3000; t < kEnd; t += 45) {
+    lines.emplace_back(t + 2, "keydown ctrl");
+    lines.emplace_back(t + 2, "tapenemy");
+    lines.emplace_back(t + 2, "keyup ctrl");
+  }
   for (int t = 3600; t < kEnd; t += 600) {
     lines.emplace_back(t + 150, "tapcell 6 14");
     lines.emplace_back(t + 160, "press tapPower");
