@@ -64,8 +64,14 @@ class Statistics {
   const Totals& sinceReset() const { return sinceReset_; }
 
   void add(Count c, int64_t n = 1);
+  // One frame of play: time away while the time away is being played, else play time.
+  void framePlayed() { add(playingTimeAway ? Count::AwayTicks : Count::PlayTicks); }
+  // Set while the time away is played (not saved).
+  bool playingTimeAway = false;
   void earned(double gold);
   void reachedFloor(int dungeon, int floor);
+  // Both columns back to zero, as in a new game.
+  void clear() { game_ = sinceReset_ = {}; }
   // A reset was made: it counts in the whole game, and the since-reset column starts over.
   void resetMade();
   // The ledger's news: items found, sold and combined.

@@ -446,7 +446,7 @@ void Director::updateTexts() {
 
 void Director::update(double frameTime) {
   if (sleep == 0) ++tick;
-  if (state != DirectorState::Pause && state != DirectorState::Menu) player->stats.add(Statistics::Count::PlayTicks);
+  if (state != DirectorState::Pause && state != DirectorState::Menu) player->stats.framePlayed();
   if (state != DirectorState::Pause) {
     if (sleep == 0) {
       spriteEntityManager->update();

@@ -278,7 +278,7 @@ void SaveData::clear() {
   player.combinator->close();
   player.combinator->show = false;
   player.resetData(true);
-  player.stats = Statistics();
+  player.stats.clear();
   player.inventoryReloaded();
   if (writer_ && !savingOff_) writer_->submit(kKey, json::object());
   autosaveTimer = autosaveCooldown;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "actors/Statistics.h"
 #include "flow/Controls.h"
 #include "flow/Director.h"
 #include "flow/Player.h"
@@ -40,7 +39,7 @@ AwayCatchUp::AwayCatchUp(Game& game, const Plan& plan, Pace pace) : game_(game),
                                            plan.playSeconds, plan.autoRaid);
   screen_ = std::make_unique<AwayScreen>(
       *game_.world, [this] { skip(); }, [this] { close(); });
-  game_.catchingUp = true;
+  setCatchingUp(true);
   platform::ParticleSystem::hold(true);
   // In a window the music waits for the end: what is only heard is not played meanwhile.
   soundWasOn_ = game_.soundEnabled;
@@ -56,7 +55,7 @@ AwayCatchUp::AwayCatchUp(Game& game, const Plan& plan, Pace pace) : game_(game),
 }
 
 AwayCatchUp::~AwayCatchUp() {
-  game_.catchingUp = false;
+  setCatchingUp(false);
   platform::ParticleSystem::hold(false);
 }
 
@@ -69,17 +68,13 @@ void AwayCatchUp::begin() {
 }
 
 void AwayCatchUp::playTicks(uint64_t count) {
-  // The frames played for the time away count as time away, not as play time.
-  Statistics& stats = game_.director->player->stats;
-  using Count = Statistics::Count;
-  for (uint64_t i = 0; i < count; ++i) {
-    const int64_t before = stats.game()[Count::PlayTicks];
-    game_.update(kStep);
-    const int64_t counted = stats.game()[Count::PlayTicks] - before;
-    stats.add(Count::PlayTicks, -counted);
-    stats.add(Count::AwayTicks, counted);
-  }
+  for (uint64_t i = 0; i < count; ++i) game_.update(kStep);
   played_ += count;
+}
+
+void AwayCatchUp::setCatchingUp(bool on) {
+  game_.catchingUp = on;
+  if (game_.director && game_.director->player) game_.director->player->stats.playingTimeAway = on;
 }
 
 void AwayCatchUp::frame() {
@@ -129,7 +124,7 @@ void AwayCatchUp::skip() {
 
 void AwayCatchUp::end(bool skipped) {
   summary_->finish(AwaySummary::Snapshot::of(*game_.director), played_, skipped);
-  game_.catchingUp = false;
+  setCatchingUp(false);
   platform::ParticleSystem::hold(false);
   if (pace_ == Pace::Window && soundWasOn_) {
     game_.soundEnabled = true;

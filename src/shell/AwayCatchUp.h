@@ -57,6 +57,8 @@ class AwayCatchUp {
  private:
   void begin();
   void end(bool skipped);
+  // The frames from now on are the time away's: no effect sounds, counted as time away.
+  void setCatchingUp(bool on);
   void playTicks(uint64_t count);
   void showProgress();
 

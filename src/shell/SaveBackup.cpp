@@ -22,12 +22,11 @@ int refuse(std::string* message, const std::string& why) {
   return 1;
 }
 
-// An export only reads, so it may run beside a game; an import writes, so it
-// cannot open the store while a game holds the folder.
-std::unique_ptr<platform::KeyValueStore> openStore(const fs::path& dataDir, std::string* message, bool toRead) {
+// An export only reads, so it may run beside a game: the store is opened
+// without the folder's lock and changes nothing there.
+std::unique_ptr<platform::KeyValueStore> openToRead(const fs::path& dataDir, std::string* message) {
   std::string why;
-  auto store = toRead ? platform::KeyValueStore::openToRead(SaveData::kStoreName, dataDir, &why)
-                      : platform::KeyValueStore::open(SaveData::kStoreName, dataDir, &why);
+  auto store = platform::KeyValueStore::openToRead(SaveData::kStoreName, dataDir, &why);
   if (!store && message) *message = "cannot open the saved game: " + why;
   return store;
 }
@@ -35,7 +34,7 @@ std::unique_ptr<platform::KeyValueStore> openStore(const fs::path& dataDir, std:
 }  // namespace
 
 int SaveBackup::exportTo(const fs::path& dataDir, const fs::path& file, std::string* message) {
-  auto store = openStore(dataDir, message, true);
+  auto store = openToRead(dataDir, message);
   if (!store) return 1;
   auto record = store->get(SaveData::kKey);
   if (!record || !SaveRecord::check(*record).isSave()) {
