@@ -58,10 +58,13 @@ Tooltip::Target Tooltip::Target::of(const std::shared_ptr<TileEntity>& tile) {
     // Held for the call: a tap on a door may clear the floor the door is on.
     if (auto tl = weak.lock()) tl->touch(event);
   };
-  t.affordable = [weak]() -> std::optional<bool> {
+  // A door's dungeon is known when its label is made; the price is asked about every frame.
+  std::optional<int> door;
+  if (auto it = tile->data.find("index"); it != tile->data.end() && it->is_number_integer()) door = it->get<int>();
+  t.affordable = [weak, door]() -> std::optional<bool> {
     auto tl = weak.lock();
-    if (!tl || !tl->data.contains("index") || !tl->data["index"].is_number_integer()) return std::nullopt;
-    return tl->world().level().doorAffordable(tl->data["index"].get<int>());
+    if (!tl || !door) return std::nullopt;
+    return tl->world().level().doorAffordable(*door);
   };
   return t;
 }
