@@ -201,10 +201,6 @@ bool overlap(const platform::Rect& a, const platform::Rect& b) {
 constexpr float kApart = 2;
 }  // namespace
 
-void Tooltip::keepApart(OwningList<Tooltip>& bubbles, const platform::Rect& banner) {
-  keepApart(bubbles, std::vector<platform::Rect>{banner});
-}
-
 void Tooltip::keepApart(OwningList<Tooltip>& bubbles, const std::vector<platform::Rect>& kept) {
   std::vector<platform::Rect> taken;
   for (const platform::Rect& r : kept) {

@@ -103,13 +103,11 @@ class Tooltip {
   // off the screen's tree.
   platform::Rect stageBounds() const;
   // Once a frame: the speech bubbles of different speakers, oldest first, and
-  // the floor banner (`banner`, in stage units; empty when none is up) do not
-  // cover one another. A later bubble that would cover an earlier one or the
-  // banner is moved up, or aside when up would take it off the stage; one
-  // that would still stand over the stage's top edge comes down onto it.
-  static void keepApart(OwningList<Tooltip>& bubbles, const platform::Rect& banner);
-  // The same around several things in stage units that bubbles must not
-  // cover (the banner, a HUD button over the world); empty ones count as none.
+  // what they must not cover (`kept`, in stage units: the floor banner, a HUD
+  // button over the world; empty ones count as none) do not cover one
+  // another. A later bubble that would cover an earlier one or a kept thing
+  // is moved up, or aside when up would take it off the stage; one that
+  // would still stand over the stage's top edge comes down onto it.
   static void keepApart(OwningList<Tooltip>& bubbles, const std::vector<platform::Rect>& kept);
 
  private:
